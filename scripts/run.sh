@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up and starts Vexlon on the bundled sample project.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+"$PWD/scripts/setup.sh"
+sample=$PWD/samples/sample.vxp
+if [[ -f $sample ]]; then exec ./build/vexlon "$sample" "$@"; fi
+exec ./build/vexlon "$@"

@@ -1,0 +1,76 @@
+#include "platform/MruList.h"
+
+#include "platform/SettingsStore.h"
+
+namespace {
+const QString CountName = QStringLiteral("Count");
+
+QString itemName(int index)
+{
+    return QStringLiteral("Item%1").arg(index);
+}
+}
+
+MruList::MruList(const QString& section, int capacity)
+    : m_section(section), m_capacity(qMax(1, capacity))
+{
+}
+
+void MruList::setCapacity(int capacity)
+{
+    m_capacity = qMax(1, capacity);
+    trim();
+}
+
+void MruList::add(const QString& item)
+{
+    if (item.trimmed().isEmpty())
+        return;
+    remove(item);
+    m_items.prepend(item);
+    trim();
+}
+
+bool MruList::remove(const QString& item)
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).compare(item, Qt::CaseInsensitive) == 0) {
+            m_items.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MruList::clear()
+{
+    m_items.clear();
+}
+
+void MruList::load()
+{
+    SettingsStore store;
+    m_items.clear();
+    const int count = store.readInteger(m_section, CountName, 0);
+    for (int i = 0; i < count; ++i) {
+        const QString item = store.readString(m_section, itemName(i));
+        if (!item.isEmpty() && !m_items.contains(item, Qt::CaseInsensitive))
+            m_items.append(item);
+    }
+    trim();
+}
+
+void MruList::save() const
+{
+    SettingsStore store;
+    store.eraseSection(m_section);
+    store.writeInteger(m_section, CountName, m_items.size());
+    for (int i = 0; i < m_items.size(); ++i)
+        store.writeString(m_section, itemName(i), m_items.at(i));
+}
+
+void MruList::trim()
+{
+    while (m_items.size() > m_capacity)
+        m_items.removeLast();
+}

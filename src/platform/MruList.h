@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A most-recently-used list kept in one section of the settings store.
+// The newest entry comes first; entries are unique (ignoring case) and the
+// list never grows beyond its capacity.
+class MruList
+{
+public:
+    explicit MruList(const QString& section, int capacity = 10);
+
+    QString section() const { return m_section; }
+    int capacity() const { return m_capacity; }
+    void setCapacity(int capacity);
+
+    const QStringList& items() const { return m_items; }
+    int count() const { return m_items.size(); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+
+    void add(const QString& item);     // moves an existing entry to the top
+    bool remove(const QString& item);
+    void clear();
+
+    void load();
+    void save() const;
+
+private:
+    void trim();
+
+    QString m_section;
+    int m_capacity;
+    QStringList m_items;
+};

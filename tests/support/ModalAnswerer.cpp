@@ -1,0 +1,116 @@
+#include "support/ModalAnswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+const int PollMs = 10;
+
+QString plain(QString text)
+{
+    return text.remove(QLatin1Char('&')).trimmed();
+}
+}
+
+ModalAnswerer::ModalAnswerer(int timeoutMs)
+    : m_timer(new QTimer(this)), m_timeoutMs(timeoutMs)
+{
+    m_timer->setInterval(PollMs);
+    connect(m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
+}
+
+ModalAnswerer::~ModalAnswerer()
+{
+    EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " expected dialog(s) never opened";
+}
+
+void ModalAnswerer::answer(Answer answer)
+{
+    m_answers.push_back(std::move(answer));
+    m_waitedMs = 0;
+    m_timer->start();
+}
+
+void ModalAnswerer::clickButton(const QString& text)
+{
+    answer([text](QWidget* dialog) {
+        QAbstractButton* button = findButton(dialog, text);
+        ASSERT_NE(button, nullptr) << "no button \"" << text.toStdString() << "\" in the dialog";
+        button->click();
+    });
+}
+
+void ModalAnswerer::done(int result)
+{
+    answer([result](QWidget* dialog) {
+        auto* box = qobject_cast<QDialog*>(dialog);
+        ASSERT_NE(box, nullptr);
+        box->done(result);
+    });
+}
+
+QAbstractButton* ModalAnswerer::findButton(QWidget* dialog, const QString& text)
+{
+    const QString wanted = plain(text);
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (plain(button->text()).compare(wanted, Qt::CaseInsensitive) == 0 && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+void ModalAnswerer::poll()
+{
+    if (m_answers.empty()) {
+        m_timer->stop();
+        return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_lastAnswered || !modal->isVisible()) {
+        m_waitedMs += PollMs;
+        if (m_waitedMs > m_timeoutMs) {
+            m_timer->stop();
+            ADD_FAILURE() << "no modal dialog opened within " << m_timeoutMs << " ms";
+            m_answers.clear();
+        }
+        return;
+    }
+    Answer next = std::move(m_answers.front());
+    m_answers.erase(m_answers.begin());
+    // The same dialog object may be shown again later (a shared message box):
+    // it counts as new once it has been hidden.
+    m_lastAnswered = modal;
+    modal->installEventFilter(this);
+    m_lastTitle = modal->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+        m_lastText = box->text();
+    ++m_answered;
+    m_waitedMs = 0;
+    QPointer<QWidget> guard(modal);
+    next(modal);
+    // A failed answer must not leave the test hanging inside exec().
+    if (guard && guard->isVisible() && ::testing::Test::HasFailure()) {
+        if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
+            dialog->reject();
+        else
+            guard->close();
+    }
+    if (m_answers.empty())
+        m_timer->stop();
+}
+
+bool ModalAnswerer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lastAnswered && (event->type() == QEvent::Hide || event->type() == QEvent::Destroy)) {
+        watched->removeEventFilter(this);
+        m_lastAnswered = nullptr;
+    }
+    return QObject::eventFilter(watched, event);
+}

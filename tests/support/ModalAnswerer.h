@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QDialog;
+class QTimer;
+
+// Answers the next modal dialog or message box that opens while a test runs
+// code that calls exec(). The answer runs inside the dialog's event loop; if
+// no dialog comes within the bound, the answerer records a failure (and an
+// answer left over when the answerer dies is reported too), so a test never
+// hangs and never passes without its dialog.
+class ModalAnswerer : public QObject
+{
+    Q_OBJECT
+public:
+    using Answer = std::function<void(QWidget* dialog)>;
+
+    explicit ModalAnswerer(int timeoutMs = 5000);
+    ~ModalAnswerer() override;
+
+    // Queues an answer for the next modal widget; answers are used in order.
+    void answer(Answer answer);
+    // Clicks the button with the given text (ignoring '&' and case).
+    void clickButton(const QString& text);
+    // Closes the dialog with the given result (QDialog::done).
+    void done(int result);
+
+    int answered() const { return m_answered; }
+    int pending() const { return int(m_answers.size()); }
+    QString lastText() const { return m_lastText; }   // the dialog's text, for message boxes
+    QString lastTitle() const { return m_lastTitle; }
+
+    // Finds a button of the widget by its text, ignoring '&' and case.
+    static class QAbstractButton* findButton(QWidget* dialog, const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void poll();
+
+    std::vector<Answer> m_answers;
+    QTimer* m_timer;
+    QWidget* m_lastAnswered = nullptr;
+    int m_timeoutMs;
+    int m_waitedMs = 0;
+    int m_answered = 0;
+    QString m_lastText;
+    QString m_lastTitle;
+};

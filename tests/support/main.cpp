@@ -1,0 +1,38 @@
+// Entry of every test executable: offscreen Qt, a private home, config and
+// runtime folder, and a settings store inside it, so no test touches the
+// user's files. gtest discovery runs this at build time, so it must not need
+// a display.
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir home;
+    const QString root = home.path();
+    for (const char* sub : {"/home", "/config", "/data", "/cache", "/runtime"})
+        QDir().mkpath(root + sub);
+    QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", (root + "/home").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
+    qputenv("XDG_CACHE_HOME", (root + "/cache").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (root + "/home/Documents").toUtf8());
+    qunsetenv("VEXLON_SETTINGS_FILE");
+    SettingsStore::setFileName(root + "/config/Vexlon/15.1.ini");
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("Vexlon");
+    QApplication::setApplicationName("VexlonTests");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
