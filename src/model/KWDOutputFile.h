@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/KWDFwd.h"
+#include "model/KWDDeclare.h"
+
+#include <QString>
+#include <QVariant>
+
+// One output file.
+class _KWDOutputFile
+{
+public:
+    virtual ~_KWDOutputFile() = default;
+
+#define KWD_PROP KWD_DECLARE_PROP
+#define KWD_READ KWD_DECLARE_READ
+#define KWD_NPROP KWD_DECLARE_NPROP
+#define KWD_NAMED KWD_DECLARE_NAMED
+#include "model/KWDOutputFile.def"
+#include "model/KWDUndef.h"
+
+};
