@@ -1,15 +1,145 @@
 #pragma once
 
 #include "app/MainFormFeature.h"
+#include "model/KWDFwd.h"
 
+#include <QHash>
 #include <QMainWindow>
 
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+
 // The main window. It composes the program's features (one base class each,
-// in their subsystem folders) and runs start-up and shut-down.
+// in their subsystem folders), builds the window frame and runs start-up and
+// shut-down.
 class TMainForm : public QMainWindow, public virtual MainFormFeature
 {
     Q_OBJECT
 public:
+    // Creates the model instance; tests replace it to see start-up survive a failure.
+    using ModelFactory = std::function<_KWDPtr()>;
+    static void setModelFactory(ModelFactory factory);   // empty: the real server
+
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
+
+    static const QString ApplicationTitle;   // "Vexlon 2018"
+
+    // Docks and pages.
+    QDockWidget* dpDatabase = nullptr;
+    QTreeWidget* TreeView1 = nullptr;
+    QDockWidget* dpSettings = nullptr;
+    QTabWidget* pcMain = nullptr;
+    QWidget* tsGrids = nullptr;
+    QWidget* tsSettings = nullptr;
+    QWidget* tsInvisible = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabTables = nullptr;
+    QWidget* TabFields = nullptr;
+    QWidget* TabTable = nullptr;
+    QWidget* TabUnsupFields = nullptr;
+    QWidget* TabEvents = nullptr;
+    QTabWidget* PageControl2 = nullptr;
+    QWidget* TabDatabase = nullptr;
+    QWidget* TabASP = nullptr;
+    QTabWidget* pcOptions = nullptr;
+    QWidget* TabASPGeneralOptions = nullptr;
+    QWidget* TabListPageGlobalOptions = nullptr;
+    QWidget* TabEmailSettings = nullptr;
+    QWidget* TabHTML = nullptr;
+    QTabWidget* pcHTML = nullptr;
+    QWidget* TabHTMLGeneral = nullptr;
+    QWidget* TabTheme = nullptr;
+    QWidget* TabStylesheet = nullptr;
+    QWidget* plWB = nullptr;
+    QWidget* TabSecurity = nullptr;
+    QWidget* TabGenerate = nullptr;
+    QComboBox* cbDbType = nullptr;
+
+    // Window level.
+    QStatusBar* StatusBar = nullptr;
+    QMenu* FileMenu = nullptr;
+    QMenu* EditMenu = nullptr;
+    QMenu* ViewMenu = nullptr;
+    QMenu* ToolsMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QMenu* MRUList = nullptr;
+    QMenu* FieldGridPopupMenu = nullptr;
+    QMenu* FieldGridMultiSelectPopupMenu = nullptr;
+    QMenu* TreeViewPopupMenu = nullptr;
+    QMenu* CodePopupMenu = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    QTimer* Timer4 = nullptr;
+    QTimer* Timer5 = nullptr;
+
+    // Public fields.
+    int FNewId = 0;
+    QString ExecuteCommand;
+    QString ExecuteDirectory;
+    QWidget* ProgressForm = nullptr;   // the open generation log window
+    void* TaskbarList = nullptr;       // no task-bar progress on this platform
+    void* TaskbarList3 = nullptr;
+
+    // A bar button or menu command by its name ("dxBarBtnGen"); null when unknown.
+    QAction* barButton(const QString& name) const;
+    // A tool bar by its name ("Main", "View As"); null when unknown.
+    QToolBar* toolBar(const QString& name) const;
+    QLabel* statusPanel(int index) const;
+
+    void ArrangeToolbars();
+    // The project named on the command line: the arguments joined by blanks
+    // and trimmed, when that is an existing *.vxp file (any case); else empty.
+    static QString CommandLineProject(const QStringList& arguments);
+
+    // Creation, show and destruction steps (run by the constructor, the first
+    // show and the destructor).
+    void FormCreate();
+    void FormShow();
+    bool FormClose();
+    void FormDestroy();
+
+    // The database kinds offered on the Database page, in order.
+    void FillDatabaseTypes();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildFrame();
+    void buildPages();
+    void buildBars();
+    void buildMenus();
+    void buildStatusBar();
+    void buildTimers();
+    QAction* addBarButton(const QString& name, const QString& caption);
+    QToolBar* addBar(const QString& name);
+
+    void setCaptions();
+    void setActivePages();
+    void disablePageButtons();
+    void loadLayouts();
+    void saveLayouts();
+    void locateFolders();
+    void locateNodeFolder();
+    void loadPreviewFiles();
+    void createModel();
+    void loadStartupDataFiles();
+
+    QHash<QString, QAction*> m_barButtons;
+    QHash<QString, QToolBar*> m_bars;
+    QList<QLabel*> m_statusPanels;
+    bool m_shown = false;
 };
