@@ -2,6 +2,7 @@
 
 #include "app/MainFormFeature.h"
 #include "model/KWDFwd.h"
+#include "workspace/CurrentObject.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -22,7 +23,7 @@ class QTreeWidget;
 // The main window. It composes the program's features (one base class each,
 // in their subsystem folders), builds the window frame and runs start-up and
 // shut-down.
-class TMainForm : public QMainWindow, public virtual MainFormFeature
+class TMainForm : public QMainWindow, public virtual MainFormFeature, public CurrentObject
 {
     Q_OBJECT
 public:

@@ -1,0 +1,64 @@
+#include "workspace/CurrentObject.h"
+
+#include "app/Globals.h"
+#include "model/KWD.h"
+
+namespace {
+_KWDTablesPtr mainTables()
+{
+    if (!ModelRoot || ModelRoot->Get_DatabaseCount() < 1)
+        return nullptr;
+    const _KWDProjectPtr project = ModelRoot->Get_Project();
+    const _KWDDatabasePtr database = project ? project->Get_Database() : nullptr;
+    return database ? database->Get_Tables() : nullptr;
+}
+}
+
+_KWDTablePtr CurrentObject::GetCurrentTable() const
+{
+    const _KWDTablesPtr tables = mainTables();
+    if (!tables)
+        return nullptr;
+    const QString name = tables->Get_CurrentTableName();
+    if (name.isEmpty())
+        return nullptr;
+    return ModelRoot->Get_Project()->Get_Database()->Get_Table(QVariant(name));
+}
+
+_KWDFieldPtr CurrentObject::GetCurrentField() const
+{
+    const _KWDTablePtr table = GetCurrentTable();
+    const _KWDFieldsPtr fields = table ? table->Get_Fields() : nullptr;
+    if (!fields)
+        return nullptr;
+    const QString name = fields->Get_CurrentFieldName();
+    return name.isEmpty() ? nullptr : fields->Get_Item(QVariant(name));
+}
+
+void CurrentObject::SetBookmark()
+{
+    Bookmark bookmark;
+    if (const _KWDTablePtr table = GetCurrentTable()) {
+        bookmark.table = table->Get_TableName();
+        if (const _KWDFieldPtr field = GetCurrentField())
+            bookmark.field = field->Get_FieldName();
+    }
+    m_bookmarks.append(bookmark);
+}
+
+void CurrentObject::GotoBookmark()
+{
+    if (m_bookmarks.isEmpty())
+        return;
+    const Bookmark bookmark = m_bookmarks.takeLast();
+    if (bookmark.table.isEmpty())
+        return;
+    if (const _KWDTablesPtr tables = mainTables())
+        tables->SelectTable(bookmark.table);
+    if (bookmark.field.isEmpty())
+        return;
+    if (const _KWDTablePtr table = GetCurrentTable()) {
+        if (const _KWDFieldsPtr fields = table->Get_Fields())
+            fields->SetCurrentField(bookmark.field);
+    }
+}
