@@ -1,0 +1,488 @@
+#include "platform/VerticalGrid.h"
+
+#include "platform/VerticalGridDelegate.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QTreeWidgetItemIterator>
+
+#include <stdexcept>
+
+namespace {
+
+QVariant checkValueOf(const QVariant& value)
+{
+    if (!value.isValid())
+        return QVariant();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return QVariant();
+        if (text.compare("True", Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare("False", Qt::CaseInsensitive) == 0)
+            return false;
+        bool isNumber = false;
+        const int number = text.toInt(&isNumber);
+        return isNumber ? QVariant(number != 0) : QVariant();
+    }
+    return value.toBool();
+}
+
+QVariant colorValueOf(const QVariant& value)
+{
+    if (!value.isValid())
+        return QVariant();
+    if (value.typeId() == QMetaType::QColor)
+        return value;
+    const QColor color = QColor::fromString(value.toString().trimmed());
+    return color.isValid() ? QVariant(color) : QVariant();
+}
+
+// Keeps every row's value in the type its editor works with, so that
+// comparisons and valueText() do not depend on how the value was set.
+QVariant normalized(VgEditor editor, const QVariant& value)
+{
+    if (!value.isValid())
+        return QVariant();
+    switch (editor) {
+    case VgEditor::Category:
+        return QVariant();
+    case VgEditor::Check:
+        return checkValueOf(value);
+    case VgEditor::Color:
+        return colorValueOf(value);
+    case VgEditor::Spin: {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        return ok ? QVariant(number) : QVariant();
+    }
+    case VgEditor::Float: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? QVariant(number) : QVariant();
+    }
+    default:
+        return value.toString();
+    }
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isValid() != b.isValid())
+        return false;
+    return !a.isValid() || (a.typeId() == b.typeId() && a == b);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- row
+
+VerticalGridRow::VerticalGridRow(const QString& name, const QString& caption, VgEditor editor)
+    : QTreeWidgetItem(ItemType), m_name(name), m_editor(editor)
+{
+    setText(0, caption);
+    setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    setFirstColumnSpanned(editor == VgEditor::Category);
+}
+
+VerticalGrid* VerticalGridRow::grid() const
+{
+    return qobject_cast<VerticalGrid*>(treeWidget());
+}
+
+void VerticalGridRow::setHint(const QString& hint)
+{
+    m_hint = hint;
+    refresh();
+}
+
+void VerticalGridRow::setEditor(VgEditor editor)
+{
+    if (editor == m_editor)
+        return;
+    if (VerticalGrid* owner = grid())
+        owner->closeEditorOf(this);
+    m_editor = editor;
+    m_value = normalized(editor, m_value);
+    setFirstColumnSpanned(editor == VgEditor::Category);
+    refresh();
+}
+
+void VerticalGridRow::setValue(const QVariant& value)
+{
+    m_value = normalized(m_editor, value);
+    refresh();
+}
+
+QString VerticalGridRow::valueText() const
+{
+    if (!m_value.isValid())
+        return QString();
+    switch (m_editor) {
+    case VgEditor::Check:
+        return m_value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case VgEditor::Color:
+        return m_value.value<QColor>().name(QColor::HexRgb).toUpper();
+    default:
+        return m_value.toString();
+    }
+}
+
+void VerticalGridRow::setNullText(const QString& text)
+{
+    m_nullText = text;
+    refresh();
+}
+
+void VerticalGridRow::addButton(const VgButton& button)
+{
+    m_buttons.append(button);
+    refresh();
+}
+
+void VerticalGridRow::clearButtons()
+{
+    m_buttons.clear();
+    refresh();
+}
+
+void VerticalGridRow::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (readOnly)
+        if (VerticalGrid* owner = grid())
+            owner->closeEditorOf(this);
+    refresh();
+}
+
+void VerticalGridRow::setGreyed(bool greyed)
+{
+    m_greyed = greyed;
+    refresh();
+}
+
+void VerticalGridRow::setRowEnabled(bool enabled)
+{
+    m_rowEnabled = enabled;
+    if (!enabled)
+        if (VerticalGrid* owner = grid())
+            owner->closeEditorOf(this);
+    refresh();
+}
+
+QList<VerticalGridRow*> VerticalGridRow::childRows() const
+{
+    QList<VerticalGridRow*> result;
+    for (int i = 0; i < childCount(); ++i)
+        if (child(i)->type() == ItemType)
+            result.append(static_cast<VerticalGridRow*>(child(i)));
+    return result;
+}
+
+VerticalGridRow* VerticalGridRow::parentRow() const
+{
+    QTreeWidgetItem* item = parent();
+    return item && item->type() == ItemType ? static_cast<VerticalGridRow*>(item) : nullptr;
+}
+
+bool VerticalGridRow::acceptsUserEdit() const
+{
+    return !isCategory() && !m_readOnly && m_rowEnabled;
+}
+
+bool VerticalGridRow::showsGreyed() const
+{
+    const VerticalGrid* owner = grid();
+    return m_greyed || !m_rowEnabled || (owner && owner->isGreyedStyle());
+}
+
+QVariant VerticalGridRow::data(int column, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column == 1 && !isCategory() && m_editor != VgEditor::Check)
+            return m_value.isValid() ? valueText() : m_nullText;
+        break;
+    case Qt::EditRole:
+        if (column == 1)
+            return m_value;
+        break;
+    case Qt::ToolTipRole:
+        return m_hint.isEmpty() ? QVariant() : QVariant(m_hint);
+    case Qt::FontRole:
+        if (isCategory()) {
+            QFont font = treeWidget() ? treeWidget()->font() : QFont();
+            font.setBold(true);
+            return font;
+        }
+        break;
+    case Qt::BackgroundRole:
+        if (showsGreyed())
+            return treeWidget() ? treeWidget()->palette().button() : QVariant();
+        if (isCategory() && treeWidget())
+            return treeWidget()->palette().window();
+        break;
+    case Qt::ForegroundRole:
+        if (showsGreyed() && treeWidget())
+            return treeWidget()->palette().brush(QPalette::Disabled, QPalette::Text);
+        break;
+    default:
+        break;
+    }
+    return QTreeWidgetItem::data(column, role);
+}
+
+void VerticalGridRow::refresh()
+{
+    emitDataChanged();
+}
+
+// ---------------------------------------------------------------- grid
+
+VerticalGrid::VerticalGrid(QWidget* parent)
+    : QTreeWidget(parent), m_delegate(new VerticalGridDelegate(this))
+{
+    setColumnCount(2);
+    setHeaderHidden(true);
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setAllColumnsShowFocus(true);
+    setUniformRowHeights(true);
+    setRootIsDecorated(true);
+    header()->setStretchLastSection(true);
+    header()->resizeSection(0, 180);
+}
+
+VerticalGrid::~VerticalGrid() = default;
+
+VerticalGridRow* VerticalGrid::addCategory(const QString& name, const QString& caption, VerticalGridRow* category)
+{
+    return addRow(category, name, caption, VgEditor::Category);
+}
+
+VerticalGridRow* VerticalGrid::addRow(VerticalGridRow* category, const QString& name, const QString& caption,
+                                      VgEditor editor)
+{
+    if (name.isEmpty())
+        throw std::invalid_argument("A grid row needs a name");
+    if (row(name))
+        throw std::invalid_argument(("A grid row named " + name + " exists already").toStdString());
+    auto* created = new VerticalGridRow(name, caption, editor);
+    registerRow(created, category);
+    return created;
+}
+
+void VerticalGrid::registerRow(VerticalGridRow* row, VerticalGridRow* category)
+{
+    if (category)
+        category->addChild(row);
+    else
+        addTopLevelItem(row);
+    if (row->isCategory())
+        row->setExpanded(true);
+}
+
+VerticalGridRow* VerticalGrid::row(const QString& name) const
+{
+    for (VerticalGridRow* candidate : rows())
+        if (candidate->name().compare(name, Qt::CaseInsensitive) == 0)
+            return candidate;
+    return nullptr;
+}
+
+QList<VerticalGridRow*> VerticalGrid::rows() const
+{
+    QList<VerticalGridRow*> result;
+    for (QTreeWidgetItemIterator it(const_cast<VerticalGrid*>(this)); *it; ++it)
+        if ((*it)->type() == VerticalGridRow::ItemType)
+            result.append(static_cast<VerticalGridRow*>(*it));
+    return result;
+}
+
+QList<VerticalGridRow*> VerticalGrid::editorRows() const
+{
+    QList<VerticalGridRow*> result;
+    for (VerticalGridRow* candidate : rows())
+        if (!candidate->isCategory())
+            result.append(candidate);
+    return result;
+}
+
+void VerticalGrid::clearRows()
+{
+    closeOpenEditor();
+    m_focusedRow = nullptr;
+    clear();
+}
+
+void VerticalGrid::beginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void VerticalGrid::endUpdate()
+{
+    if (m_updateDepth > 0 && --m_updateDepth == 0)
+        setUpdatesEnabled(true);
+}
+
+VerticalGridRow* VerticalGrid::focusedRow() const
+{
+    return rowOf(currentIndex());
+}
+
+void VerticalGrid::setFocusedRow(VerticalGridRow* row)
+{
+    if (!row)
+        return;
+    setCurrentItem(row, 1);
+    scrollToItem(row);
+}
+
+void VerticalGrid::setGreyedStyle(bool greyed)
+{
+    m_greyedStyle = greyed;
+    viewport()->update();
+}
+
+VerticalGridRow* VerticalGrid::editingRow() const
+{
+    return m_openEditor ? m_openRow : nullptr;
+}
+
+bool VerticalGrid::openEditor(VerticalGridRow* row)
+{
+    if (!row || !mayEdit(row) || row->editor() == VgEditor::Check)
+        return false;
+    setFocusedRow(row);
+    edit(indexFromItem(row, 1));
+    return editingRow() == row;
+}
+
+void VerticalGrid::closeOpenEditor()
+{
+    if (m_openEditor) {
+        m_delegate->setModelData(m_openEditor, model(), indexFromItem(m_openRow, 1));
+        closeEditor(m_openEditor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void VerticalGrid::closeEditorOf(VerticalGridRow* row)
+{
+    if (editingRow() == row)
+        closeEditor(m_openEditor, QAbstractItemDelegate::NoHint);
+}
+
+bool VerticalGrid::mayEdit(VerticalGridRow* row) const
+{
+    return row && row->acceptsUserEdit() && isEnabled() && (!m_editingGuard || m_editingGuard(row));
+}
+
+bool VerticalGrid::editValue(VerticalGridRow* row, const QVariant& value)
+{
+    if (!mayEdit(row))
+        return false;
+    const QVariant newValue = normalized(row->editor(), value);
+    if (sameValue(newValue, row->value()))
+        return true;
+    row->setValue(newValue);
+    emit valueChanged(row);
+    return true;
+}
+
+bool VerticalGrid::toggleCheck(VerticalGridRow* row)
+{
+    if (!row || row->editor() != VgEditor::Check)
+        return false;
+    return editValue(row, !row->value().toBool());
+}
+
+void VerticalGrid::clickButton(VerticalGridRow* row, int buttonIndex)
+{
+    if (!row || !row->isRowEnabled() || !isEnabled() || buttonIndex < 0 || buttonIndex >= row->buttons().size())
+        return;
+    setFocusedRow(row);
+    emit buttonClicked(row, buttonIndex);
+}
+
+VerticalGridRow* VerticalGrid::rowOf(const QModelIndex& index) const
+{
+    QTreeWidgetItem* item = itemFromIndex(index);
+    return item && item->type() == VerticalGridRow::ItemType ? static_cast<VerticalGridRow*>(item) : nullptr;
+}
+
+void VerticalGrid::keyPressEvent(QKeyEvent* event)
+{
+    VerticalGridRow* row = focusedRow();
+    if (row && state() != EditingState) {
+        if (event->key() == Qt::Key_Delete && row->clearsOnDelete()) {
+            editValue(row, QVariant());
+            return;
+        }
+        if (event->key() == Qt::Key_Space && row->editor() == VgEditor::Check) {
+            toggleCheck(row);
+            return;
+        }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !row->isCategory()
+            && row->editor() != VgEditor::Check) {
+            openEditor(row);
+            return;
+        }
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+// A click on a value cell works at once: buttons click, checks toggle,
+// other rows open their editor; the caption column only focuses the row.
+void VerticalGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    VerticalGridRow* row = rowOf(index);
+    if (!row || row->isCategory() || index.column() != 1 || event->button() != Qt::LeftButton) {
+        QTreeWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const QRect cell = visualRect(index);
+    const int button = m_delegate->buttonAt(row, cell, event->position().toPoint());
+    if (button >= 0)
+        clickButton(row, button);
+    else if (row->editor() == VgEditor::Check) {
+        if (VerticalGridDelegate::checkRect(cell).contains(event->position().toPoint()))
+            toggleCheck(row);
+    } else if (editingRow() != row)
+        openEditor(row);
+    event->accept();
+}
+
+void VerticalGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The value column carries the focus, so typing on a focused row edits it.
+    if (current.isValid() && current.column() == 0) {
+        setCurrentIndex(current.siblingAtColumn(1));
+        return;
+    }
+    QTreeWidget::currentChanged(current, previous);
+    VerticalGridRow* row = rowOf(current);
+    if (row != m_focusedRow) {
+        m_focusedRow = row;
+        emit focusedRowChanged(row);
+    }
+}
+
+void VerticalGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    VerticalGridRow* row = editor == m_openEditor ? m_openRow : nullptr;
+    m_openEditor = nullptr;
+    m_openRow = nullptr;
+    QTreeWidget::closeEditor(editor, hint);
+    if (row)
+        emit editFinished(row);
+}

@@ -1,0 +1,252 @@
+#include "platform/VerticalGrid.h"
+#include "platform/VerticalGridDelegate.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A shown grid with one category and a row of each kind the tests need.
+class VerticalGridFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        grid.resize(400, 400);
+        general = grid.addCategory("vgrGeneral", "General");
+        text = grid.addRow(general, "vgrCaption", "Caption", VgEditor::Text);
+        check = grid.addRow(general, "vgrGen", "Generate", VgEditor::Check);
+        list = grid.addRow(general, "vgrType", "Type", VgEditor::PickList);
+        list->setItems({"Tabs", "Pills", "Accordion"});
+        spin = grid.addRow(general, "vgrSize", "Size", VgEditor::Spin);
+        spin->setMinimum(1);
+        spin->setMaximum(99);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+
+    QPoint valuePoint(VerticalGridRow* row, int dx = 30) const
+    {
+        const QRect cell = grid.visualItemRect(row);
+        return QPoint(grid.header()->sectionPosition(1) + dx, cell.center().y());
+    }
+    QPoint checkPoint(VerticalGridRow* row) const
+    {
+        const QRect cell = grid.visualRect(grid.indexFromItem(row, 1));
+        return VerticalGridDelegate::checkRect(cell).center();
+    }
+    void clickValue(VerticalGridRow* row, int dx = 30)
+    {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, valuePoint(row, dx));
+    }
+
+    VerticalGrid grid;
+    VerticalGridRow* general = nullptr;
+    VerticalGridRow* text = nullptr;
+    VerticalGridRow* check = nullptr;
+    VerticalGridRow* list = nullptr;
+    VerticalGridRow* spin = nullptr;
+};
+
+TEST_F(VerticalGridFixture, ClickingACheckTogglesItAndWritesThrough)
+{
+    QSignalSpy changed(&grid, &VerticalGrid::valueChanged);
+    check->setValue("False");
+    EXPECT_TRUE(changed.isEmpty()) << "values set from code are not user edits";
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, checkPoint(check));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<VerticalGridRow*>(), check);
+    EXPECT_EQ(check->valueText(), "True");
+    EXPECT_EQ(check->value(), QVariant(true));
+
+    grid.setFocusedRow(check);
+    QTest::keyClick(grid.viewport(), Qt::Key_Space);
+    EXPECT_EQ(check->valueText(), "False");
+    EXPECT_EQ(changed.size(), 2);
+}
+
+TEST_F(VerticalGridFixture, RowsThatRefuseEditsKeepTheirCheck)
+{
+    struct Case { const char* what; bool readOnly; bool enabled; bool guardAllows; bool toggles; };
+    const Case cases[] = {
+        {"plain", false, true, true, true},
+        {"read-only", true, true, true, false},
+        {"disabled", false, false, true, false},
+        {"refused by the guard", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        check->setValue(false);
+        check->setReadOnly(c.readOnly);
+        check->setRowEnabled(c.enabled);
+        grid.setEditingGuard([&c](VerticalGridRow*) { return c.guardAllows; });
+        QSignalSpy changed(&grid, &VerticalGrid::valueChanged);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, checkPoint(check));
+        EXPECT_EQ(check->value().toBool(), c.toggles) << c.what;
+        EXPECT_EQ(changed.size(), c.toggles ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(VerticalGridFixture, TypingWritesEveryKeystrokeAndEndsWithEditFinished)
+{
+    QSignalSpy changed(&grid, &VerticalGrid::valueChanged);
+    QSignalSpy finished(&grid, &VerticalGrid::editFinished);
+    clickValue(text);
+    ASSERT_EQ(grid.editingRow(), text);
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+
+    QStringList seen;
+    QObject::connect(&grid, &VerticalGrid::valueChanged, [&](VerticalGridRow* row) { seen << row->valueText(); });
+    QTest::keyClicks(editor, "abc");
+    EXPECT_EQ(seen, QStringList({"a", "ab", "abc"}));
+    EXPECT_EQ(text->value(), QVariant("abc"));
+
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();   // the view closes the editor through a queued call
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(grid.editingRow(), nullptr);
+    EXPECT_EQ(changed.size(), 3) << "closing the editor must not report the value again";
+}
+
+TEST_F(VerticalGridFixture, EmptyTextIsNotNullAndDeleteClearsOnlyWhereAllowed)
+{
+    EXPECT_TRUE(text->isNull());
+    clickValue(text);
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "x");
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(text->isNull());
+    EXPECT_EQ(text->value(), QVariant(QString("")));
+
+    // Delete on a focused row without an editor: only rows that clear on Delete lose their value.
+    list->setValue("Pills");
+    text->setValue("kept");
+    list->setClearsOnDelete(true);
+    grid.setFocusedRow(text);
+    QTest::keyClick(grid.viewport(), Qt::Key_Delete);
+    EXPECT_EQ(text->valueText(), "kept");
+    grid.setFocusedRow(list);
+    QTest::keyClick(grid.viewport(), Qt::Key_Delete);
+    EXPECT_TRUE(list->isNull());
+    EXPECT_EQ(list->valueText(), "");
+}
+
+TEST_F(VerticalGridFixture, FixedListPostsTheChoiceAtOnceAndDeleteClearsIt)
+{
+    list->setClearsOnDelete(true);
+    list->setValue("Tabs");
+    QSignalSpy changed(&grid, &VerticalGrid::valueChanged);
+    clickValue(list);
+    auto* combo = grid.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), "Tabs");
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(list->valueText(), "Pills");
+    EXPECT_EQ(changed.size(), 1);
+    QTest::keyClick(combo, Qt::Key_Delete);
+    EXPECT_TRUE(list->isNull());
+    EXPECT_EQ(changed.size(), 2);
+}
+
+TEST_F(VerticalGridFixture, SpinKeepsToItsLimits)
+{
+    spin->setValue(5);
+    clickValue(spin);
+    auto* editor = grid.findChild<QSpinBox*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->minimum(), 1);
+    EXPECT_EQ(editor->maximum(), 99);
+    editor->selectAll();
+    QTest::keyClicks(editor, "42");
+    EXPECT_EQ(spin->value(), QVariant(42));
+    editor->selectAll();
+    QTest::keyClicks(editor, "500");   // the third digit is refused by the spin
+    EXPECT_LE(spin->value().toInt(), 99);
+}
+
+TEST_F(VerticalGridFixture, ButtonsReportWhichOneWasClickedEvenOnReadOnlyRows)
+{
+    text->addButton({"...", "Edit"});
+    text->addButton({"G", "Languages"});
+    text->setReadOnly(true);
+    QSignalSpy clicked(&grid, &VerticalGrid::buttonClicked);
+    const QRect cell = grid.visualRect(grid.indexFromItem(text, 1));
+    for (int i : {1, 0}) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, VerticalGridDelegate::buttonRect(cell, 2, i).center());
+    }
+    ASSERT_EQ(clicked.size(), 2);
+    EXPECT_EQ(clicked.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(clicked.at(1).at(1).toInt(), 0);
+    EXPECT_EQ(grid.editingRow(), nullptr) << "a read-only row opens no editor";
+
+    text->setRowEnabled(false);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, VerticalGridDelegate::buttonRect(cell, 2, 0).center());
+    EXPECT_EQ(clicked.size(), 2) << "a disabled row's buttons do nothing";
+    EXPECT_TRUE(text->showsGreyed());
+}
+
+TEST_F(VerticalGridFixture, RowsAreFoundByNameIgnoringCaseAndNamesStayUnique)
+{
+    EXPECT_EQ(grid.row("VGRCAPTION"), text);
+    EXPECT_EQ(grid.row("nothing"), nullptr);
+    EXPECT_THROW(grid.addRow(general, "vgrcaption", "Again", VgEditor::Text), std::invalid_argument);
+    EXPECT_THROW(grid.addRow(general, "", "No name", VgEditor::Text), std::invalid_argument);
+
+    QStringList names;
+    for (VerticalGridRow* row : grid.rows())
+        names << row->name();
+    EXPECT_EQ(names, QStringList({"vgrGeneral", "vgrCaption", "vgrGen", "vgrType", "vgrSize"}));
+    EXPECT_EQ(grid.editorRows().size(), 4);
+    EXPECT_EQ(general->childRows().size(), 4);
+    EXPECT_EQ(text->parentRow(), general);
+
+    grid.clearRows();
+    EXPECT_TRUE(grid.rows().isEmpty());
+    EXPECT_EQ(grid.row("vgrCaption"), nullptr);
+}
+
+TEST_F(VerticalGridFixture, ColourRowsReadTypedColoursAndSwitchEditorsKeepingTheValue)
+{
+    VerticalGridRow* colour = grid.addRow(general, "ThemeColor", "Colour", VgEditor::Color);
+    colour->setNullText("inherit");
+    EXPECT_EQ(colour->data(1, Qt::DisplayRole).toString(), "inherit");
+    clickValue(colour, 40);
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "#abc");
+    EXPECT_EQ(colour->valueText(), "#AABBCC");
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    colour->setEditor(VgEditor::Text);
+    EXPECT_EQ(colour->valueText(), "#aabbcc");
+    colour->setValue("inherit");
+    colour->setEditor(VgEditor::Color);
+    EXPECT_TRUE(colour->isNull()) << "text that is no colour gives no colour";
+}
+
+TEST_F(VerticalGridFixture, FocusFollowsTheRowAndCategoriesCollapse)
+{
+    QSignalSpy focused(&grid, &VerticalGrid::focusedRowChanged);
+    const QRect captionCell = grid.visualRect(grid.indexFromItem(check, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, captionCell.center());
+    ASSERT_FALSE(focused.isEmpty());
+    EXPECT_EQ(focused.last().at(0).value<VerticalGridRow*>(), check);
+    EXPECT_EQ(grid.focusedRow(), check);
+    EXPECT_EQ(grid.currentIndex().column(), 1) << "the value cell carries the focus";
+
+    general->setExpanded(false);
+    EXPECT_TRUE(grid.visualItemRect(check).isEmpty());
+}
+
+} // namespace
