@@ -1,0 +1,53 @@
+#include "xmlbinding/XMLFile.h"
+
+#include "xmlbinding/EXMLFileError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+QString Native(const QString& FileName)
+{
+    return QFileInfo(FileName).absoluteFilePath();
+}
+
+QDomDocument ParseXMLFile(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!QFileInfo(FileName).isFile())
+        throw EXMLFileError(FileName, QStringLiteral("File %1 not found.").arg(Native(FileName)));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EXMLFileError(FileName, QStringLiteral("Cannot open %1: %2.").arg(Native(FileName), file.errorString()));
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(&file, false, &error, &line, &column))
+        throw EXMLFileError(FileName, QStringLiteral("Failed to load %1: %2 (line %3, column %4).")
+                                          .arg(Native(FileName), error)
+                                          .arg(line)
+                                          .arg(column));
+    return document;
+}
+}
+
+QDomDocument LoadXMLDocument(const QString& FileName, const QString& RootName)
+{
+    QDomDocument document = ParseXMLFile(FileName);
+    const QString root = document.documentElement().tagName();
+    if (root != RootName)
+        throw EXMLFileError(FileName, QStringLiteral("Failed to load %1: the root element is \"%2\", expected \"%3\".")
+                                          .arg(Native(FileName), root, RootName));
+    return document;
+}
+
+void SaveXMLDocument(const QDomDocument& Document, const QString& FileName)
+{
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EXMLFileError(FileName, QStringLiteral("Cannot write %1: %2.").arg(Native(FileName), file.errorString()));
+    file.write(Document.toByteArray(2));
+    if (!file.commit())
+        throw EXMLFileError(FileName, QStringLiteral("Cannot write %1: %2.").arg(Native(FileName), file.errorString()));
+}

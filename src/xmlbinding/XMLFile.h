@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QString>
+
+// Reading and writing whole XML documents for the data-binding classes.
+
+// Parses FileName and checks that its document element is named exactly
+// RootName. The parser resolves no external entities and fetches nothing.
+// Throws EXMLFileError naming the file when it is missing, cannot be read,
+// is not well-formed or has another root element.
+QDomDocument LoadXMLDocument(const QString& FileName, const QString& RootName);
+
+// Writes Document as UTF-8, one element a line with nested elements indented,
+// through a temporary file that replaces FileName only when complete. Throws
+// EXMLFileError when the file cannot be written.
+void SaveXMLDocument(const QDomDocument& Document, const QString& FileName);
