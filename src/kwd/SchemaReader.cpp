@@ -1,0 +1,528 @@
+#include "kwd/SchemaReader.h"
+
+#include "kwd/AdoDataType.h"
+#include "kwd/AdoTypeMap.h"
+#include "platform/OdbcInfo.h"
+
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <limits>
+
+namespace {
+
+// Runs a catalogue statement with bound values; fails with the server's text.
+QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+{
+    if (!db.isOpen())
+        throw ESchemaReadError(QStringLiteral("The database connection is not open."));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else if (query.prepare(sql)) {
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        ok = query.exec();
+    }
+    if (!ok) {
+        const QString text = query.lastError().text().trimmed();
+        throw ESchemaReadError(text.isEmpty() ? QStringLiteral("Reading the database schema failed.") : text);
+    }
+    return query;
+}
+
+QStringList firstColumn(QSqlQuery query)
+{
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+int clampedInt(const QVariant& value)
+{
+    const qlonglong n = value.toLongLong();
+    return int(qBound<qlonglong>(0, n, qlonglong(std::numeric_limits<int>::max())));
+}
+
+SchemaReader::Dialect dialectOf(const QString& driver, const QString& dbms)
+{
+    if (driver == QLatin1String("QPSQL") || dbms.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+        return SchemaReader::PostgreSQL;
+    if (driver == QLatin1String("QMYSQL") || dbms.contains(QLatin1String("MySQL"), Qt::CaseInsensitive)
+        || dbms.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive))
+        return SchemaReader::MySQL;
+    if (driver.startsWith(QLatin1String("QSQLITE")) || dbms.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
+        return SchemaReader::SQLite;
+    return SchemaReader::Generic;
+}
+
+QString productName(const QSqlDatabase& db)
+{
+    const QString driver = db.driverName();
+    if (driver == QLatin1String("QPSQL"))
+        return QStringLiteral("PostgreSQL");
+    if (driver == QLatin1String("QMYSQL"))
+        return QStringLiteral("MySQL");
+    if (driver.startsWith(QLatin1String("QSQLITE")))
+        return QStringLiteral("SQLite");
+    if (driver == QLatin1String("QODBC"))
+        return OdbcInfo::dbmsName(db);
+    return driver;
+}
+
+void setSizes(SchemaField& field, int length, int precision, int scale)
+{
+    field.Precision = precision;
+    field.Scale = scale;
+    if (const int fixed = AdoTypeMap::fixedSize(field.DataType))
+        field.Size = fixed;
+    else if (field.DataType == adNumeric || field.DataType == adDecimal)
+        field.Size = precision;
+    else
+        field.Size = length;
+}
+
+}
+
+// Values of catalogue statements. They are bound, except for MariaDB's ODBC
+// driver, which compares a bound text as a different string and finds
+// nothing; there the value goes in as a hexadecimal literal, which cannot
+// carry anything but the value itself.
+class SchemaReader::Params
+{
+public:
+    explicit Params(bool inlineLiterals) : m_inline(inlineLiterals) {}
+
+    QString operator()(const QString& value)
+    {
+        if (m_inline)
+            return QStringLiteral("_utf8mb4 X'%1'").arg(QString::fromLatin1(value.toUtf8().toHex()));
+        m_values << value;
+        return QStringLiteral("?");
+    }
+    // " AND schemaColumn = <schema>" (when a schema column is given) and
+    // " AND nameColumn = <name>" (when a name is given), values in this order.
+    QString filter(const char* schemaColumn, const QString& schema, const char* nameColumn, const QString& onlyName)
+    {
+        QString text;
+        if (schemaColumn) {
+            text += QStringLiteral(" AND %1 = ").arg(QLatin1String(schemaColumn));
+            text += (*this)(schema);
+        }
+        if (!onlyName.isEmpty()) {
+            text += QStringLiteral(" AND %1 = ").arg(QLatin1String(nameColumn));
+            text += (*this)(onlyName);
+        }
+        return text;
+    }
+    const QVariantList& values() const { return m_values; }
+
+private:
+    bool m_inline;
+    QVariantList m_values;
+};
+
+ESchemaReadError::ESchemaReadError(const QString& message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+const SchemaField* SchemaObject::field(const QString& name) const
+{
+    for (const SchemaField& f : Fields)
+        if (f.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+SchemaReader::SchemaReader(const QSqlDatabase& db, const QString& schema)
+    : m_db(db)
+    , m_schema(schema)
+{
+    m_dbmsName = productName(db);
+    m_dialect = dialectOf(db.driverName(), m_dbmsName);
+    switch (m_dialect) {
+    case MySQL:
+        m_quoteStart = m_quoteEnd = QStringLiteral("`");
+        break;
+    case PostgreSQL:
+    case SQLite:
+        m_quoteStart = m_quoteEnd = QStringLiteral("\"");
+        break;
+    case Generic: {
+        QString quote = db.driverName() == QLatin1String("QODBC") ? OdbcInfo::identifierQuote(db).trimmed()
+                                                                   : QStringLiteral("\"");
+        if (quote == QLatin1String("["))
+            m_quoteStart = quote, m_quoteEnd = QStringLiteral("]");
+        else
+            m_quoteStart = m_quoteEnd = quote;
+        break;
+    }
+    }
+}
+
+QString SchemaReader::quoteIdentifier(const QString& name, const QString& start, const QString& end)
+{
+    if (start == end && !end.isEmpty()) {
+        const QString q = end.left(1);
+        return q + QString(name).replace(q, q + q) + q;
+    }
+    if (end.isEmpty())
+        return start + name;
+    return start + QString(name).replace(end, end + end) + end;
+}
+
+QSqlQuery SchemaReader::catalogue(const char* select, const char* schemaColumn, const char* nameColumn,
+                                  const QString& onlyName, const char* orderBy)
+{
+    Params p(m_dialect == MySQL && m_db.driverName() == QLatin1String("QODBC"));
+    const QString schemaName = schemaColumn ? schema() : QString();
+    const QString sql = QLatin1String(select) + p.filter(schemaColumn, schemaName, nameColumn, onlyName)
+                        + QStringLiteral(" ORDER BY ") + QLatin1String(orderBy);
+    return run(m_db, sql, p.values());
+}
+
+QString SchemaReader::quoted(const QString& name) const
+{
+    return quoteIdentifier(name, m_quoteStart, m_quoteEnd);
+}
+
+QString SchemaReader::schema()
+{
+    if (!m_schema.isEmpty())
+        return m_schema;
+    if (m_dialect == PostgreSQL)
+        m_schema = firstColumn(run(m_db, QStringLiteral("SELECT current_schema()"))).value(0);
+    else if (m_dialect == MySQL)
+        m_schema = firstColumn(run(m_db, QStringLiteral("SELECT DATABASE()"))).value(0);
+    return m_schema;
+}
+
+QList<SchemaReader::ObjectEntry> SchemaReader::objectList(const QString& onlyName)
+{
+    QList<ObjectEntry> entries;
+    auto collect = [&entries](QSqlQuery query) {
+        while (query.next())
+            entries.append({query.value(0).toString(), query.value(1).toInt() != 0});
+    };
+    switch (m_dialect) {
+    case PostgreSQL:
+        collect(catalogue("SELECT c.relname, CASE WHEN c.relkind IN ('v','m') THEN 1 ELSE 0 END"
+                          " FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                          " WHERE c.relkind IN ('r','p','f','v','m') AND NOT c.relispartition",
+                          "n.nspname", "c.relname", onlyName, "c.relname"));
+        break;
+    case MySQL:
+        collect(catalogue("SELECT TABLE_NAME, CASE WHEN TABLE_TYPE = 'VIEW' THEN 1 ELSE 0 END"
+                          " FROM information_schema.TABLES"
+                          " WHERE TABLE_TYPE IN ('BASE TABLE', 'VIEW', 'SYSTEM VERSIONED')",
+                          "TABLE_SCHEMA", "TABLE_NAME", onlyName, "TABLE_NAME"));
+        break;
+    case SQLite:
+        collect(catalogue("SELECT name, CASE WHEN type = 'view' THEN 1 ELSE 0 END FROM sqlite_master"
+                          " WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite~_%' ESCAPE '~'",
+                          nullptr, "name", onlyName, "name"));
+        break;
+    case Generic:
+        for (const QString& name : m_db.tables(QSql::Tables))
+            if (onlyName.isEmpty() || name == onlyName)
+                entries.append({name, false});
+        for (const QString& name : m_db.tables(QSql::Views))
+            if (onlyName.isEmpty() || name == onlyName)
+                entries.append({name, true});
+        break;
+    }
+    return entries;
+}
+
+QStringList SchemaReader::tableNames()
+{
+    QStringList names;
+    for (const ObjectEntry& entry : objectList())
+        if (!entry.isView)
+            names << entry.name;
+    return names;
+}
+
+QStringList SchemaReader::viewNames()
+{
+    QStringList names;
+    for (const ObjectEntry& entry : objectList())
+        if (entry.isView)
+            names << entry.name;
+    return names;
+}
+
+QList<SchemaObject> SchemaReader::readAll()
+{
+    return readObjects(QString());
+}
+
+SchemaObject SchemaReader::readObject(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    const QList<SchemaObject> objects = readObjects(name);
+    return objects.isEmpty() ? SchemaObject() : objects.first();
+}
+
+QList<SchemaObject> SchemaReader::readObjects(const QString& onlyName)
+{
+    QList<SchemaObject> tables;
+    QList<SchemaObject> views;
+    for (const ObjectEntry& entry : objectList(onlyName)) {
+        SchemaObject object;
+        object.Name = entry.name;
+        object.IsView = entry.isView;
+        (entry.isView ? views : tables).append(object);
+    }
+    QList<SchemaObject> objects = tables + views;
+    if (objects.isEmpty())
+        return objects;
+    readCatalogueColumns(objects, onlyName);
+    return objects;
+}
+
+void SchemaReader::readCatalogueColumns(QList<SchemaObject>& objects, const QString& onlyName)
+{
+    switch (m_dialect) {
+    case PostgreSQL:
+        readPostgreSQLColumns(objects, onlyName);
+        readPrimaryKeys(objects, onlyName);
+        break;
+    case MySQL:
+        readMySQLColumns(objects, onlyName);
+        readPrimaryKeys(objects, onlyName);
+        break;
+    case SQLite:
+        for (SchemaObject& object : objects)
+            readSQLiteColumns(object);
+        break;
+    case Generic:
+        for (SchemaObject& object : objects)
+            readGenericColumns(object);
+        break;
+    }
+}
+
+namespace {
+
+QHash<QString, int> indexByName(const QList<SchemaObject>& objects)
+{
+    QHash<QString, int> index;
+    for (int i = 0; i < objects.size(); ++i)
+        index.insert(objects[i].Name, i);
+    return index;
+}
+
+QChar firstChar(const QVariant& value)
+{
+    const QString text = value.toString();
+    return text.isEmpty() ? QChar() : text.at(0);
+}
+
+// PostgreSQL keeps length, precision and scale in the type modifier.
+void decodeTypeModifier(SchemaField& field, const QString& typeName, int typmod)
+{
+    int length = 0, precision = 0, scale = 0;
+    if (typmod >= 4 && (typeName == QLatin1String("varchar") || typeName == QLatin1String("bpchar")))
+        length = typmod - 4;
+    else if (typmod >= 4 && typeName == QLatin1String("numeric"))
+        precision = ((typmod - 4) >> 16) & 0xffff, scale = (typmod - 4) & 0xffff;
+    else if (typmod > 0 && (typeName == QLatin1String("bit") || typeName == QLatin1String("varbit")))
+        length = typmod;
+    setSizes(field, length, precision, scale);
+}
+
+}
+
+void SchemaReader::readPostgreSQLColumns(QList<SchemaObject>& objects, const QString& onlyName)
+{
+    QSqlQuery query = catalogue(
+        "SELECT c.relname, a.attname, bt.typname, bt.typtype, bt.typcategory, bt.oid,"
+        " CASE WHEN a.atttypmod >= 0 THEN a.atttypmod ELSE t.typtypmod END,"
+        " format_type(a.atttypid, a.atttypmod), CASE WHEN a.attnotnull THEN 0 ELSE 1 END,"
+        " pg_get_expr(d.adbin, d.adrelid), CASE WHEN a.attidentity <> '' THEN 1 ELSE 0 END"
+        " FROM pg_attribute a"
+        " JOIN pg_class c ON c.oid = a.attrelid"
+        " JOIN pg_namespace n ON n.oid = c.relnamespace"
+        " JOIN pg_type t ON t.oid = a.atttypid"
+        " JOIN pg_type bt ON bt.oid = CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END"
+        " LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum"
+        " WHERE c.relkind IN ('r','p','f','v','m') AND a.attnum > 0 AND NOT a.attisdropped",
+        "n.nspname", "c.relname", onlyName, "c.relname, a.attnum");
+    const QHash<QString, int> index = indexByName(objects);
+    while (query.next()) {
+        const int at = index.value(query.value(0).toString(), -1);
+        if (at < 0)
+            continue;
+        SchemaField field;
+        field.Name = query.value(1).toString();
+        const QString typeName = query.value(2).toString();
+        field.DataType = AdoTypeMap::fromPostgreSQL(typeName, firstChar(query.value(3)), firstChar(query.value(4)));
+        field.NativeType = query.value(5).toInt();
+        field.NativeTypeName = query.value(7).toString();
+        decodeTypeModifier(field, typeName, query.value(6).toInt());
+        field.Nullable = query.value(8).toInt() != 0;
+        field.DefaultValue = query.value(9).toString();
+        field.AutoIncrement = query.value(10).toInt() != 0
+                              || field.DefaultValue.startsWith(QLatin1String("nextval("));
+        objects[at].Fields.append(field);
+    }
+}
+
+void SchemaReader::readMySQLColumns(QList<SchemaObject>& objects, const QString& onlyName)
+{
+    QSqlQuery query = catalogue("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH,"
+                                " NUMERIC_PRECISION, NUMERIC_SCALE, CASE WHEN IS_NULLABLE = 'YES' THEN 1 ELSE 0 END,"
+                                " EXTRA, COLUMN_DEFAULT FROM information_schema.COLUMNS WHERE 1 = 1",
+                                "TABLE_SCHEMA", "TABLE_NAME", onlyName, "TABLE_NAME, ORDINAL_POSITION");
+    const QHash<QString, int> index = indexByName(objects);
+    while (query.next()) {
+        const int at = index.value(query.value(0).toString(), -1);
+        if (at < 0)
+            continue;
+        SchemaField field;
+        field.Name = query.value(1).toString();
+        const QString dataType = query.value(2).toString();
+        field.NativeTypeName = query.value(3).toString();
+        field.DataType = AdoTypeMap::fromMySQL(dataType, field.NativeTypeName);
+        field.NativeType = AdoTypeMap::mySQLNativeType(dataType);
+        setSizes(field, clampedInt(query.value(4)), clampedInt(query.value(5)), clampedInt(query.value(6)));
+        field.Nullable = query.value(7).toInt() != 0;
+        field.AutoIncrement = query.value(8).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
+        // MariaDB writes a missing default as the word NULL.
+        const QVariant defaultValue = query.value(9);
+        if (!defaultValue.isNull() && defaultValue.toString() != QLatin1String("NULL"))
+            field.DefaultValue = defaultValue.toString();
+        objects[at].Fields.append(field);
+    }
+}
+
+void SchemaReader::readPrimaryKeys(QList<SchemaObject>& objects, const QString& onlyName)
+{
+    QSqlQuery query = m_dialect == PostgreSQL
+        ? catalogue("SELECT c.relname, a.attname FROM pg_index i"
+                    " JOIN pg_class c ON c.oid = i.indrelid"
+                    " JOIN pg_namespace n ON n.oid = c.relnamespace"
+                    " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = ANY(i.indkey)"
+                    " WHERE i.indisprimary",
+                    "n.nspname", "c.relname", onlyName,
+                    "c.relname, array_position(CAST(i.indkey AS int2[]), a.attnum)")
+        : catalogue("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE"
+                    " WHERE CONSTRAINT_NAME = 'PRIMARY'",
+                    "TABLE_SCHEMA", "TABLE_NAME", onlyName, "TABLE_NAME, ORDINAL_POSITION");
+    const QHash<QString, int> index = indexByName(objects);
+    while (query.next()) {
+        const int at = index.value(query.value(0).toString(), -1);
+        if (at < 0)
+            continue;
+        const QString column = query.value(1).toString();
+        objects[at].PrimaryKeys << column;
+        for (SchemaField& field : objects[at].Fields)
+            if (field.Name == column)
+                field.PrimaryKey = true;
+    }
+}
+
+void SchemaReader::readSQLiteColumns(SchemaObject& object)
+{
+    QSqlQuery query = run(m_db,
+                          QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"
+                                         " ORDER BY cid"),
+                          {object.Name});
+    QList<QPair<int, QString>> keys;
+    while (query.next()) {
+        SchemaField field;
+        field.Name = query.value(0).toString();
+        field.NativeTypeName = query.value(1).toString();
+        field.DataType = AdoTypeMap::fromSQLite(field.NativeTypeName);
+        const QString size = field.NativeTypeName.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+        setSizes(field, size.section(QLatin1Char(','), 0, 0).trimmed().toInt(),
+                 size.section(QLatin1Char(','), 0, 0).trimmed().toInt(),
+                 size.section(QLatin1Char(','), 1, 1).trimmed().toInt());
+        field.Nullable = query.value(2).toInt() == 0;
+        field.DefaultValue = query.value(3).toString();
+        const int keyOrder = query.value(4).toInt();
+        field.PrimaryKey = keyOrder > 0;
+        if (field.PrimaryKey)
+            keys.append({keyOrder, field.Name});
+        object.Fields.append(field);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (const auto& key : keys)
+        object.PrimaryKeys << key.second;
+    // A single INTEGER PRIMARY KEY column is the rowid: the database numbers it.
+    if (keys.size() == 1 && !object.IsView) {
+        for (SchemaField& field : object.Fields)
+            if (field.PrimaryKey && field.NativeTypeName.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+                field.AutoIncrement = true;
+                field.Nullable = false;
+            }
+    }
+}
+
+void SchemaReader::readGenericColumns(SchemaObject& object)
+{
+    QSqlRecord record = m_db.record(object.Name);
+    if (record.isEmpty()) {
+        // Some ODBC drivers return no columns from SQLColumns as Qt calls it;
+        // an empty result of the object itself still describes its columns.
+        QSqlQuery query(m_db);
+        if (query.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(quoted(object.Name))))
+            record = query.record();
+    }
+    const QSqlIndex key = m_db.primaryIndex(object.Name);
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField column = record.field(i);
+        SchemaField field;
+        field.Name = column.name();
+        field.DataType = AdoTypeMap::fromMetaType(column.metaType(), column.length());
+        field.NativeType = column.typeID();
+        field.NativeTypeName = QString::fromLatin1(column.metaType().name());
+        setSizes(field, qMax(0, column.length()), qMax(0, column.length()), qMax(0, column.precision()));
+        field.Nullable = column.requiredStatus() != QSqlField::Required;
+        field.AutoIncrement = column.isAutoValue();
+        field.DefaultValue = column.defaultValue().toString();
+        field.PrimaryKey = key.contains(field.Name);
+        object.Fields.append(field);
+    }
+    for (int i = 0; i < key.count(); ++i)
+        object.PrimaryKeys << key.fieldName(i);
+}
+
+QStringList SchemaReader::databaseNames()
+{
+    switch (m_dialect) {
+    case PostgreSQL:
+        return firstColumn(run(m_db, QStringLiteral("SELECT datname FROM pg_database"
+                                                    " WHERE NOT datistemplate AND datallowconn ORDER BY datname")));
+    case MySQL:
+        return firstColumn(run(m_db, QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA"
+                                                    " ORDER BY SCHEMA_NAME")));
+    case SQLite:
+        return firstColumn(run(m_db, QStringLiteral("SELECT name FROM pragma_database_list ORDER BY seq")));
+    case Generic:
+        break;
+    }
+    return {};
+}
+
+QStringList SchemaReader::schemaNames()
+{
+    if (m_dialect != PostgreSQL)
+        return {};
+    return firstColumn(run(m_db, QStringLiteral("SELECT n.nspname FROM pg_namespace n"
+                                                " WHERE n.nspname <> 'information_schema'"
+                                                " AND n.nspname NOT LIKE 'pg~_%' ESCAPE '~' ORDER BY n.nspname")));
+}

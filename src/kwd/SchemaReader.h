@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QList>
+#include <QSqlQuery>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// One column as the schema reader found it.
+struct SchemaField
+{
+    QString Name;
+    int DataType = 0;           // ADO DataTypeEnum code (AdoDataType.h)
+    QString NativeTypeName;     // the server's own type text, e.g. "varchar(40)"
+    int NativeType = 0;         // MySQL protocol type code, PostgreSQL type oid, else 0
+    int Size = 0;               // characters of texts, bytes of fixed types, precision of numerics
+    int Precision = 0;
+    int Scale = 0;
+    bool Nullable = true;
+    bool PrimaryKey = false;
+    bool AutoIncrement = false;
+    QString DefaultValue;       // the default as the server stores it; empty when none
+};
+
+// A table or view with its columns in column order.
+struct SchemaObject
+{
+    QString Name;
+    bool IsView = false;
+    QList<SchemaField> Fields;
+    QStringList PrimaryKeys;    // in key order
+    const SchemaField* field(const QString& name) const;
+};
+
+// A catalogue query failed; the text is the server's message (no credentials).
+class ESchemaReadError : public std::runtime_error
+{
+public:
+    explicit ESchemaReadError(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Reads the tables, views and columns of an open connection. PostgreSQL,
+// MySQL/MariaDB and SQLite are read from their catalogues in a few queries
+// (native drivers or ODBC alike); any other source through Qt's generic
+// record(), one object at a time. Failing queries throw ESchemaReadError.
+class SchemaReader
+{
+public:
+    enum Dialect { PostgreSQL, MySQL, SQLite, Generic };
+
+    // An empty schema means the connection's default (PostgreSQL's current
+    // schema, MySQL's current database).
+    explicit SchemaReader(const QSqlDatabase& db, const QString& schema = QString());
+
+    Dialect dialect() const { return m_dialect; }
+    // Product name of the server, e.g. "PostgreSQL", "MySQL", "SQLite".
+    QString dbmsName() const { return m_dbmsName; }
+    // The schema actually read.
+    QString schema();
+
+    QStringList tableNames();
+    QStringList viewNames();
+    // Every table, then every view, sorted by name.
+    QList<SchemaObject> readAll();
+    // One table or view; an empty Name when it does not exist.
+    SchemaObject readObject(const QString& name);
+
+    // The databases of the server (empty where the source has no such list)
+    // and the schemas of the current database (empty where it has none).
+    QStringList databaseNames();
+    QStringList schemaNames();
+
+    // The identifier quotes of the source ("\"", "`"; empty when unknown).
+    QString quoteStart() const { return m_quoteStart; }
+    QString quoteEnd() const { return m_quoteEnd; }
+
+    // Name enclosed in Start and End. When both are the same single quote
+    // character, that character is doubled inside; otherwise every End is
+    // doubled. With both empty the name comes back unchanged.
+    static QString quoteIdentifier(const QString& name, const QString& start, const QString& end);
+
+private:
+    struct ObjectEntry { QString name; bool isView; };
+    QList<ObjectEntry> objectList(const QString& onlyName = QString());
+    QList<SchemaObject> readObjects(const QString& onlyName);
+    void readCatalogueColumns(QList<SchemaObject>& objects, const QString& onlyName);
+    void readPostgreSQLColumns(QList<SchemaObject>& objects, const QString& onlyName);
+    void readMySQLColumns(QList<SchemaObject>& objects, const QString& onlyName);
+    void readSQLiteColumns(SchemaObject& object);
+    void readGenericColumns(SchemaObject& object);
+    void readPrimaryKeys(QList<SchemaObject>& objects, const QString& onlyName);
+    QString quoted(const QString& name) const;
+    class Params;
+    // A catalogue statement: the fixed SELECT, filtered to the schema and to one
+    // object when onlyName is set (values never pasted in), in the given order.
+    QSqlQuery catalogue(const char* select, const char* schemaColumn, const char* nameColumn,
+                        const QString& onlyName, const char* orderBy);
+
+    QSqlDatabase m_db;
+    QString m_schema;
+    Dialect m_dialect = Generic;
+    QString m_dbmsName;
+    QString m_quoteStart;
+    QString m_quoteEnd;
+};

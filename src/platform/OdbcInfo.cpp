@@ -1,0 +1,85 @@
+#include "platform/OdbcInfo.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <odbcinst.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include <vector>
+
+namespace {
+
+// The connection handle QODBC exposes as a "SQLHANDLE" variant.
+SQLHDBC connectionHandle(const QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver() || db.driverName() != QLatin1String("QODBC"))
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(SQLHDBC)))
+        return nullptr;
+    return *static_cast<const SQLHDBC*>(handle.constData());
+}
+
+QString infoText(const QSqlDatabase& db, SQLUSMALLINT what)
+{
+    SQLHDBC hdbc = connectionHandle(db);
+    if (!hdbc)
+        return {};
+    char buffer[512] = {};
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc = SQLGetInfo(hdbc, what, buffer, sizeof buffer, &length);
+    if (!SQL_SUCCEEDED(rc))
+        return {};
+    return QString::fromUtf8(buffer).trimmed();
+}
+
+}
+
+QStringList OdbcInfo::installedDrivers()
+{
+    // The list comes back as NUL-separated names ending with a double NUL.
+    std::vector<char> buffer(64 * 1024, '\0');
+    WORD used = 0;
+    if (!SQLGetInstalledDrivers(buffer.data(), WORD(buffer.size() - 1), &used))
+        return {};
+    QStringList names;
+    const char* p = buffer.data();
+    const char* end = buffer.data() + buffer.size() - 1;
+    while (p < end && *p) {
+        const QString name = QString::fromUtf8(p);
+        if (!names.contains(name))
+            names << name;
+        p += qstrlen(p) + 1;
+    }
+    return names;
+}
+
+QString OdbcInfo::findDriver(const QStringList& nameWords)
+{
+    QStringList matches;
+    for (const QString& driver : installedDrivers()) {
+        for (const QString& word : nameWords) {
+            if (driver.contains(word, Qt::CaseInsensitive)) {
+                matches << driver;
+                break;
+            }
+        }
+    }
+    for (const QString& driver : matches)
+        if (driver.contains(QLatin1String("Unicode"), Qt::CaseInsensitive))
+            return driver;
+    return matches.value(0);
+}
+
+QString OdbcInfo::dbmsName(const QSqlDatabase& db)
+{
+    return infoText(db, SQL_DBMS_NAME);
+}
+
+QString OdbcInfo::identifierQuote(const QSqlDatabase& db)
+{
+    return infoText(db, SQL_IDENTIFIER_QUOTE_CHAR);
+}

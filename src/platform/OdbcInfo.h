@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+
+// What unixODBC knows about its drivers and about an open QODBC connection:
+// the installed driver names of odbcinst.ini (ODBCSYSINI respected) and the
+// connection's own SQLGetInfo answers.
+class OdbcInfo
+{
+public:
+    // Names of the installed drivers, in the order of odbcinst.ini.
+    static QStringList installedDrivers();
+    // The first installed driver whose name contains one of the given words
+    // (ignoring case); among those, one whose name also says "Unicode" wins.
+    // Empty when none is installed.
+    static QString findDriver(const QStringList& nameWords);
+    // SQL_DBMS_NAME of an open QODBC connection; empty for other drivers.
+    static QString dbmsName(const QSqlDatabase& db);
+    // SQL_IDENTIFIER_QUOTE_CHAR of an open QODBC connection; empty when the
+    // source has none or the connection is not ODBC.
+    static QString identifierQuote(const QSqlDatabase& db);
+};

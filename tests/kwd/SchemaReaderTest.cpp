@@ -1,0 +1,372 @@
+#include "kwd/AdoDataType.h"
+#include "kwd/SchemaReader.h"
+#include "support/TestDatabases.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable texts in failure messages of this file.
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// The sources the reader is tried on: every server through its native driver
+// and through its ODBC driver.
+enum class Source { PostgresNative, PostgresOdbc, MariaNative, MariaOdbc, SqliteOdbc };
+
+struct ExpectedField
+{
+    const char* name;
+    int type;
+    int size;       // -1: not checked
+    bool nullable;
+    bool key;
+    bool autoIncrement;
+};
+
+struct SourceCase
+{
+    Source source;
+    const char* label;
+    const char* createTable;    // %1 = table name
+    std::vector<ExpectedField> fields;
+};
+
+const char* const PostgresTable =
+    "CREATE TABLE %1 (id serial PRIMARY KEY, code varchar(40) NOT NULL, note text, created timestamp,"
+    " flag boolean, ratio double precision, amount numeric(10,2), price money, big bigint, small smallint,"
+    " guid uuid, data bytea, day date, at time, initial char(3), real4 real)";
+const std::vector<ExpectedField> PostgresFields = {
+    {"id", adInteger, 4, false, true, true},          {"code", adVarWChar, 40, false, false, false},
+    {"note", adLongVarWChar, -1, true, false, false}, {"created", adDBTimeStamp, 16, true, false, false},
+    {"flag", adBoolean, 2, true, false, false},       {"ratio", adDouble, 8, true, false, false},
+    {"amount", adNumeric, 10, true, false, false},    {"price", adCurrency, 8, true, false, false},
+    {"big", adBigInt, 8, true, false, false},         {"small", adSmallInt, 2, true, false, false},
+    {"guid", adGUID, 16, true, false, false},         {"data", adLongVarBinary, -1, true, false, false},
+    {"day", adDBDate, -1, true, false, false},        {"at", adDBTime, -1, true, false, false},
+    {"initial", adWChar, 3, true, false, false},      {"real4", adSingle, 4, true, false, false},
+};
+
+const char* const MariaTable =
+    "CREATE TABLE %1 (id int AUTO_INCREMENT PRIMARY KEY, code varchar(40) NOT NULL, note text,"
+    " created datetime, flag boolean, ratio double, amount decimal(10,2), big bigint, small smallint,"
+    " tiny tinyint, utiny tinyint unsigned, bin varbinary(16), data longblob, day date, at time,"
+    " initial char(3), real4 float, yr year, ubig bigint unsigned)";
+const std::vector<ExpectedField> MariaFields = {
+    {"id", adInteger, 4, false, true, true},            {"code", adVarWChar, 40, false, false, false},
+    {"note", adLongVarWChar, -1, true, false, false},   {"created", adDBTimeStamp, 16, true, false, false},
+    {"flag", adBoolean, 2, true, false, false},         {"ratio", adDouble, 8, true, false, false},
+    {"amount", adNumeric, 10, true, false, false},      {"big", adBigInt, 8, true, false, false},
+    {"small", adSmallInt, 2, true, false, false},       {"tiny", adTinyInt, 1, true, false, false},
+    {"utiny", adUnsignedTinyInt, 1, true, false, false}, {"bin", adVarBinary, 16, true, false, false},
+    {"data", adLongVarBinary, -1, true, false, false},  {"day", adDBDate, -1, true, false, false},
+    {"at", adDBTime, -1, true, false, false},           {"initial", adWChar, 3, true, false, false},
+    {"real4", adSingle, 4, true, false, false},         {"yr", adSmallInt, 2, true, false, false},
+    {"ubig", adUnsignedBigInt, 8, true, false, false},
+};
+
+const char* const SqliteTable =
+    "CREATE TABLE %1 (id INTEGER PRIMARY KEY, code VARCHAR(40) NOT NULL, note TEXT, created DATETIME,"
+    " flag BOOLEAN, ratio DOUBLE, amount DECIMAL(10,2), big BIGINT, data BLOB, day DATE, initial CHAR(3))";
+const std::vector<ExpectedField> SqliteFields = {
+    {"id", adInteger, 4, false, true, true},            {"code", adVarWChar, 40, false, false, false},
+    {"note", adLongVarWChar, -1, true, false, false},   {"created", adDBTimeStamp, 16, true, false, false},
+    {"flag", adBoolean, 2, true, false, false},         {"ratio", adDouble, 8, true, false, false},
+    {"amount", adNumeric, 10, true, false, false},      {"big", adBigInt, 8, true, false, false},
+    {"data", adLongVarBinary, -1, true, false, false},  {"day", adDBDate, -1, true, false, false},
+    {"initial", adWChar, 3, true, false, false},
+};
+
+QString odbcPostgres()
+{
+    const ServerAddress a = TestDatabases::postgres();
+    return QStringLiteral("DRIVER={PostgreSQL Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5")
+        .arg(a.host).arg(a.port).arg(a.database, a.user, a.password);
+}
+
+QString odbcMaria()
+{
+    const ServerAddress a = TestDatabases::mariadb();
+    return QStringLiteral("DRIVER={MariaDB Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5")
+        .arg(a.host).arg(a.port).arg(a.database, a.user, a.password);
+}
+
+bool configured(Source source)
+{
+    switch (source) {
+    case Source::PostgresNative:
+    case Source::PostgresOdbc: return TestDatabases::postgres().isSet();
+    case Source::MariaNative:
+    case Source::MariaOdbc: return TestDatabases::mariadb().isSet();
+    case Source::SqliteOdbc: return !TestDatabases::odbcSqliteDsn().isEmpty();
+    }
+    return false;
+}
+
+QSqlDatabase open(Source source, const QString& name)
+{
+    switch (source) {
+    case Source::PostgresNative: return TestDatabases::openPostgres(name);
+    case Source::PostgresOdbc: return TestDatabases::openOdbc(name, odbcPostgres());
+    case Source::MariaNative: return TestDatabases::openMariaDb(name);
+    case Source::MariaOdbc: return TestDatabases::openOdbc(name, odbcMaria());
+    case Source::SqliteOdbc: return TestDatabases::openOdbc(name, TestDatabases::odbcSqliteDsn());
+    }
+    return {};
+}
+
+// A connection with its own tables, dropped again at the end of the test.
+class SchemaReaderTest : public ::testing::TestWithParam<SourceCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!configured(GetParam().source)) {
+            if (TestDatabases::required())
+                FAIL() << GetParam().label << " is not configured but VEXLON_TEST_REQUIRE_DB=1";
+            GTEST_SKIP() << GetParam().label << " not configured (run scripts/services.sh start)";
+        }
+        connectionName = QStringLiteral("schema-reader-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+        suffix = connectionName.right(8);
+        db = open(GetParam().source, connectionName);
+        ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (db.isOpen()) {
+            for (auto it = created.rbegin(); it != created.rend(); ++it)
+                QSqlQuery(db).exec(*it);
+            db.close();
+        }
+        db = QSqlDatabase();
+        if (!connectionName.isEmpty())
+            QSqlDatabase::removeDatabase(connectionName);
+    }
+
+    // Runs DDL and remembers how to undo it.
+    void create(const QString& sql, const QString& drop)
+    {
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        created << drop;
+    }
+
+    QString name(const char* base) const { return QStringLiteral("%1_%2").arg(QLatin1String(base), suffix); }
+
+    QString connectionName;
+    QString suffix;
+    QSqlDatabase db;
+    QStringList created;
+};
+
+const SchemaObject* findObject(const QList<SchemaObject>& objects, const QString& name)
+{
+    for (const SchemaObject& object : objects)
+        if (object.Name == name)
+            return &object;
+    return nullptr;
+}
+
+TEST_P(SchemaReaderTest, ReadsTypesKeysAndNullabilityOfEveryColumn)
+{
+    const QString table = name("types");
+    create(QString::fromLatin1(GetParam().createTable).arg(table), "DROP TABLE " + table);
+
+    SchemaReader reader(db);
+    const SchemaObject object = reader.readObject(table);
+    ASSERT_EQ(object.Name, table);
+    EXPECT_FALSE(object.IsView);
+    ASSERT_EQ(object.Fields.size(), int(GetParam().fields.size()));
+    for (int i = 0; i < object.Fields.size(); ++i) {
+        const ExpectedField& want = GetParam().fields[size_t(i)];
+        const SchemaField& got = object.Fields[i];
+        SCOPED_TRACE(want.name);
+        EXPECT_EQ(got.Name, QLatin1String(want.name));
+        EXPECT_EQ(got.DataType, want.type) << got.NativeTypeName.toStdString();
+        if (want.size >= 0)
+            EXPECT_EQ(got.Size, want.size);
+        EXPECT_EQ(got.Nullable, want.nullable);
+        EXPECT_EQ(got.PrimaryKey, want.key);
+        EXPECT_EQ(got.AutoIncrement, want.autoIncrement);
+    }
+    EXPECT_EQ(object.PrimaryKeys, QStringList{"id"});
+}
+
+TEST_P(SchemaReaderTest, ListsTablesAndViewsWithCompositeKeysInKeyOrder)
+{
+    const QString orders = name("orders");
+    const QString lines = name("lines");
+    const QString view = name("open_orders");
+    create(QStringLiteral("CREATE TABLE %1 (id int NOT NULL PRIMARY KEY, customer varchar(20))").arg(orders),
+           "DROP TABLE " + orders);
+    create(QStringLiteral("CREATE TABLE %1 (order_id int NOT NULL, line_no int NOT NULL, qty int,"
+                          " PRIMARY KEY (line_no, order_id))").arg(lines),
+           "DROP TABLE " + lines);
+    create(QStringLiteral("CREATE VIEW %1 AS SELECT id, customer FROM %2").arg(view, orders), "DROP VIEW " + view);
+
+    SchemaReader reader(db);
+    EXPECT_TRUE(reader.tableNames().contains(orders));
+    EXPECT_TRUE(reader.tableNames().contains(lines));
+    EXPECT_FALSE(reader.tableNames().contains(view));
+    EXPECT_TRUE(reader.viewNames().contains(view));
+
+    const QList<SchemaObject> all = reader.readAll();
+    const SchemaObject* lineTable = findObject(all, lines);
+    const SchemaObject* viewObject = findObject(all, view);
+    ASSERT_TRUE(lineTable && viewObject);
+    EXPECT_EQ(lineTable->PrimaryKeys, (QStringList{"line_no", "order_id"}));
+    EXPECT_FALSE(lineTable->field("qty")->PrimaryKey);
+    EXPECT_FALSE(lineTable->field("line_no")->AutoIncrement);
+    EXPECT_TRUE(viewObject->IsView);
+    ASSERT_EQ(viewObject->Fields.size(), 2);
+    EXPECT_EQ(viewObject->Fields[1].Name, QLatin1String("customer"));
+    EXPECT_EQ(viewObject->Fields[1].DataType, adVarWChar);
+    // Tables come before views in the full read.
+    EXPECT_LT(lineTable, viewObject);
+}
+
+TEST_P(SchemaReaderTest, UnknownObjectReadsAsEmptyAndNamesAreNeverPastedIntoSql)
+{
+    SchemaReader reader(db);
+    EXPECT_TRUE(reader.readObject(QStringLiteral("no_such_table")).Name.isEmpty());
+    // A name that would end the statement if it were pasted in is just a name.
+    EXPECT_TRUE(reader.readObject(QStringLiteral("x' OR '1'='1")).Name.isEmpty());
+}
+
+TEST_P(SchemaReaderTest, DatabaseListNamesTheConnectedDatabase)
+{
+    SchemaReader reader(db);
+    const QStringList databases = reader.databaseNames();
+    switch (GetParam().source) {
+    case Source::PostgresNative:
+    case Source::PostgresOdbc:
+        EXPECT_TRUE(databases.contains(TestDatabases::postgres().database)) << databases.join(',').toStdString();
+        EXPECT_FALSE(databases.contains(QLatin1String("template0")));
+        break;
+    case Source::MariaNative:
+    case Source::MariaOdbc:
+        EXPECT_TRUE(databases.contains(TestDatabases::mariadb().database)) << databases.join(',').toStdString();
+        break;
+    case Source::SqliteOdbc:
+        EXPECT_EQ(databases.value(0), QLatin1String("main"));
+        break;
+    }
+}
+
+std::string caseName(const ::testing::TestParamInfo<SourceCase>& info)
+{
+    return info.param.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, SchemaReaderTest,
+    ::testing::Values(SourceCase{Source::PostgresNative, "PostgreSQL", PostgresTable, PostgresFields},
+                      SourceCase{Source::PostgresOdbc, "PostgreSQLOdbc", PostgresTable, PostgresFields},
+                      SourceCase{Source::MariaNative, "MariaDB", MariaTable, MariaFields},
+                      SourceCase{Source::MariaOdbc, "MariaDBOdbc", MariaTable, MariaFields},
+                      SourceCase{Source::SqliteOdbc, "SQLiteOdbc", SqliteTable, SqliteFields}),
+    caseName);
+
+// PostgreSQL: another schema is read only when asked for, and the schema list
+// leaves out the system schemas.
+TEST(SchemaReaderPostgres, ReadsTheSchemaItIsGivenAndListsUserSchemas)
+{
+    VEXLON_REQUIRE_SERVER(TestDatabases::postgres(), "PostgreSQL");
+    const QString connection = QStringLiteral("schema-reader-pg-schema");
+    {
+        QSqlDatabase db = TestDatabases::openPostgres(connection);
+        ASSERT_TRUE(db.isOpen());
+        const QString schema = "Sales \"East\"_" + QUuid::createUuid().toString(QUuid::Id128).right(6);
+        const QString quotedSchema = SchemaReader::quoteIdentifier(schema, "\"", "\"");
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("CREATE SCHEMA " + quotedSchema)) << query.lastError().text().toStdString();
+        ASSERT_TRUE(query.exec("CREATE TABLE " + quotedSchema + ".region (id int PRIMARY KEY, label text)"));
+
+        SchemaReader defaultSchema(db);
+        EXPECT_EQ(defaultSchema.schema(), QLatin1String("public"));
+        EXPECT_FALSE(defaultSchema.tableNames().contains(QLatin1String("region")));
+        EXPECT_TRUE(defaultSchema.schemaNames().contains(schema));
+        EXPECT_FALSE(defaultSchema.schemaNames().contains(QLatin1String("pg_catalog")));
+        EXPECT_FALSE(defaultSchema.schemaNames().contains(QLatin1String("information_schema")));
+
+        SchemaReader other(db, schema);
+        const SchemaObject region = other.readObject(QStringLiteral("region"));
+        EXPECT_EQ(region.PrimaryKeys, QStringList{"id"});
+        ASSERT_EQ(region.Fields.size(), 2);
+        EXPECT_EQ(region.Fields[1].DataType, adLongVarWChar);
+
+        query.exec("DROP SCHEMA " + quotedSchema + " CASCADE");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+// Over MariaDB's ODBC driver the plain table list shows other databases'
+// tables; the reader lists only the connected database.
+TEST(SchemaReaderMaria, OdbcTableListStaysInsideTheConnectedDatabase)
+{
+    VEXLON_REQUIRE_SERVER(TestDatabases::mariadb(), "MariaDB");
+    const QString connection = QStringLiteral("schema-reader-maria-list");
+    {
+        QSqlDatabase db = TestDatabases::openOdbc(connection, odbcMaria());
+        ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+        const QStringList names = SchemaReader(db).tableNames() + SchemaReader(db).viewNames();
+        for (const char* foreign : {"global_status", "session_status", "user", "db"})
+            EXPECT_FALSE(names.contains(QLatin1String(foreign))) << foreign;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+TEST(SchemaReaderErrors, AFailingCatalogueQueryThrowsTheServerMessage)
+{
+    VEXLON_REQUIRE_SERVER(TestDatabases::postgres(), "PostgreSQL");
+    const QString connection = QStringLiteral("schema-reader-closed");
+    {
+        QSqlDatabase db = TestDatabases::openPostgres(connection);
+        ASSERT_TRUE(db.isOpen());
+        SchemaReader reader(db);
+        db.close();
+        try {
+            reader.readAll();
+            ADD_FAILURE() << "reading a closed connection succeeded";
+        } catch (const ESchemaReadError& error) {
+            EXPECT_FALSE(error.message().isEmpty());
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+struct QuoteCase
+{
+    const char* name;
+    const char* start;
+    const char* end;
+    const char* expected;
+};
+
+TEST(SchemaReaderQuoting, ClosingQuoteIsDoubledInsideTheName)
+{
+    const QuoteCase cases[] = {
+        {"a]b", "[", "]", "[a]]b]"},           {"a[b", "[", "]", "[a[b]"},
+        {"say \"hi\"", "\"", "\"", "\"say \"\"hi\"\"\""}, {"it`s", "`", "`", "`it``s`"},
+        {"plain", "", "", "plain"},            {"o'neil", "'", "'", "'o''neil'"},
+        {"x", "\"\"", "\"\"", "\"x\""},        {"a]]b", "[", "]", "[a]]]]b]"},
+    };
+    for (const QuoteCase& c : cases)
+        EXPECT_EQ(SchemaReader::quoteIdentifier(QString::fromUtf8(c.name), QString::fromUtf8(c.start),
+                                                QString::fromUtf8(c.end)),
+                  QString::fromUtf8(c.expected))
+            << c.name;
+}
+
+}
