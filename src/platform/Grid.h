@@ -1,0 +1,182 @@
+#pragma once
+
+#include "platform/GridColumn.h"
+#include "platform/GridRow.h"
+
+#include <QList>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class GridBandBar;
+class GridDelegate;
+class GridModel;
+class GridView;
+class QTreeView;
+
+// A user's change of one cell, offered to handlers before it is stored.
+// A handler refuses it by setting `accepted` to false: the cell (and an open
+// editor) keep the old value. A handler may also adjust `newValue`.
+struct GridCellChange
+{
+    GridRow* row = nullptr;
+    QString columnId;
+    QString oldValue;
+    QString newValue;
+    bool accepted = true;
+};
+
+// The one grid of the program: bands of columns above a tree of group and
+// member rows, on Qt's model/view.
+//
+// - Columns are addressed by a stable id. Moving or hiding a column, or a
+//   restored layout, never changes how code reaches a cell: row->cell(id).
+// - Every cell holds text. Check cells hold "True" or "False"; the empty text
+//   means "not applicable" on member rows (greyed, cannot be toggled) and the
+//   partial state on group rows (see updateGroupColumn).
+// - Edits are written through: cellEditing is offered on every keystroke,
+//   closeUp when a list choice is made, checkToggling before a check flips;
+//   any handler may veto. cellChanged follows every stored user change.
+// - Rows of one group may be reordered by dragging (moveRows does the work;
+//   rowsMoved follows). The layout (order, widths, visibility) is saved to
+//   and restored from the settings store, one section per grid.
+class Grid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Grid(QWidget* parent = nullptr);
+    ~Grid() override;
+
+    QTreeView* view() const;
+    GridModel* model() const { return m_model; }
+
+    // --- bands and columns (build once, before rows) ---
+    void addBand(const GridBand& band);
+    QList<GridBand> bands() const { return m_bands; }
+    void setBandsVisible(bool visible);
+    // Adds a column at the end of the design order. A column of a fixed band
+    // is neither movable nor hideable. Throws std::invalid_argument for an
+    // empty or repeated id or an unknown band.
+    void addColumn(const GridColumn& column);
+    bool hasColumn(const QString& columnId) const;
+    const GridColumn& column(const QString& columnId) const;
+    QStringList columnIds() const;          // design order
+    QStringList visibleColumnIds() const;   // shown order, hidden columns left out
+    int visualIndex(const QString& columnId) const;   // -1 when hidden or unknown
+    void moveColumn(const QString& columnId, int visualIndex);
+    bool isColumnVisible(const QString& columnId) const;
+    void setColumnVisible(const QString& columnId, bool visible);
+    int columnWidth(const QString& columnId) const;
+    void setColumnWidth(const QString& columnId, int width);
+    // Column settings that features switch at run time.
+    void setColumnEditable(const QString& columnId, bool editable);
+    void setColumnImmediateEditor(const QString& columnId, bool immediate);
+    void setColumnItems(const QString& columnId, const QStringList& items, const QList<QIcon>& images = {});
+    void setColumnRange(const QString& columnId, int minimum, int maximum);
+
+    // --- rows ---
+    GridRow* addGroupRow(GridRow* parent = nullptr);
+    GridRow* addRow(GridRow* parent = nullptr);
+    void removeRow(GridRow* row);
+    void clearRows();
+    QList<GridRow*> topLevelRows() const;
+    QList<GridRow*> allRows() const;        // depth first, in grid order
+    // The first row whose cell in columnId equals text (case-sensitive), or null.
+    GridRow* findRow(const QString& columnId, const QString& text, GridRow* parent = nullptr) const;
+    void expandAll();
+
+    // --- focus and selection ---
+    GridRow* focusedRow() const;
+    QString focusedColumn() const;
+    void setFocusedCell(GridRow* row, const QString& columnId = QString());
+    void setFocusedColumn(const QString& columnId);
+    bool isMultiSelect() const;
+    void setMultiSelect(bool multiSelect);
+    QList<GridRow*> selectedRows() const;   // in grid order
+    void selectRow(GridRow* row, bool selected = true);
+    void clearSelection();
+
+    // --- editing ---
+    // A guard that may refuse editing a cell (editor, check toggle) at all.
+    using EditGuard = std::function<bool(GridRow*, const QString& columnId)>;
+    void setEditGuard(EditGuard guard) { m_editGuard = std::move(guard); }
+    bool mayEdit(GridRow* row, const QString& columnId) const;
+    bool openEditor(GridRow* row, const QString& columnId);
+    void closeOpenEditor();
+    bool isEditing() const;
+    QWidget* openEditorWidget() const;
+    // What a click on a check cell does: offers checkToggling, stores, emits
+    // cellChanged. False when refused (greyed, not editable, group row, veto).
+    bool toggleCheck(GridRow* row, const QString& columnId);
+
+    // --- group rows ---
+    // Each group row's cell in columnId becomes "True" when every member holds
+    // "True" (and there is one), "False" when none does, and partialText otherwise.
+    void updateGroupColumn(const QString& columnId, const QString& partialText = QString());
+
+    // --- row order ---
+    // Moves rows (in their grid order) before `before`, or to the end of
+    // `group` when before is null; only rows of that group move. Emits rowsMoved.
+    void moveRows(const QList<GridRow*>& rows, GridRow* before, GridRow* group);
+    bool isRowDragEnabled() const { return m_rowDrag; }
+    void setRowDragEnabled(bool enabled);
+    // What a drop of the selected rows at a point of the view's viewport does.
+    bool acceptsDropAt(const QPoint& viewportPos) const;
+    bool dropSelectedRowsAt(const QPoint& viewportPos);
+
+    // --- column tools ---
+    void bestFitColumn(const QString& columnId);
+    void bestFitAllColumns();
+    void autoWidth();   // spreads the visible columns over the view's width
+
+    // --- header menu ---
+    // Shown on a right click of a column header, after that column got the focus.
+    void setHeaderMenu(QMenu* menu) { m_headerMenu = menu; }
+
+    // --- layout in the settings store (section such as "Tables") ---
+    void saveLayout(const QString& section) const;
+    // Columns the stored layout does not know keep their place next to their
+    // design neighbours; stored columns that no longer exist are ignored.
+    void loadLayout(const QString& section);
+
+signals:
+    void cellEditing(GridCellChange* change);   // every keystroke of text, spin and editable lists
+    void closeUp(GridCellChange* change);       // a list choice was made
+    void checkToggling(GridCellChange* change); // a check cell is about to flip
+    void cellChanged(GridRow* row, const QString& columnId);
+    void editFinished(GridRow* row, const QString& columnId);
+    void buttonClicked(GridRow* row, const QString& columnId, int buttonIndex);
+    void cellClicked(GridRow* row, const QString& columnId, Qt::MouseButton button);
+    void cellDoubleClicked(GridRow* row, const QString& columnId);
+    void focusedRowChanged(GridRow* current, GridRow* previous);
+    void focusedColumnChanged(const QString& columnId);
+    void headerMenuRequested(const QString& columnId, const QPoint& globalPos);
+    void rowsMoved(const QList<GridRow*>& rows);
+
+private:
+    friend class GridView;
+    friend class GridDelegate;
+    int logicalOf(const QString& columnId) const;
+    bool offerChange(GridCellChange& change, void (Grid::*signal)(GridCellChange*));
+    bool applyUserValue(GridRow* row, const QString& columnId, const QString& value,
+                        void (Grid::*signal)(GridCellChange*));
+    void keepFixedColumnsInFront(int logical, int oldVisual, int newVisual);
+    void showHeaderMenu(const QPoint& headerPos);
+    GridRow* dropTarget(const QPoint& viewportPos, GridRow*& group, bool& accept) const;
+    QStringList orderedWithNewColumns(const QStringList& stored) const;
+
+    GridModel* m_model;
+    GridView* m_view;
+    GridDelegate* m_delegate;
+    GridBandBar* m_bandBar;
+    QList<GridBand> m_bands;
+    EditGuard m_editGuard;
+    QPointer<QMenu> m_headerMenu;
+    bool m_rowDrag = false;
+    bool m_fixingOrder = false;
+};

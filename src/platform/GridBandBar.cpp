@@ -1,0 +1,54 @@
+#include "platform/GridBandBar.h"
+
+#include "platform/Grid.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTreeView>
+
+GridBandBar::GridBandBar(Grid* grid) : QWidget(grid), m_grid(grid)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize GridBandBar::sizeHint() const
+{
+    return QSize(100, fontMetrics().height() + 8);
+}
+
+QList<GridBandBar::Span> GridBandBar::spans() const
+{
+    QList<Span> result;
+    const QTreeView* view = m_grid->view();
+    const QHeaderView* header = view->header();
+    const int offset = view->viewport()->geometry().left();
+    for (const QString& id : m_grid->visibleColumnIds()) {
+        const int logical = header->logicalIndex(m_grid->visualIndex(id));
+        const int left = header->sectionViewportPosition(logical) + offset;
+        const int right = left + header->sectionSize(logical) - 1;
+        const QString band = m_grid->column(id).bandId;
+        if (!result.isEmpty() && result.last().bandId == band)
+            result.last().right = right;
+        else
+            result.append({band, left, right});
+    }
+    return result;
+}
+
+void GridBandBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QList<GridBand> bands = m_grid->bands();
+    for (const Span& span : spans()) {
+        QStyleOptionHeader option;
+        option.initFrom(this);
+        option.rect = QRect(span.left, 0, span.right - span.left + 1, height());
+        option.textAlignment = Qt::AlignCenter;
+        for (const GridBand& band : bands)
+            if (band.id == span.bandId)
+                option.text = band.caption;
+        style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+    }
+}

@@ -1,0 +1,242 @@
+#include "platform/GridDelegate.h"
+
+#include "platform/Grid.h"
+#include "platform/GridModel.h"
+#include "platform/GridRow.h"
+#include "platform/GridView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace {
+
+constexpr int ButtonWidth = 20;
+
+// True while an editor is being filled from its cell, so that the fill is
+// not taken for the user's typing.
+bool isLoading(const QWidget* editor)
+{
+    return editor->property("gridLoading").toBool();
+}
+
+QString editorText(const QWidget* editor)
+{
+    if (auto* combo = qobject_cast<const QComboBox*>(editor))
+        return combo->currentText();
+    if (auto* spin = qobject_cast<const QSpinBox*>(editor))
+        return QString::number(spin->value());
+    if (auto* line = qobject_cast<const QLineEdit*>(editor))
+        return line->text();
+    return QString();
+}
+
+} // namespace
+
+GridDelegate::GridDelegate(Grid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+QRect GridDelegate::buttonRect(const QRect& cell, int buttonCount, int index)
+{
+    const int left = cell.right() + 1 - (buttonCount - index) * ButtonWidth;
+    return QRect(left, cell.top(), ButtonWidth, cell.height());
+}
+
+QRect GridDelegate::checkRect(const QRect& cell)
+{
+    const int side = qMin(cell.height(), 16);
+    return QRect(cell.center().x() - side / 2, cell.top() + (cell.height() - side) / 2, side, side);
+}
+
+int GridDelegate::buttonAt(const GridColumn& column, const QRect& cell, const QPoint& pos)
+{
+    if (column.kind != GridColumnKind::Button)
+        return -1;
+    const int count = column.buttons.size();
+    for (int i = 0; i < count; ++i)
+        if (buttonRect(cell, count, i).contains(pos))
+            return i;
+    return -1;
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    GridRow* row = m_grid->model()->rowOf(index);
+    const GridColumn& column = m_grid->model()->column(index.column());
+    if (!row) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    if (column.kind == GridColumnKind::Check) {
+        QStyledItemDelegate::paint(painter, option, index);   // background and selection
+        paintCheck(painter, option, row, column);
+        return;
+    }
+    if (column.kind == GridColumnKind::Button && !column.buttons.isEmpty()) {
+        QStyleOptionViewItem textOption(option);
+        textOption.rect.setRight(option.rect.right() - ButtonWidth * int(column.buttons.size()));
+        QStyledItemDelegate::paint(painter, textOption, index);
+        paintButtons(painter, option, column);
+        return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+// "True" and "False" show as a check; the empty text shows greyed: unchecked
+// on a member row (not applicable), partly checked on a group row.
+void GridDelegate::paintCheck(QPainter* painter, const QStyleOptionViewItem& option, const GridRow* row,
+                              const GridColumn& column) const
+{
+    const QString value = row->cell(column.id);
+    QStyleOptionButton check;
+    check.rect = checkRect(option.rect);
+    if (value == QLatin1String("True"))
+        check.state = QStyle::State_On;
+    else if (value.isEmpty() && row->isGroup())
+        check.state = QStyle::State_NoChange;
+    else
+        check.state = QStyle::State_Off;
+    if (!value.isEmpty() && column.editable && m_grid->isEnabled())
+        check.state |= QStyle::State_Enabled;
+    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, m_grid->view());
+}
+
+void GridDelegate::paintButtons(QPainter* painter, const QStyleOptionViewItem& option, const GridColumn& column) const
+{
+    for (int i = 0; i < column.buttons.size(); ++i) {
+        QStyleOptionButton button;
+        button.rect = buttonRect(option.rect, column.buttons.size(), i);
+        button.text = column.buttons.at(i).caption;
+        button.state = QStyle::State_Raised;
+        if (m_grid->isEnabled())
+            button.state |= QStyle::State_Enabled;
+        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, m_grid->view());
+    }
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    GridRow* row = m_grid->model()->rowOf(index);
+    const GridColumn& column = m_grid->model()->column(index.column());
+    if (!row || column.kind == GridColumnKind::Check || !m_grid->mayEdit(row, column.id))
+        return nullptr;
+    QWidget* editor = nullptr;
+    switch (column.kind) {
+    case GridColumnKind::PickList:
+    case GridColumnKind::EditablePickList:
+    case GridColumnKind::ImageList:
+        editor = createListEditor(row, column, parent);
+        break;
+    case GridColumnKind::Spin:
+        editor = createSpinEditor(row, column, parent);
+        break;
+    default:
+        editor = createLineEditor(row, column, parent);
+        break;
+    }
+    static_cast<GridView*>(m_grid->view())->setOpenEditor(editor, row, index.column());
+    return editor;
+}
+
+QWidget* GridDelegate::createLineEditor(GridRow* row, const GridColumn& column, QWidget* parent) const
+{
+    auto* line = new QLineEdit(parent);
+    line->setFrame(false);
+    line->setReadOnly(column.kind == GridColumnKind::Button && !column.textEditable);
+    const QString id = column.id;
+    connect(line, &QLineEdit::textEdited, this, [this, line, row, id](const QString& text) {
+        if (!m_grid->applyUserValue(row, id, text, &Grid::cellEditing))
+            line->setText(row->cell(id));
+    });
+    return line;
+}
+
+QWidget* GridDelegate::createListEditor(GridRow* row, const GridColumn& column, QWidget* parent) const
+{
+    auto* combo = new QComboBox(parent);
+    const bool typed = column.kind == GridColumnKind::EditablePickList;
+    combo->setEditable(typed);
+    for (int i = 0; i < column.items.size(); ++i)
+        combo->addItem(i < column.itemImages.size() ? column.itemImages.at(i) : QIcon(), column.items.at(i));
+    const QString id = column.id;
+    // A choice from the list is a close-up; the handlers may refuse it.
+    connect(combo, &QComboBox::textActivated, this, [this, combo, row, id](const QString& text) {
+        if (isLoading(combo))
+            return;
+        if (!m_grid->applyUserValue(row, id, text, &Grid::closeUp)) {
+            combo->setProperty("gridLoading", true);
+            combo->setCurrentIndex(combo->findText(row->cell(id)));
+            if (combo->isEditable())
+                combo->setEditText(row->cell(id));
+            combo->setProperty("gridLoading", false);
+        }
+    });
+    if (typed)
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, combo, row, id](const QString& text) {
+            if (!m_grid->applyUserValue(row, id, text, &Grid::cellEditing))
+                combo->setEditText(row->cell(id));
+        });
+    return combo;
+}
+
+QWidget* GridDelegate::createSpinEditor(GridRow* row, const GridColumn& column, QWidget* parent) const
+{
+    auto* spin = new QSpinBox(parent);
+    spin->setFrame(false);
+    spin->setRange(column.minimum, column.maximum);
+    spin->setKeyboardTracking(true);
+    const QString id = column.id;
+    connect(spin, &QSpinBox::valueChanged, this, [this, spin, row, id](int value) {
+        if (isLoading(spin))
+            return;
+        if (!m_grid->applyUserValue(row, id, QString::number(value), &Grid::cellEditing)) {
+            spin->setProperty("gridLoading", true);
+            spin->setValue(row->cell(id).toInt());
+            spin->setProperty("gridLoading", false);
+        }
+    });
+    return spin;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    GridRow* row = m_grid->model()->rowOf(index);
+    if (!row)
+        return;
+    const QString value = row->cell(m_grid->model()->columnId(index.column()));
+    // A cell written through from this editor comes back here; leave the
+    // editor (and its cursor) alone when it already shows the value.
+    if (editor->property("gridLoaded").toBool() && editorText(editor) == value)
+        return;
+    editor->setProperty("gridLoaded", true);
+    editor->setProperty("gridLoading", true);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentIndex(combo->findText(value));
+        if (combo->isEditable())
+            combo->setEditText(value);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        spin->setValue(value.toInt());
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(value);
+        line->selectAll();
+    }
+    editor->setProperty("gridLoading", false);
+}
+
+void GridDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const
+{
+    // Nothing to do: every change was stored when it was made.
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    const GridColumn& column = m_grid->model()->column(index.column());
+    QRect area = option.rect;
+    if (column.kind == GridColumnKind::Button)
+        area.setRight(area.right() - ButtonWidth * int(column.buttons.size()));
+    editor->setGeometry(area);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/GridColumn.h"
+
+#include <QStyledItemDelegate>
+
+class Grid;
+class GridRow;
+
+// Paints the check cells and the buttons of a Grid and creates its in-place
+// editors by column kind. Editors write through: every keystroke and every
+// list choice goes to the grid at once (where handlers may veto it), so
+// closing an editor stores nothing more.
+class GridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit GridDelegate(Grid* grid);
+
+    static int buttonAt(const GridColumn& column, const QRect& cell, const QPoint& pos);
+    static QRect buttonRect(const QRect& cell, int buttonCount, int index);
+    static QRect checkRect(const QRect& cell);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QWidget* createLineEditor(GridRow* row, const GridColumn& column, QWidget* parent) const;
+    QWidget* createListEditor(GridRow* row, const GridColumn& column, QWidget* parent) const;
+    QWidget* createSpinEditor(GridRow* row, const GridColumn& column, QWidget* parent) const;
+    void paintCheck(QPainter* painter, const QStyleOptionViewItem& option, const GridRow* row,
+                    const GridColumn& column) const;
+    void paintButtons(QPainter* painter, const QStyleOptionViewItem& option, const GridColumn& column) const;
+
+    Grid* m_grid;
+};

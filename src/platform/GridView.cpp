@@ -1,0 +1,166 @@
+#include "platform/GridView.h"
+
+#include "platform/Grid.h"
+#include "platform/GridDelegate.h"
+#include "platform/GridModel.h"
+#include "platform/GridRow.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+GridView::GridView(Grid* grid) : QTreeView(grid), m_grid(grid)
+{
+    setUniformRowHeights(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
+    setDragEnabled(false);
+    setAcceptDrops(false);
+    header()->setSectionsMovable(true);
+    header()->setStretchLastSection(false);
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void GridView::setOpenEditor(QWidget* editor, GridRow* row, int logical)
+{
+    m_openEditor = editor;
+    m_openRow = row;
+    m_openColumn = logical;
+}
+
+void GridView::closeOpen()
+{
+    if (m_openEditor)
+        closeEditor(m_openEditor, QAbstractItemDelegate::NoHint);
+}
+
+void GridView::handleLeftClick(GridRow* row, int logical, const QPoint& pos)
+{
+    const GridColumn& column = m_grid->model()->column(logical);
+    const QRect cell = visualRect(m_grid->model()->indexOf(row, logical));
+    if (column.kind == GridColumnKind::Check) {
+        if (column.toggleOnClick)
+            m_grid->toggleCheck(row, column.id);
+        return;
+    }
+    const int button = GridDelegate::buttonAt(column, cell, pos);
+    if (button >= 0) {
+        emit m_grid->buttonClicked(row, column.id, button);
+        return;
+    }
+    if (column.immediateEditor && openEditorRow() != row)
+        m_grid->openEditor(row, column.id);
+}
+
+// Clicks act on release, like a button: checks toggle, buttons click,
+// immediate editors open; every click is reported with cellClicked.
+void GridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    GridRow* row = m_grid->model()->rowOf(index);
+    if (!row)
+        return;
+    if (event->button() == Qt::LeftButton)
+        handleLeftClick(row, index.column(), pos);
+    emit m_grid->cellClicked(row, m_grid->model()->columnId(index.column()), event->button());
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeView::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    GridRow* row = m_grid->model()->rowOf(index);
+    if (!row)
+        return;
+    const GridColumn& column = m_grid->model()->column(index.column());
+    if (column.kind != GridColumnKind::Check && !column.immediateEditor)
+        m_grid->openEditor(row, column.id);
+    emit m_grid->cellDoubleClicked(row, column.id);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event)
+{
+    GridRow* row = m_grid->focusedRow();
+    const QString columnId = m_grid->focusedColumn();
+    if (row && state() != EditingState && event->key() == Qt::Key_Space && m_grid->hasColumn(columnId)
+        && m_grid->column(columnId).kind == GridColumnKind::Check) {
+        m_grid->toggleCheck(row, columnId);
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTreeView::currentChanged(current, previous);
+    GridRow* row = m_grid->model()->rowOf(current);
+    GridRow* before = m_grid->model()->rowOf(previous);
+    if (row != before)
+        emit m_grid->focusedRowChanged(row, before);
+    if (current.column() != previous.column() || !previous.isValid())
+        emit m_grid->focusedColumnChanged(m_grid->model()->columnId(current.column()));
+}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    GridRow* row = editor == m_openEditor ? m_openRow : nullptr;
+    const QString columnId = m_grid->model()->columnId(m_openColumn);
+    if (row)
+        setOpenEditor(nullptr, nullptr, -1);
+    QTreeView::closeEditor(editor, hint);
+    if (row)
+        emit m_grid->editFinished(row, columnId);
+}
+
+// The grid moves rows itself, so a finished drag must never remove the
+// dragged rows the way the standard move drag would.
+void GridView::startDrag(Qt::DropActions)
+{
+    const QModelIndexList indexes = selectionModel()->selectedRows();
+    if (indexes.isEmpty())
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(model()->mimeData(indexes));
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
+void GridView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->source() == this)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void GridView::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTreeView::dragMoveEvent(event);
+    if (event->source() == this && m_grid->acceptsDropAt(event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void GridView::dropEvent(QDropEvent* event)
+{
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    m_grid->dropSelectedRowsAt(event->position().toPoint());
+    event->acceptProposedAction();
+    setState(NoState);
+    viewport()->update();
+}

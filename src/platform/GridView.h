@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPointer>
+#include <QTreeView>
+
+class Grid;
+class GridRow;
+
+// The tree view inside a Grid: turns mouse, keyboard and drag events into
+// the grid's operations (check toggles, buttons, editors, row moves).
+class GridView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit GridView(Grid* grid);
+
+    // The open in-place editor, if any.
+    QWidget* openEditor() const { return m_openEditor; }
+    void setOpenEditor(QWidget* editor, GridRow* row, int logical);
+    GridRow* openEditorRow() const { return m_openEditor ? m_openRow : nullptr; }
+    int openEditorColumn() const { return m_openColumn; }
+    void closeOpen();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void handleLeftClick(GridRow* row, int logical, const QPoint& pos);
+
+    Grid* m_grid;
+    QPointer<QWidget> m_openEditor;
+    GridRow* m_openRow = nullptr;
+    int m_openColumn = -1;
+};
