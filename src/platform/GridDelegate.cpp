@@ -1,21 +1,17 @@
 #include "platform/GridDelegate.h"
 
+#include "platform/CellPainter.h"
 #include "platform/Grid.h"
 #include "platform/GridModel.h"
 #include "platform/GridRow.h"
 #include "platform/GridView.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionButton>
 
 namespace {
-
-constexpr int ButtonWidth = 20;
 
 // True while an editor is being filled from its cell, so that the fill is
 // not taken for the user's typing.
@@ -39,27 +35,14 @@ QString editorText(const QWidget* editor)
 
 GridDelegate::GridDelegate(Grid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-QRect GridDelegate::buttonRect(const QRect& cell, int buttonCount, int index)
-{
-    const int left = cell.right() + 1 - (buttonCount - index) * ButtonWidth;
-    return QRect(left, cell.top(), ButtonWidth, cell.height());
-}
-
 QRect GridDelegate::checkRect(const QRect& cell)
 {
-    const int side = qMin(cell.height(), 16);
-    return QRect(cell.center().x() - side / 2, cell.top() + (cell.height() - side) / 2, side, side);
+    return CellPainter::checkRect(cell, Qt::AlignHCenter);
 }
 
 int GridDelegate::buttonAt(const GridColumn& column, const QRect& cell, const QPoint& pos)
 {
-    if (column.kind != GridColumnKind::Button)
-        return -1;
-    const int count = column.buttons.size();
-    for (int i = 0; i < count; ++i)
-        if (buttonRect(cell, count, i).contains(pos))
-            return i;
-    return -1;
+    return column.kind == GridColumnKind::Button ? CellPainter::buttonAt(cell, column.buttons.size(), pos) : -1;
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -77,7 +60,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     }
     if (column.kind == GridColumnKind::Button && !column.buttons.isEmpty()) {
         QStyleOptionViewItem textOption(option);
-        textOption.rect.setRight(option.rect.right() - ButtonWidth * int(column.buttons.size()));
+        textOption.rect = CellPainter::withoutButtons(option.rect, column.buttons.size());
         QStyledItemDelegate::paint(painter, textOption, index);
         paintButtons(painter, option, column);
         return;
@@ -91,30 +74,21 @@ void GridDelegate::paintCheck(QPainter* painter, const QStyleOptionViewItem& opt
                               const GridColumn& column) const
 {
     const QString value = row->cell(column.id);
-    QStyleOptionButton check;
-    check.rect = checkRect(option.rect);
+    QStyle::State state = QStyle::State_Off;
     if (value == QLatin1String("True"))
-        check.state = QStyle::State_On;
+        state = QStyle::State_On;
     else if (value.isEmpty() && row->isGroup())
-        check.state = QStyle::State_NoChange;
-    else
-        check.state = QStyle::State_Off;
-    if (!value.isEmpty() && column.editable && m_grid->isEnabled())
-        check.state |= QStyle::State_Enabled;
-    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, m_grid->view());
+        state = QStyle::State_NoChange;
+    const bool enabled = !value.isEmpty() && column.editable && m_grid->isEnabled();
+    CellPainter::paintCheck(painter, checkRect(option.rect), state, enabled, m_grid->view());
 }
 
 void GridDelegate::paintButtons(QPainter* painter, const QStyleOptionViewItem& option, const GridColumn& column) const
 {
-    for (int i = 0; i < column.buttons.size(); ++i) {
-        QStyleOptionButton button;
-        button.rect = buttonRect(option.rect, column.buttons.size(), i);
-        button.text = column.buttons.at(i).caption;
-        button.state = QStyle::State_Raised;
-        if (m_grid->isEnabled())
-            button.state |= QStyle::State_Enabled;
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, m_grid->view());
-    }
+    QStringList captions;
+    for (const GridColumnButton& button : column.buttons)
+        captions << button.caption;
+    CellPainter::paintButtons(painter, option.rect, captions, m_grid->isEnabled(), m_grid->view());
 }
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
@@ -235,8 +209,6 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
                                         const QModelIndex& index) const
 {
     const GridColumn& column = m_grid->model()->column(index.column());
-    QRect area = option.rect;
-    if (column.kind == GridColumnKind::Button)
-        area.setRight(area.right() - ButtonWidth * int(column.buttons.size()));
-    editor->setGeometry(area);
+    const int buttons = column.kind == GridColumnKind::Button ? int(column.buttons.size()) : 0;
+    editor->setGeometry(CellPainter::withoutButtons(option.rect, buttons));
 }

@@ -18,8 +18,9 @@ class GridDelegate : public QStyledItemDelegate
 public:
     explicit GridDelegate(Grid* grid);
 
+    // Index of the Button column's button under pos, or -1.
     static int buttonAt(const GridColumn& column, const QRect& cell, const QPoint& pos);
-    static QRect buttonRect(const QRect& cell, int buttonCount, int index);
+    // The check box of a check cell.
     static QRect checkRect(const QRect& cell);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

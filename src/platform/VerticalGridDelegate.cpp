@@ -1,5 +1,6 @@
 #include "platform/VerticalGridDelegate.h"
 
+#include "platform/CellPainter.h"
 #include "platform/VerticalGrid.h"
 
 #include <QApplication>
@@ -12,13 +13,11 @@
 #include <QPainter>
 #include <QSpinBox>
 #include <QStyle>
-#include <QStyleOptionButton>
 
 #include <limits>
 
 namespace {
 
-constexpr int ButtonWidth = 20;
 constexpr int SwatchWidth = 14;
 
 VerticalGridRow* rowAt(const QModelIndex& index, const VerticalGrid* grid)
@@ -57,30 +56,19 @@ Spin* createSpin(const VerticalGridRow* row, QWidget* parent, Number lowest, Num
 
 VerticalGridDelegate::VerticalGridDelegate(VerticalGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-QRect VerticalGridDelegate::buttonRect(const QRect& cell, int buttonCount, int index)
+int VerticalGridDelegate::buttonAt(const VerticalGridRow* row, const QRect& cell, const QPoint& pos) const
 {
-    const int left = cell.right() + 1 - (buttonCount - index) * ButtonWidth;
-    return QRect(left, cell.top(), ButtonWidth, cell.height());
+    return CellPainter::buttonAt(cell, row->buttons().size(), pos);
 }
 
 QRect VerticalGridDelegate::checkRect(const QRect& cell)
 {
-    const int side = qMin(cell.height(), 16);
-    return QRect(cell.left() + 4, cell.top() + (cell.height() - side) / 2, side, side);
-}
-
-int VerticalGridDelegate::buttonAt(const VerticalGridRow* row, const QRect& cell, const QPoint& pos) const
-{
-    const int count = row->buttons().size();
-    for (int i = 0; i < count; ++i)
-        if (buttonRect(cell, count, i).contains(pos))
-            return i;
-    return -1;
+    return CellPainter::checkRect(cell, Qt::AlignLeft);
 }
 
 QRect VerticalGridDelegate::valueArea(const QRect& cell, const VerticalGridRow* row)
 {
-    QRect area = cell.adjusted(0, 0, -ButtonWidth * int(row->buttons().size()), 0);
+    QRect area = CellPainter::withoutButtons(cell, row->buttons().size());
     if (row->editor() == VgEditor::Color)
         area.setLeft(area.left() + SwatchWidth + 4);
     return area;
@@ -113,27 +101,18 @@ void VerticalGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 void VerticalGridDelegate::paintCheck(QPainter* painter, const QStyleOptionViewItem& option,
                                       const VerticalGridRow* row) const
 {
-    QStyleOptionButton check;
-    check.rect = checkRect(option.rect);
-    check.state = row->value().toBool() ? QStyle::State_On : QStyle::State_Off;
-    if (row->acceptsUserEdit() && m_grid->isEnabled() && !row->isNull())
-        check.state |= QStyle::State_Enabled;
-    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, m_grid);
+    const bool enabled = row->acceptsUserEdit() && m_grid->isEnabled() && !row->isNull();
+    CellPainter::paintCheck(painter, checkRect(option.rect), row->value().toBool() ? QStyle::State_On : QStyle::State_Off,
+                            enabled, m_grid);
 }
 
 void VerticalGridDelegate::paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
                                         const VerticalGridRow* row) const
 {
-    const QList<VgButton> buttons = row->buttons();
-    for (int i = 0; i < buttons.size(); ++i) {
-        QStyleOptionButton button;
-        button.rect = buttonRect(option.rect, buttons.size(), i);
-        button.text = buttons[i].caption;
-        button.state = QStyle::State_Raised;
-        if (row->isRowEnabled() && m_grid->isEnabled())
-            button.state |= QStyle::State_Enabled;
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, m_grid);
-    }
+    QStringList captions;
+    for (const VgButton& button : row->buttons())
+        captions << button.caption;
+    CellPainter::paintButtons(painter, option.rect, captions, row->isRowEnabled() && m_grid->isEnabled(), m_grid);
 }
 
 QSize VerticalGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -17,7 +17,7 @@ public:
 
     // Index of the row button under pos within the value cell, or -1.
     int buttonAt(const VerticalGridRow* row, const QRect& cell, const QPoint& pos) const;
-    static QRect buttonRect(const QRect& cell, int buttonCount, int index);
+    // The check box of a check row's value cell.
     static QRect checkRect(const QRect& cell);
 
     // The value the open editor holds now, in the row's value type.

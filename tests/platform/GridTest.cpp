@@ -1,3 +1,4 @@
+#include "platform/CellPainter.h"
 #include "platform/Grid.h"
 #include "platform/GridBandBar.h"
 #include "platform/GridDelegate.h"
@@ -263,7 +264,7 @@ TEST_F(GridFixture, ButtonsClickAndRightClicksAreReported)
     QSignalSpy buttons(&grid, &Grid::buttonClicked);
     QSignalSpy clicks(&grid, &Grid::cellClicked);
     const QRect cell = cellRect(customers, "Caption");
-    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, GridDelegate::buttonRect(cell, 1, 0).center());
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, CellPainter::buttonRect(cell, 1, 0).center());
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons.at(0).at(0).value<GridRow*>(), customers);
     EXPECT_EQ(buttons.at(0).at(1).toString(), "Caption");

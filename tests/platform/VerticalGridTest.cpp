@@ -1,3 +1,4 @@
+#include "platform/CellPainter.h"
 #include "platform/VerticalGrid.h"
 #include "platform/VerticalGridDelegate.h"
 
@@ -191,7 +192,7 @@ TEST_F(VerticalGridFixture, ButtonsReportWhichOneWasClickedEvenOnReadOnlyRows)
     QSignalSpy clicked(&grid, &VerticalGrid::buttonClicked);
     const QRect cell = grid.visualRect(grid.indexFromItem(text, 1));
     for (int i : {1, 0}) {
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, VerticalGridDelegate::buttonRect(cell, 2, i).center());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellPainter::buttonRect(cell, 2, i).center());
     }
     ASSERT_EQ(clicked.size(), 2);
     EXPECT_EQ(clicked.at(0).at(1).toInt(), 1);
@@ -199,7 +200,7 @@ TEST_F(VerticalGridFixture, ButtonsReportWhichOneWasClickedEvenOnReadOnlyRows)
     EXPECT_EQ(grid.editingRow(), nullptr) << "a read-only row opens no editor";
 
     text->setRowEnabled(false);
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, VerticalGridDelegate::buttonRect(cell, 2, 0).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellPainter::buttonRect(cell, 2, 0).center());
     EXPECT_EQ(clicked.size(), 2) << "a disabled row's buttons do nothing";
     EXPECT_TRUE(text->showsGreyed());
 }
