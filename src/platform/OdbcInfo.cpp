@@ -59,8 +59,13 @@ QStringList OdbcInfo::installedDrivers()
 
 QString OdbcInfo::findDriver(const QStringList& nameWords)
 {
+    return chooseDriver(installedDrivers(), nameWords);
+}
+
+QString OdbcInfo::chooseDriver(const QStringList& drivers, const QStringList& nameWords)
+{
     QStringList matches;
-    for (const QString& driver : installedDrivers()) {
+    for (const QString& driver : drivers) {
         for (const QString& word : nameWords) {
             if (driver.contains(word, Qt::CaseInsensitive)) {
                 matches << driver;

@@ -17,6 +17,8 @@ public:
     // (ignoring case); among those, one whose name also says "Unicode" wins.
     // Empty when none is installed.
     static QString findDriver(const QStringList& nameWords);
+    // The same choice among the given driver names.
+    static QString chooseDriver(const QStringList& drivers, const QStringList& nameWords);
     // SQL_DBMS_NAME of an open QODBC connection; empty for other drivers.
     static QString dbmsName(const QSqlDatabase& db);
     // SQL_IDENTIFIER_QUOTE_CHAR of an open QODBC connection; empty when the
