@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <algorithm>
 
@@ -413,5 +414,37 @@ TEST(qvMessageBoxDlg, CaptionsTitlesAndHints)
     EXPECT_EQ(view.title, "Box title");
     EXPECT_EQ(view.buttons, (QStringList{"Sure", "Never", "Cancel"}));
     QGuiApplication::setApplicationDisplayName(QString());
+}
+}
+
+namespace {
+// Formatted-text mode: the message as HTML in a fixed scrolling view; the
+// buttons then take the hints from the first one.
+TEST(qvMessageBoxDlg, FormattedTextMode)
+{
+    TqvMessageBoxDlg box;
+    box.HTMLViewer = true;
+    box.ShowHints = true;
+    box.Hints = QStringList{"first hint"};
+    ModalAnswerer answerer;
+    QString plain, tip;
+    QSize viewSize, windowSize;
+    bool hasLabel = true;
+    answerer.answer([&](QWidget* dialog) {
+        auto* view = dialog->findChild<QTextBrowser*>("MessageView");
+        ASSERT_NE(view, nullptr);
+        plain = view->toPlainText();
+        viewSize = view->size();
+        windowSize = dialog->size();
+        hasLabel = dialog->findChild<TqvMessageLabel*>("MessageLabel") != nullptr;
+        tip = buttonWithText(dialog, "OK")->toolTip();
+        buttonWithText(dialog, "OK")->click();
+    });
+    EXPECT_EQ(box.ShowMessageFmt("<b>Bold</b> 100% %s", {"ignored"}), mrOk);
+    EXPECT_EQ(plain, "Bold 100% %s");
+    EXPECT_FALSE(hasLabel);
+    EXPECT_EQ(viewSize, QSize(450, 150));
+    EXPECT_EQ(windowSize, QSize(456 + 20, 159 + 40 + 20));
+    EXPECT_EQ(tip, "first hint");
 }
 }
