@@ -1,0 +1,156 @@
+#include "settings/frmProperties.h"
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "app/MainHelpers.h"
+#include "model/KWDTable.h"
+#include "settings/DialogPlacement.h"
+#include "settings/SqlLexer.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+const int ClientWidth = 592;
+const int ClientHeight = 406;
+const int TextPixelSize = 13;
+const QString DesignCaption = "Properties";
+const QString ReportType = "REPORT";
+
+std::optional<TfrmProperties::ShownObject> currentObject()
+{
+    if (!MainForm)
+        return std::nullopt;
+    const _KWDTablePtr table = MainForm->GetCurrentTable();
+    if (!table)
+        return std::nullopt;
+    return TfrmProperties::ShownObject{table->Get_TableName(), table->Get_TableType()};
+}
+
+QFont scaledFont(QFont font)
+{
+    font.setPixelSize(ScaleDpi(TextPixelSize));
+    return font;
+}
+}
+
+TfrmProperties::TfrmProperties(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmProperties");
+    setWindowTitle(DesignCaption);
+    setSizeGripEnabled(true);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName("PageControl");
+    buildSqlPage();
+    buildErrorPage();
+    buildButtons();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl, 1);
+    layout->addWidget(DlgButtons);
+    resize(ScaleDpi(ClientWidth), ScaleDpi(ClientHeight));
+    FormCreate();
+}
+
+void TfrmProperties::buildSqlPage()
+{
+    tsSQL = new QWidget;
+    tsSQL->setObjectName("tsSQL");
+    mmSQL = new QsciScintilla(tsSQL);
+    mmSQL->setObjectName("mmSQL");
+    docSQL = new TSqlLexer(mmSQL);
+    docSQL->setObjectName("docSQL");
+    mmSQL->setLexer(docSQL);
+    mmSQL->setWrapMode(QsciScintilla::WrapWord);
+    mmSQL->setMarginWidth(1, 0);
+    mmSQL->setReadOnly(true);
+    auto* layout = new QVBoxLayout(tsSQL);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(mmSQL);
+    PageControl->addTab(tsSQL, "SQL");
+}
+
+void TfrmProperties::buildErrorPage()
+{
+    tsError = new QWidget;
+    tsError->setObjectName("tsError");
+    plError = new QFrame(tsError);
+    plError->setObjectName("plError");
+    mmError = new QPlainTextEdit(plError);
+    mmError->setObjectName("mmError");
+    mmError->setReadOnly(true);
+    mmError->setFrameShape(QFrame::NoFrame);
+    auto* panelLayout = new QVBoxLayout(plError);
+    panelLayout->addWidget(mmError);
+    auto* layout = new QVBoxLayout(tsError);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(plError);
+    PageControl->addTab(tsError, "Error");
+}
+
+void TfrmProperties::buildButtons()
+{
+    DlgButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    DlgButtons->setObjectName("DlgButtons");
+    DlgButtons->button(QDialogButtonBox::Ok)->setText("OK");
+    DlgButtons->button(QDialogButtonBox::Ok)->hide();
+    DlgButtons->button(QDialogButtonBox::Cancel)->setText("Close");
+    connect(DlgButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(DlgButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void TfrmProperties::FormCreate()
+{
+    // The lexer styles the SQL editor, so its fonts are scaled there.
+    const QFont fixed = scaledFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    docSQL->setDefaultFont(fixed);
+    docSQL->setFont(fixed);
+    mmError->setFont(scaledFont(mmError->font()));
+}
+
+bool TfrmProperties::Execute()
+{
+    CentreOnMainForm(this);
+    return exec() == QDialog::Accepted;
+}
+
+void TfrmProperties::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfrmProperties::FormShow()
+{
+    FillFor(currentObject());
+}
+
+void TfrmProperties::FillFor(const std::optional<ShownObject>& object)
+{
+    // Without a current object there is no name to show, so the caption
+    // stays the plain design caption rather than ending in a bare " - ".
+    setWindowTitle(object ? DesignCaption + " - " + object->Name : DesignCaption);
+    mmSQL->setText(SQL);
+    mmError->setPlainText(Error);
+    const bool isReport = object && object->Type == ReportType;
+    DlgButtons->button(QDialogButtonBox::Cancel)->setVisible(!isReport);
+    showPages();
+}
+
+void TfrmProperties::showPages()
+{
+    const bool hasSql = !SQL.isEmpty();
+    const bool hasError = !Error.isEmpty();
+    PageControl->setTabVisible(PageControl->indexOf(tsSQL), hasSql);
+    PageControl->setTabVisible(PageControl->indexOf(tsError), hasError);
+    if (hasSql)
+        PageControl->setCurrentWidget(tsSQL);
+    else if (hasError)
+        PageControl->setCurrentWidget(tsError);
+}
