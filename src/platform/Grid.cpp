@@ -77,6 +77,8 @@ Grid::Grid(QWidget* parent)
         m_bandBar->update();
     });
     connect(header, &QHeaderView::customContextMenuRequested, this, &Grid::showHeaderMenu);
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int logical) { emit headerClicked(m_model->columnId(logical)); });
 }
 
 Grid::~Grid() = default;
@@ -474,6 +476,19 @@ void Grid::moveRows(const QList<GridRow*>& rows, GridRow* before, GridRow* group
         selectRow(row, false);
     }
     emit rowsMoved(moving);
+}
+
+void Grid::sortRows(GridRow* group, const std::function<bool(const GridRow*, const GridRow*)>& less)
+{
+    const QList<GridRow*> before = group ? group->childRows() : topLevelRows();
+    QList<GridRow*> sorted = before;
+    std::stable_sort(sorted.begin(), sorted.end(), less);
+    if (sorted == before)
+        return;
+    closeOpenEditor();
+    for (GridRow* row : sorted)   // each to the end, in the new order
+        m_model->moveRow(row, group, int(before.size()));
+    emit rowsMoved(sorted);
 }
 
 void Grid::setRowDragEnabled(bool enabled)

@@ -123,6 +123,9 @@ public:
     // Moves rows (in their grid order) before `before`, or to the end of
     // `group` when before is null; only rows of that group move. Emits rowsMoved.
     void moveRows(const QList<GridRow*>& rows, GridRow* before, GridRow* group);
+    // Orders the members of group (null = top level) by `less`; rows that
+    // compare equal keep their order. Emits rowsMoved when any row moved.
+    void sortRows(GridRow* group, const std::function<bool(const GridRow*, const GridRow*)>& less);
     bool isRowDragEnabled() const { return m_rowDrag; }
     void setRowDragEnabled(bool enabled);
     // What a drop of the selected rows at a point of the view's viewport does.
@@ -156,6 +159,7 @@ signals:
     void focusedRowChanged(GridRow* current, GridRow* previous);
     void focusedColumnChanged(const QString& columnId);
     void headerMenuRequested(const QString& columnId, const QPoint& globalPos);
+    void headerClicked(const QString& columnId);
     void rowsMoved(const QList<GridRow*>& rows);
 
 private:

@@ -27,6 +27,7 @@ GridView::GridView(Grid* grid) : QTreeView(grid), m_grid(grid)
     setDragEnabled(false);
     setAcceptDrops(false);
     header()->setSectionsMovable(true);
+    header()->setSectionsClickable(true);
     header()->setStretchLastSection(false);
     header()->setContextMenuPolicy(Qt::CustomContextMenu);
 }
@@ -99,6 +100,10 @@ void GridView::keyPressEvent(QKeyEvent* event)
         m_grid->toggleCheck(row, columnId);
         return;
     }
+    // Enter shows the editor of the focused cell.
+    if (row && state() != EditingState && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && m_grid->openEditor(row, columnId))
+        return;
     QTreeView::keyPressEvent(event);
 }
 

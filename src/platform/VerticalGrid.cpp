@@ -115,7 +115,15 @@ void VerticalGridRow::setEditor(VgEditor editor)
 
 void VerticalGridRow::setValue(const QVariant& value)
 {
-    m_value = normalized(m_editor, value);
+    storeValue(normalized(m_editor, value));
+    // An open editor must show the new value, or closing it would write the old one back.
+    if (VerticalGrid* owner = grid())
+        owner->reloadEditorOf(this);
+}
+
+void VerticalGridRow::storeValue(const QVariant& value)
+{
+    m_value = value;
     refresh();
 }
 
@@ -375,6 +383,18 @@ void VerticalGrid::closeOpenEditor()
     }
 }
 
+QVariant VerticalGrid::editingValue() const
+{
+    VerticalGridRow* row = editingRow();
+    return row ? VerticalGridDelegate::editorValue(m_openEditor, row) : QVariant();
+}
+
+void VerticalGrid::reloadEditorOf(VerticalGridRow* row)
+{
+    if (editingRow() == row)
+        m_delegate->setEditorData(m_openEditor, indexFromItem(row, 1));
+}
+
 void VerticalGrid::closeEditorOf(VerticalGridRow* row)
 {
     if (editingRow() == row)
@@ -393,7 +413,7 @@ bool VerticalGrid::editValue(VerticalGridRow* row, const QVariant& value)
     const QVariant newValue = normalized(row->editor(), value);
     if (sameValue(newValue, row->value()))
         return true;
-    row->setValue(newValue);
+    row->storeValue(newValue);
     emit valueChanged(row);
     return true;
 }

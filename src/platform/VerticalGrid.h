@@ -39,7 +39,8 @@ struct VgButton
 //
 // The value is a QVariant; an invalid QVariant is the null value ("no
 // value"), which is distinct from an empty text. Setting a value from code
-// never emits VerticalGrid::valueChanged; only the user's edits do.
+// never emits VerticalGrid::valueChanged (only the user's edits do); an open
+// editor of the row shows the new value at once.
 class VerticalGridRow : public QTreeWidgetItem
 {
 public:
@@ -122,6 +123,7 @@ private:
     friend class VerticalGrid;
     VerticalGridRow(const QString& name, const QString& caption, VgEditor editor);
     void refresh();
+    void storeValue(const QVariant& value);   // without touching an open editor
 
     QString m_name;
     VgEditor m_editor;
@@ -184,6 +186,8 @@ public:
 
     // The open in-place editor's row, or null.
     VerticalGridRow* editingRow() const;
+    // What the open editor holds now (null without an editor).
+    QVariant editingValue() const;
     // Opens the in-place editor of the row (not for checks and categories).
     bool openEditor(VerticalGridRow* row);
     // Commits and closes the open in-place editor.
@@ -213,6 +217,7 @@ private:
     VerticalGridRow* rowOf(const QModelIndex& index) const;
     void registerRow(VerticalGridRow* row, VerticalGridRow* category);
     void closeEditorOf(VerticalGridRow* row);
+    void reloadEditorOf(VerticalGridRow* row);
     bool mayEdit(VerticalGridRow* row) const;
 
     VerticalGridDelegate* m_delegate;

@@ -234,6 +234,25 @@ TEST_F(GridFixture, AListChoiceIsACloseUpThatMayBeRefused)
     EXPECT_TRUE(editing.isEmpty()) << "choosing from a list is no keystroke";
 }
 
+TEST_F(GridFixture, AHandlerMayCorrectAChoiceAndTheEditorShowsIt)
+{
+    GridRow* orders = member("orders");
+    QObject::connect(&grid, &Grid::closeUp, [](GridCellChange* change) {
+        if (change->newValue == "Exact match")
+            change->newValue = "All words";
+    });
+    grid.setFocusedCell(orders, "SearchType");
+    QTest::keyClick(grid.view(), Qt::Key_Return);
+    auto* combo = qobject_cast<QComboBox*>(grid.openEditorWidget());
+    ASSERT_NE(combo, nullptr) << "Enter opens the focused cell's editor";
+    combo->setCurrentIndex(1);
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(orders->cell("SearchType"), "All words");
+    EXPECT_EQ(combo->currentText(), "All words");
+    grid.closeOpenEditor();
+    EXPECT_EQ(orders->cell("SearchType"), "All words");
+}
+
 TEST_F(GridFixture, EditableListsAndSpinsWriteWhileTyping)
 {
     GridRow* orders = member("orders");
@@ -419,6 +438,29 @@ TEST_F(GridFixture, MovingRowsOntoThemselvesKeepsTheirOrder)
     EXPECT_EQ(memberNames(tables), QStringList({"customers", "products", "suppliers", "orders"}));
     grid.moveRows({member("orders"), member("products")}, member("customers"), tables);
     EXPECT_EQ(memberNames(tables), QStringList({"products", "orders", "customers", "suppliers"}));
+}
+
+TEST_F(GridFixture, SortingKeepsEqualRowsInTheirOrder)
+{
+    const QStringList pages{"2", "1", "2", "1"};   // orders, customers, products, suppliers
+    for (int i = 0; i < pages.size(); ++i)
+        tables->childRows().at(i)->setCell("PerRow", pages.at(i));
+    QSignalSpy moved(&grid, &Grid::rowsMoved);
+    QSignalSpy headerClicks(&grid, &Grid::headerClicked);
+    QObject::connect(&grid, &Grid::headerClicked, [this](const QString& columnId) {
+        grid.sortRows(tables, [columnId](const GridRow* a, const GridRow* b) {
+            return a->cell(columnId).toInt() < b->cell(columnId).toInt();
+        });
+    });
+    QHeaderView* header = grid.view()->header();
+    const int logical = grid.model()->logicalIndex("PerRow");
+    const QPoint onHeader(header->sectionViewportPosition(logical) + 5, header->height() / 2);
+    for (int click = 0; click < 2; ++click)
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onHeader);
+    EXPECT_EQ(headerClicks.size(), 2);
+    EXPECT_EQ(memberNames(tables), QStringList({"customers", "suppliers", "orders", "products"}));
+    EXPECT_EQ(moved.size(), 1) << "the second sort finds the order already right";
+    EXPECT_EQ(memberNames(views), QStringList({"v_sales", "v_stock"}));
 }
 
 TEST_F(GridFixture, MultiSelectionFollowsControlClicksInGridOrder)

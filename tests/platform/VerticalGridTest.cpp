@@ -118,6 +118,7 @@ TEST_F(VerticalGridFixture, TypingWritesEveryKeystrokeAndEndsWithEditFinished)
     QTest::keyClicks(editor, "abc");
     EXPECT_EQ(seen, QStringList({"a", "ab", "abc"}));
     EXPECT_EQ(text->value(), QVariant("abc"));
+    EXPECT_EQ(grid.editingValue(), QVariant("abc"));
 
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();   // the view closes the editor through a queued call
@@ -165,6 +166,25 @@ TEST_F(VerticalGridFixture, FixedListPostsTheChoiceAtOnceAndDeleteClearsIt)
     EXPECT_EQ(changed.size(), 1);
     QTest::keyClick(combo, Qt::Key_Delete);
     EXPECT_TRUE(list->isNull());
+    EXPECT_EQ(changed.size(), 2);
+}
+
+TEST_F(VerticalGridFixture, AValueSetByAHandlerWhileTheEditorIsOpenIsNotOverwrittenOnClose)
+{
+    list->setValue("Tabs");
+    QObject::connect(&grid, &VerticalGrid::valueChanged, [this](VerticalGridRow* row) {
+        if (row == list && row->valueText() == "Accordion")
+            row->setValue("Pills");   // the owner corrects the choice
+    });
+    QSignalSpy changed(&grid, &VerticalGrid::valueChanged);
+    clickValue(list);
+    auto* combo = grid.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->currentText(), "Pills");
+    grid.closeOpenEditor();
+    EXPECT_EQ(list->valueText(), "Pills");
     EXPECT_EQ(changed.size(), 2);
 }
 
