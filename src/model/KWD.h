@@ -79,3 +79,23 @@ public:
     virtual bool UpdateCustomField(const QString& tableName, const QString& oldFieldName, const QString& expression) = 0;
     virtual bool UpdateLinkDatabase(const QString& databaseId, const QVariant& dbName, const QVariant& dbType, const QVariant& dbPath, const QVariant& dbPhyPath, const QVariant& dbUseServerMappath, const QVariant& dbConnStr, const QVariant& dbSchema, const QVariant& dbHost, const QVariant& dbPort, const QVariant& dbUID, const QVariant& dbPWD, const QVariant& dbSID, const QVariant& dbConnectMethod, const QVariant& URL, const QVariant& Encoding) = 0;
 };
+
+// Whoever holds the root walks the whole model: one include brings every interface.
+#include "model/KWDCustomScript.h"
+#include "model/KWDDatabase.h"
+#include "model/KWDDatabases.h"
+#include "model/KWDExtension.h"
+#include "model/KWDExtensions.h"
+#include "model/KWDField.h"
+#include "model/KWDFields.h"
+#include "model/KWDHistoryItem.h"
+#include "model/KWDLanguage.h"
+#include "model/KWDLinkDatabase.h"
+#include "model/KWDMenuItem.h"
+#include "model/KWDMenus.h"
+#include "model/KWDOutputFile.h"
+#include "model/KWDOutputFiles.h"
+#include "model/KWDProject.h"
+#include "model/KWDRelationship.h"
+#include "model/KWDTable.h"
+#include "model/KWDTables.h"

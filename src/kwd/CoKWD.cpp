@@ -1,0 +1,940 @@
+#include "kwd/CoKWD.h"
+
+#include "kwd/KwdCustomScript.h"
+#include "kwd/KwdDatabase.h"
+#include "kwd/KwdDatabases.h"
+#include "kwd/KwdExtension.h"
+#include "kwd/KwdExtensions.h"
+#include "kwd/KwdField.h"
+#include "kwd/KwdFields.h"
+#include "kwd/KwdLanguage.h"
+#include "kwd/KwdLinkDatabase.h"
+#include "kwd/KwdMenus.h"
+#include "kwd/KwdProject.h"
+#include "kwd/KwdTable.h"
+#include "kwd/KwdTables.h"
+#include "kwd/ProjectFile.h"
+#include "kwd/ProjectHistory.h"
+#include "kwd/SchemaSync.h"
+#include "kwd/SqlSchemaSource.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QUuid>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString CaptionsRoot = QStringLiteral("VexlonCaptions");
+const QString MainDbVar = QStringLiteral("conn");
+
+TSchemaConnection makeConnection(const QVariant& dbName, const QVariant& dbType, const QVariant& dbPath,
+                                 const QVariant& dbPhyPath, const QVariant& dbUseServerMappath,
+                                 const QVariant& dbConnStr, const QVariant& dbSchema, const QVariant& dbHost,
+                                 const QVariant& dbPort, const QVariant& dbUID, const QVariant& dbPWD,
+                                 const QVariant& dbSID, const QVariant& dbConnectMethod, const QVariant& URL,
+                                 const QVariant& Encoding)
+{
+    TSchemaConnection c;
+    c.dbName = dbName.toString();
+    c.dbType = dbType.toString();
+    c.dbPath = dbPath.toString();
+    c.dbPhyPath = dbPhyPath.toString();
+    c.dbUseServerMappath = dbUseServerMappath.toBool();
+    c.dbConnStr = dbConnStr.toString();
+    c.dbSchema = dbSchema.toString();
+    c.dbHost = dbHost.toString();
+    c.dbPort = dbPort.toString();
+    c.dbUid = dbUID.toString();
+    c.dbPwd = dbPWD.toString();
+    c.dbSid = dbSID.toString();
+    c.dbConnectMethod = dbConnectMethod.toString();
+    c.url = URL.toString();
+    c.encoding = Encoding.toString();
+    return c;
+}
+
+// A field of a custom view, report or custom field that the database does not describe.
+TSchemaField expressionField(const QString& name)
+{
+    TSchemaField field;
+    field.name = name;
+    field.dataType = 202; // adVarWChar
+    field.typeName = QStringLiteral("varchar");
+    field.supported = true;
+    return field;
+}
+
+} // namespace
+
+_KWDPtr CreateCoKWD()
+{
+    return CreateCoKWD([] { return std::make_unique<TSqlSchemaSource>(); });
+}
+
+_KWDPtr CreateCoKWD(TSchemaSourceFactory schemaSources)
+{
+    return std::make_shared<TCoKWD>(std::move(schemaSources));
+}
+
+TCoKWD::TCoKWD(TSchemaSourceFactory schemaSources)
+    : m_schemaSources(std::move(schemaSources)), m_project(std::make_shared<TKwdProject>())
+{
+}
+
+// Plumbing ---------------------------------------------------------------------
+
+void TCoKWD::beginCommand()
+{
+    m_project->clearErrors();
+    m_errorMessage.clear();
+    m_errorDbVar.clear();
+}
+
+void TCoKWD::fail(const QString& text)
+{
+    m_project->setErrorText(text);
+}
+
+std::unique_ptr<TSchemaSource> TCoKWD::schemaSource()
+{
+    return m_schemaSources ? m_schemaSources() : nullptr;
+}
+
+bool TCoKWD::readSchema(const TSchemaConnection& connection, TSchemaInfo& schema)
+{
+    const auto source = schemaSource();
+    QString error;
+    if (!source || !source->readSchema(connection, schema, error)) {
+        fail(source ? error : QStringLiteral("No database access is available."));
+        return false;
+    }
+    return true;
+}
+
+bool TCoKWD::readObject(const TSchemaConnection& connection, const QString& name, TSchemaObject& object)
+{
+    const auto source = schemaSource();
+    QString error;
+    if (!source || !source->readObject(connection, name, object, error)) {
+        fail(source ? error : QStringLiteral("No database access is available."));
+        return false;
+    }
+    return true;
+}
+
+bool TCoKWD::readQuery(const QString& sql, TSchemaObject& object)
+{
+    const auto database = requireDatabase();
+    if (!database)
+        return false;
+    const auto source = schemaSource();
+    QString error;
+    if (!source || !source->readQuery(database->connection(), sql, object, error)) {
+        fail(source ? error : QStringLiteral("No database access is available."));
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<TKwdDatabase> TCoKWD::requireDatabase()
+{
+    const auto database = m_project->database();
+    if (!database)
+        fail(QStringLiteral("No database is connected."));
+    return database;
+}
+
+std::shared_ptr<TKwdTable> TCoKWD::requireTable(const QString& name)
+{
+    const auto database = requireDatabase();
+    if (!database)
+        return nullptr;
+    auto table = database->findTable(name);
+    if (!table)
+        fail(QStringLiteral("Table '%1' not found.").arg(name));
+    return table;
+}
+
+TSchemaConnection TCoKWD::connectionOfObject(const TKwdTable& table)
+{
+    if (table.type() == QLatin1String("LINKTABLE")) {
+        if (const auto link = m_project->linkDatabases().find(table.Get_LinkDatabaseId()))
+            return link->connection();
+    }
+    return m_project->database()->connection();
+}
+
+QString TCoKWD::sourceNameOf(const TKwdTable& table)
+{
+    // A linked table keeps the name it has in the other database as its schema name.
+    const bool linked = table.type() == QLatin1String("LINKTABLE");
+    return linked && !table.Get_SchemaName().isEmpty() ? table.Get_SchemaName() : table.name();
+}
+
+void TCoKWD::ApplicationActivated()
+{
+    // Nothing to refresh: the model keeps no outside file open between commands.
+}
+
+// Project commands ---------------------------------------------------------------
+
+void TCoKWD::replaceProject(std::shared_ptr<TKwdProject> project, bool hasProject)
+{
+    m_project = std::move(project);
+    m_hasProject = hasProject;
+}
+
+QString TCoKWD::defaultsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/ProjectDefaults.xml");
+}
+
+void TCoKWD::applyDefaults(TKwdProject& project)
+{
+    QFile file(defaultsFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    TKwdProject defaults;
+    QString error;
+    if (!TProjectFile::fromXml(file.readAll(), defaults, error))
+        return;
+    project.props().copySettingsFrom(defaults.props(), {QStringLiteral("ProjectName"), QStringLiteral("ProjectId")});
+    project.settings().copyFrom(defaults.settings());
+}
+
+void TCoKWD::NewProject(const QString& projectName)
+{
+    auto project = std::make_shared<TKwdProject>();
+    applyDefaults(*project);
+    project->Set_ProjectName(projectName);
+    project->Set_ProjectId(QUuid::createUuid().toString(QUuid::WithBraces));
+    project->tracker()->markSaved();
+    replaceProject(project, true);
+}
+
+void TCoKWD::OpenProject(const QString& fileName, bool synchronize)
+{
+    auto project = std::make_shared<TKwdProject>();
+    QString error;
+    if (!TProjectFile::read(fileName, *project, error)) {
+        replaceProject(std::make_shared<TKwdProject>(), false);
+        m_project->setErrorText(error);
+        return;
+    }
+    if (project->Get_ProjectName().isEmpty())
+        project->Set_ProjectName(QFileInfo(fileName).completeBaseName());
+    project->tracker()->markSaved();
+    replaceProject(project, true);
+    if (synchronize && m_project->database()) {
+        // A failed synchronisation leaves the project open as it was saved.
+        Synchronize(false);
+        if (!m_project->Get_ErrorText().isEmpty()) {
+            m_project->setOpenErrorText(m_project->Get_ErrorText());
+            m_project->setErrorText(QString());
+        }
+    }
+}
+
+void TCoKWD::SaveProject(const QString& fileName)
+{
+    beginCommand();
+    QString error;
+    if (!TProjectFile::write(*m_project, fileName, error)) {
+        fail(error);
+        return;
+    }
+    // A version that cannot be kept does not undo the save.
+    QString historyError;
+    TProjectHistory(fileName).addVersion(historyError);
+}
+
+void TCoKWD::CloseProject()
+{
+    replaceProject(std::make_shared<TKwdProject>(), false);
+}
+
+void TCoKWD::SaveDefault()
+{
+    beginCommand();
+    QDir().mkpath(QFileInfo(defaultsFile()).absolutePath());
+    TKwdProject defaults;
+    defaults.props().copySettingsFrom(m_project->props());
+    defaults.settings().copyFrom(m_project->settings());
+    QString error;
+    if (!TProjectFile::writeAtomically(defaultsFile(), TProjectFile::toXml(defaults), error))
+        fail(error);
+}
+
+int TCoKWD::GetProjectHistory(const QString& fileName, int maximum)
+{
+    auto items = TProjectHistory(fileName).versions(std::max(0, maximum));
+    const int count = int(items.size());
+    m_project->setHistory(std::move(items));
+    return count;
+}
+
+bool TCoKWD::RevertProject(const QString& fileName, const QVariant& versionId)
+{
+    m_errorMessage.clear();
+    QString error;
+    if (!TProjectHistory(fileName).revert(versionId.toString(), error)) {
+        m_errorMessage = error;
+        return false;
+    }
+    return true;
+}
+
+bool TCoKWD::Get_Modified() const
+{
+    return m_hasProject && m_project->tracker()->modified();
+}
+
+_KWDProjectPtr TCoKWD::Get_Project() const
+{
+    return m_project;
+}
+
+_KWDMenusPtr TCoKWD::Get_Menus() const
+{
+    return m_project->menus();
+}
+
+// Settings by name -----------------------------------------------------------------
+
+QVariant TCoKWD::GetSetting(const QString& name)
+{
+    // The site title and footer are the project's own texts (their untranslated phrases).
+    if (name.compare(QLatin1String("BodyTitle"), Qt::CaseInsensitive) == 0)
+        return m_project->Get_HtmlTitle();
+    if (name.compare(QLatin1String("FooterText"), Qt::CaseInsensitive) == 0)
+        return m_project->Get_FooterText();
+    return m_project->settings().value(name);
+}
+
+void TCoKWD::SetSetting(const QString& name, const QVariant& value)
+{
+    if (name.compare(QLatin1String("BodyTitle"), Qt::CaseInsensitive) == 0)
+        return m_project->Set_HtmlTitle(value.toString());
+    if (name.compare(QLatin1String("FooterText"), Qt::CaseInsensitive) == 0)
+        return m_project->Set_FooterText(value.toString());
+    m_project->settings().setValue(name, value);
+    if (name.compare(QLatin1String("ProjName"), Qt::CaseInsensitive) == 0 && !value.toString().trimmed().isEmpty())
+        m_project->Set_ProjectName(value.toString().trimmed());
+}
+
+QString TCoKWD::extensionKey(const QString& extension, const QString& table, const QString& field,
+                             const QString& setting) const
+{
+    // A JSON array keeps the four parts apart whatever characters the names hold.
+    return QString::fromUtf8(QJsonDocument(QJsonArray{extension, table, field, setting}).toJson(QJsonDocument::Compact));
+}
+
+QVariant TCoKWD::GetProjectExtensionSetting(const QString& extensionName, const QString& settingName)
+{
+    return m_project->extensionSettings().value(extensionKey(extensionName, QString(), QString(), settingName));
+}
+
+QVariant TCoKWD::GetTableExtensionSetting(const QString& extensionName, const QString& tableName,
+                                          const QString& settingName)
+{
+    return m_project->extensionSettings().value(extensionKey(extensionName, tableName, QString(), settingName));
+}
+
+QVariant TCoKWD::GetFieldExtensionSetting(const QString& extensionName, const QString& tableName,
+                                          const QString& fieldName, const QString& settingName)
+{
+    return m_project->extensionSettings().value(extensionKey(extensionName, tableName, fieldName, settingName));
+}
+
+void TCoKWD::SetProjectExtensionSetting(const QString& extensionName, const QString& settingName,
+                                        const QVariant& value)
+{
+    SetFieldExtensionSetting(extensionName, QString(), QString(), settingName, value);
+}
+
+void TCoKWD::SetTableExtensionSetting(const QString& extensionName, const QString& tableName,
+                                      const QString& settingName, const QVariant& value)
+{
+    SetFieldExtensionSetting(extensionName, tableName, QString(), settingName, value);
+}
+
+void TCoKWD::SetFieldExtensionSetting(const QString& extensionName, const QString& tableName,
+                                      const QString& fieldName, const QString& settingName, const QVariant& value)
+{
+    const QString key = extensionKey(extensionName, tableName, fieldName, settingName);
+    // Null or Empty means "nothing stored".
+    if (!value.isValid() || value.isNull())
+        m_project->extensionSettings().remove(key);
+    else
+        m_project->extensionSettings().setValue(key, value);
+}
+
+void TCoKWD::AddExtension(const QString& name, const QString& file, const QString& xmlFileName)
+{
+    if (name.trimmed().isEmpty())
+        return;
+    const auto extension = m_project->extensions().ensure(name);
+    extension->props().set(QStringLiteral("File"), file);
+    extension->props().set(QStringLiteral("XmlFile"), xmlFileName);
+}
+
+QString TCoKWD::GetCustomTemplateCode(const QString& scriptType, const QString& scriptLevel,
+                                      const QString& scriptName, const QString& language, int,
+                                      const QString& tableName, const QString& fieldName)
+{
+    const auto script =
+        m_project->findScript({scriptType, scriptLevel, scriptName, language, QString(), tableName, fieldName});
+    return script ? script->Get_Code() : QString();
+}
+
+void TCoKWD::SetCustomTemplateCode(const QString& scriptType, const QString& scriptLevel, const QString& scriptName,
+                                   const QString& language, int, const QString& tableName, const QString& fieldName,
+                                   const QString& code)
+{
+    if (code.isEmpty()) {
+        m_project->DeleteCustomScript(scriptType, scriptLevel, scriptName, language, QString(), tableName, fieldName);
+        return;
+    }
+    m_project->AddCustomScript(scriptType, scriptLevel, scriptName, language, QString(), tableName, fieldName);
+    m_project->findScript({scriptType, scriptLevel, scriptName, language, QString(), tableName, fieldName})
+        ->Set_Code(code);
+}
+
+bool TCoKWD::ExportCaptions(const QString& fileName)
+{
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(CaptionsRoot);
+    m_project->language().write(w);
+    w.writeEndElement();
+    w.writeEndDocument();
+    QString error;
+    return TProjectFile::writeAtomically(fileName, xml, error);
+}
+
+bool TCoKWD::ImportCaptions(const QString& fileName)
+{
+    QFile file(fileName);
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file)
+        || document.documentElement().tagName() != CaptionsRoot)
+        return false;
+    m_project->language().read(document.documentElement());
+    return true;
+}
+
+bool TCoKWD::ImportRelatedProject(const QString& fileName)
+{
+    m_errorMessage = QStringLiteral("Importing menu items from %1 is not available.").arg(QFileInfo(fileName).fileName());
+    return false;
+}
+
+// Database connection and synchronisation -------------------------------------------
+
+void TCoKWD::Connect(const QVariant& dbName, const QVariant& dbType, const QVariant& dbPath,
+                     const QVariant& dbPhyPath, const QVariant& dbUseServerMappath, const QVariant& dbConnStr,
+                     const QVariant& dbSchema, const QVariant& dbHost, const QVariant& dbPort, const QVariant& dbUID,
+                     const QVariant& dbPWD, const QVariant& dbSID, const QVariant& dbConnectMethod,
+                     const QVariant& URL, const QVariant& Encoding)
+{
+    beginCommand();
+    const TSchemaConnection connection = makeConnection(dbName, dbType, dbPath, dbPhyPath, dbUseServerMappath,
+                                                        dbConnStr, dbSchema, dbHost, dbPort, dbUID, dbPWD, dbSID,
+                                                        dbConnectMethod, URL, Encoding);
+    TSchemaInfo schema;
+    if (!readSchema(connection, schema))
+        return;
+    auto database = std::make_shared<TKwdDatabase>(m_project->tracker());
+    database->setConnection(connection);
+    TSchemaSync::applyServerInfo(*database, *m_project, schema);
+    TSchemaSync::apply(*database, schema);
+    m_project->setDatabase(database);
+    m_project->tracker()->markModified();
+}
+
+void TCoKWD::CloseDatabase()
+{
+    if (m_project->database()) {
+        m_project->setDatabase(nullptr);
+        m_project->tracker()->markModified();
+    }
+}
+
+int TCoKWD::Get_DatabaseCount() const
+{
+    return m_project->database() ? 1 : 0;
+}
+
+QString TCoKWD::GetDatabaseList(const QString& dbKind, const QString& server, const QString& port,
+                                const QString& user, const QString& password, const QString&, const QString&,
+                                const QString&, const QString&)
+{
+    beginCommand();
+    TSchemaConnection connection;
+    connection.dbType = dbKind;
+    connection.dbHost = server;
+    connection.dbPort = port;
+    connection.dbUid = user;
+    connection.dbPwd = password;
+    const auto source = schemaSource();
+    QStringList names;
+    QString error;
+    if (!source || !source->listDatabases(connection, names, error)) {
+        fail(source ? error : QStringLiteral("No database access is available."));
+        return QString();
+    }
+    return names.join(QLatin1Char('\n'));
+}
+
+int TCoKWD::CompareDatabase()
+{
+    beginCommand();
+    const auto database = requireDatabase();
+    TSchemaInfo schema;
+    if (!database || !readSchema(database->connection(), schema))
+        return -1;
+    return TSchemaSync::countDifferences(*database, schema);
+}
+
+int TCoKWD::CompareTable(const QString& name)
+{
+    beginCommand();
+    const auto table = requireTable(name);
+    TSchemaObject object;
+    if (!table || !readObject(connectionOfObject(*table), sourceNameOf(*table), object))
+        return 0;
+    if (object.name.isEmpty())
+        return 1; // gone from the database
+    return table->countDifferences(object);
+}
+
+void TCoKWD::Synchronize(bool includeLinkDatabases)
+{
+    beginCommand();
+    const auto database = requireDatabase();
+    TSchemaInfo schema;
+    if (!database)
+        return;
+    if (!readSchema(database->connection(), schema)) {
+        m_errorDbVar = database->Get_DbVar().isEmpty() ? MainDbVar : database->Get_DbVar();
+        return;
+    }
+    TSchemaSync::applyServerInfo(*database, *m_project, schema);
+    QStringList report = TSchemaSync::apply(*database, schema);
+    if (includeLinkDatabases && !synchronizeLinkDatabases(report))
+        return;
+    m_project->RefreshRelationships();
+    m_project->setSyncReportFile(TSchemaSync::writeReport(m_project->Get_ProjectName(), report));
+}
+
+bool TCoKWD::synchronizeLinkDatabases(QStringList& reportLines)
+{
+    const auto database = m_project->database();
+    for (const auto& table : database->tables().ordered()) {
+        if (table->type() != QLatin1String("LINKTABLE"))
+            continue;
+        const auto link = m_project->linkDatabases().find(table->Get_LinkDatabaseId());
+        TSchemaObject object;
+        if (!link)
+            continue;
+        if (!readObject(link->connection(), sourceNameOf(*table), object)) {
+            m_errorDbVar = link->Get_DbVar();
+            return false;
+        }
+        if (!object.name.isEmpty())
+            reportLines << table->applySchema(object);
+    }
+    return true;
+}
+
+bool TCoKWD::synchronizeObject(const QString& name)
+{
+    const auto table = requireTable(name);
+    if (!table)
+        return false;
+    const bool linked = table->type() == QLatin1String("LINKTABLE");
+    const QString sourceName = sourceNameOf(*table);
+    TSchemaObject object;
+    if (!readObject(connectionOfObject(*table), sourceName, object))
+        return false;
+    if (object.name.isEmpty()) {
+        fail(QStringLiteral("Table '%1' not found in the database.").arg(sourceName));
+        return false;
+    }
+    const QString schemaName = table->Get_SchemaName();
+    table->applySchema(object);
+    if (linked) // a linked table keeps the name of its source in the other database
+        table->setReadOnly(QStringLiteral("SchemaName"), schemaName);
+    return true;
+}
+
+void TCoKWD::SynchronizeTable(const QString& name)
+{
+    beginCommand();
+    synchronizeObject(name);
+}
+
+void TCoKWD::SynchronizeLinkTable(const QString& name)
+{
+    beginCommand();
+    synchronizeObject(name);
+}
+
+void TCoKWD::LoadTable(const QString& tableName)
+{
+    beginCommand();
+    synchronizeObject(tableName);
+}
+
+void TCoKWD::SynchronizeCustomView(const QString& name)
+{
+    beginCommand();
+    const auto table = requireTable(name);
+    if (!table)
+        return;
+    TSchemaObject object;
+    if (!readQuery(table->Get_CustomViewSQL(), object)) {
+        table->setReadOnly(QStringLiteral("ErrorText"), m_project->Get_ErrorText());
+        return;
+    }
+    table->setReadOnly(QStringLiteral("ErrorText"), QString());
+    table->applySchema(object);
+}
+
+void TCoKWD::SynchronizeReport(const QString& name)
+{
+    beginCommand();
+    const auto report = requireTable(name);
+    if (!report)
+        return;
+    const auto source = m_project->database()->findTable(report->Get_ReportSourceTable());
+    if (!source) {
+        if (!report->Get_ReportSourceTable().isEmpty())
+            fail(QStringLiteral("Table '%1' not found.").arg(report->Get_ReportSourceTable()));
+        return;
+    }
+    TSchemaObject object;
+    object.name = report->name();
+    for (const auto& field : source->fields().all()) {
+        TSchemaField schemaField = expressionField(field->name());
+        schemaField.dataType = field->Get_FieldDataType();
+        schemaField.size = field->Get_FieldSize();
+        schemaField.typeName = field->Get_FieldTypeName();
+        object.fields << schemaField;
+    }
+    report->applySchema(object);
+}
+
+// Linked databases and tables ------------------------------------------------------
+
+QString TCoKWD::AddLinkDatabase(const QVariant& dbName, const QVariant& dbType, const QVariant& dbPath,
+                                const QVariant& dbPhyPath, const QVariant& dbUseServerMappath,
+                                const QVariant& dbConnStr, const QVariant& dbSchema, const QVariant& dbHost,
+                                const QVariant& dbPort, const QVariant& dbUID, const QVariant& dbPWD,
+                                const QVariant& dbSID, const QVariant& dbConnectMethod, const QVariant& URL,
+                                const QVariant& Encoding)
+{
+    beginCommand();
+    const TSchemaConnection connection = makeConnection(dbName, dbType, dbPath, dbPhyPath, dbUseServerMappath,
+                                                        dbConnStr, dbSchema, dbHost, dbPort, dbUID, dbPWD, dbSID,
+                                                        dbConnectMethod, URL, Encoding);
+    TSchemaInfo schema;
+    if (!readSchema(connection, schema))
+        return QString();
+    auto link = std::make_shared<TKwdLinkDatabase>(m_project->linkDatabases().newId(), m_project->tracker());
+    link->setConnection(connection);
+    link->props().set(QStringLiteral("DbmsName"), schema.dbmsName);
+    m_project->linkDatabases().append(link);
+    m_project->tracker()->markModified();
+    return link->id();
+}
+
+bool TCoKWD::UpdateLinkDatabase(const QString& databaseId, const QVariant& dbName, const QVariant& dbType,
+                                const QVariant& dbPath, const QVariant& dbPhyPath, const QVariant& dbUseServerMappath,
+                                const QVariant& dbConnStr, const QVariant& dbSchema, const QVariant& dbHost,
+                                const QVariant& dbPort, const QVariant& dbUID, const QVariant& dbPWD,
+                                const QVariant& dbSID, const QVariant& dbConnectMethod, const QVariant& URL,
+                                const QVariant& Encoding)
+{
+    beginCommand();
+    const auto link = m_project->linkDatabases().find(databaseId);
+    if (!link) {
+        fail(QStringLiteral("Linked database '%1' not found.").arg(databaseId));
+        return false;
+    }
+    const TSchemaConnection connection = makeConnection(dbName, dbType, dbPath, dbPhyPath, dbUseServerMappath,
+                                                        dbConnStr, dbSchema, dbHost, dbPort, dbUID, dbPWD, dbSID,
+                                                        dbConnectMethod, URL, Encoding);
+    TSchemaInfo schema;
+    if (!readSchema(connection, schema))
+        return false;
+    link->setConnection(connection);
+    link->props().set(QStringLiteral("DbmsName"), schema.dbmsName);
+    return true;
+}
+
+void TCoKWD::RemoveLinkDatabase(const QString& databaseId)
+{
+    beginCommand();
+    if (!m_project->linkDatabases().remove(databaseId))
+        return;
+    if (const auto database = m_project->database()) {
+        const auto tables = database->tables().ordered();
+        for (const auto& table : tables) {
+            if (table->type() == QLatin1String("LINKTABLE")
+                && table->Get_LinkDatabaseId().compare(databaseId, Qt::CaseInsensitive) == 0) {
+                database->tables().RemoveTable(table->name());
+            }
+        }
+    }
+    m_project->tracker()->markModified();
+}
+
+void TCoKWD::AddLinkTable(const QString& databaseId, const QString& tableName, const QString& linkedTableName)
+{
+    beginCommand();
+    const auto database = requireDatabase();
+    const auto link = m_project->linkDatabases().find(databaseId);
+    if (!database)
+        return;
+    if (!link)
+        return fail(QStringLiteral("Linked database '%1' not found.").arg(databaseId));
+    if (database->findTable(tableName))
+        return fail(QStringLiteral("Table '%1' already exists.").arg(tableName));
+    TSchemaObject object;
+    if (!readObject(link->connection(), linkedTableName, object))
+        return;
+    if (object.name.isEmpty())
+        return fail(QStringLiteral("Table '%1' not found in the linked database.").arg(linkedTableName));
+    const auto table = database->tables().add(tableName, QStringLiteral("LINKTABLE"));
+    table->setReadOnly(QStringLiteral("LinkDatabaseId"), link->id());
+    table->applySchema(object);
+    table->setReadOnly(QStringLiteral("SchemaName"), linkedTableName);
+}
+
+// Project objects -------------------------------------------------------------------
+
+void TCoKWD::copyMatchingFieldSettings(TKwdTable& target)
+{
+    // The settings of a field of the same name in the database's tables and views.
+    for (const auto& field : target.fields().all()) {
+        for (const auto& source : m_project->database()->tables().ordered()) {
+            const auto match = TSchemaSync::comesFromDatabase(source->type()) ? source->fields().find(field->name())
+                                                                             : nullptr;
+            if (match) {
+                field->props().copySettingsFrom(match->props(), {QStringLiteral("FieldOrder")});
+                break;
+            }
+        }
+    }
+}
+
+void TCoKWD::AddCustomView(const QString& name, const QString& sql, bool copySettings)
+{
+    beginCommand();
+    const auto database = requireDatabase();
+    if (!database)
+        return;
+    if (name.trimmed().isEmpty())
+        return fail(QStringLiteral("A custom view needs a name."));
+    auto existing = database->findTable(name);
+    if (existing && existing->type() != QLatin1String("CUSTOMVIEW"))
+        return fail(QStringLiteral("Table '%1' already exists.").arg(name));
+    TSchemaObject object;
+    if (!readQuery(sql, object))
+        return;
+    auto view = existing ? existing : database->tables().add(name, QStringLiteral("CUSTOMVIEW"));
+    view->Set_CustomViewSQL(sql);
+    view->setReadOnly(QStringLiteral("ErrorText"), QString());
+    view->applySchema(object);
+    if (copySettings)
+        copyMatchingFieldSettings(*view);
+}
+
+void TCoKWD::AddDatabaseView(const QString& name, const QString& sql, bool copySettings)
+{
+    beginCommand();
+    const auto database = requireDatabase();
+    if (!database)
+        return;
+    TSchemaObject object;
+    if (!readObject(database->connection(), name, object))
+        return;
+    if (object.name.isEmpty())
+        return fail(QStringLiteral("View '%1' not found in the database.").arg(name));
+    auto view = database->findTable(object.name);
+    if (view && view->type() != QLatin1String("VIEW"))
+        return fail(QStringLiteral("Table '%1' already exists.").arg(object.name));
+    if (!view)
+        view = database->tables().add(object.name, QStringLiteral("VIEW"));
+    view->applySchema(object);
+    view->Set_ViewSQL(sql);
+    if (copySettings)
+        copyMatchingFieldSettings(*view);
+}
+
+void TCoKWD::ConvertCustomViewToView(const QString& customViewName, const QString& viewName)
+{
+    beginCommand();
+    const auto customView = requireTable(customViewName);
+    if (!customView)
+        return;
+    const auto database = m_project->database();
+    TSchemaObject object;
+    if (!readObject(database->connection(), viewName, object))
+        return;
+    if (object.name.isEmpty())
+        return fail(QStringLiteral("View '%1' not found in the database.").arg(viewName));
+    // Taken out without notice: the relationships and phrases move to the view.
+    const auto clash = database->findTable(object.name);
+    if (clash && clash != customView)
+        database->tables().detach(clash->name());
+    // The object keeps the developer's settings and becomes the database's view.
+    auto view = std::make_shared<TKwdTable>(object.name, QStringLiteral("VIEW"), m_project->tracker());
+    view->props().copySettingsFrom(customView->props(), {QStringLiteral("CustomViewSQL")});
+    view->Set_ViewSQL(customView->Get_CustomViewSQL());
+    for (const auto& field : customView->fields().all())
+        view->fields().append(field);
+    view->applySchema(object);
+    view->Set_DisplayOrder(customView->Get_DisplayOrder());
+    database->tables().detach(customView->name());
+    database->tables().append(view);
+    m_project->renameObjectReferences(customView->name(), view->name());
+    m_project->tracker()->markModified();
+}
+
+void TCoKWD::AddReport(const QString& name, const QString& sourceTable)
+{
+    beginCommand();
+    const auto database = requireDatabase();
+    if (!database)
+        return;
+    if (name.trimmed().isEmpty() || database->findTable(name))
+        return fail(QStringLiteral("Table '%1' already exists.").arg(name));
+    if (!sourceTable.isEmpty() && !database->findTable(sourceTable))
+        return fail(QStringLiteral("Table '%1' not found.").arg(sourceTable));
+    const auto report = database->tables().add(name, QStringLiteral("REPORT"));
+    report->Set_ReportSourceTable(sourceTable);
+    report->Set_ReportType(sourceTable.isEmpty() ? QStringLiteral("custom") : QString());
+    if (sourceTable.isEmpty())
+        report->setReadOnly(QStringLiteral("Loaded"), true);
+    else
+        SynchronizeReport(name);
+}
+
+bool TCoKWD::AddCustomField(const QString& tableName, const QString& fieldName, const QString& expression)
+{
+    beginCommand();
+    const auto table = requireTable(tableName);
+    if (!table)
+        return false;
+    if (fieldName.trimmed().isEmpty() || table->fields().find(fieldName)) {
+        fail(QStringLiteral("Field '%1' already exists in table '%2'.").arg(fieldName, tableName));
+        return false;
+    }
+    const auto field = table->addField(fieldName);
+    field->applySchema(expressionField(fieldName));
+    field->props().set(QStringLiteral("FieldSQL"), expression.isEmpty() ? QStringLiteral("''") : expression);
+    field->Set_FieldList(true);
+    field->Set_FieldView(true);
+    return true;
+}
+
+bool TCoKWD::UpdateCustomField(const QString& tableName, const QString& oldFieldName, const QString& expression)
+{
+    beginCommand();
+    const auto table = requireTable(tableName);
+    const auto field = table ? table->fields().find(oldFieldName) : nullptr;
+    if (!field || field->Get_FieldSQL().isEmpty()) {
+        if (table)
+            fail(QStringLiteral("Custom field '%1' not found in table '%2'.").arg(oldFieldName, tableName));
+        return false;
+    }
+    field->props().set(QStringLiteral("FieldSQL"), expression.isEmpty() ? QStringLiteral("''") : expression);
+    return true;
+}
+
+void TCoKWD::DeleteCustomField(const QString& tableName, const QString& fieldName)
+{
+    beginCommand();
+    const auto table = requireTable(tableName);
+    const auto field = table ? table->fields().find(fieldName) : nullptr;
+    if (!field || field->Get_FieldSQL().isEmpty())
+        return;
+    table->fields().remove(fieldName);
+    table->fields().renumber();
+    m_project->tracker()->markModified();
+}
+
+void TCoKWD::DeleteRelationship(const QString& masterTable, const QString& detailTable)
+{
+    m_project->DeleteRelationship(masterTable, detailTable);
+}
+
+int TCoKWD::CopyTableSettings(const QString& sourceName, const QString& targetName)
+{
+    beginCommand();
+    const auto source = requireTable(sourceName);
+    const auto target = source ? requireTable(targetName) : nullptr;
+    if (!target)
+        return 0;
+    target->props().copySettingsFrom(source->props(),
+                                     {QStringLiteral("DisplayOrder"), QStringLiteral("CustomViewSQL"),
+                                      QStringLiteral("ViewSQL"), QStringLiteral("ReportSourceTable"),
+                                      QStringLiteral("ReportType"), QStringLiteral("KeyFields")});
+    int copied = 0;
+    for (const auto& field : target->fields().all()) {
+        if (const auto match = source->fields().find(field->name())) {
+            field->props().copySettingsFrom(match->props(), {QStringLiteral("FieldOrder")});
+            ++copied;
+        }
+    }
+    return copied;
+}
+
+void TCoKWD::CopyFieldSettings(const QString& sourceTable, const QString& sourceField, const QString& targetTable,
+                               const QString& targetField)
+{
+    beginCommand();
+    const auto source = requireTable(sourceTable);
+    const auto target = source ? requireTable(targetTable) : nullptr;
+    if (!target)
+        return;
+    if (sourceField.isEmpty()) {
+        // No field named: every field takes the settings of its namesake.
+        for (const auto& field : target->fields().all()) {
+            if (const auto match = source->fields().find(field->name()))
+                field->props().copySettingsFrom(match->props(), {QStringLiteral("FieldOrder")});
+        }
+        return;
+    }
+    const auto from = source->fields().find(sourceField);
+    const auto to = target->fields().find(targetField);
+    if (!from || !to)
+        return fail(QStringLiteral("Field '%1' not found.").arg(!from ? sourceField : targetField));
+    to->props().copySettingsFrom(from->props(), {QStringLiteral("FieldOrder")});
+}
+
+// Generation --------------------------------------------------------------------------
+
+QString TCoKWD::CreateGenerationScript()
+{
+    beginCommand();
+    m_aborted = false;
+    fail(QStringLiteral("Generation scripts cannot be written by this model yet."));
+    return QString();
+}
+
+void TCoKWD::RefreshOutputFiles()
+{
+    // The output files come from the template package, which the generation
+    // script reads; until it exists there is nothing to refresh.
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "kwd/KwdImplement.h"
+#include "kwd/PropertyBag.h"
+#include "model/KWDField.h"
+
+struct TSchemaField;
+
+// One field of a model object with all its settings.
+class TKwdField : public _KWDField
+{
+public:
+    explicit TKwdField(std::shared_ptr<TChangeTracker> tracker);
+
+#define KWD_PROP KWD_IMPLEMENT_PROP
+#define KWD_READ KWD_IMPLEMENT_READ
+#define KWD_NPROP KWD_IMPLEMENT_NPROP
+#define KWD_NAMED KWD_IMPLEMENT_NAMED
+#include "model/KWDField.def"
+#include "model/KWDUndef.h"
+
+    QVariant GetPropertyValue(const QString& key) override { return m_props.valueByName(key); }
+    void SetPropertyValue(const QString& key, const QVariant& value) override { m_props.setByName(key, value); }
+
+    TPropertyBag& props() { return m_props; }
+    const TPropertyBag& props() const { return m_props; }
+    QString name() const { return Get_FieldName(); }
+    void setName(const QString& name) { m_props.set(QStringLiteral("FieldName"), name); }
+    // Takes what the database says about the field; the developer's settings stay.
+    void applySchema(const TSchemaField& schema);
+    // Whether the database's description differs from the one kept.
+    bool differsFrom(const TSchemaField& schema) const;
+
+private:
+    TPropertyBag m_props;
+};

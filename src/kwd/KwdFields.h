@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/KWDFields.h"
+
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class TKwdField;
+
+// The fields of one model object in field order, with the current field.
+// Names are matched without regard to case, like the databases do.
+class TKwdFields : public _KWDFields
+{
+public:
+    int Get_Count() const override { return int(m_fields.size()); }
+    QString Get_CurrentFieldName() const override { return m_currentName; }
+    bool Exists(const QString& fieldName) override { return find(fieldName) != nullptr; }
+    _KWDFieldPtr Get_Item(const QVariant& nameOrIndex) const override;
+    _KWDFieldPtr Get_ItemByIndex(int index) const override;
+    void SetCurrentField(const QString& fieldName) override;
+
+    std::shared_ptr<TKwdField> find(const QString& name) const;
+    std::shared_ptr<TKwdField> at(int zeroBasedIndex) const { return m_fields[size_t(zeroBasedIndex)]; }
+    const std::vector<std::shared_ptr<TKwdField>>& all() const { return m_fields; }
+    void append(std::shared_ptr<TKwdField> field);
+    bool remove(const QString& name);
+    // Sets each field's FieldOrder to its 1-based position.
+    void renumber();
+    // Puts the fields in the order of their FieldOrder values (stable).
+    void sortByFieldOrder();
+
+private:
+    std::vector<std::shared_ptr<TKwdField>> m_fields;
+    QString m_currentName;
+};

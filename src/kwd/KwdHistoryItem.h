@@ -1,0 +1,25 @@
+#pragma once
+
+#include "kwd/KwdImplement.h"
+#include "kwd/PropertyBag.h"
+#include "model/KWDHistoryItem.h"
+
+// One saved version of a project file.
+class TKwdHistoryItem : public _KWDHistoryItem
+{
+public:
+    explicit TKwdHistoryItem(std::shared_ptr<TChangeTracker> tracker);
+
+#define KWD_PROP KWD_IMPLEMENT_PROP
+#define KWD_READ KWD_IMPLEMENT_READ
+#define KWD_NPROP KWD_IMPLEMENT_NPROP
+#define KWD_NAMED KWD_IMPLEMENT_NAMED
+#include "model/KWDHistoryItem.def"
+#include "model/KWDUndef.h"
+
+    TPropertyBag& props() { return m_props; }
+    const TPropertyBag& props() const { return m_props; }
+
+private:
+    TPropertyBag m_props;
+};

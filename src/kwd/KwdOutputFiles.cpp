@@ -1,0 +1,56 @@
+#include "kwd/KwdOutputFiles.h"
+
+#include "kwd/KwdOutputFile.h"
+#include "kwd/VariantIndex.h"
+
+_KWDOutputFilePtr TKwdOutputFiles::Get_Item(const QVariant& indexOrId) const
+{
+    int index = 0;
+    if (VariantAsIndex(indexOrId, index))
+        return index >= 1 && index <= Get_Count() ? m_files[size_t(index - 1)] : nullptr;
+    return findById(indexOrId.toString());
+}
+
+std::shared_ptr<TKwdOutputFile> TKwdOutputFiles::findById(const QString& id) const
+{
+    for (const auto& file : m_files) {
+        if (file->Get_Id().compare(id, Qt::CaseInsensitive) == 0)
+            return file;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TKwdOutputFile> TKwdOutputFiles::add(const QString& id, const QString& fileName)
+{
+    auto file = std::make_shared<TKwdOutputFile>(m_tracker);
+    file->props().set(QStringLiteral("Id"), id);
+    file->props().set(QStringLiteral("FileName"), fileName);
+    m_files.push_back(file);
+    return file;
+}
+
+void TKwdOutputFiles::applySelection(const QString& selection)
+{
+    for (const QString& entry : selection.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int equals = entry.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const auto file = findById(entry.left(equals).trimmed());
+        bool isNumber = false;
+        const int flags = entry.mid(equals + 1).trimmed().toInt(&isNumber);
+        if (!file || !isNumber)
+            continue;
+        file->Set_Output((flags & 1) != 0);
+        file->Set_NoHeaderFooter((flags & 2) != 0);
+    }
+}
+
+QString TKwdOutputFiles::selectedIds() const
+{
+    QStringList ids;
+    for (const auto& file : m_files) {
+        if (file->Get_Output())
+            ids << file->Get_Id();
+    }
+    return ids.join(QLatin1Char(','));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "kwd/KwdImplement.h"
+#include "kwd/PropertyBag.h"
+#include "model/KWDTable.h"
+
+class TKwdFields;
+class TKwdField;
+class TKwdOutputFiles;
+struct TSchemaObject;
+
+// One table, view, custom view, report, custom file or linked table.
+class TKwdTable : public _KWDTable
+{
+public:
+    TKwdTable(const QString& name, const QString& type, std::shared_ptr<TChangeTracker> tracker);
+
+#define KWD_PROP KWD_IMPLEMENT_PROP
+#define KWD_READ KWD_IMPLEMENT_READ
+#define KWD_NPROP KWD_IMPLEMENT_NPROP
+#define KWD_NAMED KWD_IMPLEMENT_NAMED
+#include "model/KWDTable.def"
+#include "model/KWDUndef.h"
+
+    _KWDFieldsPtr Get_Fields() const override;
+    _KWDOutputFilesPtr Get_OutputFiles() const override;
+    QVariant GetPropertyValue(const QString& key) override;
+    void SetPropertyValue(const QString& key, const QVariant& value) override;
+
+    TPropertyBag& props() { return m_props; }
+    const TPropertyBag& props() const { return m_props; }
+    TKwdFields& fields() { return *m_fields; }
+    const TKwdFields& fields() const { return *m_fields; }
+    TKwdOutputFiles& outputFiles() { return *m_outputFiles; }
+    std::shared_ptr<TChangeTracker> tracker() const { return m_tracker; }
+
+    QString name() const { return Get_TableName(); }
+    QString type() const { return Get_TableType(); }
+    void setName(const QString& name) { m_props.set(QStringLiteral("TableName"), name); }
+    void setReadOnly(const QString& name, const QVariant& value) { m_props.set(name, value); }
+
+    std::shared_ptr<TKwdField> addField(const QString& name);
+    // Brings the fields in line with the database: new fields are added with
+    // initial settings, fields gone are removed, the others keep their
+    // settings. Returns a line per change for the synchronisation report.
+    QStringList applySchema(const TSchemaObject& schema);
+    // Number of differences between the kept fields and the database's.
+    int countDifferences(const TSchemaObject& schema) const;
+
+private:
+    QString pageCaption(int page) const;
+    void setPageCaption(int page, const QString& text);
+
+    std::shared_ptr<TChangeTracker> m_tracker;
+    TPropertyBag m_props;
+    std::shared_ptr<TKwdFields> m_fields;
+    std::shared_ptr<TKwdOutputFiles> m_outputFiles;
+};

@@ -1,0 +1,104 @@
+#include "kwd/ProjectHistory.h"
+
+#include "kwd/KwdHistoryItem.h"
+#include "kwd/ProjectFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// Version files are named by the moment of saving and a counter, so names sort by age.
+const QRegularExpression VersionNamePattern(QStringLiteral("^(\\d{8}-\\d{6}-\\d{3})-(\\d+)\\.version$"));
+
+QString timestampOf(const QString& name)
+{
+    const QRegularExpressionMatch match = VersionNamePattern.match(name);
+    const QDateTime when = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+TProjectHistory::TProjectHistory(const QString& projectFile)
+    : m_projectFile(QFileInfo(projectFile).absoluteFilePath()), m_folder(m_projectFile + QStringLiteral(".history"))
+{
+}
+
+bool TProjectHistory::isVersionName(const QString& name) const
+{
+    return VersionNamePattern.match(name).hasMatch();
+}
+
+QStringList TProjectHistory::versionFiles() const
+{
+    QStringList names = QDir(m_folder).entryList(QDir::Files, QDir::Name | QDir::Reversed);
+    names.erase(std::remove_if(names.begin(), names.end(), [this](const QString& n) { return !isVersionName(n); }),
+                names.end());
+    return names;
+}
+
+bool TProjectHistory::addVersion(QString& error)
+{
+    QFile source(m_projectFile);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Cannot read %1: %2").arg(m_projectFile, source.errorString());
+        return false;
+    }
+    if (!QDir().mkpath(m_folder)) {
+        error = QStringLiteral("Cannot create the history folder %1.").arg(m_folder);
+        return false;
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString name;
+    for (int n = 1; name.isEmpty() || QFile::exists(m_folder + QLatin1Char('/') + name); ++n)
+        name = QStringLiteral("%1-%2.version").arg(stamp).arg(n);
+    if (!TProjectFile::writeAtomically(m_folder + QLatin1Char('/') + name, source.readAll(), error))
+        return false;
+    prune();
+    return true;
+}
+
+void TProjectHistory::prune() const
+{
+    const QStringList names = versionFiles();
+    for (int i = KeptVersions; i < names.size(); ++i)
+        QFile::remove(m_folder + QLatin1Char('/') + names[i]);
+}
+
+std::vector<std::shared_ptr<TKwdHistoryItem>> TProjectHistory::versions(int maximum) const
+{
+    std::vector<std::shared_ptr<TKwdHistoryItem>> items;
+    const QStringList names = versionFiles();
+    for (int i = 0; i < names.size() && int(items.size()) < maximum; ++i) {
+        auto item = std::make_shared<TKwdHistoryItem>(nullptr);
+        item->props().set(QStringLiteral("Version"), QString::number(names.size() - i));
+        item->props().set(QStringLiteral("Date"), timestampOf(names[i]));
+        item->props().set(QStringLiteral("VersionId"), names[i]);
+        items.push_back(item);
+    }
+    return items;
+}
+
+bool TProjectHistory::revert(const QString& versionId, QString& error)
+{
+    // The id comes from the caller: only a version file of this folder is taken.
+    if (!isVersionName(versionId) || !versionFiles().contains(versionId)) {
+        error = QStringLiteral("Version %1 of %2 was not found.").arg(versionId, QFileInfo(m_projectFile).fileName());
+        return false;
+    }
+    QFile version(m_folder + QLatin1Char('/') + versionId);
+    if (!version.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Cannot read version %1: %2").arg(versionId, version.errorString());
+        return false;
+    }
+    const QByteArray content = version.readAll();
+    if (QFile::exists(m_projectFile) && !addVersion(error))
+        return false;
+    return TProjectFile::writeAtomically(m_projectFile, content, error);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+enum class TPropertyAccess
+{
+    ReadWrite, // typed getter and setter, by name, saved with the project
+    ReadOnly,  // filled by the model; saved unless transient
+    NamedOnly, // reachable by name only, saved with the project
+};
+
+struct TPropertyDef
+{
+    QString name;           // typed member name, or the key of a name-only row
+    QString key;            // by-name key ("TblAdd"), may be empty
+    QVariant defaultValue;  // carries the declared type
+    TPropertyAccess access = TPropertyAccess::ReadWrite;
+    bool transient = false; // state of the running model, never saved
+    bool nullable = false;  // may hold Null
+
+    QMetaType type() const { return defaultValue.metaType(); }
+};
+
+// The rows of one interface's property table (*.def), looked up by member
+// name or, ignoring case, by by-name key or member name.
+class TPropertyTable
+{
+public:
+    void add(TPropertyDef def);
+    void markTransient(const QStringList& names);
+
+    int size() const { return int(m_defs.size()); }
+    const TPropertyDef& at(int index) const { return m_defs[size_t(index)]; }
+    int indexOf(const QString& name) const { return m_byName.value(name, -1); }
+    int indexOfKeyOrName(const QString& keyOrName) const;
+
+private:
+    std::vector<TPropertyDef> m_defs;
+    QHash<QString, int> m_byName;
+    QHash<QString, int> m_byFoldedKey;
+};

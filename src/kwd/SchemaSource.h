@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+// What the model needs from a database: the connection values of Connect (as
+// the program passed them), and the schema read through them. The reader is
+// the schema-reading part of the model server (kwd/SchemaReader); the model
+// reaches it only through TSchemaSource, so the server works, and is tested,
+// without caring how a database kind is read.
+
+struct TSchemaConnection
+{
+    QString dbName;
+    QString dbType;           // "ACCESS", "ODBC", "CONNECTIONSTRING" or the kind text ("MySQL", ...)
+    QString dbPath;
+    QString dbPhyPath;
+    bool dbUseServerMappath = false;
+    QString dbConnStr;
+    QString dbSchema;
+    QString dbHost;
+    QString dbPort;
+    QString dbUid;
+    QString dbPwd;            // never logged, never put in error texts
+    QString dbSid;
+    QString dbConnectMethod;
+    QString url;
+    QString encoding;
+};
+
+struct TSchemaField
+{
+    QString name;
+    int dataType = 0;         // ADO DataTypeEnum code
+    int nativeType = 0;
+    QString typeName;
+    int size = 0;
+    int attributes = 0;       // ADO field attribute bits (4 updatable, 8 unknown updatable)
+    bool notNull = false;
+    bool primaryKey = false;
+    bool supported = true;
+    QString expression;       // column expression of a query
+};
+
+struct TSchemaObject
+{
+    QString name;
+    QString type;             // "TABLE" or "VIEW"
+    QString schemaName;
+    QString viewSql;          // SELECT of a view, when the database tells it
+    QVector<TSchemaField> fields;
+};
+
+struct TSchemaInfo
+{
+    QString dbmsName;
+    QString serverVersion;
+    QString quoteStart;
+    QString quoteEnd;
+    QVector<TSchemaObject> objects;
+};
+
+class TSchemaSource
+{
+public:
+    virtual ~TSchemaSource() = default;
+
+    // Reads every table and view with its fields. False with a reason in error.
+    virtual bool readSchema(const TSchemaConnection& connection, TSchemaInfo& schema, QString& error) = 0;
+    // Reads one object (table or view) again. False with a reason in error.
+    virtual bool readObject(const TSchemaConnection& connection, const QString& name, TSchemaObject& object,
+                            QString& error) = 0;
+    // Reads the columns a SELECT statement returns (custom views, reports).
+    virtual bool readQuery(const TSchemaConnection& connection, const QString& sql, TSchemaObject& object,
+                           QString& error) = 0;
+    // Names of the databases on a server (database kind text, server, port, user, password).
+    virtual bool listDatabases(const TSchemaConnection& connection, QStringList& names, QString& error) = 0;
+};
+
+using TSchemaSourceFactory = std::function<std::unique_ptr<TSchemaSource>()>;

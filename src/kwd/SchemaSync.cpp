@@ -1,0 +1,93 @@
+#include "kwd/SchemaSync.h"
+
+#include "kwd/KwdDatabase.h"
+#include "kwd/KwdProject.h"
+#include "kwd/KwdTable.h"
+#include "kwd/KwdTables.h"
+#include "kwd/SchemaSource.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryFile>
+
+namespace {
+
+const TSchemaObject* findObject(const TSchemaInfo& schema, const QString& name)
+{
+    for (const TSchemaObject& object : schema.objects) {
+        if (object.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &object;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TSchemaSync::comesFromDatabase(const QString& objectType)
+{
+    return objectType == QLatin1String("TABLE") || objectType == QLatin1String("VIEW");
+}
+
+void TSchemaSync::applyServerInfo(TKwdDatabase& database, TKwdProject& project, const TSchemaInfo& schema)
+{
+    TPropertyBag& p = database.props();
+    p.set(QStringLiteral("DbmsName"), schema.dbmsName);
+    p.set(QStringLiteral("DbServerVersion"), schema.serverVersion);
+    p.set(QStringLiteral("QuoteStart"), schema.quoteStart);
+    p.set(QStringLiteral("QuoteEnd"), schema.quoteEnd);
+    p.set(QStringLiteral("DbVar"), QStringLiteral("conn"));
+    project.props().set(QStringLiteral("SqlQuoteStyle"), schema.quoteStart + schema.quoteEnd);
+}
+
+QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema)
+{
+    QStringList lines;
+    const auto kept = database.tables().ordered();
+    for (const auto& table : kept) {
+        if (comesFromDatabase(table->type()) && !findObject(schema, table->name())) {
+            lines << QStringLiteral("Object removed: %1").arg(table->name());
+            database.tables().RemoveTable(table->name()); // its relationships go with it
+        }
+    }
+    for (const TSchemaObject& object : schema.objects) {
+        auto table = database.findTable(object.name);
+        if (!table) {
+            table = database.tables().add(object.name, object.type);
+            lines << QStringLiteral("Object added: %1").arg(object.name);
+        } else if (!comesFromDatabase(table->type())) {
+            continue; // a developer's object of the same name stays as it is
+        }
+        lines << table->applySchema(object);
+    }
+    return lines;
+}
+
+int TSchemaSync::countDifferences(const TKwdDatabase& database, const TSchemaInfo& schema)
+{
+    int differences = 0;
+    for (const auto& table : database.tables().ordered()) {
+        if (comesFromDatabase(table->type()) && !findObject(schema, table->name()))
+            ++differences;
+    }
+    for (const TSchemaObject& object : schema.objects) {
+        const auto table = database.findTable(object.name);
+        if (!table)
+            ++differences;
+        else if (comesFromDatabase(table->type()) && table->Get_Loaded())
+            differences += table->countDifferences(object);
+    }
+    return differences;
+}
+
+QString TSchemaSync::writeReport(const QString& projectName, const QStringList& lines)
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/vexlon-sync-XXXXXX.txt"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    QString text = QStringLiteral("Synchronization of project %1, %2\n\n")
+                       .arg(projectName, QDateTime::currentDateTime().toString(Qt::ISODate));
+    text += lines.isEmpty() ? QStringLiteral("No changes.\n") : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    file.write(text.toUtf8());
+    return file.fileName();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TKwdDatabase;
+class TKwdProject;
+struct TSchemaInfo;
+
+// Brings a project's copy of a database schema in line with the database, and
+// tells how far the two differ. Only tables and views come from the database;
+// custom views, reports, custom files and linked tables are the developer's.
+class TSchemaSync
+{
+public:
+    // Takes the database's description (product, version, quotes).
+    static void applyServerInfo(TKwdDatabase& database, TKwdProject& project, const TSchemaInfo& schema);
+    // Adds new objects, removes objects gone, updates fields; returns one report
+    // line per change.
+    static QStringList apply(TKwdDatabase& database, const TSchemaInfo& schema);
+    // Number of objects and fields that differ.
+    static int countDifferences(const TKwdDatabase& database, const TSchemaInfo& schema);
+    // Writes the report to a new temporary file; its path, or empty when it
+    // cannot be written.
+    static QString writeReport(const QString& projectName, const QStringList& lines);
+
+    static bool comesFromDatabase(const QString& objectType);
+};

@@ -1,0 +1,93 @@
+#include "kwd/SettingStore.h"
+
+#include <QDomElement>
+#include <QXmlStreamWriter>
+
+namespace {
+
+QString typeName(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return QStringLiteral("bool");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QStringLiteral("int");
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QStringLiteral("int64");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QStringLiteral("double");
+    default:
+        return value.isValid() ? QStringLiteral("text") : QStringLiteral("empty");
+    }
+}
+
+QVariant typedValue(const QString& type, const QString& text)
+{
+    if (type == QLatin1String("bool"))
+        return text == QLatin1String("True");
+    if (type == QLatin1String("int"))
+        return text.toInt();
+    if (type == QLatin1String("int64"))
+        return text.toLongLong();
+    if (type == QLatin1String("double"))
+        return text.toDouble();
+    if (type == QLatin1String("empty"))
+        return QVariant();
+    return text;
+}
+
+QString valueText(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return value.toString();
+}
+
+} // namespace
+
+void TSettingStore::setValue(const QString& name, const QVariant& value)
+{
+    const QString key = name.toLower();
+    const auto it = m_values.find(key);
+    if (it != m_values.end() && it->value == value && it->value.metaType() == value.metaType())
+        return;
+    m_values.insert(key, Entry{it != m_values.end() ? it->name : name, value});
+    m_tracker->markModified();
+}
+
+void TSettingStore::remove(const QString& name)
+{
+    if (m_values.remove(name.toLower()) > 0)
+        m_tracker->markModified();
+}
+
+void TSettingStore::copyFrom(const TSettingStore& other)
+{
+    for (const Entry& entry : other.m_values)
+        setValue(entry.name, entry.value);
+}
+
+void TSettingStore::write(QXmlStreamWriter& writer, const QString& elementName) const
+{
+    for (const Entry& entry : m_values) {
+        writer.writeStartElement(elementName);
+        writer.writeAttribute(QStringLiteral("name"), entry.name);
+        writer.writeAttribute(QStringLiteral("type"), typeName(entry.value));
+        writer.writeCharacters(valueText(entry.value));
+        writer.writeEndElement();
+    }
+}
+
+void TSettingStore::read(const QDomElement& parent, const QString& elementName)
+{
+    for (QDomElement e = parent.firstChildElement(elementName); !e.isNull(); e = e.nextSiblingElement(elementName)) {
+        const QString name = e.attribute(QStringLiteral("name"));
+        if (!name.isEmpty())
+            m_values.insert(name.toLower(), Entry{name, typedValue(e.attribute(QStringLiteral("type")), e.text())});
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "kwd/ChangeTracker.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QDomElement;
+class QXmlStreamWriter;
+
+// Named values kept with the project (the root's GetSetting/SetSetting), names
+// matched without regard to case. A missing name reads as Empty (invalid).
+class TSettingStore
+{
+public:
+    explicit TSettingStore(std::shared_ptr<TChangeTracker> tracker) : m_tracker(std::move(tracker)) {}
+
+    QVariant value(const QString& name) const { return m_values.value(name.toLower()).value; }
+    bool contains(const QString& name) const { return m_values.contains(name.toLower()); }
+    void setValue(const QString& name, const QVariant& value);
+    void remove(const QString& name);
+    void clear() { m_values.clear(); }
+    void copyFrom(const TSettingStore& other);
+
+    void write(QXmlStreamWriter& writer, const QString& elementName) const;
+    void read(const QDomElement& parent, const QString& elementName);
+
+private:
+    struct Entry
+    {
+        QString name;
+        QVariant value;
+    };
+    std::shared_ptr<TChangeTracker> m_tracker;
+    QMap<QString, Entry> m_values;
+};

@@ -1,0 +1,262 @@
+#include "kwd/SqlSchemaSource.h"
+
+#include "kwd/AdoTypeMap.h"
+#include "kwd/SchemaReader.h"
+#include "platform/OdbcInfo.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QAtomicInt ConnectionCounter;
+
+bool isKind(const TSchemaConnection& c, const char* kind)
+{
+    return c.dbType.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0;
+}
+
+// Keeps the password out of a driver's message.
+QString scrubbed(QString text, const TSchemaConnection& c)
+{
+    if (!c.dbPwd.isEmpty())
+        text.replace(c.dbPwd, QStringLiteral("***"));
+    return text.trimmed();
+}
+
+// One connection for one read, closed and removed however the read ends.
+class TOpenConnection
+{
+public:
+    explicit TOpenConnection(const TSchemaConnection& c)
+        : m_name(QStringLiteral("vexlon-model-%1").arg(ConnectionCounter.fetchAndAddRelaxed(1)))
+    {
+        if (isKind(c, "PostgreSQL") || isKind(c, "MySQL"))
+            openNative(c);
+        else
+            openOdbc(c);
+    }
+
+    ~TOpenConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    bool isOpen() const { return db().isOpen(); }
+    QString error() const { return m_error; }
+
+private:
+    void openNative(const TSchemaConnection& c)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(isKind(c, "MySQL") ? "QMYSQL" : "QPSQL", m_name);
+        db.setHostName(c.dbHost);
+        bool isNumber = false;
+        const int port = c.dbPort.trimmed().toInt(&isNumber);
+        if (isNumber && port > 0)
+            db.setPort(port);
+        // Listing the databases of a PostgreSQL server still needs one to connect to.
+        const bool noDatabase = c.dbName.isEmpty() && isKind(c, "PostgreSQL");
+        db.setDatabaseName(noDatabase ? QStringLiteral("postgres") : c.dbName);
+        db.setUserName(c.dbUid);
+        db.setPassword(c.dbPwd);
+        finishOpen(db, c);
+    }
+
+    void openOdbc(const TSchemaConnection& c)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+        const QString connectionString = TSqlSchemaSource::odbcConnectionString(c);
+        if (connectionString.isEmpty()) {
+            m_error = QStringLiteral("No ODBC driver is installed for %1.").arg(c.dbType);
+            return;
+        }
+        db.setDatabaseName(connectionString);
+        finishOpen(db, c);
+    }
+
+    void finishOpen(QSqlDatabase& db, const TSchemaConnection& c)
+    {
+        if (!db.open())
+            m_error = scrubbed(db.lastError().text(), c);
+        if (!db.isOpen() && m_error.isEmpty())
+            m_error = QStringLiteral("Cannot connect to the database.");
+    }
+
+    QString m_name;
+    QString m_error;
+};
+
+// The server version as one number (MySQL 5.7.30 is 50730), or empty.
+QString serverVersion(const QSqlDatabase& db, SchemaReader::Dialect dialect)
+{
+    QSqlQuery query(db);
+    if (dialect == SchemaReader::PostgreSQL && query.exec(QStringLiteral("SHOW server_version_num")) && query.next())
+        return query.value(0).toString();
+    if (dialect == SchemaReader::MySQL && query.exec(QStringLiteral("SELECT VERSION()")) && query.next()) {
+        const QStringList parts = query.value(0).toString().section(QLatin1Char('-'), 0, 0).split(QLatin1Char('.'));
+        int number = 0;
+        for (int i = 0; i < 3; ++i)
+            number = number * 100 + (i < parts.size() ? parts[i].toInt() : 0);
+        return QString::number(number);
+    }
+    return QString();
+}
+
+QString productName(const SchemaReader& reader, const TSchemaConnection& c)
+{
+    if (c.dbType.compare(QLatin1String("Microsoft SQL Server"), Qt::CaseInsensitive) == 0
+        && !reader.dbmsName().contains(QLatin1String("SQL Server")))
+        return QStringLiteral("Microsoft SQL Server");
+    return reader.dbmsName();
+}
+
+} // namespace
+
+QString TSqlSchemaSource::odbcValue(const QString& value)
+{
+    QString inner = value;
+    inner.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + inner + QLatin1Char('}');
+}
+
+QString TSqlSchemaSource::odbcConnectionString(const TSchemaConnection& c)
+{
+    // A connection string typed by the developer (ODBC, free connection
+    // string) is theirs to write and is used as it stands.
+    if (isKind(c, "ODBC") || isKind(c, "CONNECTIONSTRING")) {
+        if (!c.dbConnStr.trimmed().isEmpty())
+            return c.dbConnStr;
+        QString dsn = QStringLiteral("DSN=") + odbcValue(c.dbName);
+        if (!c.dbUid.isEmpty())
+            dsn += QStringLiteral(";UID=") + odbcValue(c.dbUid) + QStringLiteral(";PWD=") + odbcValue(c.dbPwd);
+        return dsn;
+    }
+    if (isKind(c, "ACCESS")) {
+        const QString driver = OdbcInfo::findDriver({QStringLiteral("MDBTools"), QStringLiteral("Access")});
+        return driver.isEmpty() ? QString()
+                                : QStringLiteral("DRIVER=") + odbcValue(driver) + QStringLiteral(";DBQ=")
+                + odbcValue(c.dbPhyPath);
+    }
+    const QString driver = isKind(c, "Oracle")
+        ? OdbcInfo::findDriver({QStringLiteral("Oracle")})
+        : OdbcInfo::findDriver({QStringLiteral("FreeTDS"), QStringLiteral("SQL Server")});
+    if (driver.isEmpty())
+        return QString();
+    QString text = QStringLiteral("DRIVER=") + odbcValue(driver) + QStringLiteral(";SERVER=") + odbcValue(c.dbHost);
+    if (!c.dbPort.trimmed().isEmpty())
+        text += QStringLiteral(";PORT=") + odbcValue(c.dbPort.trimmed());
+    if (!c.dbName.isEmpty())
+        text += QStringLiteral(";DATABASE=") + odbcValue(c.dbName);
+    text += QStringLiteral(";UID=") + odbcValue(c.dbUid) + QStringLiteral(";PWD=") + odbcValue(c.dbPwd);
+    return text;
+}
+
+TSchemaObject TSqlSchemaSource::toSchemaObject(const SchemaObject& object)
+{
+    TSchemaObject result;
+    result.name = object.Name;
+    result.type = object.IsView ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
+    for (const SchemaField& f : object.Fields) {
+        TSchemaField field;
+        field.name = f.Name;
+        field.dataType = f.DataType;
+        field.nativeType = f.NativeType;
+        field.typeName = f.NativeTypeName;
+        field.size = f.Size;
+        field.notNull = !f.Nullable;
+        field.primaryKey = f.PrimaryKey || object.PrimaryKeys.contains(f.Name);
+        // ADO attribute bits: 4 updatable; an auto-increment column is not.
+        field.attributes = (f.AutoIncrement || object.IsView) ? (object.IsView ? 8 : 0) : 4;
+        field.supported = f.DataType != 0;
+        result.fields << field;
+    }
+    return result;
+}
+
+bool TSqlSchemaSource::withReader(const TSchemaConnection& connection, QString& error,
+                                  const std::function<void(const QSqlDatabase&, SchemaReader&)>& read)
+{
+    TOpenConnection open(connection);
+    if (!open.isOpen()) {
+        error = open.error();
+        return false;
+    }
+    try {
+        SchemaReader reader(open.db(), connection.dbSchema);
+        read(open.db(), reader);
+    } catch (const ESchemaReadError& e) {
+        error = scrubbed(e.message(), connection);
+        return false;
+    }
+    return true;
+}
+
+bool TSqlSchemaSource::readSchema(const TSchemaConnection& connection, TSchemaInfo& schema, QString& error)
+{
+    return withReader(connection, error, [&](const QSqlDatabase& db, SchemaReader& reader) {
+        schema.dbmsName = productName(reader, connection);
+        schema.serverVersion = serverVersion(db, reader.dialect());
+        schema.quoteStart = reader.quoteStart();
+        schema.quoteEnd = reader.quoteEnd();
+        for (const SchemaObject& object : reader.readAll())
+            schema.objects << toSchemaObject(object);
+    });
+}
+
+bool TSqlSchemaSource::readObject(const TSchemaConnection& connection, const QString& name, TSchemaObject& object,
+                                  QString& error)
+{
+    return withReader(connection, error, [&](const QSqlDatabase&, SchemaReader& reader) {
+        const SchemaObject found = reader.readObject(name);
+        object = found.Name.isEmpty() ? TSchemaObject() : toSchemaObject(found);
+    });
+}
+
+bool TSqlSchemaSource::readQuery(const TSchemaConnection& connection, const QString& sql, TSchemaObject& object,
+                                 QString& error)
+{
+    TOpenConnection open(connection);
+    if (!open.isOpen()) {
+        error = open.error();
+        return false;
+    }
+    // The developer's SELECT, wrapped so that no row is fetched.
+    QString statement = sql.trimmed();
+    while (statement.endsWith(QLatin1Char(';')))
+        statement.chop(1);
+    QSqlQuery query(open.db());
+    if (!query.exec(QStringLiteral("SELECT * FROM (%1) vexlon_query WHERE 1=0").arg(statement))) {
+        error = scrubbed(query.lastError().text(), connection);
+        return false;
+    }
+    const QSqlRecord record = query.record();
+    object = TSchemaObject();
+    object.type = QStringLiteral("CUSTOMVIEW");
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        TSchemaField field;
+        field.name = f.name();
+        field.dataType = AdoTypeMap::fromMetaType(f.metaType(), f.length());
+        field.size = f.length() > 0 ? f.length() : AdoTypeMap::fixedSize(field.dataType);
+        field.typeName = QString::fromLatin1(f.metaType().name());
+        field.supported = field.dataType != 0;
+        field.attributes = 8;
+        object.fields << field;
+    }
+    return true;
+}
+
+bool TSqlSchemaSource::listDatabases(const TSchemaConnection& connection, QStringList& names, QString& error)
+{
+    return withReader(connection, error,
+                      [&](const QSqlDatabase&, SchemaReader& reader) { names = reader.databaseNames(); });
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "kwd/SchemaSource.h"
+
+#include <functional>
+
+class QSqlDatabase;
+class SchemaReader;
+struct SchemaObject;
+
+// Reads schemas through Qt SQL: opens a connection from the connection values
+// (native PostgreSQL and MySQL drivers, ODBC for the other kinds), reads it
+// with the SchemaReader, and closes it again.
+class TSqlSchemaSource : public TSchemaSource
+{
+public:
+    bool readSchema(const TSchemaConnection& connection, TSchemaInfo& schema, QString& error) override;
+    bool readObject(const TSchemaConnection& connection, const QString& name, TSchemaObject& object,
+                    QString& error) override;
+    bool readQuery(const TSchemaConnection& connection, const QString& sql, TSchemaObject& object,
+                   QString& error) override;
+    bool listDatabases(const TSchemaConnection& connection, QStringList& names, QString& error) override;
+
+    // The ODBC connection string for the connection values, every value quoted
+    // so that none can add attributes of its own.
+    static QString odbcConnectionString(const TSchemaConnection& connection);
+    // An ODBC attribute value enclosed in braces, inner closing braces doubled.
+    static QString odbcValue(const QString& value);
+    static TSchemaObject toSchemaObject(const SchemaObject& object);
+
+private:
+    // Opens the connection, runs the read, and closes it; false with a reason
+    // (password removed) when it cannot connect or the read fails.
+    static bool withReader(const TSchemaConnection& connection, QString& error,
+                           const std::function<void(const QSqlDatabase&, SchemaReader&)>& read);
+};

@@ -1,0 +1,141 @@
+// The property store behind every typed member: conversions of by-name
+// writes, the by-name keys, Null values, and the lists kept as one text.
+
+#include "kwd/DelimitedText.h"
+#include "kwd/KwdField.h"
+#include "kwd/KwdTable.h"
+#include "model/EModelError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<TKwdTable> makeTable()
+{
+    return std::make_shared<TKwdTable>("Orders", "TABLE", std::make_shared<TChangeTracker>());
+}
+
+} // namespace
+
+TEST(PropertyStore, ByNameKeysReachTheTypedMembers)
+{
+    auto table = makeTable();
+    table->SetPropertyValue("TblAdd", true);
+    table->SetPropertyValue("tblcaption", "Order list"); // keys ignore case
+    EXPECT_TRUE(table->Get_TableAdd());
+    EXPECT_EQ(table->Get_TableCaption(), "Order list");
+    table->Set_TableFilter("x > 1");
+    EXPECT_EQ(table->GetPropertyValue("TblFilter").toString(), "x > 1");
+    // The member name works too (settings files name properties so).
+    EXPECT_EQ(table->GetPropertyValue("TableFilter").toString(), "x > 1");
+}
+
+struct ConversionCase
+{
+    const char* key;
+    QVariant written;
+    QVariant expected; // invalid: the write must fail
+};
+
+TEST(PropertyStore, ByNameWritesConvertToTheDeclaredTypeOrFail)
+{
+    const ConversionCase cases[] = {
+        {"TblAdd", QVariant("True"), QVariant(true)},
+        {"TblAdd", QVariant("false"), QVariant(false)},
+        {"TblAdd", QVariant(-1), QVariant(true)},
+        {"TblAdd", QVariant(0), QVariant(false)},
+        {"TblAdd", QVariant("maybe"), QVariant()},
+        {"TblExtSearchFldPerRow", QVariant("12"), QVariant(12)},
+        {"TblExtSearchFldPerRow", QVariant(" 3 "), QVariant(3)},
+        {"TblExtSearchFldPerRow", QVariant("abc"), QVariant()},
+        {"TblExtSearchFldPerRow", QVariant("99999999999"), QVariant()},
+        {"TblCaption", QVariant(true), QVariant("True")},
+        {"TblCaption", QVariant(42), QVariant("42")},
+    };
+    for (const ConversionCase& c : cases) {
+        auto table = makeTable();
+        const QVariant before = table->GetPropertyValue(c.key);
+        if (c.expected.isValid()) {
+            table->SetPropertyValue(c.key, c.written);
+            EXPECT_EQ(table->GetPropertyValue(c.key), c.expected) << c.key << " " << qPrintable(c.written.toString());
+        } else {
+            EXPECT_THROW(table->SetPropertyValue(c.key, c.written), EModelError) << c.key;
+            EXPECT_EQ(table->GetPropertyValue(c.key), before) << "a failed write changes nothing";
+        }
+    }
+}
+
+TEST(PropertyStore, UnknownAndReadOnlyNamesFailClearly)
+{
+    auto table = makeTable();
+    try {
+        table->GetPropertyValue("TblNoSuchThing");
+        FAIL() << "an unknown key must not read as empty";
+    } catch (const EModelError& e) {
+        EXPECT_TRUE(e.message().contains("TblNoSuchThing"));
+    }
+    EXPECT_THROW(table->SetPropertyValue("TableName", "Other"), EModelError);
+    EXPECT_EQ(table->Get_TableName(), "Orders");
+}
+
+TEST(PropertyStore, NameOnlyKeysAreKeptWithoutTypedMembers)
+{
+    auto table = makeTable();
+    EXPECT_EQ(table->GetPropertyValue("TblMultiPageType").toString(), "Tabs");
+    table->SetPropertyValue("TblMultiPageAdd", "True");
+    EXPECT_EQ(table->GetPropertyValue("TblMultiPageAdd"), QVariant(true));
+}
+
+TEST(PropertyStore, FieldPhraseKeysAndNullableChecks)
+{
+    TKwdField field(std::make_shared<TChangeTracker>());
+    field.SetPropertyValue("FldCaption", "Customer");
+    field.SetPropertyValue("FldTagLnkDisp3", "City");
+    EXPECT_EQ(field.Get_FieldCaption(), "Customer");
+    EXPECT_EQ(field.Get_DisplayField3(), "City");
+
+    // AllowSort may read as Null; a by-name Null write is kept as Null.
+    field.Set_AllowSort(true);
+    EXPECT_EQ(field.Get_AllowSort(), QVariant(true));
+    field.SetPropertyValue("AllowSort", QVariant());
+    EXPECT_TRUE(field.Get_AllowSort().isNull());
+}
+
+TEST(PropertyStore, ChangesMarkTheProjectOnlyWhenAValueChanges)
+{
+    auto tracker = std::make_shared<TChangeTracker>();
+    TKwdTable table("Orders", "TABLE", tracker);
+    tracker->markSaved();
+    table.Set_TableAdd(table.Get_TableAdd());
+    EXPECT_FALSE(tracker->modified()) << "writing the same value is no change";
+    table.Set_TableAdd(!table.Get_TableAdd());
+    EXPECT_TRUE(tracker->modified());
+}
+
+TEST(PropertyStore, PageCaptionsAreOneDelimitedText)
+{
+    auto table = makeTable();
+    table->SetPropertyValue("TblPageCaption2", "Second page");
+    table->SetPropertyValue("TblPageCaption1", "First");
+    EXPECT_EQ(table->Get_TablePageCaption(), "First|\"Second page\"");
+    EXPECT_EQ(table->GetPropertyValue("TblPageCaption2").toString(), "Second page");
+    EXPECT_EQ(table->GetPropertyValue("TblPageCaption3").toString(), "");
+}
+
+TEST(DelimitedText, RoundTripsLabelsThatNeedQuotes)
+{
+    const QStringList cases[] = {
+        {"A", "B"},
+        {"two words", "x"},
+        {"say \"hi\"", "a|b"},
+        {"", "after empty"},
+        {"tab\there"},
+    };
+    for (const QStringList& labels : cases) {
+        const QString text = JoinDelimitedText(labels, '|');
+        EXPECT_EQ(SplitDelimitedText(text, '|'), labels) << qPrintable(text);
+    }
+    // Outside quotes a blank separates entries too.
+    EXPECT_EQ(SplitDelimitedText("a b|c", '|'), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(SplitDelimitedText("", '|').isEmpty());
+}
