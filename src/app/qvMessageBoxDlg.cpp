@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTextBrowser>
 
@@ -22,6 +23,8 @@ const int ButtonTop = 10;
 // Room the window frame takes beside the client area; the caption bar is the
 // window manager's and not part of the sizes below.
 const int FrameAllowance = 16;
+const int TitleAllowance = 40;       // the caption bar
+const int CheckBoxAllowance = 30;    // the "Don't show again" box
 const int HtmlViewWidth = 450;
 const int HtmlViewHeight = 150;
 
@@ -160,10 +163,26 @@ void TqvMessageBoxDlg::addMessage(Build& build, const QString& text, TMsgDlgType
     else
         nextHint(build);
     // A long line wraps at the width the screen leaves for it.
-    const int available = screenAt(referenceArea(*build.form))->availableGeometry().width();
-    const QSize size = label->measure(available - FrameAllowance - 2 * BorderWidth - 10 - label->textLeft());
+    const QRect available = screenAt(referenceArea(*build.form))->availableGeometry();
+    const int maxTextWidth = available.width() - FrameAllowance - 2 * BorderWidth - 10 - label->textLeft();
+    QSize size = label->measure(maxTextWidth);
+    const int maxHeight = available.height() - TitleAllowance - FrameAllowance - 2 * BorderWidth - 10 -
+                          StripHeight - (ShowAgainBox ? CheckBoxAllowance : 0);
     label->resize(size);
     build.message = label;
+    if (size.height() > maxHeight) {
+        // Too many lines for the screen: they scroll, so the buttons stay in reach.
+        const int scrollBar = build.form->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        size = label->measure(maxTextWidth - scrollBar);
+        label->resize(size);
+        auto* scroll = new QScrollArea(build.panel);
+        scroll->setObjectName(QStringLiteral("MessageScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(label);
+        size = QSize(size.width() + scrollBar, maxHeight);
+        scroll->resize(size);
+        build.message = scroll;
+    }
     build.contentWidth = size.width() + 10;
     build.contentHeight = size.height() + 10;
 }

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTest>
 #include <QTextBrowser>
@@ -302,6 +303,33 @@ TEST(qvMessageBoxDlg, LongLinesWrapWithinTheScreen)
         EXPECT_LE(view.textLeft + view.textWidth, view.labelWidth);
         EXPECT_EQ(view.text, text);
     }
+}
+
+// More lines than the screen holds: they scroll and the buttons stay on screen.
+TEST(qvMessageBoxDlg, ManyLinesScrollWithinTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QString("Line %1 of the compiler output").arg(i);
+    TqvMessageBoxDlg box;
+    box.ShowAgainBox = true;
+    ModalAnswerer answerer;
+    BoxView view;
+    bool scrolls = false;
+    QRect okButton;
+    answerer.answer([&](QWidget* dialog) {
+        view = read(dialog);
+        scrolls = dialog->findChild<QScrollArea*>("MessageScroll") != nullptr;
+        QPushButton* ok = buttonWithText(dialog, "OK");
+        okButton = QRect(ok->mapTo(dialog, QPoint(0, 0)), ok->size());
+        ok->click();
+    });
+    EXPECT_EQ(box.MessageDlg(lines.join("\r\n"), mtError, mbOK, 0), mrOk);
+    EXPECT_TRUE(scrolls);
+    EXPECT_EQ(view.lines, 300);
+    EXPECT_TRUE(screen.contains(view.outer));
+    EXPECT_TRUE(QRect(QPoint(0, 0), view.frame.size()).contains(okButton));
 }
 
 TEST(qvMessageBoxDlg, ShortTextKeepsItsLineBreaks)
