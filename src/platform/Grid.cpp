@@ -81,7 +81,18 @@ Grid::Grid(QWidget* parent)
             [this](int logical) { emit headerClicked(m_model->columnId(logical)); });
 }
 
-Grid::~Grid() = default;
+Grid::~Grid()
+{
+    if (!m_layoutSection.isEmpty())
+        saveLayout(m_layoutSection);
+}
+
+void Grid::setStoredLayout(const QString& section)
+{
+    m_layoutSection = section;
+    if (!section.isEmpty())
+        loadLayout(section);
+}
 
 QTreeView* Grid::view() const
 {
@@ -382,8 +393,12 @@ bool Grid::openEditor(GridRow* row, const QString& columnId)
 {
     if (!mayEdit(row, columnId) || column(columnId).kind == GridColumnKind::Check)
         return false;
+    const int logical = logicalOf(columnId);
+    if (m_view->openEditorRow() == row && m_view->openEditorColumn() == logical)
+        return true;
+    closeOpenEditor();
     setFocusedCell(row, columnId);
-    m_view->edit(m_model->indexOf(row, logicalOf(columnId)));
+    m_view->edit(m_model->indexOf(row, logical));
     return m_view->openEditorRow() == row;
 }
 

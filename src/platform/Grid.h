@@ -146,6 +146,9 @@ public:
     // Columns the stored layout does not know keep their place next to their
     // design neighbours; stored columns that no longer exist are ignored.
     void loadLayout(const QString& section);
+    // Loads the layout from the section now and saves it there when the grid
+    // is destroyed (call once the columns are built).
+    void setStoredLayout(const QString& section);
 
 signals:
     void cellEditing(GridCellChange* change);   // every keystroke of text, spin and editable lists
@@ -161,6 +164,8 @@ signals:
     void headerMenuRequested(const QString& columnId, const QPoint& globalPos);
     void headerClicked(const QString& columnId);
     void rowsMoved(const QList<GridRow*>& rows);
+    void rowDragStarted();    // the user began dragging rows
+    void rowDragFinished();   // the drag ended, dropped or not
 
 private:
     friend class GridView;
@@ -183,4 +188,5 @@ private:
     QPointer<QMenu> m_headerMenu;
     bool m_rowDrag = false;
     bool m_fixingOrder = false;
+    QString m_layoutSection;
 };

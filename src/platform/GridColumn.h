@@ -47,6 +47,7 @@ struct GridColumn
 
     QStringList items;          // pick lists and image lists
     QList<QIcon> itemImages;    // image lists: one image per item
+    int dropDownRows = 15;      // list rows shown when a list drops down
     int minimum = std::numeric_limits<int>::min();   // spin columns
     int maximum = std::numeric_limits<int>::max();
     QList<GridColumnButton> buttons;   // Button columns

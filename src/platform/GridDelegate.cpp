@@ -133,6 +133,7 @@ QWidget* GridDelegate::createListEditor(GridRow* row, const GridColumn& column, 
     auto* combo = new QComboBox(parent);
     const bool typed = column.kind == GridColumnKind::EditablePickList;
     combo->setEditable(typed);
+    combo->setMaxVisibleItems(column.dropDownRows);
     for (int i = 0; i < column.items.size(); ++i)
         combo->addItem(i < column.itemImages.size() ? column.itemImages.at(i) : QIcon(), column.items.at(i));
     const QString id = column.id;

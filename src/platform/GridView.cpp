@@ -138,7 +138,9 @@ void GridView::startDrag(Qt::DropActions)
         return;
     auto* drag = new QDrag(this);
     drag->setMimeData(model()->mimeData(indexes));
+    emit m_grid->rowDragStarted();
     drag->exec(Qt::MoveAction, Qt::MoveAction);
+    emit m_grid->rowDragFinished();
 }
 
 void GridView::dragEnterEvent(QDragEnterEvent* event)

@@ -370,6 +370,9 @@ bool VerticalGrid::openEditor(VerticalGridRow* row)
 {
     if (!row || !mayEdit(row) || row->editor() == VgEditor::Check)
         return false;
+    if (editingRow() == row)
+        return true;
+    closeOpenEditor();
     setFocusedRow(row);
     edit(indexFromItem(row, 1));
     return editingRow() == row;

@@ -364,6 +364,23 @@ TEST_F(GridFixture, LayoutIsRestoredIntoAGridWithAColumnAddedLater)
     EXPECT_EQ(fresh.visibleColumnIds(), fresh.columnIds());
 }
 
+TEST(Grid, AStoredLayoutIsWrittenBackWhenTheGridCloses)
+{
+    SettingsStore().eraseSection("GridClosing");
+    {
+        Grid first;
+        buildColumns(first);
+        first.setStoredLayout("GridClosing");
+        first.moveColumn("PerRow", 1);
+        first.setColumnVisible("Caption", false);
+    }
+    Grid second;
+    buildColumns(second);
+    second.setStoredLayout("GridClosing");
+    EXPECT_EQ(second.visibleColumnIds().mid(0, 3), QStringList({"Name", "PerRow", "Generate"}));
+    EXPECT_FALSE(second.isColumnVisible("Caption"));
+}
+
 TEST_F(GridFixture, StoredLayoutCannotPushTheFixedColumnAside)
 {
     SettingsStore store;
