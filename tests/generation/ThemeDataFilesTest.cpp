@@ -172,6 +172,9 @@ TEST(ThemeDataFiles, PreviewPageHoldsItsMarks)
     const QString page = ReadText(ThemesFolder() + "preview/qv.htm");
     for (const char* mark : {"<!--STYLE-->", "<!--STYLESHEET-->", "{ThemeSkinClass}"})
         EXPECT_TRUE(page.contains(mark)) << mark;
+    // The preview rebuild reads these fixed sheets every time and stops when one is missing.
+    for (const char* sheet : {"bootstrap.min.css", "AdminLTE-without-plugins.min.css", "_all-skins.min.css"})
+        EXPECT_FALSE(ReadText(ThemesFolder() + "preview/" + sheet).isEmpty()) << sheet;
 }
 
 }
