@@ -1,5 +1,8 @@
 #include "workspace/DatabaseKinds.h"
 
+#include "app/Globals.h"
+#include "kwd/CoKWD.h"
+#include "model/KWDProject.h"
 #include "platform/OdbcInfo.h"
 #include "support/TestDatabases.h"
 #include "workspace/EDatabaseError.h"
@@ -329,6 +332,142 @@ TEST_F(ConnStrServers, MariaDBStringCarriesAPasswordWithSeparators)
     QSqlDatabase admin = openOdbc(DatabaseKinds::ConnStrOf(
         {"MySQL", "", maria.host, QString::number(maria.port), maria.database, maria.user, maria.password}, true));
     QSqlQuery(admin).exec(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(user));
+}
+
+}
+
+// ---- the services on a real project model ---------------------------------
+
+namespace {
+
+// A connected server as the model's schema seam reports it: product name and
+// identifier quotes, no objects.
+class ServerInfoSource : public TSchemaSource
+{
+public:
+    explicit ServerInfoSource(TSchemaInfo info) : m_info(std::move(info)) {}
+    bool readSchema(const TSchemaConnection&, TSchemaInfo& schema, QString&) override
+    {
+        schema = m_info;
+        return true;
+    }
+    bool readObject(const TSchemaConnection&, const QString&, TSchemaObject&, QString& error) override
+    {
+        error = QStringLiteral("no objects");
+        return false;
+    }
+    bool readQuery(const TSchemaConnection&, const QString&, TSchemaObject&, QString& error) override
+    {
+        error = QStringLiteral("no queries");
+        return false;
+    }
+    bool listDatabases(const TSchemaConnection&, QStringList&, QString& error) override
+    {
+        error = QStringLiteral("no list");
+        return false;
+    }
+
+private:
+    TSchemaInfo m_info;
+};
+
+// A model whose project is connected to a server with the given product
+// name and quotes, under the given type key and schema.
+class ConnectedModel : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        ModelProject.reset();
+        ModelRoot.reset();
+    }
+    void connect(const QString& product, const QString& typeKey, const QString& quoteStart, const QString& quoteEnd,
+                 const QString& schema = QString())
+    {
+        TSchemaInfo info;
+        info.dbmsName = product;
+        info.quoteStart = quoteStart;
+        info.quoteEnd = quoteEnd;
+        ModelRoot = CreateCoKWD([info] { return std::make_unique<ServerInfoSource>(info); });
+        ModelRoot->NewProject(QStringLiteral("kinds"));
+        ModelProject = ModelRoot->Get_Project();
+        ModelRoot->Connect("db", typeKey, "", "", false, "", schema, "host", "", "user", "secret", "", "DIRECT", "",
+                           "");
+        ASSERT_TRUE(ModelProject->Get_ErrorText().isEmpty()) << ModelProject->Get_ErrorText().toStdString();
+        ASSERT_EQ(ModelRoot->Get_DatabaseCount(), 1);
+    }
+    DatabaseKinds kinds;
+};
+
+TEST_F(ConnectedModel, WithoutADatabaseTheKindIsOtherAndQuotesAreEmpty)
+{
+    ModelRoot = CreateCoKWD([] { return std::make_unique<ServerInfoSource>(TSchemaInfo()); });
+    ModelRoot->NewProject(QStringLiteral("kinds"));
+    ModelProject = ModelRoot->Get_Project();
+    EXPECT_EQ(kinds.GetDbType(), dbOther);
+    QString start = "x", end = "y";
+    kinds.GetSQLQuote(start, end);
+    EXPECT_TRUE(start.isEmpty() && end.isEmpty());
+    EXPECT_FALSE(kinds.IsMySQL() || kinds.IsPostgreSQL() || kinds.IsOracle() || kinds.IsMSSQL());
+}
+
+TEST_F(ConnectedModel, SqlServerThroughAnOdbcSourceIsSqlServer)
+{
+    connect("Microsoft SQL Server", "ODBC", "[", "]");
+    EXPECT_EQ(kinds.GetDbType(), dbMSSQL);
+    EXPECT_FALSE(kinds.IsMSSQL());   // the type key is "ODBC", the page shows nothing
+    QString start, end;
+    kinds.GetSQLQuote(start, end);
+    EXPECT_EQ(start + end, QLatin1String("[]"));
+    EXPECT_EQ(kinds.QuotedName("a]b"), QLatin1String("[a]]b]"));
+}
+
+TEST_F(ConnectedModel, PageKindAndConnectedKindBothAnswer)
+{
+    connect("Oracle", "Oracle", "\"", "\"");
+    kinds.setDatabasePageReader([] {
+        TDatabasePageFields page;
+        page.DbType = QStringLiteral("MySQL");
+        return page;
+    });
+    EXPECT_TRUE(kinds.IsMySQL());
+    EXPECT_TRUE(kinds.IsOracle());
+    EXPECT_FALSE(kinds.IsPostgreSQL());
+    EXPECT_EQ(kinds.GetDbType(), dbOracle);
+    EXPECT_EQ(kinds.QuotedName("say \"hi\""), QLatin1String("\"say \"\"hi\"\"\""));
+}
+
+// The session statement runs on the given connection only for Oracle with a
+// schema; an in-memory SQLite connection, which knows no ALTER SESSION, shows
+// whether it ran (its error comes back as an exception).
+TEST_F(ConnectedModel, SessionSchemaRunsOnlyForOracleWithASchema)
+{
+    const QString name = QStringLiteral("kinds-after-connect");
+    {
+        QSqlDatabase sender = QSqlDatabase::addDatabase("QSQLITE", name);
+        sender.setDatabaseName(":memory:");
+        ASSERT_TRUE(sender.open());
+        struct Case { const char* product; const char* key; const char* schema; bool runs; };
+        const Case cases[] = {
+            {"Oracle", "Oracle", "HR", true},
+            {"Oracle", "Oracle", "   ", false},
+            {"PostgreSQL", "PostgreSQL", "HR", false},
+            {"", "Oracle", "HR", true},
+        };
+        for (const Case& c : cases) {
+            connect(c.product, c.key, "\"", "\"", c.schema);
+            bool raised = false;
+            try {
+                kinds.ADOConnectionAfterConnect(sender);
+            } catch (const EDatabaseError& error) {
+                raised = true;
+                EXPECT_FALSE(error.message().isEmpty());
+            }
+            EXPECT_EQ(raised, c.runs) << c.product << " schema '" << c.schema << "'";
+        }
+        sender.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 }
