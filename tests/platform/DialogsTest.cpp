@@ -2,6 +2,8 @@
 #include "support/ModalAnswerer.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +19,7 @@ struct Shown
     QString title;
     QStringList buttons;
     QString defaultButton;
+    QPoint centre;
 };
 
 Shown inspect(QWidget* dialog)
@@ -27,6 +30,7 @@ Shown inspect(QWidget* dialog)
     if (!box)
         return shown;
     shown.icon = box->icon();
+    shown.centre = box->frameGeometry().center();
     shown.title = box->windowTitle();
     for (QAbstractButton* button : box->buttons())
         shown.buttons << button->text().remove(QLatin1Char('&'));
@@ -75,6 +79,8 @@ TEST(Dialogs, KindsButtonsAndResults)
         EXPECT_EQ(shown.title, c.title);
         EXPECT_EQ(shown.buttons, c.shownButtons);
         EXPECT_EQ(shown.defaultButton, c.defaultButton);
+        const QPoint offCentre = shown.centre - QGuiApplication::primaryScreen()->availableGeometry().center();
+        EXPECT_LE(offCentre.manhattanLength(), 4);
     }
 }
 
