@@ -174,19 +174,22 @@ void ThemePage::AddThemeRow(VerticalGridRow* Category, const qvtheme::TXMLStyleT
         SetRowBounds(row, Style);
         break;
     case VgEditor::Color:
+        // The tag marks the row as a colour row for good, also while a
+        // keyword value gives it a text editor.
+        row->setTag(ColorRowTag);
         row->setNullText(QStringLiteral("inherit"));
         row->setClearsOnDelete(true);
         break;
     case VgEditor::Font:
         row->setClearsOnDelete(true);
         break;
+    case VgEditor::Text:
+        if (Style.Get_Type().toUpper() == QLatin1String("IMAGE"))
+            row->setTag(ImageRowTag);
+        break;
     default:
         break;
     }
-    if (Style.Get_Type().toUpper() == QLatin1String("COLOR"))
-        row->setTag(ColorRowTag);
-    else if (Style.Get_Type().toUpper() == QLatin1String("IMAGE"))
-        row->setTag(ImageRowTag);
 }
 
 bool ThemePage::HasEditorRow(const QString& Name) const

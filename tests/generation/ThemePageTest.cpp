@@ -104,6 +104,7 @@ TEST_F(ThemePageTest, DefinitionEdgeCases)
     <style name="Size" id="ThemeSize" type="INTEGER" min="1" options=' small, "extra large",huge '/>
     <style name="Free" id="ThemeFree" type="whatever"/>
     <style name="Logo" id="ThemeLogo" type="image"/>
+    <style name="Tone" id="ThemeTone" type="COLOR" options="light,dark"/>
     <style name="Without id" type="TEXT"/>
   </category>
   <category name="themefree"><style name="Hidden" id="ThemeHidden" type="TEXT"/></category>
@@ -111,7 +112,7 @@ TEST_F(ThemePageTest, DefinitionEdgeCases)
 </qv-theme>)");
     FPage.LoadThemeSettings();
     EXPECT_EQ(CategoryCaptions(FPage.vgTheme), QStringList({"Colors", "Colors"}));
-    EXPECT_EQ(EditorRowNames(FPage.vgTheme), QStringList({"ThemePrimary", "ThemeSize", "ThemeFree", "ThemeLogo", "ThemeSecond"}));
+    EXPECT_EQ(EditorRowNames(FPage.vgTheme), QStringList({"ThemePrimary", "ThemeSize", "ThemeFree", "ThemeLogo", "ThemeTone", "ThemeSecond"}));
     EXPECT_EQ(FPage.vgTheme->row("themeprimary")->editor(), VgEditor::Color);
     EXPECT_EQ(FPage.vgTheme->row("ThemePrimary")->caption(), "Primary");
     const VerticalGridRow* size = FPage.vgTheme->row("ThemeSize");
@@ -121,6 +122,10 @@ TEST_F(ThemePageTest, DefinitionEdgeCases)
     EXPECT_EQ(FPage.vgTheme->row("ThemeFree")->tag(), 0);
     EXPECT_EQ(FPage.vgTheme->row("ThemeLogo")->tag(), ThemePage::ImageRowTag);
     EXPECT_EQ(FPage.vgTheme->row("ThemeSecond")->editor(), VgEditor::Check);
+    // A colour variable with fixed choices is a plain list, not a colour row.
+    EXPECT_EQ(FPage.vgTheme->row("ThemeTone")->editor(), VgEditor::PickList);
+    EXPECT_EQ(FPage.vgTheme->row("ThemeTone")->tag(), 0);
+    EXPECT_EQ(FPage.vgTheme->row("ThemePrimary")->tag(), ThemePage::ColorRowTag);
 }
 
 TEST_F(ThemePageTest, ReloadReplacesRowsAndABrokenDefinitionKeepsThem)
