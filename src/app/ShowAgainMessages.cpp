@@ -6,7 +6,9 @@
 #include "app/qvMessageBoxDlg.h"
 #include "platform/FormatText.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QWidget>
 
 namespace {
@@ -18,7 +20,7 @@ ShowAgainMessages::ShowAgainMessages() = default;
 
 ShowAgainMessages::~ShowAgainMessages() = default;
 
-void ShowAgainMessages::setupShowAgainMessages(QWidget* owner)
+void ShowAgainMessages::setupShowAgainMessages(QWidget* owner, QMenu* helpMenu)
 {
     delete qvMessageBoxDlg;
     qvMessageBoxDlg = createMessageBox(owner);
@@ -29,6 +31,12 @@ void ShowAgainMessages::setupShowAgainMessages(QWidget* owner)
     GKCustomAboutDialog1->Caption = QStringLiteral("About Vexlon");
     GKCustomAboutDialog1->AppName = QStringLiteral("Vexlon v") + TemplateVersion;
     GKCustomAboutDialog1->Copyright = QString::fromLatin1(CopyrightText);
+
+    if (helpMenu) {
+        HelpAboutItem = helpMenu->addAction(QStringLiteral("&About..."));
+        HelpAboutItem->setObjectName(QStringLiteral("HelpAboutItem"));
+        QObject::connect(HelpAboutItem, &QAction::triggered, GKCustomAboutDialog1, [this] { HelpAbout(); });
+    }
 }
 
 TqvMessageBoxDlg* ShowAgainMessages::createMessageBox(QObject* owner)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantList>
 
+class QAction;
+class QMenu;
 class QWidget;
 class TGKCustomAboutDialog;
 class TqvMessageBoxDlg;
@@ -21,8 +23,9 @@ public:
 
     // Start-up: the shared message box, owned by the window, with its
     // "Don't show again" check box and 5 pixels between icon and text; every
-    // message switched on; the about box.
-    void setupShowAgainMessages(QWidget* owner);
+    // message switched on; the about box, and its item "&About..."
+    // (HelpAboutItem) at the end of the help menu when there is one.
+    void setupShowAgainMessages(QWidget* owner, QMenu* helpMenu = nullptr);
 
     // Shows AMessage with the icon of AType unless the user silenced AId
     // (1 to 49); ticking "Don't show again" silences AId for the rest of the
@@ -40,6 +43,7 @@ public:
     // "&About...": the about box.
     void HelpAbout();
     TGKCustomAboutDialog* GKCustomAboutDialog1 = nullptr;
+    QAction* HelpAboutItem = nullptr;
 
     // Every switch on: the state at every start, never stored.
     static void ResetShowAgainFlags();

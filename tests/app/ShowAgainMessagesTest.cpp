@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -189,7 +190,19 @@ TEST_F(ShowAgainMessagesTest, SharedBoxGoesWithItsOwner)
 
 TEST_F(ShowAgainMessagesTest, HelpAboutShowsTheAboutBox)
 {
+    QMenu helpMenu;
+    ShowAgainWindow withMenu;
+    withMenu.setupShowAgainMessages(&withMenu, &helpMenu);
+    ASSERT_EQ(helpMenu.actions().size(), 1);
+    QAction* item = helpMenu.actions().first();
+    EXPECT_EQ(item, withMenu.HelpAboutItem);
+    EXPECT_EQ(item->text(), "&About...");
+    EXPECT_EQ(item->objectName(), "HelpAboutItem");
     ModalAnswerer answerer;
+    answerer.clickButton("OK");
+    item->trigger();
+    EXPECT_EQ(answerer.lastTitle(), "About Vexlon");
+
     QString title, appName;
     answerer.answer([&](QWidget* dialog) {
         title = dialog->windowTitle();
