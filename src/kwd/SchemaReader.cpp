@@ -18,10 +18,15 @@
 namespace {
 
 // Runs a catalogue statement with bound values; fails with the server's text.
-QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+void requireOpen(const QSqlDatabase& db)
 {
     if (!db.isOpen())
         throw ESchemaReadError(QStringLiteral("The database connection is not open."));
+}
+
+QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+{
+    requireOpen(db);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     bool ok = false;
@@ -210,6 +215,7 @@ QString SchemaReader::schema()
 
 QList<SchemaReader::ObjectEntry> SchemaReader::objectList(const QString& onlyName)
 {
+    requireOpen(m_db);
     QList<ObjectEntry> entries;
     auto collect = [&entries](QSqlQuery query) {
         while (query.next())

@@ -1,6 +1,5 @@
 #include "workspace/dmUniDac.h"
 
-#include "kwd/SchemaReader.h"
 #include "platform/OdbcInfo.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/EDatabaseError.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kwd/SchemaReader.h"
+
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -45,6 +47,8 @@ public:
     QSqlDatabase& UniConnection1() { return m_connection; }
     QSqlQuery& UniQuery1() { return m_query; }
     bool Connected() const { return m_connection.isOpen(); }
+    // Table and view lists of the connection (its own schema when none is given).
+    SchemaReader MetaData(const QString& Schema = QString()) const { return SchemaReader(m_connection, Schema); }
     const TUniConnectionSettings& Settings() const { return m_settings; }
 
     // The settings an Open gives, starting from those of the previous Open

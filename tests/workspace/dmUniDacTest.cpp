@@ -130,11 +130,15 @@ TEST_F(dmUniDacServers, PostgreSQLSessionUsesTheSchemaAsAName)
     EXPECT_EQ(dm.UniQuery1().value(0).toString(), QLatin1String("public"));
     ASSERT_TRUE(dm.UniQuery1().exec("CREATE SCHEMA \"" + QString(schema).replace("\"", "\"\"") + "\""));
     dm.Close();
+    EXPECT_THROW(dm.MetaData().tableNames(), ESchemaReadError);
 
     dm.Open("PostgreSQL", pg.host, QString::number(pg.port), pg.user, pg.password, pg.database, schema);
     ASSERT_TRUE(dm.UniQuery1().exec("SELECT current_schema()") && dm.UniQuery1().next());
     EXPECT_EQ(dm.UniQuery1().value(0).toString(), schema);
-    dm.UniQuery1().exec("DROP SCHEMA \"" + QString(schema).replace("\"", "\"\"") + "\"");
+    ASSERT_TRUE(dm.UniQuery1().exec("CREATE TABLE linked_orders (id int PRIMARY KEY)"));
+    EXPECT_EQ(dm.MetaData(schema).tableNames(), QStringList{"linked_orders"});
+    dm.UniQuery1().exec("SET client_min_messages = warning");
+    dm.UniQuery1().exec("DROP SCHEMA \"" + QString(schema).replace("\"", "\"\"") + "\" CASCADE");
     dm.Close();
     EXPECT_FALSE(dm.Connected());
     EXPECT_FALSE(dm.UniQuery1().isActive());
