@@ -4,11 +4,10 @@
 #include "platform/Grid.h"
 #include "platform/GridModel.h"
 #include "platform/GridRow.h"
-#include "settings/DialogPlacement.h"
+#include "settings/DialogParts.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>
-#include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -35,16 +34,6 @@ GridColumn pickColumn(const QString& id, const QString& caption, int width, bool
     column.hideable = false;
     return column;
 }
-
-QFrame* panelAround(QWidget* content, const QString& name)
-{
-    auto* panel = new QFrame;
-    panel->setObjectName(name);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    return panel;
-}
 }
 
 TfrmAutoFill::TfrmAutoFill(QWidget* parent) : QDialog(parent)
@@ -53,8 +42,8 @@ TfrmAutoFill::TfrmAutoFill(QWidget* parent) : QDialog(parent)
     setWindowTitle("Select Fields to Auto-Fill");
     buildGrid();
     buildButtons();
-    plAutoFill = panelAround(tlAutoFill, "plAutoFill");
-    Panel1 = panelAround(plAutoFill, "Panel1");
+    plAutoFill = PanelAround(tlAutoFill, "plAutoFill");
+    Panel1 = PanelAround(plAutoFill, "Panel1");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Panel1, 1);
     layout->addWidget(DlgButtons);
@@ -78,12 +67,7 @@ void TfrmAutoFill::buildGrid()
 
 void TfrmAutoFill::buildButtons()
 {
-    DlgButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    DlgButtons->setObjectName("DlgButtons");
-    DlgButtons->button(QDialogButtonBox::Ok)->setText("OK");
-    DlgButtons->button(QDialogButtonBox::Cancel)->setText("Cancel");
-    connect(DlgButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(DlgButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    DlgButtons = CreateDlgButtons(this);
 }
 
 void TfrmAutoFill::SetSourcePickList(const QStringList& items)

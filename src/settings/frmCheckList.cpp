@@ -2,13 +2,12 @@
 
 #include "app/MainHelpers.h"
 #include "platform/CheckListBox.h"
-#include "settings/DialogPlacement.h"
+#include "settings/DialogParts.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -19,15 +18,6 @@ namespace {
 const int ClientWidth = 394;
 const int ClientHeight = 426;
 const int CheckItemHeight = 17;
-
-QWidget* pageWith(QWidget* content)
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    return page;
-}
 }
 
 TfrmCheckList::TfrmCheckList(QWidget* parent) : QDialog(parent)
@@ -61,26 +51,19 @@ void TfrmCheckList::buildPages()
     ItemList->SetItemHeight(ScaleDpi(CheckItemHeight));
     ItemList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ItemList, &QWidget::customContextMenuRequested, this, &TfrmCheckList::ItemListContextPopup);
-    tsCheckList = pageWith(ItemList);
-    tsCheckList->setObjectName("tsCheckList");
+    tsCheckList = PanelAround(ItemList, "tsCheckList");
     pcList->addTab(tsCheckList, "tsCheckList");
 
     ItemList2 = new QListWidget;
     ItemList2->setObjectName("ItemList2");
     ItemList2->setSelectionMode(QAbstractItemView::SingleSelection);
-    tsList = pageWith(ItemList2);
-    tsList->setObjectName("tsList");
+    tsList = PanelAround(ItemList2, "tsList");
     pcList->addTab(tsList, "tsList");
 }
 
 void TfrmCheckList::buildButtons()
 {
-    DlgButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    DlgButtons->setObjectName("DlgButtons");
-    DlgButtons->button(QDialogButtonBox::Ok)->setText("OK");
-    DlgButtons->button(QDialogButtonBox::Cancel)->setText("Cancel");
-    connect(DlgButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(DlgButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    DlgButtons = CreateDlgButtons(this);
 }
 
 void TfrmCheckList::buildPopupMenu()

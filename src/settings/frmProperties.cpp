@@ -4,7 +4,7 @@
 #include "app/MainForm.h"
 #include "app/MainHelpers.h"
 #include "model/KWDTable.h"
-#include "settings/DialogPlacement.h"
+#include "settings/DialogParts.h"
 #include "settings/SqlLexer.h"
 
 #include <QDialogButtonBox>
@@ -60,9 +60,7 @@ TfrmProperties::TfrmProperties(QWidget* parent) : QDialog(parent)
 
 void TfrmProperties::buildSqlPage()
 {
-    tsSQL = new QWidget;
-    tsSQL->setObjectName("tsSQL");
-    mmSQL = new QsciScintilla(tsSQL);
+    mmSQL = new QsciScintilla;
     mmSQL->setObjectName("mmSQL");
     docSQL = new TSqlLexer(mmSQL);
     docSQL->setObjectName("docSQL");
@@ -70,39 +68,26 @@ void TfrmProperties::buildSqlPage()
     mmSQL->setWrapMode(QsciScintilla::WrapWord);
     mmSQL->setMarginWidth(1, 0);
     mmSQL->setReadOnly(true);
-    auto* layout = new QVBoxLayout(tsSQL);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(mmSQL);
+    tsSQL = PanelAround(mmSQL, "tsSQL");
     PageControl->addTab(tsSQL, "SQL");
 }
 
 void TfrmProperties::buildErrorPage()
 {
-    tsError = new QWidget;
-    tsError->setObjectName("tsError");
-    plError = new QFrame(tsError);
-    plError->setObjectName("plError");
-    mmError = new QPlainTextEdit(plError);
+    mmError = new QPlainTextEdit;
     mmError->setObjectName("mmError");
     mmError->setReadOnly(true);
     mmError->setFrameShape(QFrame::NoFrame);
-    auto* panelLayout = new QVBoxLayout(plError);
-    panelLayout->addWidget(mmError);
-    auto* layout = new QVBoxLayout(tsError);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(plError);
+    plError = PanelAround(mmError, "plError");
+    tsError = PanelAround(plError, "tsError");
     PageControl->addTab(tsError, "Error");
 }
 
 void TfrmProperties::buildButtons()
 {
-    DlgButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    DlgButtons->setObjectName("DlgButtons");
-    DlgButtons->button(QDialogButtonBox::Ok)->setText("OK");
+    DlgButtons = CreateDlgButtons(this);
     DlgButtons->button(QDialogButtonBox::Ok)->hide();
     DlgButtons->button(QDialogButtonBox::Cancel)->setText("Close");
-    connect(DlgButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(DlgButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 void TfrmProperties::FormCreate()

@@ -1,5 +1,14 @@
 #include "settings/frmProperties.h"
 
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "kwd/CoKWD.h"
+#include "kwd/SchemaSource.h"
+#include "model/KWD.h"
+#include "model/KWDDatabase.h"
+#include "model/KWDProject.h"
+#include "model/KWDTable.h"
+#include "model/KWDTables.h"
 #include "settings/SqlLexer.h"
 #include "support/ModalAnswerer.h"
 
@@ -14,6 +23,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -130,6 +141,115 @@ TEST(frmProperties, SqlIsReadOnlyWrappedAndColoured)
     };
     for (const Case& c : cases)
         EXPECT_EQ(styleOf(c.word, c.occurrence), c.style) << c.word;
+}
+
+// A database with one table, "orders", as the model reads it.
+class OrdersDatabase : public TSchemaSource
+{
+public:
+    bool readSchema(const TSchemaConnection&, TSchemaInfo& schema, QString&) override
+    {
+        schema.objects = {orders()};
+        return true;
+    }
+    bool readObject(const TSchemaConnection&, const QString& name, TSchemaObject& object, QString&) override
+    {
+        if (name.compare("orders", Qt::CaseInsensitive) == 0)
+            object = orders();
+        return true;
+    }
+    bool readQuery(const TSchemaConnection&, const QString&, TSchemaObject& object, QString&) override
+    {
+        object = orders();
+        return true;
+    }
+    bool listDatabases(const TSchemaConnection&, QStringList&, QString&) override { return true; }
+
+private:
+    static TSchemaObject orders()
+    {
+        TSchemaObject object;
+        object.name = "orders";
+        object.type = "TABLE";
+        TSchemaField id;
+        id.name = "OrderID";
+        id.dataType = 3;
+        id.primaryKey = true;
+        object.fields = {id};
+        return object;
+    }
+};
+
+// The main window over a model holding a connected project with a custom
+// view and a report, as the object properties command finds them.
+class PropertiesOfModelObjects : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainForm::setModelFactory([] { return CreateCoKWD([] { return std::make_unique<OrdersDatabase>(); }); });
+        form = std::make_unique<TMainForm>();
+        MainForm = form.get();
+        ASSERT_NE(ModelRoot, nullptr);
+        ModelRoot->NewProject("shop");
+        ModelRoot->Connect("shopdb", "PostgreSQL", "", "", false, "", "", "localhost", "", "web", "pw", "", "DIRECT",
+                           "", "");
+        ModelRoot->AddCustomView("CustomView1", "SELECT * FROM orders", false);
+        ModelRoot->AddReport("Sales Report", "");
+        ASSERT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
+    }
+    void TearDown() override
+    {
+        MainForm = nullptr;
+        form.reset();
+        TMainForm::setModelFactory({});
+        ModelRoot.reset();
+        ModelProject.reset();
+    }
+    _KWDTablePtr select(const QString& name)
+    {
+        _KWDDatabasePtr database = ModelRoot->Get_Project()->Get_Database();
+        database->Get_Tables()->SelectTable(name);
+        return form->GetCurrentTable();
+    }
+
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(PropertiesOfModelObjects, ACustomViewShowsItsSqlFirstAndCanBeClosed)
+{
+    const _KWDTablePtr view = select("CustomView1");
+    ASSERT_NE(view, nullptr);
+    TfrmProperties dialog;
+    dialog.SQL = view->Get_CustomViewSQL();
+    dialog.Error = "Unknown column 'Total' in 'field list'";
+    ModalAnswerer answerer;
+    answerer.answer([&dialog](QWidget* shown) {
+        EXPECT_EQ(shown->windowTitle(), "Properties - CustomView1");
+        EXPECT_EQ(visibleTabs(dialog), (QStringList{"SQL", "Error"}));
+        EXPECT_EQ(dialog.PageControl->currentWidget(), dialog.tsSQL);
+        EXPECT_EQ(dialog.mmSQL->text(), "SELECT * FROM orders");
+        QAbstractButton* close = ModalAnswerer::findButton(shown, "Close");
+        ASSERT_NE(close, nullptr);
+        close->click();
+    });
+    EXPECT_FALSE(dialog.Execute());
+}
+
+TEST_F(PropertiesOfModelObjects, AReportOffersNoCloseButtonAndClosesThroughTheTitleBar)
+{
+    ASSERT_NE(select("Sales Report"), nullptr);
+    TfrmProperties dialog;
+    dialog.Error = "Source table error. No pages will be generated for this report.";
+    ModalAnswerer answerer;
+    answerer.answer([&dialog](QWidget* shown) {
+        EXPECT_EQ(shown->windowTitle(), "Properties - Sales Report");
+        EXPECT_EQ(ModalAnswerer::findButton(shown, "Close"), nullptr);
+        EXPECT_EQ(visibleTabs(dialog), QStringList{"Error"});
+        EXPECT_EQ(dialog.PageControl->currentWidget(), dialog.tsError);
+        shown->close();
+    });
+    EXPECT_FALSE(dialog.Execute());
 }
 
 } // namespace
