@@ -7,7 +7,9 @@
 #include "xmlbinding/theme/XMLThemeType.h"
 
 #include <QComboBox>
+#include <QColor>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -126,6 +128,38 @@ TEST_F(ThemePageTest, DefinitionEdgeCases)
     EXPECT_EQ(FPage.vgTheme->row("ThemeTone")->editor(), VgEditor::PickList);
     EXPECT_EQ(FPage.vgTheme->row("ThemeTone")->tag(), 0);
     EXPECT_EQ(FPage.vgTheme->row("ThemePrimary")->tag(), ThemePage::ColorRowTag);
+}
+
+struct DeleteCase
+{
+    const char* id;
+    QVariant value;
+    bool clears;
+};
+
+// Del empties list, colour and font rows (no value, written as the empty
+// text); other rows keep their value.
+TEST_F(ThemePageTest, DeleteKeyClearsListColourAndFontRows)
+{
+    FPage.LoadThemeSettings();
+    FPage.show();
+    const DeleteCase cases[] = {
+        {"ThemeSkinClass", QString("skin-red"), true},
+        {"ThemeBodyBgColor", QColor("#AABBCC"), true},
+        {"ThemeHeadingFontFamily", QString("Verdana"), true},
+        {"ThemeLogoImage", QString("logo.png"), false},
+        {"ThemeBorderRadius", 4, false},
+    };
+    for (const DeleteCase& c : cases) {
+        VerticalGridRow* row = FPage.vgTheme->row(c.id);
+        ASSERT_NE(row, nullptr) << c.id;
+        row->setValue(c.value);
+        FPage.vgTheme->setFocusedRow(row);
+        QTest::keyClick(FPage.vgTheme, Qt::Key_Delete);
+        EXPECT_EQ(row->isNull(), c.clears) << c.id;
+        if (!c.clears)
+            EXPECT_EQ(row->value(), c.value) << c.id;
+    }
 }
 
 TEST_F(ThemePageTest, ReloadReplacesRowsAndABrokenDefinitionKeepsThem)
