@@ -12,7 +12,6 @@
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
-#include <QSize>
 #include <QStringList>
 #include <QVariantList>
 
