@@ -28,6 +28,18 @@ QString scrubbed(QString text, const TSchemaConnection& c)
     return text.trimmed();
 }
 
+// Qt's ODBC driver puts "DSN=" before any text that names neither a driver nor
+// a server, so a data source string is handed over without its own "DSN=".
+QString forQtOdbc(const QString& connectionString)
+{
+    const bool namesDriver = connectionString.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive)
+        || connectionString.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
+    const QString trimmed = connectionString.trimmed();
+    if (!namesDriver && trimmed.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
+        return trimmed.mid(4);
+    return connectionString;
+}
+
 // One connection for one read, closed and removed however the read ends.
 class TOpenConnection
 {
@@ -76,10 +88,12 @@ private:
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
         const QString connectionString = TSqlSchemaSource::odbcConnectionString(c);
         if (connectionString.isEmpty()) {
-            m_error = QStringLiteral("No ODBC driver is installed for %1.").arg(c.dbType);
+            m_error = isKind(c, "ODBC") || isKind(c, "CONNECTIONSTRING")
+                ? QStringLiteral("Invalid data source name: %1").arg(c.dbName)
+                : QStringLiteral("No ODBC driver is installed for %1.").arg(c.dbType);
             return;
         }
-        db.setDatabaseName(connectionString);
+        db.setDatabaseName(forQtOdbc(connectionString));
         finishOpen(db, c);
     }
 
@@ -121,6 +135,20 @@ QString productName(const SchemaReader& reader, const TSchemaConnection& c)
 
 } // namespace
 
+bool TSqlSchemaSource::isValidDataSourceName(const QString& name)
+{
+    // The driver manager reads the name up to the next ";" and takes no quotes,
+    // so a name may not hold the characters ODBC reserves.
+    static const QString reserved = QStringLiteral("[]{}(),;?*=!@\\");
+    if (name.trimmed().isEmpty())
+        return false;
+    for (QChar c : name) {
+        if (reserved.contains(c) || c.unicode() < 32)
+            return false;
+    }
+    return true;
+}
+
 QString TSqlSchemaSource::odbcValue(const QString& value)
 {
     QString inner = value;
@@ -135,7 +163,9 @@ QString TSqlSchemaSource::odbcConnectionString(const TSchemaConnection& c)
     if (isKind(c, "ODBC") || isKind(c, "CONNECTIONSTRING")) {
         if (!c.dbConnStr.trimmed().isEmpty())
             return c.dbConnStr;
-        QString dsn = QStringLiteral("DSN=") + odbcValue(c.dbName);
+        if (!isValidDataSourceName(c.dbName))
+            return QString();
+        QString dsn = QStringLiteral("DSN=") + c.dbName;
         if (!c.dbUid.isEmpty())
             dsn += QStringLiteral(";UID=") + odbcValue(c.dbUid) + QStringLiteral(";PWD=") + odbcValue(c.dbPwd);
         return dsn;

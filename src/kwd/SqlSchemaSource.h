@@ -22,8 +22,11 @@ public:
     bool listDatabases(const TSchemaConnection& connection, QStringList& names, QString& error) override;
 
     // The ODBC connection string for the connection values, every value quoted
-    // so that none can add attributes of its own.
+    // (or, for a data source name, checked) so that none can add attributes of
+    // its own. Empty when no driver fits or the data source name is not valid.
     static QString odbcConnectionString(const TSchemaConnection& connection);
+    // Whether a data source name can stand in a connection string as it is.
+    static bool isValidDataSourceName(const QString& name);
     // An ODBC attribute value enclosed in braces, inner closing braces doubled.
     static QString odbcValue(const QString& value);
     static TSchemaObject toSchemaObject(const SchemaObject& object);

@@ -1,0 +1,238 @@
+// A project survives save and open with every kind of value it keeps; saving
+// never leaves a half-written file; saved versions can be listed and reverted.
+
+#include "FakeSchemaSource.h"
+#include "kwd/CoKWD.h"
+#include "model/KWD.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class ProjectFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db.setObjects({FakeDatabase::object("Orders", {"OrderID:3", "Customer:202", "Notes:203"}),
+                       FakeDatabase::object("Customers", {"CustomerID:202", "City:202"})});
+        root = CreateCoKWD(db.factory());
+        root->NewProject("shop");
+        connect();
+    }
+
+    void connect()
+    {
+        root->Connect("shopdb", "PostgreSQL", "", "", false, "", "public", "127.0.0.1", "5432", "web", "s3cret;x", "",
+                      "DIRECT", "", "");
+        ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    }
+
+    QString path(const QString& name) const { return dir.path() + "/" + name; }
+
+    static QByteArray contents(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    FakeDatabase db;
+    _KWDPtr root;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ProjectFileTest, EverythingTheProjectKeepsComesBackAfterOpening)
+{
+    _KWDProjectPtr project = root->Get_Project();
+    project->Set_UserStyles("body {\n  color: red;\n}\n");
+    project->Set_SmtpServerPort(4294967296LL);
+    project->Set_RecordsPerPage(-1);
+    project->Set_AutoSynchronize(true);
+    root->SetSetting("KestrelPort", "5001");
+    root->SetSetting("GenAll", true);
+    root->SetSetting("ClearFolder", 1);
+    _KWDTablePtr orders = project->Get_Database()->Get_Table("orders");
+    ASSERT_TRUE(orders);
+    orders->Set_TableCaption("Orders & \"Bills\"");
+    orders->SetPropertyValue("TblPageCaption2", "Second page");
+    orders->Get_Fields()->Get_Item("Notes")->Set_FieldViewTag("IMAGE");
+    orders->Get_Fields()->Get_Item("Notes")->Set_AllowSort(false);
+    ASSERT_TRUE(project->AddRelationship("Customers", "Orders"));
+    project->FindRelationship("customers", "orders")->AddFieldPair("CustomerID", "Customer");
+    project->AddMenuItem(7, "Orders", -1, false, "", "", 8, "", "Orders", false, 0, true, 100, "fa-list");
+    project->AddCustomScript("Server", "Table", "Row_Inserting", "C#", "", "Orders", "");
+    project->GetCustomScript("Server", "Table", "Row_Inserting", "C#", "", "Orders", "")->Set_Code("x = 1;");
+    project->Get_Language()->SetFieldPhrase("fr", "Orders", "Notes", "FldCaption", "Remarques");
+    root->SetFieldExtensionSetting("Ext|1", "Orders", "Notes", "Width", 120);
+    root->AddExtension("Captcha", "captcha.js", "captcha.xml");
+    project->Get_Extensions()->Get_Item("captcha")->Set_Enabled(true);
+
+    root->SaveProject(path("shop.vxp"));
+    ASSERT_EQ(project->Get_ErrorText(), "");
+    EXPECT_FALSE(root->Get_Modified());
+
+    root->CloseProject();
+    EXPECT_FALSE(root->Get_HasProject());
+    root->OpenProject(path("shop.vxp"), false);
+    project = root->Get_Project();
+    ASSERT_EQ(project->Get_ErrorText(), "");
+    EXPECT_TRUE(root->Get_HasProject());
+    EXPECT_FALSE(root->Get_Modified());
+    EXPECT_EQ(project->Get_ProjectName(), "shop");
+    EXPECT_EQ(project->Get_UserStyles(), "body {\n  color: red;\n}\n");
+    EXPECT_EQ(project->Get_SmtpServerPort(), 4294967296LL);
+    EXPECT_EQ(project->Get_RecordsPerPage(), -1);
+    EXPECT_TRUE(project->Get_AutoSynchronize());
+    EXPECT_EQ(root->GetSetting("kestrelport"), QVariant("5001"));
+    EXPECT_EQ(root->GetSetting("GenAll"), QVariant(true));
+    EXPECT_EQ(root->GetSetting("ClearFolder"), QVariant(1));
+    EXPECT_FALSE(root->GetSetting("NoSuchSetting").isValid());
+
+    _KWDDatabasePtr database = project->Get_Database();
+    ASSERT_TRUE(database);
+    EXPECT_EQ(root->Get_DatabaseCount(), 1);
+    EXPECT_EQ(database->Get_DbPwd(), "s3cret;x");
+    EXPECT_EQ(database->Get_DbHost(), "127.0.0.1");
+    ASSERT_EQ(database->Get_TableCount(), 2);
+    orders = database->Get_Table("Orders");
+    EXPECT_EQ(orders->Get_TableCaption(), "Orders & \"Bills\"");
+    EXPECT_EQ(orders->GetPropertyValue("TblPageCaption2").toString(), "Second page");
+    _KWDFieldsPtr fields = orders->Get_Fields();
+    ASSERT_EQ(fields->Get_Count(), 3);
+    EXPECT_EQ(fields->Get_ItemByIndex(1)->Get_FieldName(), "OrderID");
+    EXPECT_TRUE(fields->Get_ItemByIndex(1)->Get_FieldPrimaryKey());
+    EXPECT_EQ(fields->Get_ItemByIndex(3)->Get_FieldName(), "Notes");
+    EXPECT_EQ(fields->Get_ItemByIndex(3)->Get_FieldDataType(), 203);
+    EXPECT_EQ(fields->Get_Item("Notes")->Get_FieldViewTag(), "IMAGE");
+    EXPECT_EQ(fields->Get_Item("Notes")->Get_AllowSort(), QVariant(false));
+    ASSERT_EQ(project->Get_RelationshipCount(), 1);
+    EXPECT_EQ(project->Get_Relationship(1)->Get_MasterField(1), "CustomerID");
+    EXPECT_EQ(project->Get_Relationship(1)->Get_DetailField(1), "Customer");
+    ASSERT_EQ(project->Get_MenuItemCount(), 1);
+    EXPECT_EQ(project->Get_MenuItem(1)->Get_IconClass(), "fa-list");
+    EXPECT_EQ(project->Get_MenuItem(1)->Get_ParentId(), -1);
+    EXPECT_EQ(project->GetCustomScript("server", "table", "row_inserting", "c#", "", "orders", "")->Get_Code(), "x = 1;");
+    EXPECT_EQ(project->Get_Language()->GetFieldPhrase("fr", "orders", "notes", "FldCaption"), "Remarques");
+    EXPECT_EQ(root->GetFieldExtensionSetting("Ext|1", "Orders", "Notes", "Width"), QVariant(120));
+    EXPECT_TRUE(project->Get_Extensions()->Get_Item("Captcha")->Get_Enabled());
+}
+
+TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileWhole)
+{
+    root->SaveProject(path("shop.vxp"));
+    const QByteArray saved = contents(path("shop.vxp"));
+    ASSERT_FALSE(saved.isEmpty());
+
+    // The target becomes a folder: the write cannot replace it.
+    QDir(dir.path()).mkdir("blocked.vxp");
+    root->Get_Project()->Set_HtmlTitle("changed");
+    root->SaveProject(path("blocked.vxp"));
+    EXPECT_NE(root->Get_Project()->Get_ErrorText(), "");
+    EXPECT_TRUE(root->Get_Modified()) << "an unsaved change stays unsaved";
+
+    root->SaveProject(path("missing-folder/shop.vxp"));
+    EXPECT_NE(root->Get_Project()->Get_ErrorText(), "");
+    EXPECT_EQ(contents(path("shop.vxp")), saved);
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.tmp", "*~"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ProjectFileTest, OpeningWhatIsNotAProjectReportsWhyAndLeavesNoProject)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray content; // empty: the file does not exist
+    };
+    const Case cases[] = {
+        {"absent.vxp", QByteArray()},
+        {"broken.vxp", "<VexlonProject><Project"},
+        {"other.vxp", "<?xml version=\"1.0\"?><html/>"},
+    };
+    for (const Case& c : cases) {
+        if (!c.content.isEmpty()) {
+            QFile f(path(c.name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        root->NewProject("");
+        root->OpenProject(path(c.name), false);
+        EXPECT_NE(root->Get_Project()->Get_ErrorText(), "") << c.name;
+        EXPECT_FALSE(root->Get_HasProject()) << c.name;
+    }
+}
+
+TEST_F(ProjectFileTest, ModifiedFollowsChangesSavesAndNewProjects)
+{
+    root->SaveProject(path("shop.vxp"));
+    EXPECT_FALSE(root->Get_Modified());
+    root->Get_Project()->Get_Database()->Get_Table("Customers")->Get_Fields()->Get_Item("City")->Set_FieldCaption("Town");
+    EXPECT_TRUE(root->Get_Modified());
+    root->NewProject("fresh");
+    EXPECT_FALSE(root->Get_Modified());
+    EXPECT_EQ(root->Get_DatabaseCount(), 0);
+    EXPECT_TRUE(root->Get_Project()->Get_ProjectId().startsWith('{'));
+}
+
+TEST_F(ProjectFileTest, SavedVersionsAreListedNewestFirstAndCanBeReverted)
+{
+    const QString file = path("shop.vxp");
+    root->Get_Project()->Set_HtmlTitle("first");
+    root->SaveProject(file);
+    const QByteArray first = contents(file);
+    root->Get_Project()->Set_HtmlTitle("second");
+    root->SaveProject(file);
+
+    ASSERT_EQ(root->GetProjectHistory(file, 50), 2);
+    _KWDHistoryItemPtr newest = root->Get_Project()->Get_HistoryItem(1);
+    _KWDHistoryItemPtr oldest = root->Get_Project()->Get_HistoryItem(2);
+    EXPECT_EQ(newest->Get_Version(), "2");
+    EXPECT_EQ(oldest->Get_Version(), "1");
+    EXPECT_FALSE(oldest->Get_Date().isEmpty());
+    EXPECT_EQ(root->GetProjectHistory(file, 1), 1) << "the maximum limits the list";
+
+    ASSERT_EQ(root->GetProjectHistory(file, 50), 2);
+    ASSERT_TRUE(root->RevertProject(file, root->Get_Project()->Get_HistoryItem(2)->Get_VersionId()));
+    EXPECT_EQ(contents(file), first);
+    root->OpenProject(file, false);
+    EXPECT_EQ(root->Get_Project()->Get_HtmlTitle(), "first");
+    EXPECT_EQ(root->GetProjectHistory(file, 50), 3) << "the replaced file is kept as a version too";
+
+    EXPECT_EQ(root->GetProjectHistory(path("never-saved.vxp"), 50), 0);
+}
+
+TEST_F(ProjectFileTest, AVersionIdCannotReachOutsideTheHistoryFolder)
+{
+    const QString file = path("shop.vxp");
+    root->SaveProject(file);
+    QFile outside(path("secret.txt"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("not a project");
+    outside.close();
+    const QByteArray saved = contents(file);
+    for (const char* id : {"../secret.txt", "../../secret.txt", "/etc/passwd", "", "20260101-000000-000-1.version"}) {
+        EXPECT_FALSE(root->RevertProject(file, QString(id))) << id;
+        EXPECT_NE(root->Get_ErrorMessage(), "") << id;
+    }
+    EXPECT_EQ(contents(file), saved);
+}
+
+TEST_F(ProjectFileTest, SavedDefaultsApplyToNewProjectsButNotTheirIdentity)
+{
+    root->Get_Project()->Set_FontName("Verdana");
+    root->SetSetting("UseDotnetWatch", true);
+    root->SaveDefault();
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    const QString firstId = root->Get_Project()->Get_ProjectId();
+    root->NewProject("second");
+    EXPECT_EQ(root->Get_Project()->Get_FontName(), "Verdana");
+    EXPECT_EQ(root->GetSetting("UseDotnetWatch"), QVariant(true));
+    EXPECT_EQ(root->Get_Project()->Get_ProjectName(), "second");
+    EXPECT_NE(root->Get_Project()->Get_ProjectId(), firstId);
+    EXPECT_EQ(root->Get_DatabaseCount(), 0);
+}

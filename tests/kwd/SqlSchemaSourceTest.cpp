@@ -1,0 +1,165 @@
+// The model against real servers: Connect reads tables, views and fields
+// through Qt SQL; failures carry the server's reason but never the password;
+// ODBC values cannot add attributes of their own.
+
+#include "kwd/CoKWD.h"
+#include "kwd/SqlSchemaSource.h"
+#include "model/KWD.h"
+#include "support/TestDatabases.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <functional>
+
+namespace {
+
+QString uniqueName(const char* prefix)
+{
+    return QString::fromLatin1(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(10);
+}
+
+// Runs statements on a connection of the test's own, opened by `open`.
+void exec(const std::function<QSqlDatabase(const QString&)>& open, const QStringList& statements)
+{
+    const QString name = uniqueName("kwd-setup-");
+    {
+        QSqlDatabase db = open(name);
+        for (const QString& statement : statements) {
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(statement)) << qPrintable(statement);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void expectOrdersRead(const _KWDPtr& root, const QString& table, const QString& view)
+{
+    ASSERT_TRUE(root->Get_Project()->Get_ErrorText().isEmpty()) << qPrintable(root->Get_Project()->Get_ErrorText());
+    _KWDDatabasePtr database = root->Get_Project()->Get_Database();
+    ASSERT_TRUE(database);
+    _KWDTablePtr orders = database->Get_Table(table);
+    ASSERT_TRUE(orders) << qPrintable(table);
+    EXPECT_EQ(orders->Get_TableType(), "TABLE");
+    _KWDFieldsPtr fields = orders->Get_Fields();
+    ASSERT_EQ(fields->Get_Count(), 3);
+    EXPECT_TRUE(fields->Get_Item("id")->Get_FieldPrimaryKey());
+    EXPECT_EQ(fields->Get_Item("id")->Get_FieldDataType(), 3); // adInteger
+    EXPECT_TRUE(fields->Get_Item("name")->Get_FieldNotNull());
+    EXPECT_EQ(fields->Get_Item("name")->Get_FieldSize(), 40);
+    EXPECT_FALSE(fields->Get_Item("note")->Get_FieldNotNull());
+    _KWDTablePtr recent = database->Get_Table(view);
+    ASSERT_TRUE(recent) << qPrintable(view);
+    EXPECT_EQ(recent->Get_TableType(), "VIEW");
+    EXPECT_EQ(recent->Get_Fields()->Get_Count(), 2);
+}
+
+} // namespace
+
+TEST(SqlSchemaSource, PostgreSQLConnectReadsTablesViewsAndFields)
+{
+    const ServerAddress pg = TestDatabases::postgres();
+    VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
+    const QString schema = uniqueName("kwd_").toLower();
+    exec(TestDatabases::openPostgres, {"CREATE SCHEMA " + schema,
+                  "CREATE TABLE " + schema + ".orders (id integer PRIMARY KEY, name varchar(40) NOT NULL, note text)",
+                  "CREATE VIEW " + schema + ".recent AS SELECT id, name FROM " + schema + ".orders"});
+
+    _KWDPtr root = CreateCoKWD();
+    root->NewProject("pg");
+    root->Connect(pg.database, "PostgreSQL", "", "", false, "", schema, pg.host, QString::number(pg.port), pg.user,
+                  pg.password, "", "DIRECT", "", "");
+    expectOrdersRead(root, "orders", "recent");
+    _KWDDatabasePtr database = root->Get_Project()->Get_Database();
+    EXPECT_TRUE(database->Get_DbmsName().contains("PostgreSQL"));
+    EXPECT_EQ(database->Get_QuoteStart(), "\"");
+    EXPECT_GT(database->Get_DbServerVersion().toInt(), 90000);
+    EXPECT_TRUE(root->GetDatabaseList("PostgreSQL", pg.host, QString::number(pg.port), pg.user, pg.password, "", "",
+                                      "", "")
+                    .split('\n')
+                    .contains(pg.database));
+
+    root->AddCustomView("Named", "SELECT id, name AS label FROM " + schema + ".orders", false);
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    EXPECT_EQ(database->Get_Table("Named")->Get_Fields()->Get_ItemByIndex(2)->Get_FieldName(), "label");
+
+    exec(TestDatabases::openPostgres, {"DROP SCHEMA " + schema + " CASCADE"});
+}
+
+TEST(SqlSchemaSource, MariaDbConnectReadsTablesViewsAndFields)
+{
+    const ServerAddress maria = TestDatabases::mariadb();
+    VEXLON_REQUIRE_SERVER(maria, "MariaDB");
+    const QString table = uniqueName("kwd_orders_").toLower();
+    const QString view = uniqueName("kwd_recent_").toLower();
+    exec(TestDatabases::openMariaDb, {"CREATE TABLE " + table + " (id int PRIMARY KEY, name varchar(40) NOT NULL, note text)",
+                  "CREATE VIEW " + view + " AS SELECT id, name FROM " + table});
+
+    _KWDPtr root = CreateCoKWD();
+    root->NewProject("maria");
+    root->Connect(maria.database, "MySQL", "", "", false, "", "", maria.host, QString::number(maria.port), maria.user,
+                  maria.password, "", "DIRECT", "", "");
+    expectOrdersRead(root, table, view);
+    EXPECT_GT(root->Get_Project()->Get_Database()->Get_DbServerVersion().toInt(), 50000);
+    EXPECT_EQ(root->Get_Project()->Get_Database()->Get_QuoteStart(), "`");
+
+    exec(TestDatabases::openMariaDb, {"DROP VIEW " + view, "DROP TABLE " + table});
+}
+
+TEST(SqlSchemaSource, OdbcDataSourceIsReadThroughItsName)
+{
+    const QString dsn = TestDatabases::odbcSqliteDsn();
+    if (dsn.isEmpty()) {
+        if (TestDatabases::required())
+            FAIL() << "ODBC variables are unset but VEXLON_TEST_REQUIRE_DB=1";
+        GTEST_SKIP() << "ODBC data source not configured";
+    }
+    const QString table = uniqueName("kwd_orders_").toLower();
+    const QString view = uniqueName("kwd_recent_").toLower();
+    exec([&](const QString& n) { return TestDatabases::openOdbc(n, dsn); }, {"CREATE TABLE " + table + " (id integer PRIMARY KEY, name varchar(40) NOT NULL, note text)",
+                  "CREATE VIEW " + view + " AS SELECT id, name FROM " + table});
+
+    _KWDPtr root = CreateCoKWD();
+    root->NewProject("odbc");
+    root->Connect(dsn, "ODBC", "", "", false, "", "", "", "", "", "", "", "DIRECT", "", "");
+    expectOrdersRead(root, table, view);
+
+    exec([&](const QString& n) { return TestDatabases::openOdbc(n, dsn); }, {"DROP VIEW " + view, "DROP TABLE " + table});
+}
+
+TEST(SqlSchemaSource, AWrongPasswordFailsWithoutShowingIt)
+{
+    const ServerAddress maria = TestDatabases::mariadb();
+    VEXLON_REQUIRE_SERVER(maria, "MariaDB");
+    const QString password = "Wr0ng-Pa55word";
+    _KWDPtr root = CreateCoKWD();
+    root->NewProject("denied");
+    root->Connect(maria.database, "MySQL", "", "", false, "", "", maria.host, QString::number(maria.port),
+                  maria.user, password, "", "DIRECT", "", "");
+    const QString error = root->Get_Project()->Get_ErrorText();
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.contains(password)) << qPrintable(error);
+    EXPECT_EQ(root->Get_DatabaseCount(), 0);
+}
+
+TEST(SqlSchemaSource, OdbcValuesAreQuotedSoTheyCannotAddAttributes)
+{
+    EXPECT_EQ(TSqlSchemaSource::odbcValue("plain"), "{plain}");
+    EXPECT_EQ(TSqlSchemaSource::odbcValue("a;DRIVER={x}"), "{a;DRIVER={x}}}");
+
+    TSchemaConnection c;
+    c.dbType = "ODBC";
+    c.dbName = "Sales Data";
+    c.dbUid = "me";
+    c.dbPwd = "p;w}d";
+    EXPECT_EQ(TSqlSchemaSource::odbcConnectionString(c), "DSN=Sales Data;UID={me};PWD={p;w}}d}");
+    for (const char* name : {"Sales;DRIVER=evil", "a{b}", "", "x=y"}) {
+        c.dbName = name;
+        EXPECT_EQ(TSqlSchemaSource::odbcConnectionString(c), "") << name;
+    }
+    c.dbConnStr = "DSN=Typed;UID=x";
+    EXPECT_EQ(TSqlSchemaSource::odbcConnectionString(c), "DSN=Typed;UID=x") << "a typed connection string stands";
+}

@@ -1,0 +1,246 @@
+// Connecting, comparing and synchronising with the database, and the commands
+// that add the developer's own objects, through the model's schema seam.
+
+#include "FakeSchemaSource.h"
+#include "kwd/CoKWD.h"
+#include "model/KWD.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class SynchronizeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db.setObjects({FakeDatabase::object("Orders", {"OrderID:3", "Customer:202", "Notes:203"}),
+                       FakeDatabase::object("Customers", {"CustomerID:202", "City:202"}),
+                       FakeDatabase::object("OpenOrders", {"OrderID:3"}, "VIEW")});
+        root = CreateCoKWD(db.factory());
+        root->NewProject("shop");
+        root->Connect("shopdb", "PostgreSQL", "", "", false, "", "", "localhost", "", "web", "pw", "", "DIRECT", "", "");
+        ASSERT_EQ(error(), "");
+        project = root->Get_Project();
+        database = project->Get_Database();
+    }
+
+    QString error() const { return root->Get_Project()->Get_ErrorText(); }
+    _KWDTablePtr table(const QString& name) const { return database->Get_Table(name); }
+
+    static QString readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    FakeDatabase db;
+    _KWDPtr root;
+    _KWDProjectPtr project;
+    _KWDDatabasePtr database;
+};
+
+} // namespace
+
+TEST_F(SynchronizeTest, ConnectReadsTheObjectsWithTheirFieldsAndKeepsTheConnectionValues)
+{
+    EXPECT_EQ(root->Get_DatabaseCount(), 1);
+    EXPECT_EQ(database->Get_DbmsName(), "FakeSQL");
+    EXPECT_EQ(database->Get_QuoteStart(), "\"");
+    EXPECT_EQ(db.lastConnection.dbUid, "web");
+    EXPECT_EQ(db.lastConnection.dbPwd, "pw");
+    ASSERT_EQ(database->Get_Tables()->Get_Count(), 3);
+    EXPECT_EQ(database->Get_Tables()->Get_Item(1)->Get_TableName(), "Orders");
+    EXPECT_EQ(table("OpenOrders")->Get_TableType(), "VIEW");
+    EXPECT_TRUE(table("Orders")->Get_Loaded());
+    EXPECT_EQ(table("Orders")->Get_KeyFields(), "OrderID");
+    EXPECT_TRUE(database->TableExists("customers"));
+    EXPECT_FALSE(database->TableExists("Nothing"));
+    EXPECT_EQ(database->Get_Table(2)->Get_TableName(), "Customers") << "a number picks by position";
+    EXPECT_FALSE(database->Get_Table(99));
+}
+
+TEST_F(SynchronizeTest, AFailedConnectReportsTheReasonAndKeepsTheProjectWithoutDatabase)
+{
+    root->NewProject("other");
+    db.failWith = "could not connect to server";
+    root->Connect("x", "MySQL", "", "", false, "", "", "h", "", "u", "p", "", "", "", "");
+    EXPECT_EQ(error(), "could not connect to server");
+    EXPECT_EQ(root->Get_DatabaseCount(), 0);
+}
+
+TEST_F(SynchronizeTest, SynchronizeFollowsTheDatabaseAndKeepsTheDevelopersSettings)
+{
+    table("Orders")->Get_Fields()->Get_Item("Customer")->Set_FieldCaption("Client");
+    table("Customers")->Set_TableCaption("Clients");
+    ASSERT_TRUE(project->AddRelationship("Customers", "Orders"));
+    ASSERT_TRUE(project->AddRelationship("Orders", "OpenOrders"));
+    root->AddCustomView("Recent", "SELECT OrderID, Customer FROM Orders", false);
+    ASSERT_EQ(error(), "");
+
+    // The database changes: a field added, a field and a view dropped, a table added.
+    db.setObjects({FakeDatabase::object("Orders", {"OrderID:3", "Customer:202", "Shipped:135"}),
+                   FakeDatabase::object("Customers", {"CustomerID:202", "City:202"}),
+                   FakeDatabase::object("Invoices", {"InvoiceID:3"})});
+    EXPECT_GE(root->CompareDatabase(), 4);
+    EXPECT_EQ(root->CompareTable("Customers"), 0);
+    EXPECT_GE(root->CompareTable("Orders"), 2);
+
+    root->Synchronize(false);
+    ASSERT_EQ(error(), "");
+    EXPECT_EQ(root->CompareDatabase(), 0);
+    EXPECT_EQ(table("Orders")->Get_Fields()->Get_Item("Customer")->Get_FieldCaption(), "Client");
+    EXPECT_EQ(table("Customers")->Get_TableCaption(), "Clients");
+    EXPECT_FALSE(table("Orders")->Get_Fields()->Get_Item("Notes"));
+    EXPECT_EQ(table("Orders")->Get_Fields()->Get_Item("Shipped")->Get_FieldOrder(), 3);
+    EXPECT_TRUE(table("Invoices"));
+    EXPECT_FALSE(table("OpenOrders"));
+    EXPECT_TRUE(table("Recent")) << "custom views are the developer's, not the database's";
+    EXPECT_TRUE(project->FindRelationship("Customers", "Orders"));
+    EXPECT_FALSE(project->FindRelationship("Orders", "OpenOrders")) << "a relationship to a dropped view goes";
+
+    const QString report = readFile(project->Get_SyncReportFile());
+    EXPECT_TRUE(report.contains("Object added: Invoices"));
+    EXPECT_TRUE(report.contains("Object removed: OpenOrders"));
+    EXPECT_TRUE(report.contains("Field removed: Orders.Notes"));
+    EXPECT_TRUE(report.contains("Field added: Orders.Shipped"));
+    QFile::remove(project->Get_SyncReportFile());
+}
+
+TEST_F(SynchronizeTest, AFailedSynchronisationNamesTheDatabaseAndChangesNothing)
+{
+    db.failWith = "server closed the connection";
+    EXPECT_EQ(root->CompareDatabase(), -1);
+    EXPECT_EQ(error(), "server closed the connection");
+    root->Synchronize(true);
+    EXPECT_EQ(error(), "server closed the connection");
+    EXPECT_EQ(root->Get_ErrorDbVar(), database->Get_DbVar());
+    EXPECT_EQ(database->Get_TableCount(), 3);
+}
+
+TEST_F(SynchronizeTest, OpeningWithSynchronisationUpdatesTheProject)
+{
+    const QString file = QDir::tempPath() + "/vexlon-sync-open-test.vxp";
+    root->SaveProject(file);
+    db.setObjects({FakeDatabase::object("Orders", {"OrderID:3"})});
+    root->OpenProject(file, true);
+    EXPECT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    EXPECT_EQ(root->Get_Project()->Get_Database()->Get_TableCount(), 1);
+    EXPECT_FALSE(root->Get_Project()->Get_SyncReportFile().isEmpty());
+    QFile::remove(root->Get_Project()->Get_SyncReportFile());
+
+    db.failWith = "gone";
+    root->OpenProject(file, true);
+    EXPECT_EQ(root->Get_Project()->Get_OpenErrorText(), "gone") << "the project opens; the failure is told";
+    EXPECT_TRUE(root->Get_HasProject());
+    QFile::remove(file);
+    QDir(file + ".history").removeRecursively();
+}
+
+TEST_F(SynchronizeTest, CustomViewsTakeTheirColumnsFromTheQuery)
+{
+    table("Orders")->Get_Fields()->Get_Item("Customer")->Set_FieldCaption("Client");
+    root->AddCustomView("Recent", "SELECT OrderID, Customer FROM Orders", true);
+    ASSERT_EQ(error(), "");
+    _KWDTablePtr view = table("Recent");
+    EXPECT_EQ(view->Get_TableType(), "CUSTOMVIEW");
+    ASSERT_EQ(view->Get_Fields()->Get_Count(), 2);
+    EXPECT_EQ(view->Get_Fields()->Get_Item("Customer")->Get_FieldCaption(), "Client") << "settings copied";
+
+    view->Set_CustomViewSQL("not a query");
+    root->SynchronizeCustomView("Recent");
+    EXPECT_EQ(error(), "syntax error");
+    EXPECT_EQ(view->Get_ErrorText(), "syntax error");
+
+    root->AddCustomView("Orders", "SELECT OrderID FROM Orders", false);
+    EXPECT_NE(error(), "") << "a custom view cannot replace a table";
+}
+
+TEST_F(SynchronizeTest, CustomFieldsReportsAndCopiedSettings)
+{
+    ASSERT_TRUE(root->AddCustomField("Orders", "Total", "Price * Qty"));
+    _KWDFieldPtr total = table("Orders")->Get_Fields()->Get_Item("Total");
+    EXPECT_EQ(total->Get_FieldSQL(), "Price * Qty");
+    EXPECT_FALSE(root->AddCustomField("Orders", "total", "1")) << "names are unique ignoring case";
+    EXPECT_NE(error(), "");
+    EXPECT_TRUE(root->UpdateCustomField("Orders", "Total", ""));
+    EXPECT_EQ(total->Get_FieldSQL(), "''");
+    EXPECT_FALSE(root->UpdateCustomField("Orders", "Customer", "1")) << "a database field is no custom field";
+    root->Synchronize(false);
+    EXPECT_TRUE(table("Orders")->Get_Fields()->Get_Item("Total")) << "synchronising keeps custom fields";
+    root->DeleteCustomField("Orders", "Total");
+    EXPECT_FALSE(table("Orders")->Get_Fields()->Get_Item("Total"));
+
+    root->AddReport("OrderReport", "Orders");
+    ASSERT_EQ(error(), "");
+    EXPECT_EQ(table("OrderReport")->Get_TableType(), "REPORT");
+    EXPECT_EQ(table("OrderReport")->Get_ReportType(), "");
+    EXPECT_EQ(table("OrderReport")->Get_Fields()->Get_Count(), 3);
+    root->AddReport("Page", "");
+    EXPECT_EQ(table("Page")->Get_ReportType(), "custom");
+
+    table("Orders")->Set_TableAdd(false);
+    table("Orders")->Get_Fields()->Get_Item("Notes")->Set_FieldWidth("200");
+    root->CopyTableSettings("Orders", "OrderReport");
+    EXPECT_FALSE(table("OrderReport")->Get_TableAdd());
+    EXPECT_EQ(table("OrderReport")->Get_Fields()->Get_Item("Notes")->Get_FieldWidth(), "200");
+    EXPECT_EQ(table("OrderReport")->Get_TableType(), "REPORT") << "what the object is stays";
+
+    table("Customers")->Get_Fields()->Get_Item("City")->Set_FieldCaption("Town");
+    root->CopyFieldSettings("Customers", "City", "Orders", "Customer");
+    EXPECT_EQ(table("Orders")->Get_Fields()->Get_Item("Customer")->Get_FieldCaption(), "Town");
+    EXPECT_EQ(table("Orders")->Get_Fields()->Get_Item("Customer")->Get_FieldName(), "Customer");
+}
+
+TEST_F(SynchronizeTest, RenamingAndRemovingObjectsCarriesTheirReferences)
+{
+    ASSERT_TRUE(project->AddRelationship("Customers", "Orders"));
+    project->Get_Language()->SetTablePhrase("de", "Orders", "TblCaption", "Bestellungen");
+    database->Get_Tables()->SelectTable("orders");
+    EXPECT_EQ(database->Get_Tables()->Get_CurrentTableName(), "Orders");
+    database->Get_Tables()->RenameTable("Orders", "Sales");
+    EXPECT_EQ(database->Get_Tables()->Get_CurrentTableName(), "Sales");
+    EXPECT_TRUE(project->FindRelationship("Customers", "Sales"));
+    EXPECT_EQ(project->Get_Language()->GetTablePhrase("de", "Sales", "TblCaption"), "Bestellungen");
+    database->Get_Tables()->RenameTable("Sales", "customers");
+    EXPECT_TRUE(table("Sales")) << "a rename onto another object's name is refused";
+    database->Get_Tables()->RemoveTable("Customers");
+    EXPECT_EQ(project->Get_RelationshipCount(), 0);
+    EXPECT_EQ(database->Get_Tables()->Get_CurrentTableName(), "Sales");
+}
+
+TEST_F(SynchronizeTest, LinkedDatabasesAndTheirTables)
+{
+    const QString id = root->AddLinkDatabase("crm", "MySQL", "", "", false, "", "", "crmhost", "3306", "u", "p", "",
+                                             "DIRECT", "", "");
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(project->Get_LinkDatabases()->Get_ItemById(id)->Get_DbHost(), "crmhost");
+    root->AddLinkTable(id, "CrmCustomers", "Customers");
+    ASSERT_EQ(error(), "");
+    EXPECT_EQ(table("CrmCustomers")->Get_TableType(), "LINKTABLE");
+    EXPECT_EQ(table("CrmCustomers")->Get_LinkDatabaseId(), id);
+    EXPECT_EQ(table("CrmCustomers")->Get_Fields()->Get_Count(), 2);
+    root->SynchronizeLinkTable("CrmCustomers");
+    EXPECT_EQ(error(), "") << "a linked table is read under its name in the other database";
+
+    EXPECT_TRUE(root->UpdateLinkDatabase(id, "crm", "MySQL", "", "", false, "", "", "newhost", "", "u", "p", "", "",
+                                         "", ""));
+    EXPECT_EQ(project->Get_LinkDatabases()->Get_Item(1)->Get_DbHost(), "newhost");
+    root->RemoveLinkDatabase(id);
+    EXPECT_EQ(project->Get_LinkDatabases()->Get_Count(), 0);
+    EXPECT_FALSE(table("CrmCustomers")) << "its tables go with it";
+
+    db.failWith = "access denied";
+    EXPECT_TRUE(root->AddLinkDatabase("crm", "MySQL", "", "", false, "", "", "h", "", "u", "p", "", "", "", "")
+                    .isEmpty());
+    EXPECT_EQ(error(), "access denied");
+}
+
+TEST_F(SynchronizeTest, DatabaseListComesOneNameALine)
+{
+    EXPECT_EQ(root->GetDatabaseList("MySQL", "h", "3306", "u", "p", "", "", "", ""), "one\ntwo");
+    EXPECT_EQ(db.lastConnection.dbPwd, "p");
+}
