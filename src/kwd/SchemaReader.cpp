@@ -151,11 +151,16 @@ const SchemaField* SchemaObject::field(const QString& name) const
 }
 
 SchemaReader::SchemaReader(const QSqlDatabase& db, const QString& schema)
+    : SchemaReader(db, schema, dialectOf(db.driverName(), productName(db)))
+{
+}
+
+SchemaReader::SchemaReader(const QSqlDatabase& db, const QString& schema, Dialect dialect)
     : m_db(db)
     , m_schema(schema)
+    , m_dialect(dialect)
+    , m_dbmsName(productName(db))
 {
-    m_dbmsName = productName(db);
-    m_dialect = dialectOf(db.driverName(), m_dbmsName);
     switch (m_dialect) {
     case MySQL:
         m_quoteStart = m_quoteEnd = QStringLiteral("`");
@@ -164,16 +169,20 @@ SchemaReader::SchemaReader(const QSqlDatabase& db, const QString& schema)
     case SQLite:
         m_quoteStart = m_quoteEnd = QStringLiteral("\"");
         break;
-    case Generic: {
-        QString quote = db.driverName() == QLatin1String("QODBC") ? OdbcInfo::identifierQuote(db).trimmed()
-                                                                   : QStringLiteral("\"");
-        if (quote == QLatin1String("["))
-            m_quoteStart = quote, m_quoteEnd = QStringLiteral("]");
-        else
-            m_quoteStart = m_quoteEnd = quote;
+    case Generic:
+        setGenericQuotes();
         break;
     }
-    }
+}
+
+// Generic sources say themselves how they quote (ODBC); others get the
+// standard double quote.
+void SchemaReader::setGenericQuotes()
+{
+    const QString quote = m_db.driverName() == QLatin1String("QODBC") ? OdbcInfo::identifierQuote(m_db).trimmed()
+                                                                       : QStringLiteral("\"");
+    m_quoteStart = quote;
+    m_quoteEnd = quote == QLatin1String("[") ? QStringLiteral("]") : quote;
 }
 
 QString SchemaReader::quoteIdentifier(const QString& name, const QString& start, const QString& end)
@@ -488,7 +497,7 @@ void SchemaReader::readGenericColumns(SchemaObject& object)
         if (query.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(quoted(object.Name))))
             record = query.record();
     }
-    const QSqlIndex key = m_db.primaryIndex(object.Name);
+    const QStringList keys = primaryKeyColumns(object.Name);
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField column = record.field(i);
         SchemaField field;
@@ -500,11 +509,21 @@ void SchemaReader::readGenericColumns(SchemaObject& object)
         field.Nullable = column.requiredStatus() != QSqlField::Required;
         field.AutoIncrement = column.isAutoValue();
         field.DefaultValue = column.defaultValue().toString();
-        field.PrimaryKey = key.contains(field.Name);
+        field.PrimaryKey = keys.contains(field.Name);
         object.Fields.append(field);
     }
+    object.PrimaryKeys = keys;
+}
+
+QStringList SchemaReader::primaryKeyColumns(const QString& table) const
+{
+    if (m_db.driverName() == QLatin1String("QODBC"))
+        return OdbcInfo::primaryKeyColumns(m_db, table);
+    const QSqlIndex key = m_db.primaryIndex(table);
+    QStringList keys;
     for (int i = 0; i < key.count(); ++i)
-        object.PrimaryKeys << key.fieldName(i);
+        keys << key.fieldName(i);
+    return keys;
 }
 
 QStringList SchemaReader::databaseNames()

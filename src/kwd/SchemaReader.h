@@ -57,6 +57,9 @@ public:
     // An empty schema means the connection's default (PostgreSQL's current
     // schema, MySQL's current database).
     explicit SchemaReader(const QSqlDatabase& db, const QString& schema = QString());
+    // Reads in the given dialect's way; Generic reads any source through
+    // Qt's own metadata, one object at a time.
+    SchemaReader(const QSqlDatabase& db, const QString& schema, Dialect dialect);
 
     Dialect dialect() const { return m_dialect; }
     // Product name of the server, e.g. "PostgreSQL", "MySQL", "SQLite".
@@ -96,6 +99,8 @@ private:
     void readGenericColumns(SchemaObject& object);
     void readPrimaryKeys(QList<SchemaObject>& objects, const QString& onlyName);
     QString quoted(const QString& name) const;
+    void setGenericQuotes();
+    QStringList primaryKeyColumns(const QString& table) const;
     class Params;
     // A catalogue statement: the fixed SELECT, filtered to the schema and to one
     // object when onlyName is set (values never pasted in), in the given order.

@@ -8,6 +8,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -87,4 +88,32 @@ QString OdbcInfo::dbmsName(const QSqlDatabase& db)
 QString OdbcInfo::identifierQuote(const QSqlDatabase& db)
 {
     return infoText(db, SQL_IDENTIFIER_QUOTE_CHAR);
+}
+
+QStringList OdbcInfo::primaryKeyColumns(const QSqlDatabase& db, const QString& table)
+{
+    SQLHDBC hdbc = connectionHandle(db);
+    SQLHSTMT stmt = nullptr;
+    if (!hdbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &stmt)))
+        return {};
+    QByteArray name = table.toUtf8();
+    std::map<int, QString> columns;   // by key sequence
+    if (SQL_SUCCEEDED(SQLPrimaryKeys(stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(name.data()),
+                                     SQLSMALLINT(name.size())))) {
+        while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+            char column[512] = {};
+            SQLLEN columnLength = 0;
+            SQLSMALLINT sequence = 0;
+            SQLLEN sequenceLength = 0;
+            SQLGetData(stmt, 4, SQL_C_CHAR, column, sizeof column, &columnLength);
+            SQLGetData(stmt, 5, SQL_C_SSHORT, &sequence, 0, &sequenceLength);
+            if (columnLength > 0)
+                columns[sequence] = QString::fromUtf8(column);
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    QStringList keys;
+    for (const auto& entry : columns)
+        keys << entry.second;
+    return keys;
 }

@@ -24,4 +24,7 @@ public:
     // SQL_IDENTIFIER_QUOTE_CHAR of an open QODBC connection; empty when the
     // source has none or the connection is not ODBC.
     static QString identifierQuote(const QSqlDatabase& db);
+    // Primary key columns of a table in key order (SQLPrimaryKeys), asked
+    // with exact name lengths: some drivers find nothing when Qt asks.
+    static QStringList primaryKeyColumns(const QSqlDatabase& db, const QString& table);
 };

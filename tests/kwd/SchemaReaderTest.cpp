@@ -276,6 +276,40 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceCase{Source::SqliteOdbc, "SQLiteOdbc", SqliteTable, SqliteFields}),
     caseName);
 
+// Sources the reader has no catalogue queries for are read through Qt's own
+// metadata. MariaDB's ODBC driver returns no columns there, so the reader
+// describes the object from an empty result of it instead.
+class GenericSchemaReaderTest : public SchemaReaderTest
+{
+};
+
+TEST_P(GenericSchemaReaderTest, ReadsColumnsKeysAndTypesThroughQtMetadata)
+{
+    const QString table = name("generic");
+    create(QStringLiteral("CREATE TABLE %1 (id int NOT NULL PRIMARY KEY, label varchar(30) NOT NULL,"
+                          " price double precision, created date)").arg(table),
+           "DROP TABLE " + table);
+    SchemaReader reader(db, QString(), SchemaReader::Generic);
+    const SchemaObject object = reader.readObject(table);
+    ASSERT_EQ(object.Name, table);
+    ASSERT_EQ(object.Fields.size(), 4);
+    struct Expected { const char* name; int type; };
+    const Expected expected[] = {{"id", adInteger}, {"label", adVarWChar}, {"price", adDouble}, {"created", adDBDate}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(object.Fields[i].Name, QLatin1String(expected[i].name));
+        EXPECT_EQ(object.Fields[i].DataType, expected[i].type) << expected[i].name;
+    }
+    EXPECT_EQ(object.PrimaryKeys, QStringList{"id"});
+    EXPECT_TRUE(object.Fields[0].PrimaryKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, GenericSchemaReaderTest,
+    ::testing::Values(SourceCase{Source::PostgresOdbc, "PostgreSQLOdbc", nullptr, {}},
+                      SourceCase{Source::MariaOdbc, "MariaDBOdbc", nullptr, {}},
+                      SourceCase{Source::SqliteOdbc, "SQLiteOdbc", nullptr, {}}),
+    caseName);
+
 // PostgreSQL: another schema is read only when asked for, and the schema list
 // leaves out the system schemas.
 TEST(SchemaReaderPostgres, ReadsTheSchemaItIsGivenAndListsUserSchemas)
