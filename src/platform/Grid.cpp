@@ -2,6 +2,7 @@
 
 #include "platform/GridBandBar.h"
 #include "platform/GridDelegate.h"
+#include "platform/GridFrozenBand.h"
 #include "platform/GridModel.h"
 #include "platform/GridRow.h"
 #include "platform/GridView.h"
@@ -56,11 +57,15 @@ void collectRows(GridRow* parent, QList<GridRow*>& rows)
 } // namespace
 
 Grid::Grid(QWidget* parent)
-    : QWidget(parent), m_model(new GridModel(this)), m_view(new GridView(this)), m_delegate(new GridDelegate(this)),
-      m_bandBar(new GridBandBar(this))
+    : QWidget(parent), m_model(new GridModel(this)), m_view(new GridView(this, this, false)),
+      m_delegate(new GridDelegate(this)), m_bandBar(new GridBandBar(this)), m_frozen(new GridFrozenBand(this, m_view))
 {
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
+    GridView* overlay = m_frozen->view();
+    overlay->setModel(m_model);
+    overlay->setSelectionModel(m_view->selectionModel());
+    overlay->setItemDelegate(m_delegate);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -138,6 +143,18 @@ void Grid::addColumn(const GridColumn& spec)
         m_view->header()->moveSection(m_view->header()->visualIndex(logical), inFront);
         m_fixingOrder = false;
     }
+    m_frozen->columnAdded(logical, band->fixed);
+}
+
+int Grid::frozenWidth() const
+{
+    return m_frozen->width();
+}
+
+void Grid::setRootDecorated(bool decorated)
+{
+    m_view->setRootIsDecorated(decorated);
+    m_frozen->view()->setRootIsDecorated(decorated);
 }
 
 bool Grid::hasColumn(const QString& columnId) const
@@ -271,7 +288,7 @@ GridRow* Grid::addRow(GridRow* parent)
 
 void Grid::removeRow(GridRow* row)
 {
-    if (m_view->openEditorRow())
+    if (isEditing())
         closeOpenEditor();
     m_model->removeRow(row);
 }
@@ -307,6 +324,7 @@ GridRow* Grid::findRow(const QString& columnId, const QString& text, GridRow* pa
 void Grid::expandAll()
 {
     m_view->expandAll();
+    m_frozen->view()->expandAll();
 }
 
 // ---------------------------------------------------------------- focus and selection
@@ -352,8 +370,9 @@ bool Grid::isMultiSelect() const
 
 void Grid::setMultiSelect(bool multiSelect)
 {
-    m_view->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
-                                         : QAbstractItemView::SingleSelection);
+    const auto mode = multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+    m_view->setSelectionMode(mode);
+    m_frozen->view()->setSelectionMode(mode);
 }
 
 QList<GridRow*> Grid::selectedRows() const
@@ -394,27 +413,39 @@ bool Grid::openEditor(GridRow* row, const QString& columnId)
     if (!mayEdit(row, columnId) || column(columnId).kind == GridColumnKind::Check)
         return false;
     const int logical = logicalOf(columnId);
-    if (m_view->openEditorRow() == row && m_view->openEditorColumn() == logical)
+    // Fixed columns are seen (and so edited) in the overlay view.
+    GridView* target = m_model->column(logical).movable ? m_view : m_frozen->view();
+    if (target->openEditorRow() == row && target->openEditorColumn() == logical)
         return true;
     closeOpenEditor();
     setFocusedCell(row, columnId);
-    m_view->edit(m_model->indexOf(row, logical));
-    return m_view->openEditorRow() == row;
+    target->edit(m_model->indexOf(row, logical));
+    return target->openEditorRow() == row;
+}
+
+GridView* Grid::editingView() const
+{
+    for (GridView* candidate : {m_view, m_frozen->view()})
+        if (candidate->openEditor())
+            return candidate;
+    return nullptr;
 }
 
 void Grid::closeOpenEditor()
 {
-    m_view->closeOpen();
+    if (GridView* editing = editingView())
+        editing->closeOpen();
 }
 
 bool Grid::isEditing() const
 {
-    return m_view->openEditor() != nullptr;
+    return editingView() != nullptr;
 }
 
 QWidget* Grid::openEditorWidget() const
 {
-    return m_view->openEditor();
+    GridView* editing = editingView();
+    return editing ? editing->openEditor() : nullptr;
 }
 
 bool Grid::offerChange(GridCellChange& change, void (Grid::*signal)(GridCellChange*))
@@ -509,9 +540,11 @@ void Grid::sortRows(GridRow* group, const std::function<bool(const GridRow*, con
 void Grid::setRowDragEnabled(bool enabled)
 {
     m_rowDrag = enabled;
-    m_view->setDragEnabled(enabled);
-    m_view->setAcceptDrops(enabled);
-    m_view->viewport()->setAcceptDrops(enabled);
+    for (GridView* view : {m_view, m_frozen->view()}) {
+        view->setDragEnabled(enabled);
+        view->setAcceptDrops(enabled);
+        view->viewport()->setAcceptDrops(enabled);
+    }
 }
 
 // Rows move within the group of the first selected row: onto a member of

@@ -14,6 +14,7 @@
 
 class GridBandBar;
 class GridDelegate;
+class GridFrozenBand;
 class GridModel;
 class GridView;
 class QTreeView;
@@ -52,8 +53,13 @@ public:
     explicit Grid(QWidget* parent = nullptr);
     ~Grid() override;
 
+    // The main view. Its left edge is covered by an overlay that keeps the
+    // fixed band in view (frozenWidth() pixels wide); set tree decoration
+    // through setRootDecorated so both views agree.
     QTreeView* view() const;
     GridModel* model() const { return m_model; }
+    int frozenWidth() const;
+    void setRootDecorated(bool decorated);
 
     // --- bands and columns (build once, before rows) ---
     void addBand(const GridBand& band);
@@ -171,6 +177,7 @@ private:
     friend class GridView;
     friend class GridDelegate;
     int logicalOf(const QString& columnId) const;
+    GridView* editingView() const;
     bool offerChange(GridCellChange& change, void (Grid::*signal)(GridCellChange*));
     bool applyUserValue(GridRow* row, const QString& columnId, const QString& value,
                         void (Grid::*signal)(GridCellChange*));
@@ -183,6 +190,7 @@ private:
     GridView* m_view;
     GridDelegate* m_delegate;
     GridBandBar* m_bandBar;
+    GridFrozenBand* m_frozen;
     QList<GridBand> m_bands;
     EditGuard m_editGuard;
     QPointer<QMenu> m_headerMenu;

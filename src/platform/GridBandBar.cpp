@@ -24,10 +24,18 @@ QList<GridBandBar::Span> GridBandBar::spans() const
     const QTreeView* view = m_grid->view();
     const QHeaderView* header = view->header();
     const int offset = view->viewport()->geometry().left();
+    // The fixed band never scrolls; the others scroll and slip under it.
+    const int frozenRight = offset + m_grid->frozenWidth() - 1;
     for (const QString& id : m_grid->visibleColumnIds()) {
         const int logical = header->logicalIndex(m_grid->visualIndex(id));
-        const int left = header->sectionViewportPosition(logical) + offset;
+        const bool fixed = !m_grid->column(id).movable;
+        int left = (fixed ? header->sectionPosition(logical) : header->sectionViewportPosition(logical)) + offset;
         const int right = left + header->sectionSize(logical) - 1;
+        if (!fixed) {
+            if (right <= frozenRight)
+                continue;
+            left = qMax(left, frozenRight + 1);
+        }
         const QString band = m_grid->column(id).bandId;
         if (!result.isEmpty() && result.last().bandId == band)
             result.last().right = right;

@@ -111,7 +111,9 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         editor = createLineEditor(row, column, parent);
         break;
     }
-    static_cast<GridView*>(m_grid->view())->setOpenEditor(editor, row, index.column());
+    // The editor lives in the viewport of whichever view (main or overlay) opened it.
+    if (auto* view = qobject_cast<GridView*>(parent->parentWidget()))
+        view->setOpenEditor(editor, row, index.column());
     return editor;
 }
 
@@ -199,6 +201,14 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         line->selectAll();
     }
     editor->setProperty("gridLoading", false);
+}
+
+QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // One height for every row and cell, so the overlay of the fixed band
+    // lines up with the main view whatever the cells hold.
+    const int height = qMax(option.fontMetrics.height() + 6, 20);
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height);
 }
 
 void GridDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const

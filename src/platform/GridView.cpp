@@ -14,7 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-GridView::GridView(Grid* grid) : QTreeView(grid), m_grid(grid)
+GridView::GridView(Grid* grid, QWidget* parent, bool overlay) : QTreeView(parent), m_grid(grid), m_overlay(overlay)
 {
     setUniformRowHeights(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -61,6 +61,13 @@ void GridView::handleLeftClick(GridRow* row, int logical, const QPoint& pos)
     }
     if (column.immediateEditor && openEditorRow() != row)
         m_grid->openEditor(row, column.id);
+}
+
+void GridView::mousePressEvent(QMouseEvent* event)
+{
+    QTreeView::mousePressEvent(event);
+    if (m_overlay)   // the keyboard stays with the main view
+        m_grid->view()->setFocus(Qt::MouseFocusReason);
 }
 
 // Clicks act on release, like a button: checks toggle, buttons click,
@@ -110,6 +117,8 @@ void GridView::keyPressEvent(QKeyEvent* event)
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTreeView::currentChanged(current, previous);
+    if (m_overlay)
+        return;
     GridRow* row = m_grid->model()->rowOf(current);
     GridRow* before = m_grid->model()->rowOf(previous);
     if (row != before)
@@ -143,9 +152,16 @@ void GridView::startDrag(Qt::DropActions)
     emit m_grid->rowDragFinished();
 }
 
+// Rows dragged from either view of this grid may be dropped on either.
+bool GridView::isOwnDrag(const QDropEvent* event) const
+{
+    const auto* source = qobject_cast<const GridView*>(event->source());
+    return source && source->m_grid == m_grid;
+}
+
 void GridView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->source() == this)
+    if (isOwnDrag(event))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -154,7 +170,7 @@ void GridView::dragEnterEvent(QDragEnterEvent* event)
 void GridView::dragMoveEvent(QDragMoveEvent* event)
 {
     QTreeView::dragMoveEvent(event);
-    if (event->source() == this && m_grid->acceptsDropAt(event->position().toPoint()))
+    if (isOwnDrag(event) && m_grid->acceptsDropAt(event->position().toPoint()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -162,7 +178,7 @@ void GridView::dragMoveEvent(QDragMoveEvent* event)
 
 void GridView::dropEvent(QDropEvent* event)
 {
-    if (event->source() != this) {
+    if (!isOwnDrag(event)) {
         event->ignore();
         return;
     }

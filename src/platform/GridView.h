@@ -8,12 +8,16 @@ class GridRow;
 
 // The tree view inside a Grid: turns mouse, keyboard and drag events into
 // the grid's operations (check toggles, buttons, editors, row moves).
+// The grid has a main view and, over its left edge, an overlay view that
+// shows the fixed band while the main view scrolls sideways; both share
+// model and selection, and only the main view reports focus changes.
 class GridView : public QTreeView
 {
     Q_OBJECT
 
 public:
-    explicit GridView(Grid* grid);
+    GridView(Grid* grid, QWidget* parent, bool overlay);
+    bool isOverlay() const { return m_overlay; }
 
     // The open in-place editor, if any.
     QWidget* openEditor() const { return m_openEditor; }
@@ -23,6 +27,7 @@ public:
     void closeOpen();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -35,8 +40,10 @@ protected:
 
 private:
     void handleLeftClick(GridRow* row, int logical, const QPoint& pos);
+    bool isOwnDrag(const QDropEvent* event) const;
 
     Grid* m_grid;
+    bool m_overlay;
     QPointer<QWidget> m_openEditor;
     GridRow* m_openRow = nullptr;
     int m_openColumn = -1;

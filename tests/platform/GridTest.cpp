@@ -3,6 +3,7 @@
 #include "platform/GridBandBar.h"
 #include "platform/GridDelegate.h"
 #include "platform/GridModel.h"
+#include "platform/GridView.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -338,6 +340,44 @@ TEST_F(GridFixture, BandsFollowTheirColumns)
     EXPECT_EQ(spans.at(1).right - spans.at(1).left + 1,
               grid.columnWidth("Caption") + grid.columnWidth("Generate") + grid.columnWidth("SearchType")
                   + grid.columnWidth("PerRow") + grid.columnWidth("Multi"));
+}
+
+TEST_F(GridFixture, TheFixedBandStaysInViewWhenTheGridScrollsSideways)
+{
+    GridView* overlay = nullptr;
+    for (GridView* candidate : grid.findChildren<GridView*>())
+        if (candidate->isOverlay())
+            overlay = candidate;
+    ASSERT_NE(overlay, nullptr);
+    grid.resize(300, 160);
+    QScrollBar* sideways = grid.view()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry().left(), grid.view()->viewport()->geometry().left());
+    EXPECT_EQ(grid.frozenWidth(), grid.columnWidth("Name"));
+    auto* bar = grid.findChild<GridBandBar*>();
+    const QList<GridBandBar::Span> spans = bar->spans();
+    ASSERT_GE(spans.size(), 2);
+    EXPECT_EQ(spans.at(0).bandId, "Table");
+    EXPECT_EQ(spans.at(0).left, grid.view()->viewport()->geometry().left());
+    EXPECT_EQ(spans.at(1).left, spans.at(0).right + 1) << "scrolled bands slip under the fixed one";
+
+    // The overlay scrolls and folds with the main view, and its clicks count as the grid's.
+    grid.view()->verticalScrollBar()->setValue(grid.view()->verticalScrollBar()->maximum());
+    EXPECT_EQ(overlay->verticalScrollBar()->value(), grid.view()->verticalScrollBar()->value());
+    grid.view()->collapse(grid.model()->indexOf(views));
+    EXPECT_FALSE(overlay->isExpanded(grid.model()->indexOf(views)));
+    grid.view()->verticalScrollBar()->setValue(0);
+    GridRow* customers = member("customers");
+    QSignalSpy clicks(&grid, &Grid::cellClicked);
+    const QRect nameCell = overlay->visualRect(grid.model()->indexOf(customers, 0));
+    QTest::mouseClick(overlay->viewport(), Qt::LeftButton, {}, nameCell.center());
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).value<GridRow*>(), customers);
+    EXPECT_EQ(clicks.at(0).at(1).toString(), "Name");
+    EXPECT_EQ(grid.focusedRow(), customers);
 }
 
 TEST_F(GridFixture, LayoutIsRestoredIntoAGridWithAColumnAddedLater)
