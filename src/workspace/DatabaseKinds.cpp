@@ -77,7 +77,7 @@ QString sqlServerConnStr(const TDatabasePageFields& page, bool DbName)
     const QString port = page.Port.trimmed();
     if (IsInteger(port))
         server += QLatin1Char(',') + port;
-    QString s = driverPart(SqlServerProvider) + pair("Server", server);
+    QString s = driverPart(DatabaseKinds::SqlServerDriverName()) + pair("Server", server);
     if (DbName)
         s += pair("Database", page.DbName.trimmed());
     const QString user = page.UID.trimmed();
@@ -240,6 +240,15 @@ void DatabaseKinds::DetectOdbcDriverNames()
 QString DatabaseKinds::SqlServerOdbcDriver()
 {
     return OdbcInfo::findDriver({QStringLiteral("SQL Server"), QStringLiteral("FreeTDS")});
+}
+
+QString DatabaseKinds::SqlServerDriverName()
+{
+    if (SqlServerProvider == QLatin1String("SQLNCLI11"))
+        return QStringLiteral("SQL Server Native Client 11.0");
+    if (SqlServerProvider == QLatin1String("SQLNCLI10"))
+        return QStringLiteral("SQL Server Native Client 10.0");
+    return SqlServerProvider.isEmpty() ? SqlServerOdbcDriver() : SqlServerProvider;
 }
 
 // ---- services of the main window ----------------------------------------

@@ -9,11 +9,11 @@
 
 class QSqlDatabase;
 
-// ODBC driver names used in the connection strings of GetConnStr. On this
-// platform every kind is reached through unixODBC, so each names an installed
-// driver of odbcinst.ini. SqlServerProvider is set at start-up by the SQL
-// Server detection (empty: SQL Server is not offered); the others are filled
-// by DatabaseKinds::DetectOdbcDriverNames.
+// Driver names used in the connection strings of GetConnStr. On this platform
+// every kind is reached through unixODBC, so each names an installed driver
+// of odbcinst.ini. SqlServerProvider is set at start-up by the SQL Server
+// detection: a native client code ("SQLNCLI11", "SQLNCLI10") or a driver name;
+// the others are filled by DatabaseKinds::DetectOdbcDriverNames.
 extern QString SqlServerProvider;
 extern QString MySQLOdbcDriver;
 extern QString PostgreSQLOdbcDriver;
@@ -80,8 +80,12 @@ public:
     static QString SessionSchemaStatement(const QString& Schema, const QString& QuoteStart, const QString& QuoteEnd);
     // Fills the driver names above that are still empty from the installed drivers.
     static void DetectOdbcDriverNames();
-    // The installed driver for SQL Server connections, empty when there is none.
+    // An installed driver for SQL Server connections, empty when there is none.
     static QString SqlServerOdbcDriver();
+    // The driver SQL Server connections name: the native client of
+    // SqlServerProvider, SqlServerProvider itself when it is a driver name,
+    // or else an installed SQL Server driver.
+    static QString SqlServerDriverName();
 
 private:
     _KWDDatabasePtr ProjectDatabase() const;

@@ -188,7 +188,7 @@ void TdmUniDac::ConnectMySQL()
 
 void TdmUniDac::ConnectSqlServer()
 {
-    const QString driver = installedOdbcDriver(SqlServerProvider, DatabaseKinds::SqlServerOdbcDriver());
+    const QString driver = installedOdbcDriver(DatabaseKinds::SqlServerDriverName(), DatabaseKinds::SqlServerOdbcDriver());
     if (driver.isEmpty())
         Fail(QStringLiteral("The SQL Server driver is not installed."));
     AddConnection(QStringLiteral("QODBC"));

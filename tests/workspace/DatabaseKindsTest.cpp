@@ -153,6 +153,24 @@ TEST(DatabaseKinds, ConnectionStringPerKind)
         EXPECT_EQ(DatabaseKinds::ConnStrOf(c.page, c.dbName), QString::fromUtf8(c.expected)) << c.expected;
 }
 
+TEST(DatabaseKinds, SqlServerConnectionsNameTheNativeClientDriver)
+{
+    DriverNames saved;
+    struct Case { const char* provider; const char* driver; };
+    const Case cases[] = {
+        {"SQLNCLI11", "SQL Server Native Client 11.0"},
+        {"SQLNCLI10", "SQL Server Native Client 10.0"},
+        {"ODBC Driver 18 for SQL Server", "ODBC Driver 18 for SQL Server"},
+    };
+    for (const Case& c : cases) {
+        DriverNames::set(c.provider, "", "", "", "");
+        EXPECT_EQ(DatabaseKinds::SqlServerDriverName(), QLatin1String(c.driver));
+        const TDatabasePageFields page{"Microsoft SQL Server", "", "db1", "", "sales", "sa", "pw"};
+        EXPECT_EQ(DatabaseKinds::ConnStrOf(page, true),
+                  QStringLiteral("Driver={%1};Server=db1;Database=sales;Uid=sa;Pwd=pw").arg(c.driver));
+    }
+}
+
 TEST(DatabaseKinds, ConnectionStringValuesCannotAddKeys)
 {
     struct Case { const char* value; const char* expected; };
