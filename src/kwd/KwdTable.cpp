@@ -47,6 +47,33 @@ TKwdTable::TKwdTable(const QString& name, const QString& type, std::shared_ptr<T
 {
     m_props.set(QStringLiteral("TableName"), name);
     m_props.set(QStringLiteral("TableType"), type);
+    const int keyFields = m_props.table().indexOf(QStringLiteral("KeyFields"));
+    const int outputSettings = m_props.table().indexOf(QStringLiteral("OutputSettings"));
+    m_props.setOnChanged([this, keyFields, outputSettings](int index) {
+        if (index == keyFields)
+            refreshGenerateMessage();
+        else if (index == outputSettings)
+            applyOutputSettings();
+    });
+    refreshGenerateMessage();
+}
+
+void TKwdTable::refreshGenerateMessage()
+{
+    const bool needsKey = type() == QLatin1String("TABLE") || type() == QLatin1String("VIEW")
+        || type() == QLatin1String("LINKTABLE");
+    const QString message = needsKey && Get_KeyFields().trimmed().isEmpty()
+        ? QStringLiteral("'%1' has no key fields: the view, edit and delete pages, which address one record, "
+                         "cannot be generated for it.")
+              .arg(name())
+        : QString();
+    m_props.set(QStringLiteral("GenerateMessage"), message);
+}
+
+void TKwdTable::applyOutputSettings()
+{
+    m_outputFiles->applySelection(Get_OutputSettings());
+    m_props.set(QStringLiteral("SelectedOutput"), m_outputFiles->selectedIds());
 }
 
 _KWDFieldsPtr TKwdTable::Get_Fields() const

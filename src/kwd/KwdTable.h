@@ -47,7 +47,11 @@ public:
     // Number of differences between the kept fields and the database's.
     int countDifferences(const TSchemaObject& schema) const;
 
+    // The warning shown when the object is switched on for generation.
+    void refreshGenerateMessage();
+
 private:
+    void applyOutputSettings();
     QString pageCaption(int page) const;
     void setPageCaption(int page, const QString& text);
 

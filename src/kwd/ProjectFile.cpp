@@ -138,6 +138,7 @@ void readTable(const QDomElement& e, TKwdDatabase& database, const std::shared_p
     });
     table->fields().sortByFieldOrder();
     readOutputFiles(e, table->outputFiles());
+    table->refreshGenerateMessage();
     database.tables().append(table);
 }
 

@@ -239,6 +239,20 @@ TEST_F(SynchronizeTest, LinkedDatabasesAndTheirTables)
     EXPECT_EQ(error(), "access denied");
 }
 
+TEST_F(SynchronizeTest, ObjectsWithoutKeyFieldsWarnWhenSwitchedOnForGeneration)
+{
+    EXPECT_EQ(table("Orders")->Get_GenerateMessage(), "");
+    TSchemaObject log = FakeDatabase::object("Log", {"At:135", "Text:203"});
+    for (TSchemaField& field : log.fields)
+        field.primaryKey = false;
+    db.setObjects({log});
+    root->Synchronize(false);
+    ASSERT_TRUE(table("Log"));
+    EXPECT_TRUE(table("Log")->Get_GenerateMessage().contains("Log")) << "a table without a key";
+    table("Log")->Set_KeyFields("At");
+    EXPECT_EQ(table("Log")->Get_GenerateMessage(), "") << "the developer named one";
+}
+
 TEST_F(SynchronizeTest, DatabaseListComesOneNameALine)
 {
     EXPECT_EQ(root->GetDatabaseList("MySQL", "h", "3306", "u", "p", "", "", "", ""), "one\ntwo");

@@ -1,0 +1,153 @@
+// What the project object model costs where the program leans on it: the
+// grids read every property of every row, and large databases mean large
+// project files and long synchronisations.
+//   build-<you>/bench_model --benchmark_filter=Save
+
+#include "kwd/CoKWD.h"
+#include "kwd/KwdTable.h"
+#include "model/KWD.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+// A database of `tables` tables with `fields` fields each.
+class GeneratedSource : public TSchemaSource
+{
+public:
+    GeneratedSource(int tables, int fields) : m_tables(tables), m_fields(fields) {}
+
+    bool readSchema(const TSchemaConnection&, TSchemaInfo& schema, QString&) override
+    {
+        schema.dbmsName = QStringLiteral("Generated");
+        for (int t = 0; t < m_tables; ++t)
+            schema.objects << object(QStringLiteral("Table%1").arg(t));
+        return true;
+    }
+    bool readObject(const TSchemaConnection&, const QString& name, TSchemaObject& result, QString&) override
+    {
+        result = object(name);
+        return true;
+    }
+    bool readQuery(const TSchemaConnection&, const QString&, TSchemaObject& result, QString&) override
+    {
+        result = object(QStringLiteral("Query"));
+        return true;
+    }
+    bool listDatabases(const TSchemaConnection&, QStringList&, QString&) override { return true; }
+
+private:
+    TSchemaObject object(const QString& name) const
+    {
+        TSchemaObject o;
+        o.name = name;
+        o.type = QStringLiteral("TABLE");
+        for (int f = 0; f < m_fields; ++f) {
+            TSchemaField field;
+            field.name = QStringLiteral("Field%1").arg(f);
+            field.dataType = f == 0 ? 3 : 202;
+            field.primaryKey = f == 0;
+            field.attributes = 4;
+            o.fields << field;
+        }
+        return o;
+    }
+    int m_tables;
+    int m_fields;
+};
+
+_KWDPtr connectedModel(int tables, int fields)
+{
+    _KWDPtr root = CreateCoKWD([tables, fields] { return std::make_unique<GeneratedSource>(tables, fields); });
+    root->NewProject(QStringLiteral("bench"));
+    root->Connect(QStringLiteral("db"), QStringLiteral("PostgreSQL"), {}, {}, false, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                  {});
+    return root;
+}
+
+void BM_TypedPropertyRead(benchmark::State& state)
+{
+    TKwdTable table(QStringLiteral("Orders"), QStringLiteral("TABLE"), std::make_shared<TChangeTracker>());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table.Get_TableAdd());
+}
+BENCHMARK(BM_TypedPropertyRead);
+
+void BM_ByNamePropertyRead(benchmark::State& state)
+{
+    TKwdTable table(QStringLiteral("Orders"), QStringLiteral("TABLE"), std::make_shared<TChangeTracker>());
+    const QString key = QStringLiteral("TblAdd");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table.GetPropertyValue(key));
+}
+BENCHMARK(BM_ByNamePropertyRead);
+
+void BM_FieldGridFill(benchmark::State& state)
+{
+    // What filling the Fields grid asks of one table: a dozen values per field.
+    _KWDPtr root = connectedModel(1, int(state.range(0)));
+    _KWDFieldsPtr fields = root->Get_Project()->Get_Database()->Get_Table(QStringLiteral("Table0"))->Get_Fields();
+    for (auto _ : state) {
+        for (int i = 1; i <= fields->Get_Count(); ++i) {
+            _KWDFieldPtr f = fields->Get_ItemByIndex(i);
+            benchmark::DoNotOptimize(f->Get_FieldName());
+            benchmark::DoNotOptimize(f->Get_FieldCaption());
+            benchmark::DoNotOptimize(f->Get_FieldList());
+            benchmark::DoNotOptimize(f->Get_FieldView());
+            benchmark::DoNotOptimize(f->Get_FieldAdd());
+            benchmark::DoNotOptimize(f->Get_FieldEdit());
+            benchmark::DoNotOptimize(f->Get_FieldEditTag());
+            benchmark::DoNotOptimize(f->Get_FieldViewTag());
+            benchmark::DoNotOptimize(f->Get_FieldDataType());
+            benchmark::DoNotOptimize(f->Get_FieldSize());
+            benchmark::DoNotOptimize(f->Get_FieldSearch());
+            benchmark::DoNotOptimize(f->Get_FieldSort());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * fields->Get_Count());
+}
+BENCHMARK(BM_FieldGridFill)->Arg(20)->Arg(200);
+
+void BM_SaveProject(benchmark::State& state)
+{
+    _KWDPtr root = connectedModel(int(state.range(0)), 20);
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/bench.vxp");
+    for (auto _ : state)
+        root->SaveProject(file);
+    state.SetLabel(QStringLiteral("%1 tables x 20 fields").arg(state.range(0)).toStdString());
+}
+BENCHMARK(BM_SaveProject)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_OpenProject(benchmark::State& state)
+{
+    _KWDPtr root = connectedModel(int(state.range(0)), 20);
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/bench.vxp");
+    root->SaveProject(file);
+    for (auto _ : state)
+        root->OpenProject(file, false);
+}
+BENCHMARK(BM_OpenProject)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_Synchronize(benchmark::State& state)
+{
+    _KWDPtr root = connectedModel(int(state.range(0)), 20);
+    for (auto _ : state)
+        root->Synchronize(false);
+}
+BENCHMARK(BM_Synchronize)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
