@@ -1,7 +1,7 @@
 // What the project object model costs where the program leans on it: the
 // grids read every property of every row, and large databases mean large
 // project files and long synchronisations.
-//   build-<you>/bench_model --benchmark_filter=Save
+//   build-<you>/ModelBenchmark --benchmark_filter=Save
 
 #include "kwd/CoKWD.h"
 #include "kwd/KwdTable.h"
