@@ -287,7 +287,16 @@ SchemaObject SchemaReader::readObject(const QString& name)
 {
     if (name.isEmpty())
         return {};
-    const QList<SchemaObject> objects = readObjects(name);
+    QList<SchemaObject> objects = readObjects(name);
+    if (objects.isEmpty()) {
+        // The program matches object names ignoring case; the server may not.
+        for (const ObjectEntry& entry : objectList()) {
+            if (entry.name.compare(name, Qt::CaseInsensitive) == 0) {
+                objects = readObjects(entry.name);
+                break;
+            }
+        }
+    }
     return objects.isEmpty() ? SchemaObject() : objects.first();
 }
 

@@ -71,7 +71,8 @@ public:
     QStringList viewNames();
     // Every table, then every view, sorted by name.
     QList<SchemaObject> readAll();
-    // One table or view; an empty Name when it does not exist.
+    // One table or view, its name matched exactly or else ignoring case; an
+    // empty Name when it does not exist.
     SchemaObject readObject(const QString& name);
 
     // The databases of the server (empty where the source has no such list)

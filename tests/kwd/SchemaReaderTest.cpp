@@ -199,6 +199,8 @@ TEST_P(SchemaReaderTest, ReadsTypesKeysAndNullabilityOfEveryColumn)
         EXPECT_EQ(got.AutoIncrement, want.autoIncrement);
     }
     EXPECT_EQ(object.PrimaryKeys, QStringList{"id"});
+    // The program names objects ignoring case.
+    EXPECT_EQ(reader.readObject(table.toUpper()).Name, table);
 }
 
 TEST_P(SchemaReaderTest, ListsTablesAndViewsWithCompositeKeysInKeyOrder)
