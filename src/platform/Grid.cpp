@@ -81,9 +81,14 @@ Grid::Grid(QWidget* parent)
         keepFixedColumnsInFront(logical, oldVisual, newVisual);
         m_bandBar->update();
     });
-    connect(header, &QHeaderView::customContextMenuRequested, this, &Grid::showHeaderMenu);
-    connect(header, &QHeaderView::sectionClicked, this,
-            [this](int logical) { emit headerClicked(m_model->columnId(logical)); });
+    // Both headers (the main one and the fixed band's) click and open the menu.
+    for (QHeaderView* clickable : {header, overlay->header()}) {
+        clickable->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(clickable, &QHeaderView::customContextMenuRequested, this,
+                [this, clickable](const QPoint& pos) { showHeaderMenu(clickable, pos); });
+        connect(clickable, &QHeaderView::sectionClicked, this,
+                [this](int logical) { emit headerClicked(m_model->columnId(logical)); });
+    }
 }
 
 Grid::~Grid()
@@ -359,8 +364,6 @@ void Grid::setFocusedColumn(const QString& columnId)
     const QModelIndex current = m_view->currentIndex();
     if (current.isValid())
         m_view->selectionModel()->setCurrentIndex(current.siblingAtColumn(logical), QItemSelectionModel::NoUpdate);
-    else
-        emit focusedColumnChanged(columnId);
 }
 
 bool Grid::isMultiSelect() const
@@ -620,14 +623,14 @@ void Grid::autoWidth()
 
 // ---------------------------------------------------------------- header menu
 
-void Grid::showHeaderMenu(const QPoint& headerPos)
+void Grid::showHeaderMenu(QHeaderView* header, const QPoint& headerPos)
 {
-    const int logical = m_view->header()->logicalIndexAt(headerPos);
+    const int logical = header->logicalIndexAt(headerPos);
     if (logical < 0)
         return;
     const QString id = m_model->columnId(logical);
     setFocusedColumn(id);
-    const QPoint global = m_view->header()->mapToGlobal(headerPos);
+    const QPoint global = header->mapToGlobal(headerPos);
     emit headerMenuRequested(id, global);
     if (m_headerMenu)
         m_headerMenu->popup(global);

@@ -17,6 +17,7 @@ class GridDelegate;
 class GridFrozenBand;
 class GridModel;
 class GridView;
+class QHeaderView;
 class QTreeView;
 
 // A user's change of one cell, offered to handlers before it is stored.
@@ -100,7 +101,7 @@ public:
     GridRow* focusedRow() const;
     QString focusedColumn() const;
     void setFocusedCell(GridRow* row, const QString& columnId = QString());
-    void setFocusedColumn(const QString& columnId);
+    void setFocusedColumn(const QString& columnId);   // on the focused row; nothing without one
     bool isMultiSelect() const;
     void setMultiSelect(bool multiSelect);
     QList<GridRow*> selectedRows() const;   // in grid order
@@ -163,6 +164,9 @@ signals:
     void cellChanged(GridRow* row, const QString& columnId);
     void editFinished(GridRow* row, const QString& columnId);
     void buttonClicked(GridRow* row, const QString& columnId, int buttonIndex);
+    // Every mouse click on a cell, after what the click did itself (a toggle,
+    // a button, an editor). Grids that handle check clicks themselves set
+    // toggleOnClick off for those columns and act here.
     void cellClicked(GridRow* row, const QString& columnId, Qt::MouseButton button);
     void cellDoubleClicked(GridRow* row, const QString& columnId);
     void focusedRowChanged(GridRow* current, GridRow* previous);
@@ -182,7 +186,7 @@ private:
     bool applyUserValue(GridRow* row, const QString& columnId, const QString& value,
                         void (Grid::*signal)(GridCellChange*));
     void keepFixedColumnsInFront(int logical, int oldVisual, int newVisual);
-    void showHeaderMenu(const QPoint& headerPos);
+    void showHeaderMenu(QHeaderView* header, const QPoint& headerPos);
     GridRow* dropTarget(const QPoint& viewportPos, GridRow*& group, bool& accept) const;
     QStringList orderedWithNewColumns(const QStringList& stored) const;
 

@@ -16,7 +16,6 @@ GridFrozenBand::GridFrozenBand(Grid* grid, GridView* main)
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->header()->setSectionsMovable(false);
-    m_view->header()->setContextMenuPolicy(Qt::NoContextMenu);
     m_view->hide();
     connectScrolling();
     connectExpansion();
@@ -24,6 +23,12 @@ GridFrozenBand::GridFrozenBand(Grid* grid, GridView* main)
         if (!m_view->isColumnHidden(logical))
             m_view->header()->resizeSection(logical, size);
         updateGeometry();
+    });
+    // A fixed column resized in the overlay's header; hiding a column there
+    // reports a resize to 0, which is no width of the column.
+    connect(m_view->header(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!m_view->isColumnHidden(logical) && size > 0)
+            m_main->header()->resizeSection(logical, size);
     });
     connect(main->header(), &QHeaderView::geometriesChanged, this, &GridFrozenBand::updateGeometry);
     main->installEventFilter(this);

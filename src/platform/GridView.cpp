@@ -29,7 +29,6 @@ GridView::GridView(Grid* grid, QWidget* parent, bool overlay) : QTreeView(parent
     header()->setSectionsMovable(true);
     header()->setSectionsClickable(true);
     header()->setStretchLastSection(false);
-    header()->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 void GridView::setOpenEditor(QWidget* editor, GridRow* row, int logical)

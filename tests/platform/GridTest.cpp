@@ -74,6 +74,14 @@ void buildColumns(Grid& grid, bool withDelete = false)
     grid.addColumn(multi);
 }
 
+GridView* overlayOf(const Grid& grid)
+{
+    for (GridView* candidate : grid.findChildren<GridView*>())
+        if (candidate->isOverlay())
+            return candidate;
+    return nullptr;
+}
+
 class GridFixture : public ::testing::Test
 {
 public:   // the case tables below reach the fixture through a reference
@@ -145,6 +153,10 @@ TEST_F(GridFixture, ClickingACheckCellFlipsItAndReportsTheChange)
     click(orders, "Generate");
     EXPECT_EQ(orders->cell("Generate"), "False");
     EXPECT_EQ(changed.size(), 2);
+
+    grid.setFocusedCell(orders, "Generate");
+    QTest::keyClick(grid.view(), Qt::Key_Space);
+    EXPECT_EQ(orders->cell("Generate"), "True") << "Space toggles the focused check cell";
 }
 
 TEST_F(GridFixture, ChecksThatMayNotChangeKeepTheirValue)
@@ -344,10 +356,7 @@ TEST_F(GridFixture, BandsFollowTheirColumns)
 
 TEST_F(GridFixture, TheFixedBandStaysInViewWhenTheGridScrollsSideways)
 {
-    GridView* overlay = nullptr;
-    for (GridView* candidate : grid.findChildren<GridView*>())
-        if (candidate->isOverlay())
-            overlay = candidate;
+    GridView* overlay = overlayOf(grid);
     ASSERT_NE(overlay, nullptr);
     grid.resize(300, 160);
     QScrollBar* sideways = grid.view()->horizontalScrollBar();
@@ -357,6 +366,9 @@ TEST_F(GridFixture, TheFixedBandStaysInViewWhenTheGridScrollsSideways)
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_EQ(overlay->geometry().left(), grid.view()->viewport()->geometry().left());
     EXPECT_EQ(grid.frozenWidth(), grid.columnWidth("Name"));
+    overlay->header()->resizeSection(grid.model()->logicalIndex("Name"), 120);   // the user widens it there
+    EXPECT_EQ(grid.columnWidth("Name"), 120);
+    EXPECT_EQ(overlay->width(), 120);
     auto* bar = grid.findChild<GridBandBar*>();
     const QList<GridBandBar::Span> spans = bar->spans();
     ASSERT_GE(spans.size(), 2);
@@ -542,20 +554,25 @@ TEST_F(GridFixture, HeaderRightClickFocusesTheColumnAndOpensTheMenu)
     QMenu menu;
     menu.addAction("Best fit column");
     grid.setHeaderMenu(&menu);
-    grid.setFocusedCell(member("orders"), "Name");
-    QSignalSpy requested(&grid, &Grid::headerMenuRequested);
-    QHeaderView* header = grid.view()->header();
-    const int logical = grid.model()->logicalIndex("Add");
-    const QPoint pos(header->sectionViewportPosition(logical) + 5, header->height() / 2);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, header->mapToGlobal(pos));
-    QApplication::sendEvent(header->viewport(), &event);
+    grid.setFocusedCell(member("orders"), "Caption");
+    GridView* overlay = overlayOf(grid);
+    ASSERT_NE(overlay, nullptr);
+    // The fixed band's header is the overlay's; the others are the main view's.
+    const std::pair<QHeaderView*, QString> cases[] = {{grid.view()->header(), "Add"}, {overlay->header(), "Name"}};
+    for (const auto& [header, columnId] : cases) {
+        QSignalSpy requested(&grid, &Grid::headerMenuRequested);
+        const int logical = grid.model()->logicalIndex(columnId);
+        const QPoint pos(header->sectionViewportPosition(logical) + 5, header->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, header->mapToGlobal(pos));
+        QApplication::sendEvent(header->viewport(), &event);
 
-    ASSERT_EQ(requested.size(), 1);
-    EXPECT_EQ(requested.at(0).at(0).toString(), "Add");
-    EXPECT_EQ(grid.focusedColumn(), "Add");
-    EXPECT_EQ(grid.focusedRow(), member("orders"));
-    EXPECT_TRUE(menu.isVisible());
-    menu.close();
+        ASSERT_EQ(requested.size(), 1) << columnId.toStdString();
+        EXPECT_EQ(requested.at(0).at(0).toString(), columnId);
+        EXPECT_EQ(grid.focusedColumn(), columnId);
+        EXPECT_EQ(grid.focusedRow(), member("orders"));
+        EXPECT_TRUE(menu.isVisible());
+        menu.close();
+    }
 }
 
 TEST_F(GridFixture, BestFitWidensToTheTextAndAutoWidthFillsTheView)
