@@ -264,6 +264,19 @@ TEST_P(SchemaReaderTest, DatabaseListNamesTheConnectedDatabase)
     }
 }
 
+TEST_P(SchemaReaderTest, DefaultsAreReadAndAMissingDefaultIsEmpty)
+{
+    const QString table = name("defaults");
+    create(QStringLiteral("CREATE TABLE %1 (id int NOT NULL PRIMARY KEY, qty int DEFAULT 5, note varchar(10))")
+               .arg(table),
+           "DROP TABLE " + table);
+    const SchemaObject object = SchemaReader(db).readObject(table);
+    ASSERT_EQ(object.Fields.size(), 3);
+    EXPECT_TRUE(object.field("qty")->DefaultValue.contains(QLatin1Char('5'))) << object.field("qty")->DefaultValue.toStdString();
+    EXPECT_TRUE(object.field("note")->DefaultValue.isEmpty()) << object.field("note")->DefaultValue.toStdString();
+    EXPECT_TRUE(object.field("id")->DefaultValue.isEmpty());
+}
+
 std::string caseName(const ::testing::TestParamInfo<SourceCase>& info)
 {
     return info.param.label;
@@ -344,6 +357,73 @@ TEST(SchemaReaderPostgres, ReadsTheSchemaItIsGivenAndListsUserSchemas)
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+}
+
+// PostgreSQL types that are not plain base types: enums, arrays, domains.
+TEST(SchemaReaderPostgres, EnumsArraysAndDomainsMapToTheirTextOrBaseType)
+{
+    VEXLON_REQUIRE_SERVER(TestDatabases::postgres(), "PostgreSQL");
+    const QString connection = QStringLiteral("schema-reader-pg-types");
+    {
+        QSqlDatabase db = TestDatabases::openPostgres(connection);
+        ASSERT_TRUE(db.isOpen());
+        const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
+        const QString mood = "mood_" + suffix, code = "code_" + suffix, table = "kinds_" + suffix;
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TYPE %1 AS ENUM ('sad', 'happy')").arg(mood)));
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE DOMAIN %1 AS varchar(20)").arg(code)));
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE %1 (id bigserial PRIMARY KEY, feeling %2, tags text[],"
+                                              " ref %3, amount numeric(8,3), stamp timestamptz,"
+                                              " gen int GENERATED ALWAYS AS IDENTITY)")
+                                   .arg(table, mood, code)))
+            << query.lastError().text().toStdString();
+        const SchemaObject object = SchemaReader(db).readObject(table);
+        struct Expected { const char* name; int type; int size; bool autoIncrement; };
+        const Expected expected[] = {
+            {"id", adBigInt, 8, true},        {"feeling", adVarWChar, 0, false}, {"tags", adLongVarWChar, 0, false},
+            {"ref", adVarWChar, 20, false},   {"amount", adNumeric, 8, false},  {"stamp", adDBTimeStamp, 16, false},
+            {"gen", adInteger, 4, true},
+        };
+        ASSERT_EQ(object.Fields.size(), int(std::size(expected)));
+        for (int i = 0; i < object.Fields.size(); ++i) {
+            SCOPED_TRACE(expected[i].name);
+            EXPECT_EQ(object.Fields[i].DataType, expected[i].type);
+            EXPECT_EQ(object.Fields[i].Size, expected[i].size);
+            EXPECT_EQ(object.Fields[i].AutoIncrement, expected[i].autoIncrement);
+        }
+        EXPECT_EQ(object.field("amount")->Scale, 3);
+        query.exec("DROP TABLE " + table);
+        query.exec("DROP DOMAIN " + code);
+        query.exec("DROP TYPE " + mood);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+// The grids treat MySQL YEAR, ENUM and SET fields apart by their native type.
+TEST(SchemaReaderMaria, NativeTypeCodesOfYearEnumAndSet)
+{
+    VEXLON_REQUIRE_SERVER(TestDatabases::mariadb(), "MariaDB");
+    for (Source source : {Source::MariaNative, Source::MariaOdbc}) {
+        const QString connection = QStringLiteral("schema-reader-maria-native-%1").arg(int(source));
+        {
+            QSqlDatabase db = open(source, connection);
+            ASSERT_TRUE(db.isOpen());
+            const QString table = "native_" + QUuid::createUuid().toString(QUuid::Id128).left(8);
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE %1 (y year, e enum('a','b'), s set('x','y'), i int)")
+                                       .arg(table)));
+            const SchemaObject object = SchemaReader(db).readObject(table);
+            ASSERT_EQ(object.Fields.size(), 4);
+            EXPECT_EQ(object.field("y")->NativeType, 13);
+            EXPECT_EQ(object.field("e")->NativeType, 247);
+            EXPECT_EQ(object.field("s")->NativeType, 248);
+            EXPECT_EQ(object.field("i")->NativeType, 3);
+            query.exec("DROP TABLE " + table);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
 }
 
 // Over MariaDB's ODBC driver the plain table list shows other databases'
