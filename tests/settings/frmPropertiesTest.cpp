@@ -223,9 +223,14 @@ TEST_F(PropertiesOfModelObjects, ACustomViewShowsItsSqlFirstAndCanBeClosed)
     TfrmProperties dialog;
     dialog.SQL = view->Get_CustomViewSQL();
     dialog.Error = "Unknown column 'Total' in 'field list'";
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     ModalAnswerer answerer;
-    answerer.answer([&dialog](QWidget* shown) {
+    answerer.answer([&dialog, this](QWidget* shown) {
         EXPECT_EQ(shown->windowTitle(), "Properties - CustomView1");
+        const QPoint offCentre = shown->frameGeometry().center() - form->frameGeometry().center();
+        // The window frame is only known once the dialog shows, so allow for it.
+        EXPECT_LE(offCentre.manhattanLength(), 8) << "the dialog sits in the middle of the main window";
         EXPECT_EQ(visibleTabs(dialog), (QStringList{"SQL", "Error"}));
         EXPECT_EQ(dialog.PageControl->currentWidget(), dialog.tsSQL);
         EXPECT_EQ(dialog.mmSQL->text(), "SELECT * FROM orders");
