@@ -10,9 +10,11 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QToolTip>
 
 GridView::GridView(Grid* grid, QWidget* parent, bool overlay) : QTreeView(parent), m_grid(grid), m_overlay(overlay)
 {
@@ -185,4 +187,22 @@ void GridView::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     setState(NoState);
     viewport()->update();
+}
+
+// A cell button shows its hint as the tool tip.
+bool GridView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid()) {
+            const GridColumn& column = m_grid->model()->column(index.column());
+            const int button = GridDelegate::buttonAt(column, visualRect(index), help->pos());
+            if (button >= 0 && !column.buttons.at(button).hint.isEmpty()) {
+                QToolTip::showText(help->globalPos(), column.buttons.at(button).hint, viewport());
+                return true;
+            }
+        }
+    }
+    return QTreeView::viewportEvent(event);
 }

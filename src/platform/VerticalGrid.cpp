@@ -5,9 +5,11 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QToolTip>
 #include <QTreeWidgetItemIterator>
 
 #include <stdexcept>
@@ -508,4 +510,20 @@ void VerticalGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
     QTreeWidget::closeEditor(editor, hint);
     if (row)
         emit editFinished(row);
+}
+
+// A row button shows its own hint; elsewhere the row's hint shows.
+bool VerticalGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        VerticalGridRow* row = rowOf(index);
+        const int button = row && index.column() == 1 ? m_delegate->buttonAt(row, visualRect(index), help->pos()) : -1;
+        if (button >= 0 && !row->buttons().at(button).hint.isEmpty()) {
+            QToolTip::showText(help->globalPos(), row->buttons().at(button).hint, viewport());
+            return true;
+        }
+    }
+    return QTreeWidget::viewportEvent(event);
 }

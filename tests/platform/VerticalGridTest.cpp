@@ -2,12 +2,15 @@
 #include "platform/VerticalGrid.h"
 #include "platform/VerticalGridDelegate.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +221,12 @@ TEST_F(VerticalGridFixture, ButtonsReportWhichOneWasClickedEvenOnReadOnlyRows)
     EXPECT_EQ(clicked.at(0).at(1).toInt(), 1);
     EXPECT_EQ(clicked.at(1).at(1).toInt(), 0);
     EXPECT_EQ(grid.editingRow(), nullptr) << "a read-only row opens no editor";
+
+    const QPoint onGlyph = CellPainter::buttonRect(cell, 2, 1).center();
+    QHelpEvent help(QEvent::ToolTip, onGlyph, grid.viewport()->mapToGlobal(onGlyph));
+    QApplication::sendEvent(grid.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "Languages") << "a button shows its own hint";
+    QToolTip::hideText();
 
     text->setRowEnabled(false);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellPainter::buttonRect(cell, 2, 0).center());
