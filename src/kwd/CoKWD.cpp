@@ -13,6 +13,7 @@
 #include "kwd/KwdProject.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
+#include "kwd/OutputFileCatalog.h"
 #include "kwd/ProjectFile.h"
 #include "kwd/ProjectHistory.h"
 #include "kwd/SchemaSync.h"
@@ -935,6 +936,6 @@ QString TCoKWD::CreateGenerationScript()
 
 void TCoKWD::RefreshOutputFiles()
 {
-    // The output files come from the template package, which the generation
-    // script reads; until it exists there is nothing to refresh.
+    beginCommand();
+    TOutputFileCatalog::refresh(*m_project);
 }

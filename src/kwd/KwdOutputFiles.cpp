@@ -14,7 +14,7 @@ _KWDOutputFilePtr TKwdOutputFiles::Get_Item(const QVariant& indexOrId) const
 std::shared_ptr<TKwdOutputFile> TKwdOutputFiles::findById(const QString& id) const
 {
     for (const auto& file : m_files) {
-        if (file->Get_Id().compare(id, Qt::CaseInsensitive) == 0)
+        if (file->Get_Id() == id) // ids are exact ("@css" is not "@CSS")
             return file;
     }
     return nullptr;
@@ -27,6 +27,26 @@ std::shared_ptr<TKwdOutputFile> TKwdOutputFiles::add(const QString& id, const QS
     file->props().set(QStringLiteral("FileName"), fileName);
     m_files.push_back(file);
     return file;
+}
+
+void TKwdOutputFiles::refresh(const QVector<TOutputFileCatalog::Entry>& entries, const QString& projectFolder)
+{
+    std::vector<std::shared_ptr<TKwdOutputFile>> files;
+    for (const TOutputFileCatalog::Entry& e : entries) {
+        auto file = findById(e.id);
+        if (!file) {
+            file = std::make_shared<TKwdOutputFile>(m_tracker);
+            file->props().set(QStringLiteral("Id"), e.id);
+            file->Set_Output(true);
+        }
+        file->props().set(QStringLiteral("FileName"), e.fileName);
+        file->props().set(QStringLiteral("Remark"), e.remark);
+        file->props().set(QStringLiteral("HasHeaderFooter"), e.hasHeaderFooter);
+        file->props().set(QStringLiteral("OutputPath"),
+                          projectFolder.isEmpty() ? QString() : projectFolder + QLatin1Char('/') + e.relativePath);
+        files.push_back(file);
+    }
+    m_files = std::move(files);
 }
 
 void TKwdOutputFiles::applySelection(const QString& selection)

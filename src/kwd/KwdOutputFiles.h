@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kwd/ChangeTracker.h"
+#include "kwd/OutputFileCatalog.h"
 #include "model/KWDOutputFiles.h"
 
 #include <QStringList>
@@ -23,6 +24,9 @@ public:
     std::shared_ptr<TKwdOutputFile> findById(const QString& id) const;
     std::shared_ptr<TKwdOutputFile> add(const QString& id, const QString& fileName);
     const std::vector<std::shared_ptr<TKwdOutputFile>>& all() const { return m_files; }
+    // Takes the listed files in their order; a file already known keeps its
+    // output choices, a new one is selected for output.
+    void refresh(const QVector<TOutputFileCatalog::Entry>& entries, const QString& projectFolder);
     // Applies a selection text of "ID=n" entries (n: 1 Output + 2 NoHeaderFooter).
     void applySelection(const QString& selection);
     // Ids of the files chosen for output, comma separated.

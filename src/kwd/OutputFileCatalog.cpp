@@ -1,0 +1,105 @@
+#include "kwd/OutputFileCatalog.h"
+
+#include "kwd/KwdDatabase.h"
+#include "kwd/KwdOutputFiles.h"
+#include "kwd/KwdProject.h"
+#include "kwd/KwdTable.h"
+#include "kwd/KwdTables.h"
+
+#include <QDir>
+
+namespace {
+
+struct Page
+{
+    const char* id;
+    const char* suffix;
+    const char* remark;
+    bool (TKwdTable::*enabled)() const;
+};
+
+// The pages of a table-like object, in the order they are listed.
+const Page Pages[] = {
+    {"list", "List", "List page", nullptr},
+    {"view", "View", "View page", &TKwdTable::Get_TableView},
+    {"add", "Add", "Add page", &TKwdTable::Get_TableAdd},
+    {"edit", "Edit", "Edit page", &TKwdTable::Get_TableEdit},
+    {"delete", "Delete", "Delete page", &TKwdTable::Get_TableDelete},
+    {"search", "Search", "Search page", &TKwdTable::Get_TableSearch},
+};
+
+TOutputFileCatalog::Entry entry(const QString& id, const QString& folder, const QString& fileName,
+                                const QString& remark, bool hasHeaderFooter)
+{
+    return {id, fileName, remark, hasHeaderFooter, folder + QLatin1Char('/') + fileName};
+}
+
+} // namespace
+
+QString TOutputFileCatalog::safeFileName(const QString& name)
+{
+    QString safe;
+    for (QChar c : name.trimmed()) {
+        const bool reserved = c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c);
+        safe += reserved ? QLatin1Char('_') : c;
+    }
+    while (safe.startsWith(QLatin1Char('.')))
+        safe[0] = QLatin1Char('_');
+    return safe.isEmpty() ? QStringLiteral("_") : safe;
+}
+
+QVector<TOutputFileCatalog::Entry> TOutputFileCatalog::objectFiles(const TKwdTable& table)
+{
+    const QString name = safeFileName(table.name());
+    const QString folder = QStringLiteral("Views/") + name;
+    QVector<Entry> entries;
+    if (table.type() == QLatin1String("REPORT")) {
+        const bool customFile = table.Get_ReportType() == QLatin1String("custom");
+        entries << entry(customFile ? QStringLiteral("custom") : QStringLiteral("report"), folder,
+                         name + QStringLiteral(".cshtml"), customFile ? QStringLiteral("Custom file")
+                                                                      : QStringLiteral("Report page"),
+                         !customFile || table.Get_IncludeFiles());
+        return entries;
+    }
+    for (const Page& page : Pages) {
+        if (!page.enabled || (table.*page.enabled)())
+            entries << entry(QLatin1String(page.id), folder, name + QLatin1String(page.suffix) + QStringLiteral(".cshtml"),
+                             QLatin1String(page.remark), true);
+    }
+    entries << entry(QStringLiteral("model"), QStringLiteral("Models"), name + QStringLiteral(".cs"),
+                     QStringLiteral("Data model"), false);
+    return entries;
+}
+
+QVector<TOutputFileCatalog::Entry> TOutputFileCatalog::otherFiles()
+{
+    const QString css = QStringLiteral("wwwroot/css");
+    const QString js = QStringLiteral("wwwroot/js");
+    return {
+        entry(QStringLiteral("@css"), css, QStringLiteral("vexlon.css"), QStringLiteral("Project stylesheet"), false),
+        entry(QStringLiteral("@bootstrapcss"), css, QStringLiteral("bootstrap.css"), QStringLiteral("Bootstrap stylesheet"),
+              false),
+        entry(QStringLiteral("@bootstrapthemecss"), css, QStringLiteral("bootstrap-theme.css"),
+              QStringLiteral("Bootstrap theme stylesheet"), false),
+        entry(QStringLiteral("@adminltecss"), QStringLiteral("wwwroot/adminlte/css"), QStringLiteral("AdminLTE.css"),
+              QStringLiteral("Admin layout stylesheet"), false),
+        entry(QStringLiteral("@bundlejs"), js, QStringLiteral("vexlon-bundle.js"), QStringLiteral("Script bundle"), false),
+        entry(QStringLiteral("@bundlecss"), css, QStringLiteral("vexlon-bundle.css"), QStringLiteral("Stylesheet bundle"),
+              false),
+        entry(QStringLiteral("layout"), QStringLiteral("Views/Shared"), QStringLiteral("_Layout.cshtml"),
+              QStringLiteral("Page layout"), false),
+        entry(QStringLiteral("login"), QStringLiteral("Views/Account"), QStringLiteral("Login.cshtml"),
+              QStringLiteral("Login page"), true),
+        entry(QStringLiteral("js"), js, QStringLiteral("vexlon.js"), QStringLiteral("Client scripts"), false),
+    };
+}
+
+void TOutputFileCatalog::refresh(TKwdProject& project)
+{
+    const QString root = QDir::cleanPath(project.Get_ProjectFolder().trimmed());
+    project.otherFiles().refresh(otherFiles(), root);
+    if (const auto database = project.database()) {
+        for (const auto& table : database->tables().ordered())
+            table->outputFiles().refresh(objectFiles(*table), root);
+    }
+}

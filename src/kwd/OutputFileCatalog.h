@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+class TKwdProject;
+class TKwdTable;
+
+// Which files a generation writes: per object its pages, as its options ask
+// for them, and the project's other files, among them the stylesheets and
+// bundles of the special ids ("@css", ...). Paths lie in the project folder;
+// object names are made safe as file names so no path leaves it.
+class TOutputFileCatalog
+{
+public:
+    struct Entry
+    {
+        QString id;
+        QString fileName;
+        QString remark;
+        bool hasHeaderFooter = false;
+        QString relativePath; // below the project folder, "/" separated
+    };
+
+    static QVector<Entry> objectFiles(const TKwdTable& table);
+    static QVector<Entry> otherFiles();
+    // Refreshes every list; choices already made for a file (by id) stay.
+    static void refresh(TKwdProject& project);
+    // A name usable as one file or folder name.
+    static QString safeFileName(const QString& name);
+};
