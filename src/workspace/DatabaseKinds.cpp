@@ -214,7 +214,7 @@ QString DatabaseKinds::SessionSchemaStatement(const QString& Schema, const QStri
 {
     // Without quote characters only a plain name may stand unquoted; anything
     // else is quoted, so the stored schema can never add to the statement.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
+    static const QRegularExpression plainName(QStringLiteral("\\A[A-Za-z][A-Za-z0-9_$#]*\\z"));
     if (QuoteStart.isEmpty() && QuoteEnd.isEmpty() && !plainName.match(Schema).hasMatch())
         return SessionSchemaStatement(Schema, QStringLiteral("\""), QStringLiteral("\""));
     QString schema = Schema;

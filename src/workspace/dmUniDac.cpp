@@ -53,7 +53,7 @@ void TdmUniDac::DataModuleDestroy()
 
 int TdmUniDac::PortOf(const QString& Port, int DefaultPort)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QStringLiteral("\\A[0-9]+\\z"));
     if (!Port.trimmed().isEmpty() && !digits.match(Port).hasMatch())
         return -1;
     bool ok = false;

@@ -213,6 +213,7 @@ TEST(DatabaseKinds, SessionSchemaIsAlwaysAQuotedOrPlainName)
         // Without quote characters a name that is not plain is quoted all the same.
         {"HR; DROP USER X", "", "", "ALTER SESSION SET CURRENT_SCHEMA = \"HR; DROP USER X\""},
         {" HR", "", "", "ALTER SESSION SET CURRENT_SCHEMA = \" HR\""},
+        {"HR\n", "", "", "ALTER SESSION SET CURRENT_SCHEMA = \"HR\n\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DatabaseKinds::SessionSchemaStatement(c.schema, c.start, c.end), QString::fromUtf8(c.expected))
