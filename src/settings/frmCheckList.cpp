@@ -29,7 +29,8 @@ TfrmCheckList::TfrmCheckList(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pcList, 1);
     layout->addWidget(DlgButtons);
-    resize(ScaleDpi(ClientWidth), ScaleDpi(ClientHeight));
+    // A dialog border: the size is fixed.
+    setFixedSize(ScaleDpi(ClientWidth), ScaleDpi(ClientHeight));
     FormCreate();
 }
 

@@ -1,5 +1,6 @@
 #include "settings/frmCheckList.h"
 
+#include "app/MainHelpers.h"
 #include "platform/CheckListBox.h"
 #include "support/ModalAnswerer.h"
 
@@ -82,6 +83,8 @@ TEST_F(CheckListFixture, ShowsTheCheckListWithoutTabsUnlessTheCallerSwitches)
     EXPECT_TRUE(list->isVisible());
     EXPECT_FALSE(dialog->ItemList2->isVisible());
     EXPECT_FALSE(dialog->pcList->tabBar()->isVisible());
+    EXPECT_EQ(dialog->size(), QSize(ScaleDpi(394), ScaleDpi(426)));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "a dialog border does not resize";
 }
 
 TEST_F(CheckListFixture, SelectAllFromThePopupTicksEveryGroupAndUnselectAllClears)
