@@ -22,7 +22,8 @@ class QTreeView;
 
 // A user's change of one cell, offered to handlers before it is stored.
 // A handler refuses it by setting `accepted` to false: the cell (and an open
-// editor) keep the old value. A handler may also adjust `newValue`.
+// editor) keep the old value. A handler may also adjust `newValue`. Handlers
+// must run at once (direct connections, the default on the UI thread).
 struct GridCellChange
 {
     GridRow* row = nullptr;
@@ -93,7 +94,8 @@ public:
     void clearRows();
     QList<GridRow*> topLevelRows() const;
     QList<GridRow*> allRows() const;        // depth first, in grid order
-    // The first row whose cell in columnId equals text (case-sensitive), or null.
+    // The first row below parent (anywhere when null) whose cell in columnId
+    // equals text (case-sensitive), or null.
     GridRow* findRow(const QString& columnId, const QString& text, GridRow* parent = nullptr) const;
     void expandAll();
 
