@@ -1,0 +1,79 @@
+#include "workspace/AdoConnection.h"
+
+#include "support/TestDatabases.h"
+#include "workspace/DatabaseKinds.h"
+#include "workspace/EDatabaseError.h"
+
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList adoConnections()
+{
+    return QSqlDatabase::connectionNames().filter(QStringLiteral("AdoConnection-"));
+}
+
+class AdoConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (TestDatabases::odbcSqliteDsn().isEmpty()) {
+            if (TestDatabases::required())
+                FAIL() << "the SQLite ODBC data source is not configured";
+            GTEST_SKIP() << "SQLite ODBC data source not configured";
+        }
+        // What the Database page shows for an ODBC data source.
+        page.DbType = QStringLiteral("ODBC");
+        page.ConnStr = QStringLiteral("\"DSN=%1\"").arg(TestDatabases::odbcSqliteDsn());
+    }
+    TDatabasePageFields page;
+};
+
+TEST_F(AdoConnectionTest, RunsStatementsAfterTheHandlerAndClosesAtScopeEnd)
+{
+    const QString table = "ado_" + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    int handlerCalls = 0;
+    {
+        TAdoConnection connection;
+        connection.setAfterConnect([&](QSqlDatabase& db) {
+            ++handlerCalls;
+            EXPECT_TRUE(db.isOpen());
+        });
+        connection.Open(DatabaseKinds::ConnStrOf(page, true));
+        EXPECT_EQ(handlerCalls, 1);
+        connection.Execute("CREATE TABLE " + table + " (id INTEGER PRIMARY KEY)");
+        connection.Execute("DROP TABLE " + table);
+        EXPECT_THROW(connection.Execute("DROP TABLE " + table), EDatabaseError);
+        EXPECT_EQ(adoConnections().size(), 1);
+    }
+    EXPECT_TRUE(adoConnections().isEmpty());
+}
+
+TEST_F(AdoConnectionTest, AFailingHandlerOrSourceLeavesNothingOpen)
+{
+    TAdoConnection connection;
+    connection.setAfterConnect([](QSqlDatabase&) { throw EDatabaseError(QStringLiteral("session refused")); });
+    try {
+        connection.Open(DatabaseKinds::ConnStrOf(page, true));
+        ADD_FAILURE() << "the handler's error did not reach the caller";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.message(), QLatin1String("session refused"));
+    }
+    EXPECT_FALSE(connection.Connected());
+    EXPECT_TRUE(adoConnections().isEmpty());
+
+    connection.setAfterConnect(nullptr);
+    try {
+        connection.Open(QStringLiteral("DSN=NoSuchSource_%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        ADD_FAILURE() << "an unknown data source opened";
+    } catch (const EDatabaseError& error) {
+        EXPECT_FALSE(error.message().isEmpty());
+    }
+    EXPECT_TRUE(adoConnections().isEmpty());
+}
+
+}
