@@ -95,6 +95,13 @@ Grid::~Grid()
 {
     if (!m_layoutSection.isEmpty())
         saveLayout(m_layoutSection);
+    // The views go before the rows they show, and no handler hears of it:
+    // it would be handed rows that are being deleted.
+    blockSignals(true);
+    delete m_frozen;
+    m_frozen = nullptr;
+    delete m_view;
+    m_view = nullptr;
 }
 
 void Grid::setStoredLayout(const QString& section)

@@ -433,6 +433,25 @@ TEST(Grid, AStoredLayoutIsWrittenBackWhenTheGridCloses)
     EXPECT_FALSE(second.isColumnVisible("Caption"));
 }
 
+TEST(Grid, ClosingWithAnOpenEditorHandsNoHandlerADeletedRow)
+{
+    auto* grid = new Grid;
+    buildColumns(*grid);
+    GridRow* first = grid->addRow();
+    GridRow* second = grid->addRow();
+    first->setCell("Name", "orders");
+    second->setCell("Name", "customers");
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
+    ASSERT_TRUE(grid->openEditor(second, "Caption"));
+    int heard = 0;
+    QObject::connect(grid, &Grid::focusedRowChanged, [&heard](GridRow*, GridRow*) { ++heard; });
+    QObject::connect(grid, &Grid::editFinished, [&heard](GridRow*, const QString&) { ++heard; });
+    QObject::connect(grid, &Grid::focusedColumnChanged, [&heard](const QString&) { ++heard; });
+    delete grid;
+    EXPECT_EQ(heard, 0);
+}
+
 TEST_F(GridFixture, StoredLayoutCannotPushTheFixedColumnAside)
 {
     SettingsStore store;
