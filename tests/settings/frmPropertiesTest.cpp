@@ -13,6 +13,7 @@
 #include "support/ModalAnswerer.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -223,8 +224,10 @@ TEST_F(PropertiesOfModelObjects, ACustomViewShowsItsSqlFirstAndCanBeClosed)
     TfrmProperties dialog;
     dialog.SQL = view->Get_CustomViewSQL();
     dialog.Error = "Unknown column 'Total' in 'field list'";
+    form->resize(900, 700);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();   // let the window's layout settle before the dialog is placed
     ModalAnswerer answerer;
     answerer.answer([&dialog, this](QWidget* shown) {
         EXPECT_EQ(shown->windowTitle(), "Properties - CustomView1");
