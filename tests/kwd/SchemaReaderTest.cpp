@@ -264,6 +264,21 @@ TEST_P(SchemaReaderTest, DatabaseListNamesTheConnectedDatabase)
     }
 }
 
+// A name holding the source's own closing quote, created and read back with
+// the reader's quotes: by the catalogue and through Qt's metadata.
+TEST_P(SchemaReaderTest, NamesHoldingTheClosingQuoteAreQuotedForTheServer)
+{
+    SchemaReader reader(db);
+    const QString table = name("odd") + reader.quoteEnd() + QStringLiteral("name");
+    const QString quoted = SchemaReader::quoteIdentifier(table, reader.quoteStart(), reader.quoteEnd());
+    create(QStringLiteral("CREATE TABLE %1 (id int NOT NULL PRIMARY KEY, label varchar(10))").arg(quoted),
+           "DROP TABLE " + quoted);
+    EXPECT_EQ(reader.readObject(table).Fields.size(), 2);
+    const SchemaObject generic = SchemaReader(db, QString(), SchemaReader::Generic).readObject(table);
+    EXPECT_EQ(generic.Name, table);
+    EXPECT_EQ(generic.Fields.size(), 2);
+}
+
 TEST_P(SchemaReaderTest, DefaultsAreReadAndAMissingDefaultIsEmpty)
 {
     const QString table = name("defaults");

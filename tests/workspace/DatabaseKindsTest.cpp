@@ -122,6 +122,25 @@ TEST(DatabaseKinds, QuotesComeFromTheStyleBeforeTheKind)
     }
 }
 
+// Each kind's own quotes around a name holding every quote character: only
+// the closing quote of that kind is doubled.
+TEST(DatabaseKinds, NamesQuotedPerKind)
+{
+    const QString name = QStringLiteral("a]b`c\"d'e[f");
+    struct Case { TdbType kind; const char* expected; };
+    const Case cases[] = {
+        {dbAccess, "[a]]b`c\"d'e[f]"},     {dbMSSQL, "[a]]b`c\"d'e[f]"},
+        {dbMySQL, "`a]b``c\"d'e[f`"},      {dbOracle, "\"a]b`c\"\"d'e[f\""},
+        {dbPostgreSQL, "\"a]b`c\"\"d'e[f\""}, {dbODBC, "a]b`c\"d'e[f"},
+        {dbOther, "a]b`c\"d'e[f"},
+    };
+    for (const Case& c : cases) {
+        QString start, end;
+        DatabaseKinds::SQLQuoteOf(QString(), c.kind, start, end);
+        EXPECT_EQ(DatabaseKinds::QuoteName(name, start, end), QString::fromUtf8(c.expected)) << "kind " << c.kind;
+    }
+}
+
 TEST(DatabaseKinds, ConnectionStringPerKind)
 {
     DriverNames saved;
