@@ -80,12 +80,30 @@ TEST(XMLFile, ExternalEntitiesAreNeverRead)
     const QString secret = WriteFile(dir, "secret.txt", "TOP-SECRET-CONTENT");
     const QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE theme [<!ENTITY leak SYSTEM \"file://" + secret.toUtf8()
                            + "\">]>\n<theme name=\"x\"><style id=\"a\" value=\"v\">&leak;</style></theme>";
-    const QString path = WriteFile(dir, "entity.xml", xml);
+    const TXMLThemeType theme = LoadTheme(WriteFile(dir, "entity.xml", xml));
+    ASSERT_EQ(theme.Count(), 1);
+    EXPECT_EQ(theme.Get_Style(0).Get_Value(), "v");
+    EXPECT_FALSE(theme.OwnerDocument().toString().contains("TOP-SECRET")) << theme.OwnerDocument().toString().toStdString();
+}
+
+// Nested internal entities must not blow up into gigabytes of text.
+TEST(XMLFile, EntityExpansionIsBounded)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE theme [\n<!ENTITY l0 \"lol\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        xml += "<!ENTITY l" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            xml += "&l" + QByteArray::number(level - 1) + ";";
+        xml += "\">\n";
+    }
+    xml += "]>\n<theme name=\"&l9;\"/>";
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "laughs.xml", xml);
     try {
         const TXMLThemeType theme = LoadTheme(path);
-        EXPECT_FALSE(theme.OwnerDocument().toString().contains("TOP-SECRET")) << theme.OwnerDocument().toString().toStdString();
-    } catch (const EXMLFileError&) {
-        // Refusing the document is just as safe.
+        EXPECT_LT(theme.Get_Name().size(), 1000000);
+    } catch (const EXMLFileError& e) {
+        EXPECT_EQ(e.FileName(), path);
     }
 }
 
