@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/MainTypes.h"
+#include "platform/CommaText.h"
 #include "platform/VerticalGrid.h"
 #include "xmlbinding/EXMLFileError.h"
 #include "xmlbinding/qvtheme/XMLQvthemeType.h"
@@ -218,47 +219,4 @@ TTheme* ThemePage::ThemeOfItem(int Index) const
     if (!cbTheme || Index < 0 || Index >= cbTheme->count())
         return nullptr;
     return reinterpret_cast<TTheme*>(cbTheme->itemData(Index).value<quintptr>());
-}
-
-QStringList CommaTextToList(const QString& Source)
-{
-    // A NUL character ends the text, as in the settings files' own reader.
-    const QString Text = Source.left(Source.indexOf(QChar(0)));
-    QStringList items;
-    const auto isBlank = [&Text](int i) { return i < Text.size() && Text.at(i) > QChar(0) && Text.at(i) <= QChar(' '); };
-    int i = 0;
-    while (isBlank(i))
-        ++i;
-    while (i < Text.size()) {
-        QString item;
-        if (Text.at(i) == QLatin1Char('"')) {
-            for (++i; i < Text.size(); ++i) {
-                if (Text.at(i) == QLatin1Char('"')) {
-                    if (i + 1 < Text.size() && Text.at(i + 1) == QLatin1Char('"'))
-                        ++i;
-                    else {
-                        ++i;
-                        break;
-                    }
-                }
-                item += Text.at(i);
-            }
-        } else {
-            const int start = i;
-            while (i < Text.size() && Text.at(i) > QChar(' ') && Text.at(i) != QLatin1Char(','))
-                ++i;
-            item = Text.mid(start, i - start);
-        }
-        items << item;
-        while (isBlank(i))
-            ++i;
-        if (i < Text.size() && Text.at(i) == QLatin1Char(',')) {
-            if (i + 1 == Text.size())
-                items << QString();
-            do
-                ++i;
-            while (isBlank(i));
-        }
-    }
-    return items;
 }

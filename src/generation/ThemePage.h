@@ -3,7 +3,6 @@
 #include "app/MainFormFeature.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -63,8 +62,3 @@ private:
 
     std::vector<std::unique_ptr<TTheme>> FThemes;
 };
-
-// Items of a comma text: separated by commas or blanks, an item holding
-// blanks or commas written in double quotes (a doubled quote inside stands
-// for one); a comma at the very end adds an empty item.
-QStringList CommaTextToList(const QString& Text);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Comma texts as the settings and theme files write lists: items separated by
+// commas or blanks, an item holding blanks or commas written in double quotes
+// (a doubled quote inside stands for one), a comma at the very end adding an
+// empty item, a NUL character ending the text.
+QStringList CommaTextToList(const QString& Text);
