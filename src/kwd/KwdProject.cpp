@@ -82,9 +82,16 @@ void TKwdProject::setDatabase(std::shared_ptr<TKwdDatabase> database)
     m_database = std::move(database);
     if (!m_database)
         return;
-    m_database->tables().setOnRenamed(
-        [this](const QString& oldName, const QString& newName) { renameObjectReferences(oldName, newName); });
-    m_database->tables().setOnRemoved([this](const QString& name) { removeObjectReferences(name); });
+    // Weak: a caller may keep the database after the project was closed.
+    const std::weak_ptr<TKwdProject> self = weak_from_this();
+    m_database->tables().setOnRenamed([self](const QString& oldName, const QString& newName) {
+        if (const auto project = self.lock())
+            project->renameObjectReferences(oldName, newName);
+    });
+    m_database->tables().setOnRemoved([self](const QString& name) {
+        if (const auto project = self.lock())
+            project->removeObjectReferences(name);
+    });
 }
 
 // Custom scripts -------------------------------------------------------------

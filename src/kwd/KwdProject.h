@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 #include <vector>
 
 class TKwdCustomScript;
@@ -22,7 +24,7 @@ class TKwdRelationship;
 // The project: project-wide settings, the main and linked databases, phrases,
 // relationships, menu items, extensions with their settings, custom scripts,
 // named settings, and the error texts of the last command.
-class TKwdProject : public _KWDProject
+class TKwdProject : public _KWDProject, public std::enable_shared_from_this<TKwdProject>
 {
 public:
     TKwdProject();

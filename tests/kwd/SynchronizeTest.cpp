@@ -212,6 +212,19 @@ TEST_F(SynchronizeTest, RenamingAndRemovingObjectsCarriesTheirReferences)
     EXPECT_EQ(database->Get_Tables()->Get_CurrentTableName(), "Sales");
 }
 
+TEST_F(SynchronizeTest, HandlesKeptPastTheProjectStayUsable)
+{
+    // A dialog may still hold the tables of a project that was closed meanwhile.
+    _KWDTablesPtr tables = database->Get_Tables();
+    project.reset();
+    database.reset();
+    root->CloseProject();
+    tables->RenameTable("Orders", "Sales");
+    tables->RemoveTable("Customers");
+    EXPECT_EQ(tables->Get_Count(), 2);
+    EXPECT_EQ(root->Get_Project()->Get_RelationshipCount(), 0);
+}
+
 TEST_F(SynchronizeTest, LinkedDatabasesAndTheirTables)
 {
     const QString id = root->AddLinkDatabase("crm", "MySQL", "", "", false, "", "", "crmhost", "3306", "u", "p", "",
