@@ -125,6 +125,19 @@ TEST_F(CheckListBoxFixture, ObjectsImagesAndBadIndexes)
     EXPECT_THROW(box.SetItemChecked(-1, true), std::out_of_range);
 }
 
+TEST_F(CheckListBoxFixture, SeveralItemsCanBeSelectedTogether)
+{
+    auto clickRow = [this](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, modifiers, box.visualItemRect(box.item(row)).center());
+    };
+    clickRow(orders, Qt::NoModifier);
+    clickRow(sales, Qt::ControlModifier);
+    EXPECT_TRUE(box.item(orders)->isSelected());
+    EXPECT_TRUE(box.item(sales)->isSelected());
+    EXPECT_FALSE(box.item(views)->isSelected()) << "a heading is not selectable";
+    EXPECT_FALSE(box.ItemChecked(orders)) << "selecting is not ticking";
+}
+
 TEST_F(CheckListBoxFixture, RowsAreAtLeastTheItemHeight)
 {
     box.SetItemHeight(40);
