@@ -19,8 +19,9 @@ class TXMLScriptsType;
 // This feature builds the page and the tree. Showing, editing and storing a
 // script's code, the table-level rebuild for the current object and the
 // editor's commands build on it: they find a node's keys with
-// CustomScriptOf and add group leaves with AddScriptGroup. Until a script is
-// chosen the editor stays read-only and empty.
+// CustomScriptOf and add group leaves with AddScriptGroup. The editor starts
+// read-only and empty; the selection handling makes it writable for a chosen
+// script.
 class CodePage : public virtual MainFormFeature
 {
 public:
