@@ -8,6 +8,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
@@ -87,7 +88,10 @@ TEST_F(CodePageTest, ShippedCodeBaseFillsTheTreeInDocumentOrder)
     EXPECT_EQ(page.tvEvents->currentItem(), page.tvEvents->topLevelItem(0));
     for (QTreeWidgetItemIterator it(page.tvEvents); *it; ++it)
         EXPECT_TRUE((*it)->childCount() == 0 || (*it)->isExpanded()) << (*it)->text(0).toStdString();
+    // The selected node is a kind, not a script: the editor takes no typing.
+    page.show();
     EXPECT_TRUE(page.smEvent->isReadOnly());
+    QTest::keyClicks(page.smEvent->viewport(), "typed");
     EXPECT_TRUE(page.smEvent->text().isEmpty());
 }
 
