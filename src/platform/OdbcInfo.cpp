@@ -80,6 +80,16 @@ QString OdbcInfo::chooseDriver(const QStringList& drivers, const QStringList& na
     return matches.value(0);
 }
 
+QString OdbcInfo::qtDatabaseName(const QString& connectionString)
+{
+    const QLatin1String dsn("DSN=");
+    const QString text = connectionString.trimmed();
+    if (text.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("SERVER="), Qt::CaseInsensitive) || !text.startsWith(dsn, Qt::CaseInsensitive))
+        return connectionString;
+    return text.mid(dsn.size());
+}
+
 QString OdbcInfo::dbmsName(const QSqlDatabase& db)
 {
     return infoText(db, SQL_DBMS_NAME);

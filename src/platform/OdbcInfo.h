@@ -19,6 +19,10 @@ public:
     static QString findDriver(const QStringList& nameWords);
     // The same choice among the given driver names.
     static QString chooseDriver(const QStringList& drivers, const QStringList& nameWords);
+    // A connection string as Qt's ODBC driver must be given it: that driver
+    // puts "DSN=" before any text naming neither a driver nor a server, so a
+    // data-source string loses its own leading "DSN=".
+    static QString qtDatabaseName(const QString& connectionString);
     // SQL_DBMS_NAME of an open QODBC connection; empty for other drivers.
     static QString dbmsName(const QSqlDatabase& db);
     // SQL_IDENTIFIER_QUOTE_CHAR of an open QODBC connection; empty when the

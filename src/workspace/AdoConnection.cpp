@@ -1,5 +1,6 @@
 #include "workspace/AdoConnection.h"
 
+#include "platform/OdbcInfo.h"
 #include "workspace/EDatabaseError.h"
 
 #include <QSqlError>
@@ -7,18 +8,6 @@
 #include <QUuid>
 
 namespace {
-
-// Qt's ODBC driver takes a text without DRIVER= or SERVER= as a data source
-// name and puts "DSN=" before it itself.
-QString forQtOdbc(const QString& connectionString)
-{
-    const QString dsn = QStringLiteral("DSN=");
-    if (connectionString.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive)
-        || connectionString.contains(QLatin1String("SERVER="), Qt::CaseInsensitive)
-        || !connectionString.startsWith(dsn, Qt::CaseInsensitive))
-        return connectionString;
-    return connectionString.mid(dsn.size());
-}
 
 QString errorText(const QSqlError& error, const char* fallback)
 {
@@ -40,7 +29,7 @@ void TAdoConnection::Open(const QString& ConnectionString)
         throw EDatabaseError(QStringLiteral("The ODBC driver is not installed."));
     m_name = QStringLiteral("AdoConnection-") + QUuid::createUuid().toString(QUuid::Id128);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-    m_db.setDatabaseName(forQtOdbc(ConnectionString));
+    m_db.setDatabaseName(OdbcInfo::qtDatabaseName(ConnectionString));
     if (!m_db.open()) {
         const QString text = errorText(m_db.lastError(), "The database could not be opened.");
         Close();

@@ -25,6 +25,20 @@ TEST(OdbcInfo, ChoosesTheFirstMatchingDriverPreferringUnicode)
     EXPECT_TRUE(OdbcInfo::chooseDriver({}, {"MySQL"}).isEmpty());
 }
 
+TEST(OdbcInfo, ConnectionStringsAsQtsOdbcDriverTakesThem)
+{
+    struct Case { const char* given; const char* expected; };
+    const Case cases[] = {
+        {"DSN=Shop;UID=a", "Shop;UID=a"},
+        {"dsn=Shop", "Shop"},
+        {"Shop", "Shop"},
+        {"Driver={SQLite3};Database=/tmp/x.db", "Driver={SQLite3};Database=/tmp/x.db"},
+        {"DSN=Shop;Server=db1", "DSN=Shop;Server=db1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OdbcInfo::qtDatabaseName(c.given), QString::fromUtf8(c.expected)) << c.given;
+}
+
 TEST(OdbcInfo, InstalledDriversListTheDriverFile)
 {
     // Every unixODBC setup of this project's machines has the SQLite3 driver.
