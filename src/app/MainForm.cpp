@@ -2,6 +2,9 @@
 
 #include "app/Globals.h"
 #include "app/MainHelpers.h"
+#include "kwd/CoKWD.h"
+#include "model/KWD.h"
+#include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -14,7 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -96,6 +98,9 @@ void TMainForm::buildFrame()
     buildBars();
     buildStatusBar();
     buildTimers();
+    setupProjectCommands();
+    setupCodePage(TabEvents);
+    setupThemePage(TabTheme);
     FieldGridPopupMenu = new QMenu(this);
     FieldGridPopupMenu->setObjectName(QStringLiteral("FieldGridPopupMenu"));
     FieldGridMultiSelectPopupMenu = new QMenu(this);
@@ -310,7 +315,7 @@ void TMainForm::FormCreate()
     for (const char* hidden : {"dxBarBtnRptTblSettings", "dxBarBtnRptFldSettings", "dxBarBtnReportColors", "dxBarBtnCompat"})
         barButton(hidden)->setVisible(false);
 
-    ShowAgainFlags.fill(true);
+    setupShowAgainMessages(this, HelpMenu);
     FillValidationTypes();
     ObjectNames = new ObjectNameList;
 
@@ -396,7 +401,7 @@ void TMainForm::locateNodeFolder()
     if (QFileInfo(withTrailingSlash(nodePath) + QStringLiteral("node")).isFile())
         NodeFolder = folder;
     else
-        QMessageBox::critical(this, ApplicationTitle, QStringLiteral("node not found in %1.").arg(folder));
+        Dialogs::ShowError(QStringLiteral("node not found in %1.").arg(folder));
 }
 
 void TMainForm::loadPreviewFiles()
@@ -420,27 +425,45 @@ void TMainForm::loadPreviewFiles()
 void TMainForm::createModel()
 {
     try {
-        if (!modelFactory())
-            throw std::runtime_error("The project model is not available.");
-        ModelRoot = modelFactory()();
+        ModelRoot = modelFactory() ? modelFactory()() : CreateCoKWD();
         if (!ModelRoot)
             throw std::runtime_error("The project model could not be created.");
+        ModelRoot->Set_ApplicationHandle(int(winId()));
+        ModelProject = ModelRoot->Get_Project();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, ApplicationTitle, QString::fromUtf8(e.what()));
+        Dialogs::ShowError(QString::fromUtf8(e.what()));
     }
 }
 
 void TMainForm::loadStartupDataFiles()
 {
-    // Code base, theme definition and theme list arrive with the Code and HTML pages.
+    // A missing or broken data file is named to the user; the program stays
+    // usable without what it would have provided.
+    const std::pair<const char*, void (TMainForm::*)()> loads[] = {
+        {"code base", &TMainForm::LoadCodeBase},
+        {"theme definition", &TMainForm::LoadThemeSettings},
+        {"theme list", &TMainForm::LoadThemeList},
+    };
+    for (const auto& [what, load] : loads) {
+        try {
+            (this->*load)();
+        } catch (const std::exception& e) {
+            Dialogs::ShowError(QStringLiteral("The %1 could not be loaded: %2").arg(QString::fromLatin1(what),
+                                                                                   QString::fromUtf8(e.what())));
+        }
+    }
 }
 
 void TMainForm::FillDatabaseTypes()
 {
     cbDbType->clear();
     cbDbType->addItem(QStringLiteral("Microsoft Access"));
+    if (HasSqlNativeClient())
+        cbDbType->addItem(QStringLiteral("Microsoft SQL Server"));
     cbDbType->addItem(QStringLiteral("MySQL"));
     cbDbType->addItem(QStringLiteral("PostgreSQL"));
+    if (HasOracleHome())
+        cbDbType->addItem(QStringLiteral("Oracle"));
     cbDbType->addItem(QStringLiteral("ODBC"));
     cbDbType->setCurrentIndex(0);
 }
@@ -499,13 +522,15 @@ void TMainForm::FormShow()
     PageControl2->setCurrentWidget(TabDatabase);
     if (TabDatabase->isVisible())
         TabDatabase->setFocus();
-    // Opening the command line's project arrives with the project commands.
+    const QString project = CommandLineProject(QCoreApplication::arguments().mid(1));
+    if (!project.isEmpty() && ModelRoot)
+        OpenProjFile(project, true);
 }
 
 bool TMainForm::FormClose()
 {
-    // The save question for an open project arrives with the project commands;
-    // until then there is never an open project to lose.
+    if (ModelRoot && !CloseProj(true))
+        return false;
     saveLayouts();
     return true;
 }

@@ -2,7 +2,14 @@
 
 #include "app/MainFormFeature.h"
 #include "model/KWDFwd.h"
+#include "app/ShowAgainMessages.h"
+#include "generation/CodePage.h"
+#include "generation/ThemePage.h"
 #include "workspace/CurrentObject.h"
+#include "workspace/DatabaseConnection.h"
+#include "workspace/DatabaseKinds.h"
+#include "workspace/DatabaseLists.h"
+#include "workspace/ProjectCommands.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -23,7 +30,16 @@ class QTreeWidget;
 // The main window. It composes the program's features (one base class each,
 // in their subsystem folders), builds the window frame and runs start-up and
 // shut-down.
-class TMainForm : public QMainWindow, public virtual MainFormFeature, public CurrentObject
+class TMainForm : public QMainWindow,
+                  public virtual MainFormFeature,
+                  public ShowAgainMessages,
+                  public ProjectCommands,
+                  public CurrentObject,
+                  public DatabaseConnection,
+                  public DatabaseKinds,
+                  public DatabaseLists,
+                  public CodePage,
+                  public ThemePage
 {
     Q_OBJECT
 public:

@@ -1,7 +1,10 @@
 #include "workspace/CurrentObject.h"
 
 #include "app/Globals.h"
+#include "app/MainForm.h"
 #include "model/KWD.h"
+
+#include <QLabel>
 
 namespace {
 _KWDTablesPtr mainTables()
@@ -61,4 +64,33 @@ void CurrentObject::GotoBookmark()
         if (const _KWDFieldsPtr fields = table->Get_Fields())
             fields->SetCurrentField(bookmark.field);
     }
+}
+
+void CurrentObject::UpdateStatusBar(bool Clear)
+{
+    TMainForm* mainForm = form();
+    QLabel* const objectPanel = mainForm->statusPanel(1);
+    QLabel* const fieldPanel = mainForm->statusPanel(2);
+    if (Clear) {
+        for (int i = 0; i < 4; ++i)
+            mainForm->statusPanel(i)->clear();
+        return;
+    }
+    objectPanel->clear();
+    fieldPanel->clear();
+    if (!ModelRoot || ModelRoot->Get_DatabaseCount() < 1)
+        return;
+    mainForm->statusPanel(0)->setText(DatabaseName);
+    const _KWDTablesPtr tables = mainTables();
+    if (!tables || tables->Get_Count() < 1)
+        return;
+    const _KWDTablePtr table = GetCurrentTable();
+    if (!table)
+        return;
+    objectPanel->setText(table->Get_TableName());
+    const _KWDFieldsPtr fields = table->Get_Fields();
+    if (!fields || fields->Get_Count() < 1)
+        return;
+    if (const _KWDFieldPtr field = GetCurrentField())
+        fieldPanel->setText(field->Get_FieldName());
 }

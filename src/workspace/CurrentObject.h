@@ -15,6 +15,10 @@ public:
     _KWDTablePtr GetCurrentTable() const;
     _KWDFieldPtr GetCurrentField() const;
 
+    // Status panels: 0 the database, 1 the current object, 2 the current
+    // field, 3 hints. Clear empties them all.
+    void UpdateStatusBar(bool Clear);
+
     // Pushes the model's current (object, field). Without a current object an
     // empty pair is pushed, which the matching pop ignores; so every push has
     // exactly one pop, however brackets nest.

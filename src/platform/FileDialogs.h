@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The open and save file dialogs. Always Qt's own dialog (never the desktop's
+// native one), so every platform and the tests see the same modal QFileDialog.
+// Filters use Qt's form: "Project Files (*.vxp);;All Files (*)".
+class FileDialogs
+{
+public:
+    // The chosen file, empty when cancelled.
+    static QString OpenFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
+    static QString SaveFile(QWidget* parent, const QString& title, const QString& folder, const QString& fileName,
+                            const QString& filter);
+};

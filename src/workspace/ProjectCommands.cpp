@@ -1,0 +1,495 @@
+#include "workspace/ProjectCommands.h"
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "model/KWD.h"
+#include "platform/Dialogs.h"
+#include "platform/FileDialogs.h"
+#include "platform/MruList.h"
+#include "platform/SettingsStore.h"
+#include "settings/frmCheckList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QUrl>
+#include <QUuid>
+
+#include <memory>
+
+const QString ProjectCommands::SaveFilter = QStringLiteral("Vexlon Project Files (*.vxp *.VXP)");
+const QString ProjectCommands::OpenFilter = QStringLiteral(
+    "Vexlon Project Files (*.vxp *.VXP);;Gravik Project Files (*.kwd *.KWD);;"
+    "Trellum Project Files (*.zlt *.ZLT);;All Project Files (*.zlt *.ZLT *.kwd *.KWD *.vxp *.VXP)");
+
+namespace {
+const QString ProjectExtension = QStringLiteral("vxp");
+
+// Hourglass for the lifetime of the guard, restored on every way out.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString modelErrorText()
+{
+    return ModelProject ? ModelProject->Get_ErrorText() : QString();
+}
+
+QString stripTrailingSlash(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+}
+
+ProjectCommands::ProjectCommands()
+    : MRUList1(new MruList(QStringLiteral("ProjectMRUList"), 10))
+{
+    MRUList1->load();
+}
+
+ProjectCommands::~ProjectCommands()
+{
+    delete MRUList1;
+}
+
+void ProjectCommands::setupProjectCommands()
+{
+    TMainForm* mainForm = form();
+    QMenu* menu = mainForm->FileMenu;
+    const auto add = [&](QAction*& action, const char* name, const QString& caption, auto handler) {
+        action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        QObject::connect(action, &QAction::triggered, mainForm, handler);
+    };
+    add(FileNewItem, "FileNewItem", QStringLiteral("&New"), [this] { FileNew(); });
+    add(FileOpenItem, "FileOpenItem", QStringLiteral("&Open..."), [this] { FileOpen(true); });
+    add(FileOpenItem2, "FileOpenItem2", QStringLiteral("Open &without Auto Sync..."), [this] { FileOpen(false); });
+    add(FileSaveItem, "FileSaveItem", QStringLiteral("&Save"), [this] { FileSave(); });
+    add(FileSaveAsItem, "FileSaveAsItem", QStringLiteral("Save &As..."), [this] { FileSaveAs(); });
+    add(dxBarBtnSaveCopy, "dxBarBtnSaveCopy", QStringLiteral("Save a Cop&y..."), [this] { dxBarBtnSaveCopyClick(); });
+    add(Close1, "Close1", QStringLiteral("&Close"), [this] { Close1Click(); });
+    menu->addSeparator();
+    add(SaveDefault1, "SaveDefault1", QStringLiteral("Save &Default"), [this] { SaveDefault1Click(); });
+    add(dxBarBtnHistory, "dxBarBtnHistory", QStringLiteral("&History"), [this] { dxBarBtnHistoryClick(); });
+    menu->addSeparator();
+    menu->addMenu(mainForm->MRUList);
+    menu->addSeparator();
+    add(FileExitItem, "FileExitItem", QStringLiteral("E&xit"), [this] { FileExit(); });
+    FileNewItem->setShortcut(QKeySequence::New);
+    FileOpenItem->setShortcut(QKeySequence::Open);
+    FileSaveItem->setShortcut(QKeySequence::Save);
+    FileSaveItem->setEnabled(false);
+
+    QObject::connect(menu, &QMenu::aboutToShow, mainForm, [this] {
+        const bool open = !ProjectName.isEmpty();
+        for (QAction* action : {FileSaveItem, FileSaveAsItem, dxBarBtnSaveCopy, Close1, SaveDefault1})
+            action->setEnabled(open);
+        FillRecentMenu(form()->MRUList);
+    });
+    FillRecentMenu(mainForm->MRUList);
+}
+
+void ProjectCommands::FillRecentMenu(QMenu* menu)
+{
+    menu->clear();
+    for (const QString& path : MRUList1->items()) {
+        QAction* entry = menu->addAction(path);
+        QObject::connect(entry, &QAction::triggered, form(), [this, path] { MRUListClick(path); });
+    }
+    menu->setEnabled(!MRUList1->isEmpty());
+}
+
+// ---------------------------------------------------------------- folders and caption
+
+void ProjectCommands::GetUserFolder(QString& Folder) const
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath() + QStringLiteral("/Documents");
+    Folder = documents + QStringLiteral("/Vexlon/");
+}
+
+void ProjectCommands::GetProjectsFolder(QString& Folder) const
+{
+    GetUserFolder(Folder);
+    Folder += QStringLiteral("Projects/");
+}
+
+QString ProjectCommands::projectsFolderCreated() const
+{
+    QString folder;
+    GetProjectsFolder(folder);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void ProjectCommands::UpdateCaption()
+{
+    QString caption = TMainForm::ApplicationTitle;
+    if (!ProjectName.isEmpty()) {
+        caption += QStringLiteral(" - ") + ProjectName;
+        if (!ProjectFileName.isEmpty())
+            caption += QStringLiteral(" [") + QFileInfo(ProjectFileName).fileName() + QLatin1Char(']');
+    }
+    form()->setWindowTitle(caption);
+}
+
+void ProjectCommands::AddToMRU(const QString& AFileName)
+{
+    MRUList1->add(AFileName);
+    MRUList1->save();
+    FillRecentMenu(form()->MRUList);
+}
+
+bool ProjectCommands::CheckProjectName(const QString& Name)
+{
+    bool valid = !Name.isEmpty();
+    for (const QChar c : Name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
+            valid = false;
+    }
+    if (!valid)
+        Dialogs::ShowError(QStringLiteral("A project name should consist of alpha-numerical characters only."));
+    return valid;
+}
+
+// ---------------------------------------------------------------- new, open, close
+
+bool ProjectCommands::requireModel() const
+{
+    if (ModelRoot)
+        return true;
+    Dialogs::ShowError(QStringLiteral("The project model is not available, so projects cannot be used."));
+    return false;
+}
+
+void ProjectCommands::FileNew()
+{
+    if (requireModel() && CloseProj(false))
+        NewProj();
+}
+
+void ProjectCommands::NewProj()
+{
+    if (ProjectName.isEmpty()) {
+        QString folder;
+        GetProjectsFolder(folder);
+        int n = 1;
+        while (QFileInfo::exists(folder + QStringLiteral("project%1.%2").arg(n).arg(ProjectExtension)))
+            ++n;
+        ProjectName = QStringLiteral("project%1").arg(n);
+    }
+    ModelRoot->NewProject(ProjectName);
+    ModelProject = ModelRoot->Get_Project();
+    UpdateCaption();
+    DatabaseName.clear();
+    form()->UpdateStatusBar(true);
+    if (ObjectNames)
+        ObjectNames->clear();
+    FileSaveItem->setEnabled(true);
+    selectProjectTheme();
+}
+
+void ProjectCommands::selectProjectTheme()
+{
+    const QString theme = ModelProject->Get_Theme();
+    if (theme.isEmpty())
+        return;
+    QComboBox* picker = form()->cbTheme;
+    picker->setCurrentIndex(picker->findText(theme, Qt::MatchFixedString));
+    // Loading the chosen theme's values into the grid belongs to the theme editor.
+}
+
+void ProjectCommands::FileOpen(bool autoSync)
+{
+    if (!requireModel() || !CloseProj(false))
+        return;
+    const QString file = FileDialogs::OpenFile(form(), QStringLiteral("Open"), projectsFolderCreated(), OpenFilter);
+    if (file.isEmpty())
+        return;
+    OpenProjFile(file, autoSync);
+    AddToMRU(file);
+}
+
+void ProjectCommands::OpenProjFile(const QString& AFileName, bool Sync)
+{
+    TMainForm* mainForm = form();
+    {
+        WaitCursor wait;
+        ModelRoot->NewProject(QString());
+        ModelRoot->OpenProject(AFileName, Sync);
+        ModelProject = ModelRoot->Get_Project();
+        QString error = ModelProject->Get_ErrorText();
+        if (error.isEmpty())
+            error = ModelProject->Get_OpenErrorText();
+        if (!error.isEmpty()) {
+            // Leave no half-open project behind the message.
+            ModelRoot->CloseProject();
+            ModelProject = ModelRoot->Get_Project();
+            Dialogs::ShowError(error);
+            return;
+        }
+        ProjectName = ModelProject->Get_ProjectName();
+        mainForm->pcMain->setCurrentWidget(mainForm->tsSettings);
+        mainForm->PageControl2->setCurrentWidget(mainForm->TabDatabase);
+        // With a database loaded, the object tree and the Tables grid are
+        // filled from the model here once they exist.
+        ProjectFileName = AFileName;
+        UpdateCaption();
+        FileSaveItem->setEnabled(true);
+        applyProjectNodeFolder();
+    }
+    offerSyncReport();
+}
+
+void ProjectCommands::applyProjectNodeFolder()
+{
+    const QString nodePath = ModelRoot->GetSetting(QStringLiteral("NodePath")).toString().trimmed();
+    if (nodePath.isEmpty())
+        return;
+    const QString folder = stripTrailingSlash(nodePath);
+    if (QFileInfo(folder + QStringLiteral("/node")).isFile())
+        NodeFolder = folder;
+}
+
+void ProjectCommands::offerSyncReport()
+{
+    if (!ModelProject->Get_AutoSynchronize())
+        return;
+    const QString report = ModelProject->Get_SyncReportFile();
+    if (report.isEmpty())
+        return;
+    const int answer = Dialogs::MessageDlg(
+        QStringLiteral("Project has been successfully synchronized with the database.\n\n"
+                       "Do you want to view the report of synchronization?"),
+        mtInformation, mbYes | mbNo);
+    if (answer == mrYes)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(report));
+}
+
+bool ProjectCommands::CloseProj(bool CloseApp)
+{
+    if (ProjectName.isEmpty())
+        return true;
+    int answer = mrNo;
+    if (ModelRoot->Get_Modified())
+        answer = Dialogs::AskYesNoCancel(QStringLiteral("Do you want to save the current project %1?").arg(ProjectName));
+    if (answer == mrYes) {
+        // A save that fails or is cancelled keeps the project open: nothing is lost.
+        const bool saved = ProjectFileName.isEmpty() ? SaveProjectAs() && !ProjectFileName.isEmpty()
+                                                     : SaveProjectFile(ProjectFileName);
+        if (!saved)
+            return false;
+    } else if (answer != mrNo) {
+        return false;
+    }
+    ClearProj(CloseApp);
+    return true;
+}
+
+void ProjectCommands::ClearProj(bool CloseApp)
+{
+    TMainForm* mainForm = form();
+    mainForm->RemoveDB(CloseApp);
+    ModelRoot->CloseProject();
+    ModelProject = ModelRoot->Get_Project();
+    mainForm->PageControl2->setCurrentWidget(mainForm->TabDatabase);
+    ProjectName.clear();
+    DatabaseName.clear();
+    ProjectFileName.clear();
+    mainForm->ClearBookmarks();
+    mainForm->UpdateStatusBar(true);
+    FileSaveItem->setEnabled(false);
+    UpdateCaption();
+}
+
+void ProjectCommands::Close1Click()
+{
+    CloseProj(false);
+}
+
+void ProjectCommands::SaveDefault1Click()
+{
+    if (ModelRoot->Get_HasProject())
+        ModelRoot->SaveDefault();
+}
+
+void ProjectCommands::FileExit()
+{
+    form()->close();
+}
+
+// ---------------------------------------------------------------- save
+
+void ProjectCommands::FileSave()
+{
+    if (ProjectName.isEmpty())
+        return;
+    if (!ProjectFileName.isEmpty())
+        SaveProjectFile(ProjectFileName);
+    else
+        SaveProjectAs();
+}
+
+bool ProjectCommands::SaveProjectFile(const QString& FileName)
+{
+    WaitCursor wait;
+    BookmarkGuard bookmark(*form());
+    ModelRoot->SaveProject(FileName);
+    const QString error = modelErrorText();
+    if (!error.isEmpty()) {
+        // The file was not written: keep the name, caption and recent list as they were.
+        Dialogs::ShowError(error);
+        return false;
+    }
+    ProjectFileName = FileName;
+    UpdateCaption();
+    AddToMRU(FileName);
+    return true;
+}
+
+QString ProjectCommands::withProjectExtension(const QString& path) const
+{
+    if (QFileInfo(path).suffix().compare(ProjectExtension, Qt::CaseInsensitive) == 0)
+        return path;
+    return path + QLatin1Char('.') + ProjectExtension;
+}
+
+bool ProjectCommands::confirmOverwrite(const QString& target) const
+{
+    if (!QFileInfo::exists(target))
+        return true;
+    return Dialogs::MessageDlg(QStringLiteral("%1 already exists. Do you want to overwrite it?").arg(target), mtWarning,
+                               mbOK | mbCancel) == mrOk;
+}
+
+bool ProjectCommands::SaveProjectAs()
+{
+    if (ProjectName.isEmpty())
+        return true;
+    const QString oldName = ProjectName;
+    const QString chosen = FileDialogs::SaveFile(form(), QStringLiteral("Save As"), projectsFolderCreated(),
+                                                 ProjectName, SaveFilter);
+    if (chosen.isEmpty())
+        return false;
+    const QString newName = QFileInfo(chosen).completeBaseName();
+    if (!CheckProjectName(newName))
+        return false;
+    const QString target = withProjectExtension(chosen);
+    // Asked before the rename, so Cancel leaves the project exactly as it was.
+    if (!confirmOverwrite(target))
+        return false;
+    RenameProject(oldName, newName);
+    return SaveProjectFile(target);
+}
+
+void ProjectCommands::FileSaveAs()
+{
+    SaveProjectAs();
+}
+
+void ProjectCommands::RenameProject(const QString& OldName, const QString& NewName)
+{
+    if (OldName.compare(NewName, Qt::CaseInsensitive) == 0)
+        return;
+    ProjectName = NewName;
+    ModelProject->Set_ProjectName(NewName);
+    UpdateCaption();
+    ModelProject->Set_ProjectId(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+}
+
+void ProjectCommands::dxBarBtnSaveCopyClick()
+{
+    if (ProjectName.isEmpty())
+        return;
+    QString folder;
+    GetProjectsFolder(folder);
+    const QString chosen = FileDialogs::SaveFile(form(), QStringLiteral("Save a Copy"), folder, ProjectName, SaveFilter);
+    if (chosen.isEmpty() || !CheckProjectName(ProjectName))
+        return;
+    const QString target = withProjectExtension(chosen);
+    if (confirmOverwrite(target))
+        SaveProjectFile(target);
+}
+
+// ---------------------------------------------------------------- recent files and history
+
+void ProjectCommands::MRUListClick(const QString& path)
+{
+    if (!requireModel())
+        return;
+    if (!QFileInfo::exists(path)) {
+        Dialogs::ShowError(QStringLiteral("Project file %1 does not exist.").arg(path));
+        return;
+    }
+    if (!CloseProj(false))
+        return;
+    OpenProjFile(path, true);
+    AddToMRU(path);
+}
+
+void ProjectCommands::dxBarBtnHistoryClick()
+{
+    if (!requireModel())
+        return;
+    QString file = ProjectFileName;
+    if (file.isEmpty()) {
+        file = FileDialogs::OpenFile(form(), QStringLiteral("Open"), projectsFolderCreated(), SaveFilter);
+        if (file.isEmpty())
+            return;
+    }
+    if (!QFileInfo::exists(file)) {
+        Dialogs::ShowError(QStringLiteral("%1 does not exist.").arg(file));
+        return;
+    }
+    const int maximum = SettingsStore().readInteger(QStringLiteral("General"), QStringLiteral("MaxProjectBackupCount"), 50);
+    const int count = ModelRoot->GetProjectHistory(file, maximum);
+    if (count == 0) {
+        Dialogs::ShowInformation(QStringLiteral("History of %1 not found.").arg(file));
+        return;
+    }
+
+    auto dialog = std::make_unique<TfrmCheckList>();
+    dialog->setWindowTitle(QStringLiteral("Project History (Select one to revert to)"));
+    dialog->pcList->setCurrentWidget(dialog->tsList);
+    for (int i = 1; i <= count; ++i) {
+        const _KWDHistoryItemPtr item = ModelProject->Get_HistoryItem(i);
+        dialog->ItemList2->addItem(QStringLiteral("%1 (%2)").arg(item->Get_Version(), item->Get_Date()));
+    }
+    if (!dialog->Execute())
+        return;
+    const int row = dialog->ItemList2->currentRow();
+    if (row < 0)
+        return;
+    const _KWDHistoryItemPtr item = ModelProject->Get_HistoryItem(row + 1);
+    const QString version = item->Get_Version();
+    const QString date = item->Get_Date();
+    const QVariant versionId = item->Get_VersionId();
+    if (!Dialogs::ConfirmOkCancel(QStringLiteral("Revert project to version %1 (%2)?").arg(version, date)))
+        return;
+    // Close first: its save question must not overwrite the reverted file.
+    if (!ProjectName.isEmpty() && !CloseProj(false))
+        return;
+    if (ModelRoot->RevertProject(file, versionId)) {
+        OpenProjFile(file, true);
+        return;
+    }
+    QString message = QStringLiteral("Failed to revert project.");
+    const QString reason = ModelRoot->Get_ErrorMessage().trimmed();
+    if (!reason.isEmpty())
+        message += QStringLiteral("\n\n") + reason;
+    Dialogs::ShowError(message);
+}

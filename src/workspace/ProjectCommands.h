@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/MainFormFeature.h"
+
+#include <QString>
+
+class MruList;
+class QAction;
+class QMenu;
+
+// The "&Project" menu: new, open, save, save as, save a copy, close, save
+// default, exit, history and the recent projects, with the per-user folders
+// and the window caption.
+class ProjectCommands : public virtual MainFormFeature
+{
+public:
+    ProjectCommands();
+    ~ProjectCommands() override;
+
+    // Named commands of the menu ("FileNewItem", "dxBarBtnHistory", ...).
+    QAction* FileNewItem = nullptr;
+    QAction* FileOpenItem = nullptr;
+    QAction* FileOpenItem2 = nullptr;
+    QAction* FileSaveItem = nullptr;
+    QAction* FileSaveAsItem = nullptr;
+    QAction* dxBarBtnSaveCopy = nullptr;
+    QAction* Close1 = nullptr;
+    QAction* SaveDefault1 = nullptr;
+    QAction* FileExitItem = nullptr;
+    QAction* dxBarBtnHistory = nullptr;
+    MruList* MRUList1 = nullptr;
+
+    void FileNew();
+    void FileOpen(bool autoSync);
+    void FileSave();
+    void FileSaveAs();
+    void dxBarBtnSaveCopyClick();
+    void Close1Click();
+    void SaveDefault1Click();
+    void FileExit();
+    void dxBarBtnHistoryClick();
+    void MRUListClick(const QString& path);
+
+    bool CloseProj(bool CloseApp);
+    void ClearProj(bool CloseApp);
+    void NewProj();
+    void OpenProjFile(const QString& AFileName, bool Sync);
+    bool SaveProjectAs();
+    // True when the model saved the file without an error text.
+    bool SaveProjectFile(const QString& FileName);
+    void RenameProject(const QString& OldName, const QString& NewName);
+    bool CheckProjectName(const QString& Name);
+    void AddToMRU(const QString& AFileName);
+    void UpdateCaption();
+    void GetUserFolder(QString& Folder) const;
+    void GetProjectsFolder(QString& Folder) const;
+
+    // Refills the recent-file submenu from MRUList1, newest first.
+    void FillRecentMenu(QMenu* menu);
+
+    static const QString SaveFilter;
+    static const QString OpenFilter;
+
+protected:
+    void setupProjectCommands();
+
+private:
+    bool requireModel() const;
+    void selectProjectTheme();
+    QString projectsFolderCreated() const;
+    QString withProjectExtension(const QString& path) const;
+    bool confirmOverwrite(const QString& target) const;
+    void applyProjectNodeFolder();
+    void offerSyncReport();
+};

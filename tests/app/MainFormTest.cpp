@@ -1,0 +1,233 @@
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "platform/SettingsStore.h"
+#include "support/ModalAnswerer.h"
+#include "support/TestFolders.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTabBar>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+const QString General = QStringLiteral("Settings\\General");
+
+class MainFormStartup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SettingsStore store;
+        for (const QString& section : store.valueNames(QString()))
+            store.deleteValue(QString(), section);
+        store.eraseSection("Settings");
+        store.eraseSection("Menu");
+        store.sync();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TMainForm::setModelFactory({});
+        ModelProject.reset();
+    }
+
+    QString executableFolder() const { return QCoreApplication::applicationDirPath() + '/'; }
+
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainFormStartup, EmptySettingsStoreGivesTheDefaults)
+{
+    form = std::make_unique<TMainForm>();
+    EXPECT_EQ(form->windowTitle(), "Vexlon 2018");
+    EXPECT_EQ(AppFolder, executableFolder());
+    EXPECT_EQ(NodeFolder, executableFolder() + "node");
+    EXPECT_FALSE(form->barButton("dxBarBtnWordWrap")->isChecked());
+    EXPECT_NE(ModelRoot, nullptr);
+    EXPECT_EQ(TemplateVersion, "2018.1.0");
+    EXPECT_EQ(TemplateZipName, "vexlon2018.zip");
+    EXPECT_EQ(form->FNewId, 1);
+    for (int i = 1; i <= ShowAgainMessageCount; ++i)
+        EXPECT_TRUE(ShowAgainFlags[i]) << i;
+    EXPECT_EQ(DateFormatNames[3], "Time(AM/PM)");
+    EXPECT_EQ(DateFormatNames[8], "");
+    EXPECT_EQ(ValidationTypeCodes[14], "REGEX");
+    EXPECT_EQ(ValidationTypeNames[10], "US Phone Number");
+    // Data files of the install folder feed the preview.
+    ASSERT_NE(PreviewPage, nullptr);
+    EXPECT_FALSE(PreviewPage->isEmpty());
+    ASSERT_NE(ThemeScss, nullptr);
+    EXPECT_EQ(ThemeScss->size(), 2);
+}
+
+TEST_F(MainFormStartup, NamedControlsCarryTheirCaptions)
+{
+    form = std::make_unique<TMainForm>();
+    const struct { QTabWidget* pages; const char* page; const char* caption; } tabs[] = {
+        {form->PageControl1, "TabTables", "Tables"},
+        {form->PageControl1, "TabFields", "Fields"},
+        {form->PageControl1, "TabTable", "Table"},
+        {form->PageControl1, "TabUnsupFields", "Unsupported Fields"},
+        {form->PageControl1, "TabEvents", "Code (Server Events, Client Scripts and Custom Templates)"},
+        {form->PageControl2, "TabDatabase", "Database"},
+        {form->PageControl2, "TabASP", "ASP.NET"},
+        {form->PageControl2, "TabHTML", "HTML"},
+        {form->PageControl2, "TabSecurity", "Security"},
+        {form->PageControl2, "TabGenerate", "Generate"},
+        {form->pcOptions, "TabASPGeneralOptions", "General Options"},
+        {form->pcOptions, "TabListPageGlobalOptions", "Page Options (Global)"},
+        {form->pcOptions, "TabEmailSettings", "Email Settings"},
+        {form->pcHTML, "TabHTMLGeneral", "General"},
+        {form->pcHTML, "TabTheme", "Theme"},
+        {form->pcHTML, "TabStylesheet", "Styles"},
+    };
+    for (const auto& tab : tabs) {
+        auto* page = form->findChild<QWidget*>(tab.page);
+        ASSERT_NE(page, nullptr) << tab.page;
+        EXPECT_EQ(tab.pages->tabText(tab.pages->indexOf(page)), tab.caption) << tab.page;
+    }
+    EXPECT_EQ(form->dpDatabase->windowTitle(), "Database");
+    EXPECT_EQ(form->dpSettings->windowTitle(), "Settings");
+    EXPECT_EQ(form->dpDatabase->widget(), form->TreeView1);
+    EXPECT_FALSE(form->pcMain->tabBar()->isVisible());
+    EXPECT_EQ(form->pcMain->currentWidget(), form->tsSettings);
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabTables);
+    EXPECT_EQ(form->PageControl2->currentWidget(), form->TabDatabase);
+    EXPECT_EQ(form->pcHTML->currentWidget(), form->TabHTMLGeneral);
+    EXPECT_EQ(form->barButton("dxBarBtnGen")->text(), "Generate ASP.NET");
+    EXPECT_EQ(form->barButton("dxBarBtnHPage")->text(), "Vexlon &Home Page");
+    EXPECT_EQ(form->barButton("dxBarBtnCode")->text(), "ASP.NET Settings");
+    EXPECT_EQ(form->barButton("dxBarBtnCodeGeneral")->text(), "ASP.NET General Settings");
+    EXPECT_FALSE(form->barButton("dxBarBtnMasterDetail")->isVisible());
+    for (const char* name : {"dxBarBtnViewTag", "dxBarBtnEditTag", "dxBarBtnTableOptions", "dxBarBtnXMLSettings"})
+        EXPECT_FALSE(form->barButton(name)->isEnabled()) << name;
+    for (const char* bar : {"Main", "Project", "Value", "View As", "Edit Tag", "Relationships", "LookupTable", "Editor"})
+        EXPECT_NE(form->toolBar(bar), nullptr) << bar;
+    for (const char* menu : {"FileMenu", "EditMenu", "ViewMenu", "ToolsMenu", "HelpMenu"})
+        EXPECT_NE(form->findChild<QMenu*>(menu), nullptr) << menu;
+    EXPECT_EQ(form->FileMenu->title(), "&Project");
+    EXPECT_EQ(form->Timer1->interval(), 5000);
+    EXPECT_EQ(form->Timer4->interval(), 500);
+}
+
+TEST_F(MainFormStartup, DatabaseTypesWithoutSqlServerOrOracleDrivers)
+{
+    form = std::make_unique<TMainForm>();
+    QStringList types;
+    for (int i = 0; i < form->cbDbType->count(); ++i)
+        types << form->cbDbType->itemText(i);
+    EXPECT_EQ(types, QStringList({"Microsoft Access", "MySQL", "PostgreSQL", "ODBC"}));
+    EXPECT_EQ(form->cbDbType->currentText(), "Microsoft Access");
+}
+
+TEST_F(MainFormStartup, InstallFolderGetsExactlyOneTrailingSeparator)
+{
+    TempInstallFolder install;
+    const QString folder = install.path();   // ends with "/"
+    for (const QString& gitPath : {folder.chopped(1), folder}) {
+        SettingsStore().writeString(General, "GitPath", gitPath);
+        form = std::make_unique<TMainForm>();
+        EXPECT_EQ(AppFolder, folder) << gitPath.toStdString();
+        form.reset();
+    }
+}
+
+TEST_F(MainFormStartup, MissingCodeBaseIsNamedAndTheProgramStaysUsable)
+{
+    TempInstallFolder install;
+    ASSERT_TRUE(install.remove("src/vexloncodebase.xml"));
+    SettingsStore().writeString(General, "GitPath", install.path());
+    ModalAnswerer answerer;
+    answerer.clickButton("OK");
+    form = std::make_unique<TMainForm>();
+    EXPECT_TRUE(answerer.lastText().contains("vexloncodebase.xml")) << answerer.lastText().toStdString();
+    EXPECT_NE(ModelRoot, nullptr);
+    EXPECT_GT(form->cbTheme->count(), 0);
+    EXPECT_EQ(form->cbDbType->count(), 4);
+}
+
+TEST_F(MainFormStartup, NodePathRules)
+{
+    QTemporaryDir withNode, withoutNode;
+    QFile node(withNode.filePath("node"));
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.close();
+
+    SettingsStore().writeString(General, "NodePath", withNode.path() + "/");
+    form = std::make_unique<TMainForm>();
+    EXPECT_EQ(NodeFolder, withNode.path());
+    form.reset();
+
+    SettingsStore().writeString(General, "NodePath", "   ");
+    form = std::make_unique<TMainForm>();
+    EXPECT_EQ(NodeFolder, executableFolder() + "node");
+    form.reset();
+
+    SettingsStore().writeString(General, "NodePath", withoutNode.path());
+    ModalAnswerer answerer;
+    answerer.clickButton("OK");
+    form = std::make_unique<TMainForm>();
+    EXPECT_EQ(answerer.lastText(), QString("node not found in %1.").arg(withoutNode.path()));
+    EXPECT_EQ(NodeFolder, executableFolder() + "node");
+}
+
+TEST_F(MainFormStartup, ModelCreationFailureIsShownAndStartupGoesOn)
+{
+    TMainForm::setModelFactory([]() -> _KWDPtr { throw std::runtime_error("Model server could not start."); });
+    ModalAnswerer answerer;
+    answerer.clickButton("OK");
+    form = std::make_unique<TMainForm>();
+    EXPECT_EQ(answerer.lastText(), "Model server could not start.");
+    EXPECT_EQ(ModelRoot, nullptr);
+    EXPECT_EQ(form->cbDbType->count(), 4);
+}
+
+TEST_F(MainFormStartup, ToolbarLayoutIsSavedAndRestored)
+{
+    form = std::make_unique<TMainForm>();
+    form->show();
+    form->addToolBar(Qt::BottomToolBarArea, form->toolBar("Editor"));
+    EXPECT_TRUE(form->close());
+    form.reset();
+    EXPECT_TRUE(SettingsStore().sectionExists("Menu"));
+
+    form = std::make_unique<TMainForm>();
+    form->show();
+    EXPECT_EQ(form->toolBarArea(form->toolBar("Editor")), Qt::BottomToolBarArea);
+    EXPECT_TRUE(form->toolBar("Editor")->isVisible());
+}
+
+TEST(MainFormCommandLine, JoinsArgumentsAndAcceptsOnlyExistingProjects)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("My Projects"));
+    for (const char* name : {"My Projects/demo.VXP", "notes.txt"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString base = dir.path();
+    const struct { QStringList arguments; QString expected; } cases[] = {
+        {{base + "/My", "Projects/demo.VXP"}, base + "/My Projects/demo.VXP"},
+        {{" " + base + "/My Projects/demo.VXP "}, base + "/My Projects/demo.VXP"},
+        {{base + "/notes.txt"}, QString()},
+        {{base + "/missing.vxp"}, QString()},
+        {{}, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMainForm::CommandLineProject(c.arguments), c.expected) << c.arguments.join('|').toStdString();
+}
+}
