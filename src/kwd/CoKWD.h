@@ -3,6 +3,8 @@
 #include "kwd/SchemaSource.h"
 #include "model/KWD.h"
 
+#include <QTemporaryDir>
+
 #include <memory>
 
 class TKwdDatabase;
@@ -140,6 +142,11 @@ private:
     void replaceProject(std::shared_ptr<TKwdProject> project, bool hasProject);
     void applyDefaults(TKwdProject& project);
     void copyMatchingFieldSettings(TKwdTable& target);
+    void log(const QString& message, bool isError);
+    // Records why no script was written, tells the log, and gives the empty path.
+    QString scriptFailed(const QString& reason);
+    // A named setting read as a Boolean ("True"/"False" or a number).
+    bool settingIsTrue(const QString& name);
     QString extensionKey(const QString& extension, const QString& table, const QString& field,
                          const QString& setting) const;
 
@@ -151,4 +158,5 @@ private:
     QString m_errorMessage;
     QString m_errorDbVar;
     TKwdLogSink m_logSink;
+    std::unique_ptr<QTemporaryDir> m_generationFolder; // the last run's script, job and templates
 };

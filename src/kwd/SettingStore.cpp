@@ -72,6 +72,14 @@ void TSettingStore::copyFrom(const TSettingStore& other)
         setValue(entry.name, entry.value);
 }
 
+QVariantMap TSettingStore::toMap() const
+{
+    QVariantMap map;
+    for (const Entry& entry : m_values)
+        map.insert(entry.name, entry.value);
+    return map;
+}
+
 void TSettingStore::write(QXmlStreamWriter& writer, const QString& elementName) const
 {
     for (const Entry& entry : m_values) {

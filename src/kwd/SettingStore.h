@@ -24,6 +24,8 @@ public:
     void remove(const QString& name);
     void clear() { m_values.clear(); }
     void copyFrom(const TSettingStore& other);
+    // Every value under the name it was first written with.
+    QVariantMap toMap() const;
 
     void write(QXmlStreamWriter& writer, const QString& elementName) const;
     void read(const QDomElement& parent, const QString& elementName);

@@ -8,9 +8,10 @@
 #include <functional>
 
 // Root of the model (`CoKWD`), one instance per run: project commands, connect/synchronise, object commands, settings by name, menus, generation script, abort flag.
-// Receives the model's progress messages of a generation run, one text each,
-// on the user-interface thread (the log window's stand-in for WM_COPYDATA).
-using TKwdLogSink = std::function<void(const QString& message)>;
+// Receives the model's messages while it writes a generation script, one line
+// each, on the user-interface thread (the log window's stand-in for
+// WM_COPYDATA); isError marks an error line.
+using TKwdLogSink = std::function<void(const QString& message, bool isError)>;
 
 class _KWD
 {

@@ -1,0 +1,86 @@
+#include "kwd/GenerationJob.h"
+
+#include "kwd/KwdDatabase.h"
+#include "kwd/KwdField.h"
+#include "kwd/KwdFields.h"
+#include "kwd/KwdOutputFile.h"
+#include "kwd/KwdOutputFiles.h"
+#include "kwd/KwdProject.h"
+#include "kwd/KwdTable.h"
+#include "kwd/KwdTables.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+namespace {
+
+QJsonObject valuesOf(const TPropertyBag& bag)
+{
+    QJsonObject values;
+    for (int i = 0; i < bag.table().size(); ++i) {
+        values.insert(bag.table().at(i).name, QJsonValue::fromVariant(bag.at(i)));
+    }
+    return values;
+}
+
+QJsonObject objectOf(const TKwdTable& table)
+{
+    QJsonObject object = valuesOf(table.props());
+    QJsonArray fields;
+    for (const auto& field : table.fields().all())
+        fields.append(valuesOf(field->props()));
+    object.insert(QStringLiteral("fields"), fields);
+    return object;
+}
+
+void addFiles(QJsonArray& files, const TKwdOutputFiles& list, const QString& objectName, const QString& objectType,
+              bool allFiles)
+{
+    for (const auto& file : list.all()) {
+        const QString id = file->Get_Id();
+        if (id.startsWith(QLatin1Char('@')) || file->Get_OutputPath().isEmpty() || (!allFiles && !file->Get_Output()))
+            continue;
+        QJsonObject entry;
+        entry.insert(QStringLiteral("id"), id);
+        entry.insert(QStringLiteral("fileName"), file->Get_FileName());
+        entry.insert(QStringLiteral("outputPath"), file->Get_OutputPath());
+        entry.insert(QStringLiteral("template"), TGenerationJob::templateOf(objectType, id));
+        entry.insert(QStringLiteral("object"), objectName);
+        entry.insert(QStringLiteral("noHeaderFooter"), file->Get_HasHeaderFooter() && file->Get_NoHeaderFooter());
+        files.append(entry);
+    }
+}
+
+} // namespace
+
+QString TGenerationJob::templateOf(const QString& objectType, const QString& fileId)
+{
+    if (objectType.isEmpty())
+        return QStringLiteral("project/") + fileId + QStringLiteral(".tmpl");
+    if (objectType == QLatin1String("REPORT"))
+        return QStringLiteral("report/") + fileId + QStringLiteral(".tmpl");
+    return QStringLiteral("table/") + fileId + QStringLiteral(".tmpl");
+}
+
+QJsonObject TGenerationJob::build(TKwdProject& project, const QString& templateFolder, bool allFiles)
+{
+    QJsonObject job;
+    job.insert(QStringLiteral("templateFolder"), templateFolder);
+    job.insert(QStringLiteral("projectFolder"), project.Get_ProjectFolder().trimmed());
+    job.insert(QStringLiteral("project"), valuesOf(project.props()));
+    job.insert(QStringLiteral("settings"), QJsonObject::fromVariantMap(project.settings().toMap()));
+    QJsonArray objects;
+    QJsonArray files;
+    if (const auto database = project.database()) {
+        job.insert(QStringLiteral("database"), valuesOf(database->props()));
+        for (const auto& table : database->tables().ordered()) {
+            objects.append(objectOf(*table));
+            if (table->Get_TableGen())
+                addFiles(files, table->outputFiles(), table->name(), table->type(), allFiles);
+        }
+    }
+    addFiles(files, project.otherFiles(), QString(), QString(), allFiles);
+    job.insert(QStringLiteral("objects"), objects);
+    job.insert(QStringLiteral("files"), files);
+    return job;
+}

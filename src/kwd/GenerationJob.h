@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+class TKwdProject;
+
+// What the generation script is to do, as one JSON document: the project's
+// values and named settings, every object with its fields, and the files to
+// write (output path, template, object). Values appear under their member
+// names, so templates name them as the interfaces do.
+class TGenerationJob
+{
+public:
+    // All files of the objects marked for generation when `allFiles`, else
+    // only the files selected for output. Files under special ids ("@css", ...)
+    // are the program's own steps and are left out.
+    static QJsonObject build(TKwdProject& project, const QString& templateFolder, bool allFiles);
+    // The template a file is written from, relative to the template folder.
+    static QString templateOf(const QString& objectType, const QString& fileId);
+};
