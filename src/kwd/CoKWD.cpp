@@ -121,6 +121,34 @@ bool TCoKWD::readSchema(const TSchemaConnection& connection, TSchemaInfo& schema
     return true;
 }
 
+bool TCoKWD::readObjectNames(const TSchemaConnection& connection, TSchemaInfo& schema)
+{
+    const auto source = schemaSource();
+    QString error;
+    if (!source || !source->readObjectNames(connection, schema, error)) {
+        fail(source ? error : QStringLiteral("No database access is available."));
+        return false;
+    }
+    return true;
+}
+
+bool TCoKWD::readDatabaseSchema(const TKwdDatabase& database, TSchemaInfo& schema)
+{
+    if (!m_project->Get_LoadTablesDynamically())
+        return readSchema(database.connection(), schema);
+    // On demand: the object list, and the fields of the objects already loaded.
+    if (!readObjectNames(database.connection(), schema))
+        return false;
+    for (TSchemaObject& object : schema.objects) {
+        const QString name = object.name; // a copy: the read replaces the object
+        const auto table = database.findTable(name);
+        if (table && table->Get_Loaded() && TSchemaSync::comesFromDatabase(table->type())
+            && !readObject(database.connection(), name, object))
+            return false;
+    }
+    return true;
+}
+
 bool TCoKWD::readObject(const TSchemaConnection& connection, const QString& name, TSchemaObject& object)
 {
     const auto source = schemaSource();
@@ -454,12 +482,13 @@ void TCoKWD::Connect(const QVariant& dbName, const QVariant& dbType, const QVari
                                                         dbConnStr, dbSchema, dbHost, dbPort, dbUID, dbPWD, dbSID,
                                                         dbConnectMethod, URL, Encoding);
     TSchemaInfo schema;
-    if (!readSchema(connection, schema))
+    const bool onDemand = m_project->Get_LoadTablesDynamically();
+    if (!(onDemand ? readObjectNames(connection, schema) : readSchema(connection, schema)))
         return;
     auto database = std::make_shared<TKwdDatabase>(m_project->tracker());
     database->setConnection(connection);
     TSchemaSync::applyServerInfo(*database, *m_project, schema);
-    TSchemaSync::apply(*database, schema);
+    TSchemaSync::apply(*database, schema, onDemand);
     m_project->setDatabase(database);
     m_project->tracker()->markModified();
 }
@@ -503,7 +532,7 @@ int TCoKWD::CompareDatabase()
     beginCommand();
     const auto database = requireDatabase();
     TSchemaInfo schema;
-    if (!database || !readSchema(database->connection(), schema))
+    if (!database || !readDatabaseSchema(*database, schema))
         return -1;
     return TSchemaSync::countDifferences(*database, schema);
 }
@@ -527,12 +556,12 @@ void TCoKWD::Synchronize(bool includeLinkDatabases)
     TSchemaInfo schema;
     if (!database)
         return;
-    if (!readSchema(database->connection(), schema)) {
+    if (!readDatabaseSchema(*database, schema)) {
         m_errorDbVar = database->Get_DbVar().isEmpty() ? MainDbVar : database->Get_DbVar();
         return;
     }
     TSchemaSync::applyServerInfo(*database, *m_project, schema);
-    QStringList report = TSchemaSync::apply(*database, schema);
+    QStringList report = TSchemaSync::apply(*database, schema, m_project->Get_LoadTablesDynamically());
     if (includeLinkDatabases && !synchronizeLinkDatabases(report))
         return;
     m_project->RefreshRelationships();

@@ -131,6 +131,9 @@ private:
     void fail(const QString& text);
     std::unique_ptr<TSchemaSource> schemaSource();
     bool readSchema(const TSchemaConnection& connection, TSchemaInfo& schema);
+    bool readObjectNames(const TSchemaConnection& connection, TSchemaInfo& schema);
+    // The database's schema as far as the project keeps it (see LoadTablesDynamically).
+    bool readDatabaseSchema(const TKwdDatabase& database, TSchemaInfo& schema);
     bool readObject(const TSchemaConnection& connection, const QString& name, TSchemaObject& object);
     bool readQuery(const QString& sql, TSchemaObject& object);
     std::shared_ptr<TKwdDatabase> requireDatabase();

@@ -71,6 +71,17 @@ public:
 
     // Reads every table and view with its fields. False with a reason in error.
     virtual bool readSchema(const TSchemaConnection& connection, TSchemaInfo& schema, QString& error) = 0;
+    // Reads the tables and views by name and type only (no fields), for
+    // projects that load tables on demand. The default reads everything and
+    // drops the fields.
+    virtual bool readObjectNames(const TSchemaConnection& connection, TSchemaInfo& schema, QString& error)
+    {
+        if (!readSchema(connection, schema, error))
+            return false;
+        for (TSchemaObject& object : schema.objects)
+            object.fields.clear();
+        return true;
+    }
     // Reads one object (table or view) again. False with a reason in error.
     virtual bool readObject(const TSchemaConnection& connection, const QString& name, TSchemaObject& object,
                             QString& error) = 0;

@@ -39,7 +39,7 @@ void TSchemaSync::applyServerInfo(TKwdDatabase& database, TKwdProject& project, 
     project.props().set(QStringLiteral("SqlQuoteStyle"), schema.quoteStart + schema.quoteEnd);
 }
 
-QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema)
+QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema, bool onDemand)
 {
     QStringList lines;
     const auto kept = database.tables().ordered();
@@ -50,6 +50,8 @@ QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema
         }
     }
     for (const TSchemaObject& object : schema.objects) {
+        if (object.name.isEmpty())
+            continue; // gone while it was being read
         auto table = database.findTable(object.name);
         if (!table) {
             table = database.tables().add(object.name, object.type);
@@ -57,7 +59,8 @@ QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema
         } else if (!comesFromDatabase(table->type())) {
             continue; // a developer's object of the same name stays as it is
         }
-        lines << table->applySchema(object);
+        if (!onDemand || table->Get_Loaded())
+            lines << table->applySchema(object);
     }
     return lines;
 }

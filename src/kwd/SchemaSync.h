@@ -16,8 +16,9 @@ public:
     // Takes the database's description (product, version, quotes).
     static void applyServerInfo(TKwdDatabase& database, TKwdProject& project, const TSchemaInfo& schema);
     // Adds new objects, removes objects gone, updates fields; returns one report
-    // line per change.
-    static QStringList apply(TKwdDatabase& database, const TSchemaInfo& schema);
+    // line per change. With `onDemand` new objects come without fields (they
+    // load when first needed) and only loaded objects have their fields updated.
+    static QStringList apply(TKwdDatabase& database, const TSchemaInfo& schema, bool onDemand);
     // Number of objects and fields that differ.
     static int countDifferences(const TKwdDatabase& database, const TSchemaInfo& schema);
     // Writes the report to a new temporary file; its path, or empty when it

@@ -230,15 +230,34 @@ bool TSqlSchemaSource::withReader(const TSchemaConnection& connection, QString& 
     return true;
 }
 
+void TSqlSchemaSource::readServerInfo(const TSchemaConnection& connection, const QSqlDatabase& db,
+                                      SchemaReader& reader, TSchemaInfo& schema)
+{
+    schema.dbmsName = productName(reader, connection);
+    schema.serverVersion = serverVersion(db, reader.dialect());
+    schema.quoteStart = reader.quoteStart();
+    schema.quoteEnd = reader.quoteEnd();
+}
+
 bool TSqlSchemaSource::readSchema(const TSchemaConnection& connection, TSchemaInfo& schema, QString& error)
 {
     return withReader(connection, error, [&](const QSqlDatabase& db, SchemaReader& reader) {
-        schema.dbmsName = productName(reader, connection);
-        schema.serverVersion = serverVersion(db, reader.dialect());
-        schema.quoteStart = reader.quoteStart();
-        schema.quoteEnd = reader.quoteEnd();
+        readServerInfo(connection, db, reader, schema);
         for (const SchemaObject& object : reader.readAll())
             schema.objects << toSchemaObject(object);
+    });
+}
+
+bool TSqlSchemaSource::readObjectNames(const TSchemaConnection& connection, TSchemaInfo& schema, QString& error)
+{
+    return withReader(connection, error, [&](const QSqlDatabase& db, SchemaReader& reader) {
+        readServerInfo(connection, db, reader, schema);
+        const auto add = [&schema](const QStringList& names, const QString& type) {
+            for (const QString& name : names)
+                schema.objects << TSchemaObject{name, type, QString(), QString(), {}};
+        };
+        add(reader.tableNames(), QStringLiteral("TABLE"));
+        add(reader.viewNames(), QStringLiteral("VIEW"));
     });
 }
 

@@ -15,6 +15,7 @@ class TSqlSchemaSource : public TSchemaSource
 {
 public:
     bool readSchema(const TSchemaConnection& connection, TSchemaInfo& schema, QString& error) override;
+    bool readObjectNames(const TSchemaConnection& connection, TSchemaInfo& schema, QString& error) override;
     bool readObject(const TSchemaConnection& connection, const QString& name, TSchemaObject& object,
                     QString& error) override;
     bool readQuery(const TSchemaConnection& connection, const QString& sql, TSchemaObject& object,
@@ -34,6 +35,8 @@ public:
 private:
     // Opens the connection, runs the read, and closes it; false with a reason
     // (password removed) when it cannot connect or the read fails.
+    static void readServerInfo(const TSchemaConnection& connection, const QSqlDatabase& db, SchemaReader& reader,
+                               TSchemaInfo& schema);
     static bool withReader(const TSchemaConnection& connection, QString& error,
                            const std::function<void(const QSqlDatabase&, SchemaReader&)>& read);
 };

@@ -266,6 +266,38 @@ TEST_F(SynchronizeTest, ObjectsWithoutKeyFieldsWarnWhenSwitchedOnForGeneration)
     EXPECT_EQ(table("Log")->Get_GenerateMessage(), "") << "the developer named one";
 }
 
+TEST_F(SynchronizeTest, TablesLoadedOnDemandReadTheirFieldsWhenFirstNeeded)
+{
+    root->NewProject("big");
+    root->Get_Project()->Set_LoadTablesDynamically(true);
+    root->Connect("shopdb", "PostgreSQL", "", "", false, "", "", "", "", "", "", "", "", "", "");
+    ASSERT_EQ(error(), "");
+    database = root->Get_Project()->Get_Database();
+    ASSERT_EQ(database->Get_TableCount(), 3);
+    EXPECT_FALSE(table("Orders")->Get_Loaded());
+    EXPECT_EQ(table("Orders")->Get_Fields()->Get_Count(), 0);
+    EXPECT_FALSE(database->TableExists("Orders")) << "only loaded objects count";
+
+    root->LoadTable("Orders");
+    ASSERT_EQ(error(), "");
+    EXPECT_TRUE(table("Orders")->Get_Loaded());
+    EXPECT_EQ(table("Orders")->Get_Fields()->Get_Count(), 3);
+    EXPECT_TRUE(database->TableExists("orders"));
+    EXPECT_EQ(root->CompareDatabase(), 0);
+
+    db.setObjects({FakeDatabase::object("Orders", {"OrderID:3", "Customer:202"}),
+                   FakeDatabase::object("Customers", {"CustomerID:202", "Phone:202"}),
+                   FakeDatabase::object("Invoices", {"InvoiceID:3"})});
+    EXPECT_EQ(root->CompareDatabase(), 3) << "a field gone from a loaded table, a view gone, a table added";
+    root->Synchronize(false);
+    ASSERT_EQ(error(), "");
+    EXPECT_EQ(table("Orders")->Get_Fields()->Get_Count(), 2);
+    EXPECT_FALSE(table("Customers")->Get_Loaded()) << "synchronising loads nothing new";
+    EXPECT_FALSE(table("Invoices")->Get_Loaded());
+    EXPECT_FALSE(table("OpenOrders"));
+    QFile::remove(root->Get_Project()->Get_SyncReportFile());
+}
+
 TEST_F(SynchronizeTest, DatabaseListComesOneNameALine)
 {
     EXPECT_EQ(root->GetDatabaseList("MySQL", "h", "3306", "u", "p", "", "", "", ""), "one\ntwo");
