@@ -110,26 +110,26 @@ std::unique_ptr<TSchemaSource> TCoKWD::schemaSource()
     return m_schemaSources ? m_schemaSources() : nullptr;
 }
 
-bool TCoKWD::readSchema(const TSchemaConnection& connection, TSchemaInfo& schema)
+bool TCoKWD::withSchemaSource(const std::function<bool(TSchemaSource&, QString&)>& read)
 {
     const auto source = schemaSource();
     QString error;
-    if (!source || !source->readSchema(connection, schema, error)) {
-        fail(source ? error : QStringLiteral("No database access is available."));
-        return false;
-    }
-    return true;
+    if (source && read(*source, error))
+        return true;
+    fail(source ? error : QStringLiteral("No database access is available."));
+    return false;
+}
+
+bool TCoKWD::readSchema(const TSchemaConnection& connection, TSchemaInfo& schema)
+{
+    return withSchemaSource(
+        [&](TSchemaSource& source, QString& error) { return source.readSchema(connection, schema, error); });
 }
 
 bool TCoKWD::readObjectNames(const TSchemaConnection& connection, TSchemaInfo& schema)
 {
-    const auto source = schemaSource();
-    QString error;
-    if (!source || !source->readObjectNames(connection, schema, error)) {
-        fail(source ? error : QStringLiteral("No database access is available."));
-        return false;
-    }
-    return true;
+    return withSchemaSource(
+        [&](TSchemaSource& source, QString& error) { return source.readObjectNames(connection, schema, error); });
 }
 
 bool TCoKWD::readDatabaseSchema(const TKwdDatabase& database, TSchemaInfo& schema)
@@ -151,27 +151,16 @@ bool TCoKWD::readDatabaseSchema(const TKwdDatabase& database, TSchemaInfo& schem
 
 bool TCoKWD::readObject(const TSchemaConnection& connection, const QString& name, TSchemaObject& object)
 {
-    const auto source = schemaSource();
-    QString error;
-    if (!source || !source->readObject(connection, name, object, error)) {
-        fail(source ? error : QStringLiteral("No database access is available."));
-        return false;
-    }
-    return true;
+    return withSchemaSource(
+        [&](TSchemaSource& source, QString& error) { return source.readObject(connection, name, object, error); });
 }
 
 bool TCoKWD::readQuery(const QString& sql, TSchemaObject& object)
 {
     const auto database = requireDatabase();
-    if (!database)
-        return false;
-    const auto source = schemaSource();
-    QString error;
-    if (!source || !source->readQuery(database->connection(), sql, object, error)) {
-        fail(source ? error : QStringLiteral("No database access is available."));
-        return false;
-    }
-    return true;
+    return database && withSchemaSource([&](TSchemaSource& source, QString& error) {
+        return source.readQuery(database->connection(), sql, object, error);
+    });
 }
 
 std::shared_ptr<TKwdDatabase> TCoKWD::requireDatabase()
@@ -517,14 +506,10 @@ QString TCoKWD::GetDatabaseList(const QString& dbKind, const QString& server, co
     connection.dbPort = port;
     connection.dbUid = user;
     connection.dbPwd = password;
-    const auto source = schemaSource();
     QStringList names;
-    QString error;
-    if (!source || !source->listDatabases(connection, names, error)) {
-        fail(source ? error : QStringLiteral("No database access is available."));
-        return QString();
-    }
-    return names.join(QLatin1Char('\n'));
+    const bool listed = withSchemaSource(
+        [&](TSchemaSource& source, QString& error) { return source.listDatabases(connection, names, error); });
+    return listed ? names.join(QLatin1Char('\n')) : QString();
 }
 
 int TCoKWD::CompareDatabase()

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class TKwdDatabase;
@@ -130,6 +131,8 @@ private:
     void beginCommand();
     void fail(const QString& text);
     std::unique_ptr<TSchemaSource> schemaSource();
+    // Runs one read on a fresh schema source; a failure becomes the error text.
+    bool withSchemaSource(const std::function<bool(TSchemaSource&, QString&)>& read);
     bool readSchema(const TSchemaConnection& connection, TSchemaInfo& schema);
     bool readObjectNames(const TSchemaConnection& connection, TSchemaInfo& schema);
     // The database's schema as far as the project keeps it (see LoadTablesDynamically).
