@@ -2,6 +2,9 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "platform/SettingsStore.h"
+#include "workspace/dmUniDac.h"
+
+#include <memory>
 
 #include <QApplication>
 
@@ -18,8 +21,13 @@ int main(int argc, char** argv)
     auto* mainForm = new TMainForm;
     MainForm = mainForm;
     mainForm->setAttribute(Qt::WA_DeleteOnClose);
+    // The data module; the user-level dialog, the editor styles and the query
+    // builder join it when the project-objects features exist.
+    auto dataModule = std::make_unique<TdmUniDac>();
+    dmUniDac = dataModule.get();
     mainForm->show();
     const int result = app.exec();
+    dmUniDac = nullptr;
     MainForm = nullptr;
     ModelProject.reset();
     FinalizeMainGlobals();

@@ -7,6 +7,8 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -98,7 +100,11 @@ void TMainForm::buildFrame()
     buildBars();
     buildStatusBar();
     buildTimers();
+    setupMainWindowCommands();
     setupProjectCommands();
+    setupObjectTree();
+    setupTablesGrid(TabTables);
+    setupDatabasePage(TabDatabase);
     setupCodePage(TabEvents);
     setupThemePage(TabTheme);
     FieldGridPopupMenu = new QMenu(this);
@@ -166,12 +172,6 @@ void TMainForm::buildPages()
     new QVBoxLayout(plWB);
     plWB->layout()->setContentsMargins(0, 0, 0, 0);
     TabHTML->layout()->addWidget(plWB);
-
-    cbDbType = new QComboBox(TabDatabase);
-    cbDbType->setObjectName(QStringLiteral("cbDbType"));
-    cbDbType->setMaxVisibleItems(10);
-    TabDatabase->layout()->addWidget(cbDbType);
-    static_cast<QVBoxLayout*>(TabDatabase->layout())->addStretch();
 }
 
 QAction* TMainForm::addBarButton(const QString& name, const QString& caption)
@@ -328,7 +328,11 @@ void TMainForm::FormCreate()
     if (!HasToolbarLayout())
         ArrangeToolbars();
     FNewId = 1;
-    barButton("dxBarBtnWordWrap")->setChecked(SettingsStore().readBool(GeneralSection, QStringLiteral("WordWrap"), false));
+    QAction* wordWrap = barButton("dxBarBtnWordWrap");
+    connect(wordWrap, &QAction::toggled, this, [this](bool wrap) {
+        smEvent->setWrapMode(wrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    });
+    wordWrap->setChecked(SettingsStore().readBool(GeneralSection, QStringLiteral("WordWrap"), false));
     // The model comes before the data-file loads, so a missing data file
     // cannot leave the program without its model.
     createModel();
@@ -520,6 +524,7 @@ void TMainForm::FormShow()
 {
     pcMain->setCurrentWidget(tsSettings);
     PageControl2->setCurrentWidget(TabDatabase);
+    TabDatabaseShow();
     if (TabDatabase->isVisible())
         TabDatabase->setFocus();
     const QString project = CommandLineProject(QCoreApplication::arguments().mid(1));

@@ -2,13 +2,17 @@
 
 #include "app/MainFormFeature.h"
 #include "model/KWDFwd.h"
+#include "app/MainWindowCommands.h"
 #include "app/ShowAgainMessages.h"
 #include "generation/CodePage.h"
 #include "generation/ThemePage.h"
+#include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/DatabaseLists.h"
+#include "workspace/DatabasePage.h"
+#include "workspace/ObjectTree.h"
 #include "workspace/ProjectCommands.h"
 
 #include <QHash>
@@ -33,8 +37,12 @@ class QTreeWidget;
 class TMainForm : public QMainWindow,
                   public virtual MainFormFeature,
                   public ShowAgainMessages,
+                  public MainWindowCommands,
                   public ProjectCommands,
                   public CurrentObject,
+                  public ObjectTree,
+                  public TablesGrid,
+                  public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,
                   public DatabaseLists,
@@ -81,7 +89,6 @@ public:
     QWidget* plWB = nullptr;
     QWidget* TabSecurity = nullptr;
     QWidget* TabGenerate = nullptr;
-    QComboBox* cbDbType = nullptr;
 
     // Window level.
     QStatusBar* StatusBar = nullptr;

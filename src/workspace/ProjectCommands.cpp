@@ -245,8 +245,9 @@ void ProjectCommands::OpenProjFile(const QString& AFileName, bool Sync)
         ProjectName = ModelProject->Get_ProjectName();
         mainForm->pcMain->setCurrentWidget(mainForm->tsSettings);
         mainForm->PageControl2->setCurrentWidget(mainForm->TabDatabase);
-        // With a database loaded, the object tree and the Tables grid are
-        // filled from the model here once they exist.
+        mainForm->TabDatabaseShow();
+        if (ModelRoot->Get_DatabaseCount() > 0)
+            mainForm->BrowseData();
         ProjectFileName = AFileName;
         UpdateCaption();
         FileSaveItem->setEnabled(true);
@@ -307,6 +308,7 @@ void ProjectCommands::ClearProj(bool CloseApp)
     ModelRoot->CloseProject();
     ModelProject = ModelRoot->Get_Project();
     mainForm->PageControl2->setCurrentWidget(mainForm->TabDatabase);
+    mainForm->TabDatabaseShow();
     ProjectName.clear();
     DatabaseName.clear();
     ProjectFileName.clear();

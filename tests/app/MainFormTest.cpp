@@ -4,6 +4,8 @@
 #include "support/ModalAnswerer.h"
 #include "support/TestFolders.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -158,6 +160,16 @@ TEST_F(MainFormStartup, MissingCodeBaseIsNamedAndTheProgramStaysUsable)
     EXPECT_NE(ModelRoot, nullptr);
     EXPECT_GT(form->cbTheme->count(), 0);
     EXPECT_EQ(form->cbDbType->count(), 4);
+}
+
+TEST_F(MainFormStartup, WordWrapSettingWrapsTheCodeEditor)
+{
+    SettingsStore().writeBool(General, "WordWrap", true);
+    form = std::make_unique<TMainForm>();
+    EXPECT_TRUE(form->barButton("dxBarBtnWordWrap")->isChecked());
+    EXPECT_EQ(form->smEvent->wrapMode(), QsciScintilla::WrapWord);
+    form->barButton("dxBarBtnWordWrap")->trigger();
+    EXPECT_EQ(form->smEvent->wrapMode(), QsciScintilla::WrapNone);
 }
 
 TEST_F(MainFormStartup, NodePathRules)

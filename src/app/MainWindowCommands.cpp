@@ -1,0 +1,7 @@
+#include "app/MainWindowCommands.h"
+
+#include "app/MainForm.h"
+
+void MainWindowCommands::setupMainWindowCommands()
+{
+}

@@ -1,0 +1,8 @@
+#include "settings/TablesGrid.h"
+
+#include "app/MainForm.h"
+
+void TablesGrid::setupTablesGrid(QWidget* tabTables)
+{
+    Q_UNUSED(tabTables);
+}

@@ -1,0 +1,11 @@
+#include "workspace/ObjectTree.h"
+
+#include "app/MainForm.h"
+
+void ObjectTree::setupObjectTree()
+{
+}
+
+void ObjectTree::BrowseData()
+{
+}
