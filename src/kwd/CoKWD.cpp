@@ -13,14 +13,12 @@
 #include "kwd/KwdProject.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
-#include "kwd/GenerationJob.h"
-#include "kwd/GenerationScript.h"
 #include "kwd/OutputFileCatalog.h"
 #include "kwd/ProjectFile.h"
 #include "kwd/ProjectHistory.h"
+#include "kwd/ScriptWriter.h"
 #include "kwd/SchemaSync.h"
 #include "kwd/SqlSchemaSource.h"
-#include "kwd/TemplatePackage.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -943,60 +941,18 @@ void TCoKWD::CopyFieldSettings(const QString& sourceTable, const QString& source
 
 // Generation --------------------------------------------------------------------------
 
-void TCoKWD::log(const QString& message, bool isError)
-{
-    if (m_logSink)
-        m_logSink(message, isError);
-}
-
-bool TCoKWD::settingIsTrue(const QString& name)
-{
-    const QVariant value = m_project->settings().value(name);
-    if (value.metaType().id() == QMetaType::Bool)
-        return value.toBool();
-    const QString text = value.toString().trimmed();
-    bool isNumber = false;
-    const qlonglong number = text.toLongLong(&isNumber);
-    return isNumber ? number != 0 : text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-}
-
-QString TCoKWD::scriptFailed(const QString& reason)
-{
-    fail(reason);
-    log(reason, true);
-    return QString();
-}
-
 QString TCoKWD::CreateGenerationScript()
 {
     beginCommand();
     m_aborted = false;
-    if (!m_hasProject)
-        return scriptFailed(QStringLiteral("No project is open."));
-    if (!m_project->database())
-        return scriptFailed(QStringLiteral("No database is connected."));
-    const QString templateFile = m_project->Get_TemplateFile().trimmed();
-    if (templateFile.isEmpty() || !QFileInfo(templateFile).isFile())
-        return scriptFailed(QStringLiteral("Template file %1 not found.").arg(templateFile));
-    if (m_project->Get_ProjectFolder().trimmed().isEmpty())
-        return scriptFailed(QStringLiteral("No project folder is set."));
-
-    log(QStringLiteral("Unpacking template %1...").arg(QFileInfo(templateFile).fileName()), false);
-    // A private folder per run (owner only: the job holds the connection values).
-    m_generationFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vexlon-generate-XXXXXX"));
-    if (!m_generationFolder->isValid())
-        return scriptFailed(QStringLiteral("Cannot create a folder for the generation script."));
-    const QString templateFolder = m_generationFolder->path() + QStringLiteral("/template");
+    if (!m_hasProject) {
+        fail(QStringLiteral("No project is open."));
+        return QString();
+    }
     QString error;
-    if (!TTemplatePackage::extract(templateFile, templateFolder, error))
-        return scriptFailed(error);
-    TOutputFileCatalog::refresh(*m_project);
-    const QJsonObject job = TGenerationJob::build(*m_project, templateFolder, settingIsTrue(QStringLiteral("GenAll")));
-    const QString script = TGenerationScript::write(m_generationFolder->path(), QJsonDocument(job).toJson(), error);
+    const QString script = m_scriptWriter.write(*m_project, m_logSink, error);
     if (script.isEmpty())
-        return scriptFailed(error);
-    const int files = job.value(QStringLiteral("files")).toArray().size();
-    log(QStringLiteral("Generation script written: %1 file(s) to generate.").arg(files), false);
+        fail(error);
     return script;
 }
 

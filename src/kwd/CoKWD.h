@@ -1,9 +1,8 @@
 #pragma once
 
 #include "kwd/SchemaSource.h"
+#include "kwd/ScriptWriter.h"
 #include "model/KWD.h"
-
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -148,11 +147,6 @@ private:
     void replaceProject(std::shared_ptr<TKwdProject> project, bool hasProject);
     void applyDefaults(TKwdProject& project);
     void copyMatchingFieldSettings(TKwdTable& target);
-    void log(const QString& message, bool isError);
-    // Records why no script was written, tells the log, and gives the empty path.
-    QString scriptFailed(const QString& reason);
-    // A named setting read as a Boolean ("True"/"False" or a number).
-    bool settingIsTrue(const QString& name);
     QString extensionKey(const QString& extension, const QString& table, const QString& field,
                          const QString& setting) const;
 
@@ -164,5 +158,5 @@ private:
     QString m_errorMessage;
     QString m_errorDbVar;
     TKwdLogSink m_logSink;
-    std::unique_ptr<QTemporaryDir> m_generationFolder; // the last run's script, job and templates
+    TScriptWriter m_scriptWriter;
 };

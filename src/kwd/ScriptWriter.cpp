@@ -1,0 +1,74 @@
+#include "kwd/ScriptWriter.h"
+
+#include "kwd/GenerationJob.h"
+#include "kwd/GenerationScript.h"
+#include "kwd/KwdProject.h"
+#include "kwd/OutputFileCatalog.h"
+#include "kwd/TemplatePackage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+// A named setting read as a Boolean ("True"/"False" or a number).
+bool settingIsTrue(TKwdProject& project, const QString& name)
+{
+    const QVariant value = project.settings().value(name);
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed();
+    bool isNumber = false;
+    const qlonglong number = text.toLongLong(&isNumber);
+    return isNumber ? number != 0 : text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+QString whatIsMissing(TKwdProject& project)
+{
+    if (!project.database())
+        return QStringLiteral("No database is connected.");
+    const QString templateFile = project.Get_TemplateFile().trimmed();
+    if (templateFile.isEmpty() || !QFileInfo(templateFile).isFile())
+        return QStringLiteral("Template file %1 not found.").arg(templateFile);
+    if (project.Get_ProjectFolder().trimmed().isEmpty())
+        return QStringLiteral("No project folder is set.");
+    return QString();
+}
+
+} // namespace
+
+QString TScriptWriter::write(TKwdProject& project, const TKwdLogSink& log, QString& error)
+{
+    const auto tell = [&log](const QString& line, bool isError) {
+        if (log)
+            log(line, isError);
+    };
+    const auto failed = [&](const QString& reason) {
+        error = reason;
+        tell(reason, true);
+        return QString();
+    };
+    if (const QString missing = whatIsMissing(project); !missing.isEmpty())
+        return failed(missing);
+
+    const QString templateFile = project.Get_TemplateFile().trimmed();
+    tell(QStringLiteral("Unpacking template %1...").arg(QFileInfo(templateFile).fileName()), false);
+    // A private folder (owner only: the job holds the connection values).
+    m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vexlon-generate-XXXXXX"));
+    if (!m_folder->isValid())
+        return failed(QStringLiteral("Cannot create a folder for the generation script."));
+    const QString templateFolder = m_folder->path() + QStringLiteral("/template");
+    if (!TTemplatePackage::extract(templateFile, templateFolder, error))
+        return failed(error);
+
+    TOutputFileCatalog::refresh(project);
+    const QJsonObject job = TGenerationJob::build(project, templateFolder, settingIsTrue(project, QStringLiteral("GenAll")));
+    const QString script = TGenerationScript::write(m_folder->path(), QJsonDocument(job).toJson(), error);
+    if (script.isEmpty())
+        return failed(error);
+    const int files = job.value(QStringLiteral("files")).toArray().size();
+    tell(QStringLiteral("Generation script written: %1 file(s) to generate.").arg(files), false);
+    return script;
+}
