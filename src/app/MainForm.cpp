@@ -103,6 +103,8 @@ void TMainForm::buildFrame()
     setupMainWindowCommands();
     setupProjectCommands();
     setupObjectTree();
+    setupObjectOrder();
+    setupSynchronization();
     setupTablesGrid(TabTables);
     setupDatabasePage(TabDatabase);
     setupCodePage(TabEvents);

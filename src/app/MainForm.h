@@ -12,7 +12,9 @@
 #include "workspace/DatabaseKinds.h"
 #include "workspace/DatabaseLists.h"
 #include "workspace/DatabasePage.h"
+#include "workspace/ObjectOrder.h"
 #include "workspace/ObjectTree.h"
+#include "workspace/Synchronization.h"
 #include "workspace/ProjectCommands.h"
 
 #include <QHash>
@@ -41,6 +43,8 @@ class TMainForm : public QMainWindow,
                   public ProjectCommands,
                   public CurrentObject,
                   public ObjectTree,
+                  public ObjectOrder,
+                  public Synchronization,
                   public TablesGrid,
                   public DatabasePage,
                   public DatabaseConnection,

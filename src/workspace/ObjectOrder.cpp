@@ -1,0 +1,7 @@
+#include "workspace/ObjectOrder.h"
+
+#include "app/MainForm.h"
+
+void ObjectOrder::setupObjectOrder()
+{
+}

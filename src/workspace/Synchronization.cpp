@@ -1,0 +1,7 @@
+#include "workspace/Synchronization.h"
+
+#include "app/MainForm.h"
+
+void Synchronization::setupSynchronization()
+{
+}
