@@ -13,6 +13,7 @@
 #include "kwd/KwdProject.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
+#include "kwd/ObjectCommands.h"
 #include "kwd/OutputFileCatalog.h"
 #include "kwd/ProjectFile.h"
 #include "kwd/ProjectHistory.h"
@@ -61,17 +62,6 @@ TSchemaConnection makeConnection(const QVariant& dbName, const QVariant& dbType,
     return c;
 }
 
-// A field of a custom view, report or custom field that the database does not describe.
-TSchemaField expressionField(const QString& name)
-{
-    TSchemaField field;
-    field.name = name;
-    field.dataType = 202; // adVarWChar
-    field.typeName = QStringLiteral("varchar");
-    field.supported = true;
-    return field;
-}
-
 } // namespace
 
 _KWDPtr CreateCoKWD()
@@ -108,7 +98,7 @@ std::unique_ptr<TSchemaSource> TCoKWD::schemaSource()
     return m_schemaSources ? m_schemaSources() : nullptr;
 }
 
-bool TCoKWD::withSchemaSource(const std::function<bool(TSchemaSource&, QString&)>& read)
+bool TCoKWD::withSchemaSource(const TSchemaRead& read)
 {
     const auto source = schemaSource();
     QString error;
@@ -151,33 +141,6 @@ bool TCoKWD::readObject(const TSchemaConnection& connection, const QString& name
 {
     return withSchemaSource(
         [&](TSchemaSource& source, QString& error) { return source.readObject(connection, name, object, error); });
-}
-
-bool TCoKWD::readQuery(const QString& sql, TSchemaObject& object)
-{
-    const auto database = requireDatabase();
-    return database && withSchemaSource([&](TSchemaSource& source, QString& error) {
-        return source.readQuery(database->connection(), sql, object, error);
-    });
-}
-
-std::shared_ptr<TKwdDatabase> TCoKWD::requireDatabase()
-{
-    const auto database = m_project->database();
-    if (!database)
-        fail(QStringLiteral("No database is connected."));
-    return database;
-}
-
-std::shared_ptr<TKwdTable> TCoKWD::requireTable(const QString& name)
-{
-    const auto database = requireDatabase();
-    if (!database)
-        return nullptr;
-    auto table = database->findTable(name);
-    if (!table)
-        fail(QStringLiteral("Table '%1' not found.").arg(name));
-    return table;
 }
 
 TSchemaConnection TCoKWD::connectionOfObject(const TKwdTable& table)
@@ -513,7 +476,7 @@ QString TCoKWD::GetDatabaseList(const QString& dbKind, const QString& server, co
 int TCoKWD::CompareDatabase()
 {
     beginCommand();
-    const auto database = requireDatabase();
+    const auto database = m_project->requireDatabase();
     TSchemaInfo schema;
     if (!database || !readDatabaseSchema(*database, schema))
         return -1;
@@ -523,7 +486,7 @@ int TCoKWD::CompareDatabase()
 int TCoKWD::CompareTable(const QString& name)
 {
     beginCommand();
-    const auto table = requireTable(name);
+    const auto table = m_project->requireTable(name);
     TSchemaObject object;
     if (!table || !readObject(connectionOfObject(*table), sourceNameOf(*table), object))
         return 0;
@@ -535,7 +498,7 @@ int TCoKWD::CompareTable(const QString& name)
 void TCoKWD::Synchronize(bool includeLinkDatabases)
 {
     beginCommand();
-    const auto database = requireDatabase();
+    const auto database = m_project->requireDatabase();
     TSchemaInfo schema;
     if (!database)
         return;
@@ -573,7 +536,7 @@ bool TCoKWD::synchronizeLinkDatabases(QStringList& reportLines)
 
 bool TCoKWD::synchronizeObject(const QString& name)
 {
-    const auto table = requireTable(name);
+    const auto table = m_project->requireTable(name);
     if (!table)
         return false;
     const bool linked = table->type() == QLatin1String("LINKTABLE");
@@ -608,45 +571,6 @@ void TCoKWD::LoadTable(const QString& tableName)
 {
     beginCommand();
     synchronizeObject(tableName);
-}
-
-void TCoKWD::SynchronizeCustomView(const QString& name)
-{
-    beginCommand();
-    const auto table = requireTable(name);
-    if (!table)
-        return;
-    TSchemaObject object;
-    if (!readQuery(table->Get_CustomViewSQL(), object)) {
-        table->setReadOnly(QStringLiteral("ErrorText"), m_project->Get_ErrorText());
-        return;
-    }
-    table->setReadOnly(QStringLiteral("ErrorText"), QString());
-    table->applySchema(object);
-}
-
-void TCoKWD::SynchronizeReport(const QString& name)
-{
-    beginCommand();
-    const auto report = requireTable(name);
-    if (!report)
-        return;
-    const auto source = m_project->database()->findTable(report->Get_ReportSourceTable());
-    if (!source) {
-        if (!report->Get_ReportSourceTable().isEmpty())
-            fail(QStringLiteral("Table '%1' not found.").arg(report->Get_ReportSourceTable()));
-        return;
-    }
-    TSchemaObject object;
-    object.name = report->name();
-    for (const auto& field : source->fields().all()) {
-        TSchemaField schemaField = expressionField(field->name());
-        schemaField.dataType = field->Get_FieldDataType();
-        schemaField.size = field->Get_FieldSize();
-        schemaField.typeName = field->Get_FieldTypeName();
-        object.fields << schemaField;
-    }
-    report->applySchema(object);
 }
 
 // Linked databases and tables ------------------------------------------------------
@@ -717,7 +641,7 @@ void TCoKWD::RemoveLinkDatabase(const QString& databaseId)
 void TCoKWD::AddLinkTable(const QString& databaseId, const QString& tableName, const QString& linkedTableName)
 {
     beginCommand();
-    const auto database = requireDatabase();
+    const auto database = m_project->requireDatabase();
     const auto link = m_project->linkDatabases().find(databaseId);
     if (!database)
         return;
@@ -736,207 +660,84 @@ void TCoKWD::AddLinkTable(const QString& databaseId, const QString& tableName, c
     table->setReadOnly(QStringLiteral("SchemaName"), linkedTableName);
 }
 
-// Project objects -------------------------------------------------------------------
-
-void TCoKWD::copyMatchingFieldSettings(TKwdTable& target)
-{
-    // The settings of a field of the same name in the database's tables and views.
-    for (const auto& field : target.fields().all()) {
-        for (const auto& source : m_project->database()->tables().ordered()) {
-            const auto match = TSchemaSync::comesFromDatabase(source->type()) ? source->fields().find(field->name())
-                                                                             : nullptr;
-            if (match) {
-                field->props().copySettingsFrom(match->props(), {QStringLiteral("FieldOrder")});
-                break;
-            }
-        }
-    }
-}
-
-void TCoKWD::AddCustomView(const QString& name, const QString& sql, bool copySettings)
-{
-    beginCommand();
-    const auto database = requireDatabase();
-    if (!database)
-        return;
-    if (name.trimmed().isEmpty())
-        return fail(QStringLiteral("A custom view needs a name."));
-    auto existing = database->findTable(name);
-    if (existing && existing->type() != QLatin1String("CUSTOMVIEW"))
-        return fail(QStringLiteral("Table '%1' already exists.").arg(name));
-    TSchemaObject object;
-    if (!readQuery(sql, object))
-        return;
-    auto view = existing ? existing : database->tables().add(name, QStringLiteral("CUSTOMVIEW"));
-    view->Set_CustomViewSQL(sql);
-    view->setReadOnly(QStringLiteral("ErrorText"), QString());
-    view->applySchema(object);
-    if (copySettings)
-        copyMatchingFieldSettings(*view);
-}
-
-void TCoKWD::AddDatabaseView(const QString& name, const QString& sql, bool copySettings)
-{
-    beginCommand();
-    const auto database = requireDatabase();
-    if (!database)
-        return;
-    TSchemaObject object;
-    if (!readObject(database->connection(), name, object))
-        return;
-    if (object.name.isEmpty())
-        return fail(QStringLiteral("View '%1' not found in the database.").arg(name));
-    auto view = database->findTable(object.name);
-    if (view && view->type() != QLatin1String("VIEW"))
-        return fail(QStringLiteral("Table '%1' already exists.").arg(object.name));
-    if (!view)
-        view = database->tables().add(object.name, QStringLiteral("VIEW"));
-    view->applySchema(object);
-    view->Set_ViewSQL(sql);
-    if (copySettings)
-        copyMatchingFieldSettings(*view);
-}
-
-void TCoKWD::ConvertCustomViewToView(const QString& customViewName, const QString& viewName)
-{
-    beginCommand();
-    const auto customView = requireTable(customViewName);
-    if (!customView)
-        return;
-    const auto database = m_project->database();
-    TSchemaObject object;
-    if (!readObject(database->connection(), viewName, object))
-        return;
-    if (object.name.isEmpty())
-        return fail(QStringLiteral("View '%1' not found in the database.").arg(viewName));
-    // Taken out without notice: the relationships and phrases move to the view.
-    const auto clash = database->findTable(object.name);
-    if (clash && clash != customView)
-        database->tables().detach(clash->name());
-    // The object keeps the developer's settings and becomes the database's view.
-    auto view = std::make_shared<TKwdTable>(object.name, QStringLiteral("VIEW"), m_project->tracker());
-    view->props().copySettingsFrom(customView->props(), {QStringLiteral("CustomViewSQL")});
-    view->Set_ViewSQL(customView->Get_CustomViewSQL());
-    for (const auto& field : customView->fields().all())
-        view->fields().append(field);
-    view->applySchema(object);
-    view->Set_DisplayOrder(customView->Get_DisplayOrder());
-    database->tables().detach(customView->name());
-    database->tables().append(view);
-    m_project->renameObjectReferences(customView->name(), view->name());
-    m_project->tracker()->markModified();
-}
-
-void TCoKWD::AddReport(const QString& name, const QString& sourceTable)
-{
-    beginCommand();
-    const auto database = requireDatabase();
-    if (!database)
-        return;
-    if (name.trimmed().isEmpty() || database->findTable(name))
-        return fail(QStringLiteral("Table '%1' already exists.").arg(name));
-    if (!sourceTable.isEmpty() && !database->findTable(sourceTable))
-        return fail(QStringLiteral("Table '%1' not found.").arg(sourceTable));
-    const auto report = database->tables().add(name, QStringLiteral("REPORT"));
-    report->Set_ReportSourceTable(sourceTable);
-    report->Set_ReportType(sourceTable.isEmpty() ? QStringLiteral("custom") : QString());
-    if (sourceTable.isEmpty())
-        report->setReadOnly(QStringLiteral("Loaded"), true);
-    else
-        SynchronizeReport(name);
-}
-
-bool TCoKWD::AddCustomField(const QString& tableName, const QString& fieldName, const QString& expression)
-{
-    beginCommand();
-    const auto table = requireTable(tableName);
-    if (!table)
-        return false;
-    if (fieldName.trimmed().isEmpty() || table->fields().find(fieldName)) {
-        fail(QStringLiteral("Field '%1' already exists in table '%2'.").arg(fieldName, tableName));
-        return false;
-    }
-    const auto field = table->addField(fieldName);
-    field->applySchema(expressionField(fieldName));
-    field->props().set(QStringLiteral("FieldSQL"), expression.isEmpty() ? QStringLiteral("''") : expression);
-    field->Set_FieldList(true);
-    field->Set_FieldView(true);
-    return true;
-}
-
-bool TCoKWD::UpdateCustomField(const QString& tableName, const QString& oldFieldName, const QString& expression)
-{
-    beginCommand();
-    const auto table = requireTable(tableName);
-    const auto field = table ? table->fields().find(oldFieldName) : nullptr;
-    if (!field || field->Get_FieldSQL().isEmpty()) {
-        if (table)
-            fail(QStringLiteral("Custom field '%1' not found in table '%2'.").arg(oldFieldName, tableName));
-        return false;
-    }
-    field->props().set(QStringLiteral("FieldSQL"), expression.isEmpty() ? QStringLiteral("''") : expression);
-    return true;
-}
-
-void TCoKWD::DeleteCustomField(const QString& tableName, const QString& fieldName)
-{
-    beginCommand();
-    const auto table = requireTable(tableName);
-    const auto field = table ? table->fields().find(fieldName) : nullptr;
-    if (!field || field->Get_FieldSQL().isEmpty())
-        return;
-    table->fields().remove(fieldName);
-    table->fields().renumber();
-    m_project->tracker()->markModified();
-}
 
 void TCoKWD::DeleteRelationship(const QString& masterTable, const QString& detailTable)
 {
     m_project->DeleteRelationship(masterTable, detailTable);
 }
 
+// Project objects -------------------------------------------------------------------
+
+TObjectCommands TCoKWD::objectCommands()
+{
+    return TObjectCommands(*m_project, [this](const TSchemaRead& read) { return withSchemaSource(read); });
+}
+
+void TCoKWD::SynchronizeCustomView(const QString& name)
+{
+    beginCommand();
+    objectCommands().SynchronizeCustomView(name);
+}
+
+void TCoKWD::SynchronizeReport(const QString& name)
+{
+    beginCommand();
+    objectCommands().SynchronizeReport(name);
+}
+
+void TCoKWD::AddCustomView(const QString& name, const QString& sql, bool copySettings)
+{
+    beginCommand();
+    objectCommands().AddCustomView(name, sql, copySettings);
+}
+
+void TCoKWD::AddDatabaseView(const QString& name, const QString& sql, bool copySettings)
+{
+    beginCommand();
+    objectCommands().AddDatabaseView(name, sql, copySettings);
+}
+
+void TCoKWD::ConvertCustomViewToView(const QString& customViewName, const QString& viewName)
+{
+    beginCommand();
+    objectCommands().ConvertCustomViewToView(customViewName, viewName);
+}
+
+void TCoKWD::AddReport(const QString& name, const QString& sourceTable)
+{
+    beginCommand();
+    objectCommands().AddReport(name, sourceTable);
+}
+
+bool TCoKWD::AddCustomField(const QString& tableName, const QString& fieldName, const QString& expression)
+{
+    beginCommand();
+    return objectCommands().AddCustomField(tableName, fieldName, expression);
+}
+
+bool TCoKWD::UpdateCustomField(const QString& tableName, const QString& oldFieldName, const QString& expression)
+{
+    beginCommand();
+    return objectCommands().UpdateCustomField(tableName, oldFieldName, expression);
+}
+
+void TCoKWD::DeleteCustomField(const QString& tableName, const QString& fieldName)
+{
+    beginCommand();
+    objectCommands().DeleteCustomField(tableName, fieldName);
+}
+
 int TCoKWD::CopyTableSettings(const QString& sourceName, const QString& targetName)
 {
     beginCommand();
-    const auto source = requireTable(sourceName);
-    const auto target = source ? requireTable(targetName) : nullptr;
-    if (!target)
-        return 0;
-    target->props().copySettingsFrom(source->props(),
-                                     {QStringLiteral("DisplayOrder"), QStringLiteral("CustomViewSQL"),
-                                      QStringLiteral("ViewSQL"), QStringLiteral("ReportSourceTable"),
-                                      QStringLiteral("ReportType"), QStringLiteral("KeyFields")});
-    int copied = 0;
-    for (const auto& field : target->fields().all()) {
-        if (const auto match = source->fields().find(field->name())) {
-            field->props().copySettingsFrom(match->props(), {QStringLiteral("FieldOrder")});
-            ++copied;
-        }
-    }
-    return copied;
+    return objectCommands().CopyTableSettings(sourceName, targetName);
 }
 
 void TCoKWD::CopyFieldSettings(const QString& sourceTable, const QString& sourceField, const QString& targetTable,
                                const QString& targetField)
 {
     beginCommand();
-    const auto source = requireTable(sourceTable);
-    const auto target = source ? requireTable(targetTable) : nullptr;
-    if (!target)
-        return;
-    if (sourceField.isEmpty()) {
-        // No field named: every field takes the settings of its namesake.
-        for (const auto& field : target->fields().all()) {
-            if (const auto match = source->fields().find(field->name()))
-                field->props().copySettingsFrom(match->props(), {QStringLiteral("FieldOrder")});
-        }
-        return;
-    }
-    const auto from = source->fields().find(sourceField);
-    const auto to = target->fields().find(targetField);
-    if (!from || !to)
-        return fail(QStringLiteral("Field '%1' not found.").arg(!from ? sourceField : targetField));
-    to->props().copySettingsFrom(from->props(), {QStringLiteral("FieldOrder")});
+    objectCommands().CopyFieldSettings(sourceTable, sourceField, targetTable, targetField);
 }
 
 // Generation --------------------------------------------------------------------------

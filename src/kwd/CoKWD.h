@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kwd/ObjectCommands.h"
 #include "kwd/SchemaSource.h"
 #include "kwd/ScriptWriter.h"
 #include "model/KWD.h"
@@ -131,22 +132,19 @@ private:
     void fail(const QString& text);
     std::unique_ptr<TSchemaSource> schemaSource();
     // Runs one read on a fresh schema source; a failure becomes the error text.
-    bool withSchemaSource(const std::function<bool(TSchemaSource&, QString&)>& read);
+    bool withSchemaSource(const TSchemaRead& read);
+    TObjectCommands objectCommands();
     bool readSchema(const TSchemaConnection& connection, TSchemaInfo& schema);
     bool readObjectNames(const TSchemaConnection& connection, TSchemaInfo& schema);
     // The database's schema as far as the project keeps it (see LoadTablesDynamically).
     bool readDatabaseSchema(const TKwdDatabase& database, TSchemaInfo& schema);
     bool readObject(const TSchemaConnection& connection, const QString& name, TSchemaObject& object);
-    bool readQuery(const QString& sql, TSchemaObject& object);
-    std::shared_ptr<TKwdDatabase> requireDatabase();
-    std::shared_ptr<TKwdTable> requireTable(const QString& name);
     TSchemaConnection connectionOfObject(const TKwdTable& table);
     static QString sourceNameOf(const TKwdTable& table);
     bool synchronizeObject(const QString& name);
     bool synchronizeLinkDatabases(QStringList& reportLines);
     void replaceProject(std::shared_ptr<TKwdProject> project, bool hasProject);
     void applyDefaults(TKwdProject& project);
-    void copyMatchingFieldSettings(TKwdTable& target);
     QString extensionKey(const QString& extension, const QString& table, const QString& field,
                          const QString& setting) const;
 

@@ -77,6 +77,23 @@ void TKwdProject::clearErrors()
     setOpenErrorText(QString());
 }
 
+std::shared_ptr<TKwdDatabase> TKwdProject::requireDatabase()
+{
+    if (!m_database)
+        setErrorText(QStringLiteral("No database is connected."));
+    return m_database;
+}
+
+std::shared_ptr<TKwdTable> TKwdProject::requireTable(const QString& name)
+{
+    if (!requireDatabase())
+        return nullptr;
+    auto table = m_database->findTable(name);
+    if (!table)
+        setErrorText(QStringLiteral("Table '%1' not found.").arg(name));
+    return table;
+}
+
 void TKwdProject::setDatabase(std::shared_ptr<TKwdDatabase> database)
 {
     m_database = std::move(database);

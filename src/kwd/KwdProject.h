@@ -20,6 +20,7 @@ class TKwdLanguage;
 class TKwdMenus;
 class TKwdOutputFiles;
 class TKwdRelationship;
+class TKwdTable;
 
 // The project: project-wide settings, the main and linked databases, phrases,
 // relationships, menu items, extensions with their settings, custom scripts,
@@ -95,6 +96,10 @@ public:
     void setOpenErrorText(const QString& text) { m_props.set(QStringLiteral("OpenErrorText"), text); }
     void setSyncReportFile(const QString& path) { m_props.set(QStringLiteral("SyncReportFile"), path); }
     void clearErrors();
+    // The main database, or null with the error text set.
+    std::shared_ptr<TKwdDatabase> requireDatabase();
+    // The object of that name, or null with the error text set.
+    std::shared_ptr<TKwdTable> requireTable(const QString& name);
 
     std::shared_ptr<TKwdCustomScript> findScript(const QStringList& keys) const;
     std::shared_ptr<TKwdRelationship> findRelationship(const QString& masterTable, const QString& detailTable) const;

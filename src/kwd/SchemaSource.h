@@ -93,3 +93,5 @@ public:
 };
 
 using TSchemaSourceFactory = std::function<std::unique_ptr<TSchemaSource>()>;
+// One read on a schema source: true, or false with the reason in the text.
+using TSchemaRead = std::function<bool(TSchemaSource&, QString&)>;
