@@ -215,6 +215,7 @@ void TObjectCommands::DeleteCustomField(const QString& tableName, const QString&
 
 int TObjectCommands::CopyTableSettings(const QString& sourceName, const QString& targetName)
 {
+    // Table-level settings only; what the object is and holds stays the target's.
     const auto source = m_project.requireTable(sourceName);
     const auto target = source ? m_project.requireTable(targetName) : nullptr;
     if (!target)
@@ -223,31 +224,19 @@ int TObjectCommands::CopyTableSettings(const QString& sourceName, const QString&
                                      {QStringLiteral("DisplayOrder"), QStringLiteral("CustomViewSQL"),
                                       QStringLiteral("ViewSQL"), QStringLiteral("ReportSourceTable"),
                                       QStringLiteral("ReportType"), QStringLiteral("KeyFields")});
-    int copied = 0;
-    for (const auto& field : target->fields().all()) {
-        if (const auto match = source->fields().find(field->name())) {
-            field->props().copySettingsFrom(match->props(), {QStringLiteral("FieldOrder")});
-            ++copied;
-        }
-    }
-    return copied;
+    return 1;
 }
 
-void TObjectCommands::CopyFieldSettings(const QString& sourceTable, const QString& sourceField, const QString& targetTable,
-                               const QString& targetField)
+void TObjectCommands::CopyFieldSettings(const QString& sourceTable, const QString& sourceField,
+                                        const QString& targetTable, const QString& targetField)
 {
+    // An empty source field is a target the developer chose not to copy to.
+    if (sourceField.isEmpty())
+        return;
     const auto source = m_project.requireTable(sourceTable);
     const auto target = source ? m_project.requireTable(targetTable) : nullptr;
     if (!target)
         return;
-    if (sourceField.isEmpty()) {
-        // No field named: every field takes the settings of its namesake.
-        for (const auto& field : target->fields().all()) {
-            if (const auto match = source->fields().find(field->name()))
-                field->props().copySettingsFrom(match->props(), {QStringLiteral("FieldOrder")});
-        }
-        return;
-    }
     const auto from = source->fields().find(sourceField);
     const auto to = target->fields().find(targetField);
     if (!from || !to)

@@ -186,13 +186,20 @@ TEST_F(SynchronizeTest, CustomFieldsReportsAndCopiedSettings)
     table("Orders")->Get_Fields()->Get_Item("Notes")->Set_FieldWidth("200");
     root->CopyTableSettings("Orders", "OrderReport");
     EXPECT_FALSE(table("OrderReport")->Get_TableAdd());
-    EXPECT_EQ(table("OrderReport")->Get_Fields()->Get_Item("Notes")->Get_FieldWidth(), "200");
+    EXPECT_EQ(table("OrderReport")->Get_Fields()->Get_Item("Notes")->Get_FieldWidth(), "")
+        << "field settings are not table settings";
     EXPECT_EQ(table("OrderReport")->Get_TableType(), "REPORT") << "what the object is stays";
+    EXPECT_EQ(table("OrderReport")->Get_ReportSourceTable(), "Orders");
 
     table("Customers")->Get_Fields()->Get_Item("City")->Set_FieldCaption("Town");
     root->CopyFieldSettings("Customers", "City", "Orders", "Customer");
     EXPECT_EQ(table("Orders")->Get_Fields()->Get_Item("Customer")->Get_FieldCaption(), "Town");
     EXPECT_EQ(table("Orders")->Get_Fields()->Get_Item("Customer")->Get_FieldName(), "Customer");
+    table("Customers")->Get_Fields()->Get_Item("City")->Set_FieldCaption("Village");
+    root->CopyFieldSettings("Customers", "", "Orders", "Customer");
+    EXPECT_EQ(error(), "");
+    EXPECT_EQ(table("Orders")->Get_Fields()->Get_Item("Customer")->Get_FieldCaption(), "Town")
+        << "a target row without source copies nothing";
 }
 
 TEST_F(SynchronizeTest, RenamingAndRemovingObjectsCarriesTheirReferences)
