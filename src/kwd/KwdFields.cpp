@@ -13,11 +13,27 @@ _KWDFieldPtr TKwdFields::Get_Item(const QVariant& nameOrIndex) const
     return find(nameOrIndex.toString());
 }
 
+namespace {
+
+bool byFieldOrder(const std::shared_ptr<TKwdField>& a, const std::shared_ptr<TKwdField>& b)
+{
+    return a->Get_FieldOrder() < b->Get_FieldOrder();
+}
+
+} // namespace
+
+const std::vector<std::shared_ptr<TKwdField>>& TKwdFields::all() const
+{
+    if (!std::is_sorted(m_fields.begin(), m_fields.end(), byFieldOrder))
+        std::stable_sort(m_fields.begin(), m_fields.end(), byFieldOrder);
+    return m_fields;
+}
+
 _KWDFieldPtr TKwdFields::Get_ItemByIndex(int index) const
 {
     if (index < 1 || index > Get_Count())
         return nullptr;
-    return m_fields[size_t(index - 1)];
+    return all()[size_t(index - 1)];
 }
 
 void TKwdFields::SetCurrentField(const QString& fieldName)
@@ -55,13 +71,7 @@ bool TKwdFields::remove(const QString& name)
 
 void TKwdFields::renumber()
 {
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        m_fields[i]->Set_FieldOrder(int(i) + 1);
-}
-
-void TKwdFields::sortByFieldOrder()
-{
-    std::stable_sort(m_fields.begin(), m_fields.end(), [](const auto& a, const auto& b) {
-        return a->Get_FieldOrder() < b->Get_FieldOrder();
-    });
+    const auto& ordered = all();
+    for (size_t i = 0; i < ordered.size(); ++i)
+        ordered[i]->Set_FieldOrder(int(i) + 1);
 }

@@ -22,16 +22,14 @@ public:
     void SetCurrentField(const QString& fieldName) override;
 
     std::shared_ptr<TKwdField> find(const QString& name) const;
-    std::shared_ptr<TKwdField> at(int zeroBasedIndex) const { return m_fields[size_t(zeroBasedIndex)]; }
-    const std::vector<std::shared_ptr<TKwdField>>& all() const { return m_fields; }
+    // The fields in field order (FieldOrder).
+    const std::vector<std::shared_ptr<TKwdField>>& all() const;
     void append(std::shared_ptr<TKwdField> field);
     bool remove(const QString& name);
-    // Sets each field's FieldOrder to its 1-based position.
+    // Numbers the fields 1, 2, ... in their field order (closing gaps).
     void renumber();
-    // Puts the fields in the order of their FieldOrder values (stable).
-    void sortByFieldOrder();
 
 private:
-    std::vector<std::shared_ptr<TKwdField>> m_fields;
+    mutable std::vector<std::shared_ptr<TKwdField>> m_fields;
     QString m_currentName;
 };

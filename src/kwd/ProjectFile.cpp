@@ -136,7 +136,6 @@ void readTable(const QDomElement& e, TKwdDatabase& database, const std::shared_p
         field->props().readAttributes(f);
         table->fields().append(field);
     });
-    table->fields().sortByFieldOrder();
     readOutputFiles(e, table->outputFiles());
     table->refreshGenerateMessage();
     database.tables().append(table);

@@ -305,6 +305,26 @@ TEST_F(SynchronizeTest, TablesLoadedOnDemandReadTheirFieldsWhenFirstNeeded)
     QFile::remove(root->Get_Project()->Get_SyncReportFile());
 }
 
+TEST_F(SynchronizeTest, FieldsAreWalkedInTheirFieldOrder)
+{
+    _KWDFieldsPtr fields = table("Orders")->Get_Fields();
+    // The Fields grid dragged Notes to the front.
+    fields->Get_Item("Notes")->Set_FieldOrder(1);
+    fields->Get_Item("OrderID")->Set_FieldOrder(2);
+    fields->Get_Item("Customer")->Set_FieldOrder(3);
+    EXPECT_EQ(fields->Get_ItemByIndex(1)->Get_FieldName(), "Notes");
+    EXPECT_EQ(fields->Get_ItemByIndex(3)->Get_FieldName(), "Customer");
+
+    db.setObjects({FakeDatabase::object("Orders", {"OrderID:3", "Customer:202", "Notes:203", "Added:135"}),
+                   FakeDatabase::object("Customers", {"CustomerID:202", "City:202"}),
+                   FakeDatabase::object("OpenOrders", {"OrderID:3"}, "VIEW")});
+    root->Synchronize(false);
+    EXPECT_EQ(fields->Get_ItemByIndex(1)->Get_FieldName(), "Notes") << "synchronising keeps the developer's order";
+    EXPECT_EQ(fields->Get_ItemByIndex(4)->Get_FieldName(), "Added");
+    EXPECT_EQ(fields->Get_ItemByIndex(4)->Get_FieldOrder(), 4);
+    QFile::remove(project->Get_SyncReportFile());
+}
+
 TEST_F(SynchronizeTest, DatabaseListComesOneNameALine)
 {
     EXPECT_EQ(root->GetDatabaseList("MySQL", "h", "3306", "u", "p", "", "", "", ""), "one\ntwo");
