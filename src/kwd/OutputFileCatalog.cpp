@@ -28,6 +28,19 @@ const Page Pages[] = {
     {"search", "Search", "Search page", &TKwdTable::Get_TableSearch},
 };
 
+QString pageName(const QString& object, const QString& page, const TOutputFileCatalog::Naming& naming)
+{
+    const QString text = naming.text.isEmpty() ? QString() : TOutputFileCatalog::safeFileName(naming.text);
+    QString name = object + page;
+    if (naming.style == QLatin1String("Prefix"))
+        name = text + object + page;
+    else if (naming.style == QLatin1String("Infix"))
+        name = object + text + page;
+    else if (naming.style == QLatin1String("Suffix"))
+        name = object + page + text;
+    return naming.lowercase ? name.toLower() : name;
+}
+
 TOutputFileCatalog::Entry entry(const QString& id, const QString& folder, const QString& fileName,
                                 const QString& remark, bool hasHeaderFooter)
 {
@@ -48,25 +61,26 @@ QString TOutputFileCatalog::safeFileName(const QString& name)
     return safe.isEmpty() ? QStringLiteral("_") : safe;
 }
 
-QVector<TOutputFileCatalog::Entry> TOutputFileCatalog::objectFiles(const TKwdTable& table)
+QVector<TOutputFileCatalog::Entry> TOutputFileCatalog::objectFiles(const TKwdTable& table, const Naming& naming)
 {
     const QString name = safeFileName(table.name());
-    const QString folder = QStringLiteral("Views/") + name;
+    const QString folder = QStringLiteral("Views/") + (naming.lowercase ? name.toLower() : name);
     QVector<Entry> entries;
     if (table.type() == QLatin1String("REPORT")) {
         const bool customFile = table.Get_ReportType() == QLatin1String("custom");
         entries << entry(customFile ? QStringLiteral("custom") : QStringLiteral("report"), folder,
-                         name + QStringLiteral(".cshtml"), customFile ? QStringLiteral("Custom file")
+                         pageName(name, QString(), naming) + QStringLiteral(".cshtml"), customFile ? QStringLiteral("Custom file")
                                                                       : QStringLiteral("Report page"),
                          !customFile || table.Get_IncludeFiles());
         return entries;
     }
     for (const Page& page : Pages) {
         if (!page.enabled || (table.*page.enabled)())
-            entries << entry(QLatin1String(page.id), folder, name + QLatin1String(page.suffix) + QStringLiteral(".cshtml"),
+            entries << entry(QLatin1String(page.id), folder,
+                             pageName(name, QLatin1String(page.suffix), naming) + QStringLiteral(".cshtml"),
                              QLatin1String(page.remark), true);
     }
-    entries << entry(QStringLiteral("model"), QStringLiteral("Models"), name + QStringLiteral(".cs"),
+    entries << entry(QStringLiteral("model"), QStringLiteral("Models"), pageName(name, QString(), naming) + QStringLiteral(".cs"),
                      QStringLiteral("Data model"), false);
     return entries;
 }
@@ -98,8 +112,10 @@ void TOutputFileCatalog::refresh(TKwdProject& project)
 {
     const QString root = QDir::cleanPath(project.Get_ProjectFolder().trimmed());
     project.otherFiles().refresh(otherFiles(), root);
+    const Naming naming{project.Get_OutputFileNameStyle(), project.Get_OutputFileExtension(),
+                        project.Get_LowercaseFileNames()};
     if (const auto database = project.database()) {
         for (const auto& table : database->tables().ordered())
-            table->outputFiles().refresh(objectFiles(*table), root);
+            table->outputFiles().refresh(objectFiles(*table, naming), root);
     }
 }

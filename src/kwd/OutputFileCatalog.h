@@ -22,7 +22,17 @@ public:
         QString relativePath; // below the project folder, "/" separated
     };
 
-    static QVector<Entry> objectFiles(const TKwdTable& table);
+    // How page names are made (the Generate page's choices): the object's name
+    // and the page's, with the developer's text before ("Prefix"), between
+    // ("Infix") or after ("Suffix") them, all in lower case when asked.
+    struct Naming
+    {
+        QString style;
+        QString text;
+        bool lowercase = false;
+    };
+
+    static QVector<Entry> objectFiles(const TKwdTable& table, const Naming& naming);
     static QVector<Entry> otherFiles();
     // Refreshes every list; choices already made for a file (by id) stay.
     static void refresh(TKwdProject& project);

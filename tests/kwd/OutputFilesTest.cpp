@@ -96,6 +96,35 @@ TEST_F(OutputFilesTest, ChoicesSurviveARefreshAndTheProjectFile)
     QDir(file + ".history").removeRecursively();
 }
 
+TEST_F(OutputFilesTest, PageNamesFollowTheNamingChoices)
+{
+    struct Case
+    {
+        const char* style;
+        const char* text;
+        bool lowercase;
+        const char* listFile;
+    };
+    const Case cases[] = {
+        {"Original", "x", false, "OrdersList.cshtml"},
+        {"Prefix", "my_", false, "my_OrdersList.cshtml"},
+        {"Infix", "-", false, "Orders-List.cshtml"},
+        {"Suffix", "_page", true, "orderslist_page.cshtml"},
+        {"Prefix", "../", false, "_._OrdersList.cshtml"},
+    };
+    _KWDTablePtr orders = project->Get_Database()->Get_Table("Orders");
+    for (const Case& c : cases) {
+        project->Set_OutputFileNameStyle(c.style);
+        project->Set_OutputFileExtension(c.text);
+        project->Set_LowercaseFileNames(c.lowercase);
+        root->RefreshOutputFiles();
+        _KWDOutputFilePtr list = orders->Get_OutputFiles()->Get_Item(QString("list"));
+        EXPECT_EQ(list->Get_FileName(), c.listFile) << c.style << " " << c.text;
+        EXPECT_TRUE(list->Get_OutputPath().startsWith("/srv/sites/shop/Views/")) << qPrintable(list->Get_OutputPath());
+        EXPECT_TRUE(list->Get_OutputPath().endsWith("/" + list->Get_FileName()));
+    }
+}
+
 TEST_F(OutputFilesTest, AnObjectNameCannotLeadOutOfTheProjectFolder)
 {
     root->RefreshOutputFiles();
