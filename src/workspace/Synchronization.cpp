@@ -1,7 +1,349 @@
 #include "workspace/Synchronization.h"
 
+#include "app/Globals.h"
 #include "app/MainForm.h"
+#include "model/KWD.h"
+#include "platform/Dialogs.h"
+#include "platform/HourglassCursor.h"
+#include "workspace/FeatureCommand.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+const QString ReportQuestion = QStringLiteral("Do you want to view the report of synchronization?");
+const QString SyncSucceeded = QStringLiteral("Project has been successfully synchronized with the database.");
+const QString LinkTableType = QStringLiteral("LINKTABLE");
+const int ObjectLevel = 2;
+const int FieldLevel = 3;
+
+_KWDProjectPtr project()
+{
+    return ModelRoot ? ModelRoot->Get_Project() : nullptr;
+}
+
+_KWDDatabasePtr mainDatabase()
+{
+    const _KWDProjectPtr p = project();
+    return p ? p->Get_Database() : nullptr;
+}
+
+QString errorText()
+{
+    const _KWDProjectPtr p = project();
+    return p ? p->Get_ErrorText() : QString();
+}
+
+QString syncReportFile()
+{
+    const _KWDProjectPtr p = project();
+    return p ? p->Get_SyncReportFile() : QString();
+}
+
+bool containsText(const QString& text, const char* part)
+{
+    return text.contains(QLatin1String(part), Qt::CaseInsensitive);
+}
+
+// A stored connection-string project is still that kind of database when its
+// string names the driver of the kind the page shows.
+bool connectionStringFits(const QString& pageKind, const QString& connStr)
+{
+    if (pageKind == QLatin1String("Connection String"))
+        return true;
+    if ((containsText(connStr, "SQLOLEDB") || containsText(connStr, "SQLNCLI"))
+        && pageKind == QLatin1String("Microsoft SQL Server"))
+        return true;
+    return (containsText(connStr, "MySQL ODBC") && pageKind == QLatin1String("MySQL"))
+        || (containsText(connStr, "PostgreSQL") && pageKind == QLatin1String("PostgreSQL"))
+        || (containsText(connStr, "OraOLEDB") && pageKind == QLatin1String("Oracle"));
+}
+
+int levelOf(const QTreeWidgetItem* node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+        ++level;
+    return level;
+}
+
+// The connection values the Database page writes into the project, kept so
+// that a comparison that fails can put the working values back.
+class StoredConnection
+{
+public:
+    explicit StoredConnection(_KWDDatabasePtr database)
+        : m_database(std::move(database))
+    {
+        if (!m_database)
+            return;
+        m_values = {m_database->Get_DbName(),  m_database->Get_DbType(),    m_database->Get_DbUid(),
+                    m_database->Get_DbPwd(),   m_database->Get_DbPath(),    m_database->Get_DbPhyPath(),
+                    m_database->Get_DbSchema(), m_database->Get_DbConnStr()};
+        m_displayName = DatabaseName;
+    }
+
+    void restore() const
+    {
+        if (!m_database)
+            return;
+        m_database->Set_DbName(m_values.at(0));
+        m_database->Set_DbType(m_values.at(1));
+        m_database->Set_DbUid(m_values.at(2));
+        m_database->Set_DbPwd(m_values.at(3));
+        m_database->Set_DbPath(m_values.at(4));
+        m_database->Set_DbPhyPath(m_values.at(5));
+        m_database->Set_DbSchema(m_values.at(6));
+        m_database->Set_DbConnStr(m_values.at(7));
+        DatabaseName = m_displayName;
+    }
+
+private:
+    _KWDDatabasePtr m_database;
+    QStringList m_values;
+    QString m_displayName;
+};
+
+// Disables a command while it runs, re-enabled on every way out.
+class CommandBusy
+{
+public:
+    explicit CommandBusy(QAction* command) : m_command(command) { m_command->setEnabled(false); }
+    ~CommandBusy() { m_command->setEnabled(true); }
+    CommandBusy(const CommandBusy&) = delete;
+    CommandBusy& operator=(const CommandBusy&) = delete;
+
+private:
+    QAction* m_command;
+};
+
+void openReport(const QString& path)
+{
+    // The user's viewer for text files stands in for the editor the report
+    // was written for; the path goes as a file URL, never through a shell.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+} // namespace
+
+// ---------------------------------------------------------------- setup
 
 void Synchronization::setupSynchronization()
 {
+    TMainForm* mainForm = form();
+    dxBarBtnSync = FindOrMakeFeatureCommand(mainForm, mainForm->ToolsMenu, QStringLiteral("dxBarBtnSync"),
+                                            QStringLiteral("&Synchronize"), false);
+    dxBarBtnAutoSync = FindOrMakeFeatureCommand(mainForm, mainForm->ToolsMenu, QStringLiteral("dxBarBtnAutoSync"),
+                                                QStringLiteral("&Auto Synchronize"), true);
+    // The tree's context-menu command joins the menu the tree's owner builds.
+    dxBarBtnSyncTable = FindOrMakeFeatureCommand(mainForm, nullptr, QStringLiteral("dxBarBtnSyncTable"),
+                                                 QStringLiteral("S&ynchronize Table/View"), false);
+    QObject::connect(dxBarBtnSync, &QAction::triggered, form(), [this] { dxBarBtnSyncClick(); });
+    QObject::connect(dxBarBtnAutoSync, &QAction::triggered, form(), [this] { dxBarBtnAutoSyncClick(); });
+    QObject::connect(dxBarBtnSyncTable, &QAction::triggered, form(),
+                     [this] { dxBarBtnSyncTableClick(dxBarBtnSyncTable); });
+}
+
+// ---------------------------------------------------------------- type check
+
+bool Synchronization::DatabaseTypeChanged(const QString& PageKind, const QString& StoredType,
+                                          const QString& StoredConnStr)
+{
+    if (PageKind.compare(StoredType, Qt::CaseInsensitive) == 0)
+        return false;
+    if (StoredType == QLatin1String("ACCESS"))
+        return PageKind != QLatin1String("Microsoft Access");
+    if (StoredType == QLatin1String("CONNECTIONSTRING"))
+        return !connectionStringFits(PageKind, StoredConnStr);
+    const QString sqlServer = QStringLiteral("Microsoft SQL Server");
+    const bool nearSqlServer = sqlServer.contains(StoredType, Qt::CaseInsensitive)
+                            || StoredType.contains(sqlServer, Qt::CaseInsensitive);
+    return !(PageKind == sqlServer && nearSqlServer);
+}
+
+// ---------------------------------------------------------------- whole project
+
+void Synchronization::dxBarBtnSyncClick()
+{
+    if (ProjectName.isEmpty() || !ModelRoot || ModelRoot->Get_DatabaseCount() == 0)
+        return;
+    CommandBusy busy(dxBarBtnSync);
+    QCoreApplication::processEvents();
+    const _KWDDatabasePtr database = mainDatabase();
+    if (!database)
+        return;
+    if (DatabaseTypeChanged(form()->cbDbType->currentText(), database->Get_DbType(), database->Get_DbConnStr())) {
+        Dialogs::MessageDlg(
+            QStringLiteral("Changing database type of a project is not allowed. Synchronization cancelled."),
+            mtError, mbOK);
+        return;
+    }
+    if (m_pageSteps.checkConnectionInfo && !m_pageSteps.checkConnectionInfo())
+        return;
+    const int result = compareWithPageValues();
+    const QString error = errorText().trimmed();
+    if (result > 0) {
+        if (Dialogs::MessageDlg(
+                QStringLiteral("The database has been altered. Do you want to synchronize this project with it?"),
+                mtConfirmation, mbYes | mbNo)
+            == mrYes)
+            reportSynchronization(SynchronizeDB(true));
+    } else if (result == 0) {
+        if (error.isEmpty())
+            Dialogs::MessageDlg(QStringLiteral("The database has not been altered."), mtInformation, mbOK);
+        else
+            Dialogs::MessageDlg(errorText(), mtError, mbOK);
+    } else if (result == -1) {
+        reportCompareFailure();
+    }
+    selectDatabaseNode();
+}
+
+// The page's values go into the project for the comparison, and stay there
+// only when the comparison works: a mistyped value cannot break a working
+// project.
+int Synchronization::compareWithPageValues()
+{
+    const StoredConnection previous(mainDatabase());
+    if (m_pageSteps.databaseDisplayName)
+        DatabaseName = m_pageSteps.databaseDisplayName();
+    if (m_pageSteps.storeConnectionInfo)
+        m_pageSteps.storeConnectionInfo();
+    int result = -1;
+    try {
+        HourglassCursor hourglass;
+        result = ModelRoot->CompareDatabase();
+    } catch (...) {
+        previous.restore();
+        throw;
+    }
+    if (result < 0 || !errorText().trimmed().isEmpty()) {
+        // The restore must not hide the comparison's own error text.
+        previous.restore();
+    }
+    return result;
+}
+
+void Synchronization::reportSynchronization(bool synchronized)
+{
+    if (synchronized) {
+        if (QFileInfo::exists(syncReportFile()))
+            offerReport(SyncSucceeded, mtInformation);
+        else
+            Dialogs::MessageDlg(SyncSucceeded, mtInformation, mbOK);
+        return;
+    }
+    reportCompareFailure();
+}
+
+void Synchronization::reportCompareFailure()
+{
+    const QString error = errorText().trimmed();
+    if (error.isEmpty())
+        return;
+    if (QFileInfo::exists(syncReportFile()))
+        offerReport(error, mtError);
+    else
+        Dialogs::MessageDlg(error, mtError, mbOK);
+}
+
+// The question to view the report comes only with a report to view.
+void Synchronization::offerReport(const QString& text, TMsgDlgType kind)
+{
+    const QString path = syncReportFile();
+    if (Dialogs::MessageDlg(text + QStringLiteral("\n\n") + ReportQuestion, kind, mbYes | mbNo) == mrYes)
+        openReport(path);
+}
+
+bool Synchronization::SynchronizeDB(bool CheckLinkDb)
+{
+    QCoreApplication::processEvents();
+    {
+        HourglassCursor hourglass;
+        ModelRoot->Synchronize(CheckLinkDb);
+    }
+    const bool synchronized = errorText().isEmpty();
+    const _KWDDatabasePtr database = mainDatabase();
+    // A failure in a linked database still leaves the main database brought
+    // up to date, so the tree shows it.
+    const bool mainUpdated = synchronized || (database && ModelRoot->Get_ErrorDbVar() != database->Get_DbVar());
+    if (mainUpdated)
+        form()->BrowseData();
+    return synchronized;
+}
+
+void Synchronization::selectDatabaseNode()
+{
+    QTreeWidget* tree = form()->TreeView1;
+    if (QTreeWidgetItem* first = tree->topLevelItem(0))
+        tree->setCurrentItem(first);
+}
+
+// ---------------------------------------------------------------- one object
+
+void Synchronization::dxBarBtnSyncTableClick(QObject* Sender)
+{
+    QTreeWidgetItem* node = form()->TreeView1->currentItem();
+    if (!node)
+        return;
+    if (levelOf(node) == FieldLevel)
+        node = node->parent();
+    // The database and group nodes name no object.
+    if (levelOf(node) != ObjectLevel || !ModelRoot)
+        return;
+    const QString name = node->text(0);
+    if (Sender != dxBarBtnSyncTable) {
+        synchronizeObject(name, node);
+        return;
+    }
+    if (ModelRoot->CompareTable(name) >= 1) {
+        synchronizeObject(name, node);
+        Dialogs::MessageDlg(
+            QStringLiteral("The table '%1' has been successfully synchronized with the database.").arg(name),
+            mtInformation, mbOK);
+        return;
+    }
+    const _KWDDatabasePtr database = mainDatabase();
+    const _KWDTablePtr table = database ? database->Get_Table(QVariant(name)) : nullptr;
+    const bool linked = node->parent()->text(0) == QLatin1String("Linked Tables");
+    if (linked && table && !table->Get_ErrorText().isEmpty()) {
+        Dialogs::MessageDlg(table->Get_ErrorText(), mtError, mbOK);
+        return;
+    }
+    Dialogs::MessageDlg(QStringLiteral("The table '%1' has not been altered.").arg(name), mtInformation, mbOK);
+}
+
+// Whether the object is a linked table is the object's own matter, not the
+// current object's: the two differ when the tree's selection moved without
+// the model following.
+void Synchronization::synchronizeObject(const QString& name, QTreeWidgetItem* node)
+{
+    const _KWDDatabasePtr database = mainDatabase();
+    const _KWDTablePtr table = database ? database->Get_Table(QVariant(name)) : nullptr;
+    if (table && table->Get_TableType() == LinkTableType)
+        ModelRoot->SynchronizeLinkTable(name);
+    else
+        ModelRoot->SynchronizeTable(name);
+    QTreeWidget* tree = form()->TreeView1;
+    tree->setProperty("Tag", 2);
+    if (m_objectRefresh)
+        m_objectRefresh(node);
+}
+
+// ---------------------------------------------------------------- switch
+
+void Synchronization::dxBarBtnAutoSyncClick()
+{
+    if (const _KWDProjectPtr p = project())
+        p->Set_AutoSynchronize(dxBarBtnAutoSync->isChecked());
+}
+
+void Synchronization::ShowAutoSyncState()
+{
+    const _KWDProjectPtr p = project();
+    dxBarBtnAutoSync->setChecked(p && p->Get_AutoSynchronize());
 }
