@@ -36,7 +36,7 @@ QDomDocument LoadXMLDocument(const QString& FileName, const QString& RootName)
 {
     QDomDocument document = ParseXMLFile(FileName);
     const QString root = document.documentElement().tagName();
-    if (root != RootName)
+    if (!RootName.isEmpty() && root != RootName)
         throw EXMLFileError(FileName, QStringLiteral("Failed to load %1: the root element is \"%2\", expected \"%3\".")
                                           .arg(Native(FileName), root, RootName));
     return document;

@@ -6,7 +6,8 @@
 // Reading and writing whole XML documents for the data-binding classes.
 
 // Parses FileName and checks that its document element is named exactly
-// RootName. The parser resolves no external entities and fetches nothing.
+// RootName (any name when RootName is empty). The parser resolves no
+// external entities and fetches nothing.
 // Throws EXMLFileError naming the file when it is missing, cannot be read,
 // is not well-formed or has another root element.
 QDomDocument LoadXMLDocument(const QString& FileName, const QString& RootName);
