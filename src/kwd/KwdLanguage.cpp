@@ -1,5 +1,7 @@
 #include "kwd/KwdLanguage.h"
 
+#include "kwd/XmlText.h"
+
 #include <QDomElement>
 #include <QXmlStreamWriter>
 
@@ -124,11 +126,11 @@ void TKwdLanguage::write(QXmlStreamWriter& writer) const
     for (const Phrase& phrase : m_phrases) {
         writer.writeStartElement(QStringLiteral("Phrase"));
         writer.writeAttribute(QStringLiteral("scope"), QLatin1String(ScopeNames[phrase.key.scope]));
-        writer.writeAttribute(QStringLiteral("language"), phrase.key.language);
-        writer.writeAttribute(QStringLiteral("owner"), phrase.key.owner);
-        writer.writeAttribute(QStringLiteral("field"), phrase.key.field);
-        writer.writeAttribute(QStringLiteral("property"), phrase.key.property);
-        writer.writeCharacters(phrase.text);
+        writer.writeAttribute(QStringLiteral("language"), XmlSafeText(phrase.key.language));
+        writer.writeAttribute(QStringLiteral("owner"), XmlSafeText(phrase.key.owner));
+        writer.writeAttribute(QStringLiteral("field"), XmlSafeText(phrase.key.field));
+        writer.writeAttribute(QStringLiteral("property"), XmlSafeText(phrase.key.property));
+        writer.writeCharacters(XmlSafeText(phrase.text));
         writer.writeEndElement();
     }
 }
@@ -142,9 +144,10 @@ bool TKwdLanguage::read(const QDomElement& parent)
         for (int scope = Table; scope <= Menu; ++scope) {
             if (scopeName != QLatin1String(ScopeNames[scope]))
                 continue;
-            set({Scope(scope), e.attribute(QStringLiteral("language")), e.attribute(QStringLiteral("owner")),
-                 e.attribute(QStringLiteral("field")), e.attribute(QStringLiteral("property"))},
-                e.text());
+            set({Scope(scope), XmlRestoredText(e.attribute(QStringLiteral("language"))),
+                 XmlRestoredText(e.attribute(QStringLiteral("owner"))), XmlRestoredText(e.attribute(QStringLiteral("field"))),
+                 XmlRestoredText(e.attribute(QStringLiteral("property")))},
+                XmlRestoredText(e.text()));
             found = true;
         }
     }

@@ -18,6 +18,8 @@
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
 
+#include "kwd/XmlText.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
@@ -78,8 +80,8 @@ void writeRelationships(QXmlStreamWriter& w, TKwdProject& project)
         relationship->props().writeAttributes(w);
         for (const auto& pair : relationship->pairs()) {
             w.writeStartElement(QStringLiteral("Pair"));
-            w.writeAttribute(QStringLiteral("master"), pair.first);
-            w.writeAttribute(QStringLiteral("detail"), pair.second);
+            w.writeAttribute(QStringLiteral("master"), XmlSafeText(pair.first));
+            w.writeAttribute(QStringLiteral("detail"), XmlSafeText(pair.second));
             w.writeEndElement();
         }
         w.writeEndElement();
@@ -90,7 +92,7 @@ void writeExtensionsAndScripts(QXmlStreamWriter& w, TKwdProject& project)
 {
     for (const auto& extension : project.extensions().all()) {
         w.writeStartElement(QStringLiteral("Extension"));
-        w.writeAttribute(QStringLiteral("name"), extension->name());
+        w.writeAttribute(QStringLiteral("name"), XmlSafeText(extension->name()));
         extension->props().writeAttributes(w);
         w.writeEndElement();
     }
@@ -99,8 +101,8 @@ void writeExtensionsAndScripts(QXmlStreamWriter& w, TKwdProject& project)
         w.writeStartElement(QStringLiteral("CustomScript"));
         const QStringList keys = script->keys();
         for (int i = 0; i < ScriptKeyNames.size() && i < keys.size(); ++i)
-            w.writeAttribute(ScriptKeyNames[i], keys[i]);
-        w.writeCharacters(script->Get_Code());
+            w.writeAttribute(ScriptKeyNames[i], XmlSafeText(keys[i]));
+        w.writeCharacters(XmlSafeText(script->Get_Code()));
         w.writeEndElement();
     }
 }
@@ -117,19 +119,21 @@ void forEachChild(const QDomElement& parent, const QString& name, Visit visit)
 void readOutputFiles(const QDomElement& parent, TKwdOutputFiles& files)
 {
     forEachChild(parent, QStringLiteral("OutputFile"), [&](const QDomElement& e) {
-        files.add(e.attribute(QStringLiteral("Id")), e.attribute(QStringLiteral("FileName")))->props().readAttributes(e);
+        files.add(XmlRestoredText(e.attribute(QStringLiteral("Id"))), XmlRestoredText(e.attribute(QStringLiteral("FileName"))))
+            ->props()
+            .readAttributes(e);
     });
 }
 
 void readTable(const QDomElement& e, TKwdDatabase& database, const std::shared_ptr<TChangeTracker>& tracker)
 {
-    const QString name = e.attribute(QStringLiteral("TableName"));
+    const QString name = XmlRestoredText(e.attribute(QStringLiteral("TableName")));
     if (name.isEmpty() || database.findTable(name))
         return; // an object without a name, or a second one of that name, cannot be addressed
-    auto table = std::make_shared<TKwdTable>(name, e.attribute(QStringLiteral("TableType")), tracker);
+    auto table = std::make_shared<TKwdTable>(name, XmlRestoredText(e.attribute(QStringLiteral("TableType"))), tracker);
     table->props().readAttributes(e);
     forEachChild(e, QStringLiteral("Field"), [&](const QDomElement& f) {
-        const QString fieldName = f.attribute(QStringLiteral("FieldName"));
+        const QString fieldName = XmlRestoredText(f.attribute(QStringLiteral("FieldName")));
         if (fieldName.isEmpty() || table->fields().find(fieldName))
             return;
         auto field = std::make_shared<TKwdField>(tracker);
@@ -152,7 +156,7 @@ void readDatabases(const QDomElement& root, TKwdProject& project)
         project.setDatabase(database);
     }
     forEachChild(root, QStringLiteral("LinkDatabase"), [&](const QDomElement& e) {
-        const QString id = e.attribute(QStringLiteral("DbId"));
+        const QString id = XmlRestoredText(e.attribute(QStringLiteral("DbId")));
         if (id.isEmpty() || project.linkDatabases().find(id))
             return;
         auto link = std::make_shared<TKwdLinkDatabase>(id, project.tracker());
@@ -167,7 +171,8 @@ void readRelationships(const QDomElement& root, TKwdProject& project)
         auto relationship = std::make_shared<TKwdRelationship>(project.tracker());
         relationship->props().readAttributes(e);
         forEachChild(e, QStringLiteral("Pair"), [&](const QDomElement& p) {
-            relationship->AddFieldPair(p.attribute(QStringLiteral("master")), p.attribute(QStringLiteral("detail")));
+            relationship->AddFieldPair(XmlRestoredText(p.attribute(QStringLiteral("master"))),
+                                       XmlRestoredText(p.attribute(QStringLiteral("detail"))));
         });
         project.relationships().push_back(relationship);
     });
@@ -176,18 +181,18 @@ void readRelationships(const QDomElement& root, TKwdProject& project)
 void readExtensionsAndScripts(const QDomElement& root, TKwdProject& project)
 {
     forEachChild(root, QStringLiteral("Extension"), [&](const QDomElement& e) {
-        project.extensions().ensure(e.attribute(QStringLiteral("name")))->props().readAttributes(e);
+        project.extensions().ensure(XmlRestoredText(e.attribute(QStringLiteral("name"))))->props().readAttributes(e);
     });
     project.extensionSettings().read(root, QStringLiteral("ExtensionSetting"));
     forEachChild(root, QStringLiteral("CustomScript"), [&](const QDomElement& e) {
         QStringList keys;
         for (const QString& keyName : ScriptKeyNames)
-            keys << e.attribute(keyName);
+            keys << XmlRestoredText(e.attribute(keyName));
         if (project.findScript(keys))
             return;
         auto script = std::make_shared<TKwdCustomScript>(project.tracker());
         script->setKeys(keys);
-        script->Set_Code(e.text());
+        script->Set_Code(XmlRestoredText(e.text()));
         project.customScripts().push_back(script);
     });
 }

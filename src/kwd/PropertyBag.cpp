@@ -1,5 +1,6 @@
 #include "kwd/PropertyBag.h"
 
+#include "kwd/XmlText.h"
 #include "model/EModelError.h"
 
 #include <QDomElement>
@@ -179,7 +180,7 @@ void TPropertyBag::writeAttributes(QXmlStreamWriter& writer) const
         const QVariant& current = at(i);
         if (def.transient || (current == def.defaultValue && current.isNull() == def.defaultValue.isNull()))
             continue;
-        writer.writeAttribute(def.name, current.isNull() && def.nullable ? QString() : valueToText(current));
+        writer.writeAttribute(def.name, current.isNull() && def.nullable ? QString() : XmlSafeText(valueToText(current)));
     }
 }
 
@@ -192,7 +193,7 @@ void TPropertyBag::readAttributes(const QDomElement& element)
         if (index < 0 || m_table->at(index).transient)
             continue;
         const TPropertyDef& def = m_table->at(index);
-        const QString text = attribute.nodeValue();
+        const QString text = XmlRestoredText(attribute.nodeValue());
         QVariant converted;
         if (def.nullable && text.isEmpty())
             m_values[size_t(index)] = QVariant();

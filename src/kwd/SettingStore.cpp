@@ -1,5 +1,7 @@
 #include "kwd/SettingStore.h"
 
+#include "kwd/XmlText.h"
+
 #include <QDomElement>
 #include <QXmlStreamWriter>
 
@@ -84,9 +86,9 @@ void TSettingStore::write(QXmlStreamWriter& writer, const QString& elementName) 
 {
     for (const Entry& entry : m_values) {
         writer.writeStartElement(elementName);
-        writer.writeAttribute(QStringLiteral("name"), entry.name);
+        writer.writeAttribute(QStringLiteral("name"), XmlSafeText(entry.name));
         writer.writeAttribute(QStringLiteral("type"), typeName(entry.value));
-        writer.writeCharacters(valueText(entry.value));
+        writer.writeCharacters(XmlSafeText(valueText(entry.value)));
         writer.writeEndElement();
     }
 }
@@ -94,8 +96,10 @@ void TSettingStore::write(QXmlStreamWriter& writer, const QString& elementName) 
 void TSettingStore::read(const QDomElement& parent, const QString& elementName)
 {
     for (QDomElement e = parent.firstChildElement(elementName); !e.isNull(); e = e.nextSiblingElement(elementName)) {
-        const QString name = e.attribute(QStringLiteral("name"));
-        if (!name.isEmpty())
-            m_values.insert(name.toLower(), Entry{name, typedValue(e.attribute(QStringLiteral("type")), e.text())});
+        const QString name = XmlRestoredText(e.attribute(QStringLiteral("name")));
+        if (!name.isEmpty()) {
+            const QVariant value = typedValue(e.attribute(QStringLiteral("type")), XmlRestoredText(e.text()));
+            m_values.insert(name.toLower(), Entry{name, value});
+        }
     }
 }

@@ -123,6 +123,24 @@ TEST_F(ProjectFileTest, EverythingTheProjectKeepsComesBackAfterOpening)
     EXPECT_TRUE(project->Get_Extensions()->Get_Item("Captcha")->Get_Enabled());
 }
 
+TEST_F(ProjectFileTest, TextsWithControlCharactersSurviveSaving)
+{
+    // Pasted texts may hold characters XML cannot carry as they are.
+    const QString pasted = QString("a\x01b\x0b") + QChar(0xFFFE) + "c\td\r\ne";
+    root->Get_Project()->Set_UserStyles(pasted);
+    root->Get_Project()->Get_Database()->Get_Table("Orders")->Set_TableCaption(pasted);
+    root->SetSetting("Pasted", pasted);
+    root->Get_Project()->Get_Language()->SetTablePhrase("fr", "Orders", "TblCaption", pasted);
+    root->SaveProject(path("pasted.vxp"));
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    root->OpenProject(path("pasted.vxp"), false);
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "") << "the saved file opens again";
+    EXPECT_EQ(root->Get_Project()->Get_UserStyles(), pasted);
+    EXPECT_EQ(root->Get_Project()->Get_Database()->Get_Table("Orders")->Get_TableCaption(), pasted);
+    EXPECT_EQ(root->GetSetting("Pasted").toString(), pasted);
+    EXPECT_EQ(root->Get_Project()->Get_Language()->GetTablePhrase("fr", "Orders", "TblCaption"), pasted);
+}
+
 TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileWhole)
 {
     root->SaveProject(path("shop.vxp"));

@@ -4,6 +4,7 @@
 #include "kwd/DelimitedText.h"
 #include "kwd/KwdField.h"
 #include "kwd/KwdTable.h"
+#include "kwd/XmlText.h"
 #include "model/EModelError.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +139,23 @@ TEST(DelimitedText, RoundTripsLabelsThatNeedQuotes)
     // Outside quotes a blank separates entries too.
     EXPECT_EQ(SplitDelimitedText("a b|c", '|'), (QStringList{"a", "b", "c"}));
     EXPECT_TRUE(SplitDelimitedText("", '|').isEmpty());
+}
+
+TEST(XmlText, EveryCharacterComesBackAndPlainTextsStayAsTheyAre)
+{
+    EXPECT_EQ(XmlSafeText("C:\\path\\a.vxp"), "C:\\path\\a.vxp");
+    EXPECT_EQ(XmlSafeText("tab\tand\nlines"), "tab\tand\nlines");
+    QString every;
+    for (char16_t c = 1; c < 0x80; ++c)
+        every += QChar(c);
+    every += QChar(0xE000);
+    every += QChar(0xE0FF);
+    every += QChar(0xFFFE);
+    every += QChar(0xFFFF);
+    every += QChar(0xE000);
+    EXPECT_EQ(XmlRestoredText(XmlSafeText(every)), every);
+    for (QChar c : XmlSafeText(every)) {
+        const bool carried = c.unicode() >= 0x20 || c == '\t' || c == '\n';
+        EXPECT_TRUE(carried && c.unicode() < 0xFFFE) << int(c.unicode());
+    }
 }
