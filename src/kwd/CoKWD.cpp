@@ -583,6 +583,10 @@ QString TCoKWD::AddLinkDatabase(const QVariant& dbName, const QVariant& dbType, 
                                 const QVariant& Encoding)
 {
     beginCommand();
+    if (dbName.toString().trimmed().isEmpty()) {
+        fail(QStringLiteral("A linked database needs a name."));
+        return QString();
+    }
     const TSchemaConnection connection = makeConnection(dbName, dbType, dbPath, dbPhyPath, dbUseServerMappath,
                                                         dbConnStr, dbSchema, dbHost, dbPort, dbUID, dbPWD, dbSID,
                                                         dbConnectMethod, URL, Encoding);
@@ -608,6 +612,10 @@ bool TCoKWD::UpdateLinkDatabase(const QString& databaseId, const QVariant& dbNam
     const auto link = m_project->linkDatabases().find(databaseId);
     if (!link) {
         fail(QStringLiteral("Linked database '%1' not found.").arg(databaseId));
+        return false;
+    }
+    if (dbName.toString().trimmed().isEmpty()) {
+        fail(QStringLiteral("A linked database needs a name."));
         return false;
     }
     const TSchemaConnection connection = makeConnection(dbName, dbType, dbPath, dbPhyPath, dbUseServerMappath,
@@ -640,6 +648,8 @@ void TCoKWD::RemoveLinkDatabase(const QString& databaseId)
 
 void TCoKWD::AddLinkTable(const QString& databaseId, const QString& tableName, const QString& linkedTableName)
 {
+    // tableName is the table as the linked database lists it; linkedTableName
+    // the name under which it joins the project.
     beginCommand();
     const auto database = m_project->requireDatabase();
     const auto link = m_project->linkDatabases().find(databaseId);
@@ -647,17 +657,19 @@ void TCoKWD::AddLinkTable(const QString& databaseId, const QString& tableName, c
         return;
     if (!link)
         return fail(QStringLiteral("Linked database '%1' not found.").arg(databaseId));
-    if (database->findTable(tableName))
-        return fail(QStringLiteral("Table '%1' already exists.").arg(tableName));
+    if (tableName.trimmed().isEmpty() || linkedTableName.trimmed().isEmpty())
+        return fail(QStringLiteral("A linked table needs a table name and a linked table name."));
+    if (database->findTable(linkedTableName))
+        return fail(QStringLiteral("Table '%1' already exists.").arg(linkedTableName));
     TSchemaObject object;
-    if (!readObject(link->connection(), linkedTableName, object))
+    if (!readObject(link->connection(), tableName, object))
         return;
     if (object.name.isEmpty())
-        return fail(QStringLiteral("Table '%1' not found in the linked database.").arg(linkedTableName));
-    const auto table = database->tables().add(tableName, QStringLiteral("LINKTABLE"));
+        return fail(QStringLiteral("Table '%1' not found in the linked database.").arg(tableName));
+    const auto table = database->tables().add(linkedTableName, QStringLiteral("LINKTABLE"));
     table->setReadOnly(QStringLiteral("LinkDatabaseId"), link->id());
     table->applySchema(object);
-    table->setReadOnly(QStringLiteral("SchemaName"), linkedTableName);
+    table->setReadOnly(QStringLiteral("SchemaName"), tableName);
 }
 
 

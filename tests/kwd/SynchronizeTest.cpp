@@ -238,7 +238,7 @@ TEST_F(SynchronizeTest, LinkedDatabasesAndTheirTables)
                                              "DIRECT", "", "");
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(project->Get_LinkDatabases()->Get_ItemById(id)->Get_DbHost(), "crmhost");
-    root->AddLinkTable(id, "CrmCustomers", "Customers");
+    root->AddLinkTable(id, "Customers", "CrmCustomers");
     ASSERT_EQ(error(), "");
     EXPECT_EQ(table("CrmCustomers")->Get_TableType(), "LINKTABLE");
     EXPECT_EQ(table("CrmCustomers")->Get_LinkDatabaseId(), id);
@@ -257,6 +257,25 @@ TEST_F(SynchronizeTest, LinkedDatabasesAndTheirTables)
     EXPECT_TRUE(root->AddLinkDatabase("crm", "MySQL", "", "", false, "", "", "h", "", "u", "p", "", "", "", "")
                     .isEmpty());
     EXPECT_EQ(error(), "access denied");
+}
+
+TEST_F(SynchronizeTest, LinkedDatabasesAndTablesRefuseEmptyNames)
+{
+    const QString id = root->AddLinkDatabase("crm", "MySQL", "", "", false, "", "", "crmhost", "3306", "u", "p", "",
+                                             "DIRECT", "", "");
+    ASSERT_FALSE(id.isEmpty());
+    struct Case { const char* table; const char* linked; };
+    for (const Case& c : {Case{"Customers", ""}, Case{"", "CrmCustomers"}, Case{"Customers", "  "}}) {
+        root->AddLinkTable(id, c.table, c.linked);
+        EXPECT_NE(error(), "") << c.table << "/" << c.linked;
+    }
+    EXPECT_EQ(database->Get_TableCount(), 3) << "nothing was added";
+    EXPECT_TRUE(root->AddLinkDatabase(" ", "MySQL", "", "", false, "", "", "h", "", "u", "p", "", "", "", "")
+                    .isEmpty());
+    EXPECT_NE(error(), "");
+    EXPECT_FALSE(root->UpdateLinkDatabase(id, "", "MySQL", "", "", false, "", "", "h", "", "u", "p", "", "", "", ""));
+    EXPECT_NE(error(), "");
+    EXPECT_EQ(project->Get_LinkDatabases()->Get_Item(1)->Get_DbHost(), "crmhost") << "left as it was";
 }
 
 TEST_F(SynchronizeTest, ObjectsWithoutKeyFieldsWarnWhenSwitchedOnForGeneration)
