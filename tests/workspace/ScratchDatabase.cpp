@@ -1,0 +1,124 @@
+#include "ScratchDatabase.h"
+
+#include "model/KWD.h"
+#include "support/TestDatabases.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+QString uniqueName()
+{
+    return QStringLiteral("vxsync_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+QString sqliteConnectionString(const QString& file)
+{
+    return QStringLiteral("DRIVER=SQLite3;Database=") + file;
+}
+}
+
+ScratchDatabase::ScratchDatabase(Kind kind)
+    : m_kind(kind), m_name(uniqueName())
+{
+}
+
+std::unique_ptr<ScratchDatabase> ScratchDatabase::create(Kind kind)
+{
+    const bool configured = kind == PostgreSQL ? TestDatabases::postgres().isSet()
+                          : kind == MariaDB    ? TestDatabases::mariadb().isSet()
+                                               : !TestDatabases::odbcSqliteDsn().isEmpty();
+    if (!configured)
+        return nullptr;
+    std::unique_ptr<ScratchDatabase> scratch(new ScratchDatabase(kind));
+    if (kind == PostgreSQL)
+        scratch->exec({"CREATE SCHEMA " + scratch->m_name});
+    else if (kind == MariaDB)
+        scratch->exec({"CREATE DATABASE " + scratch->m_name});
+    return scratch;
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    if (m_kind == PostgreSQL)
+        exec({"DROP SCHEMA " + m_name + " CASCADE"});
+    else if (m_kind == MariaDB)
+        exec({"DROP DATABASE " + m_name});
+}
+
+const char* ScratchDatabase::kindName(Kind kind)
+{
+    return kind == PostgreSQL ? "PostgreSQL" : kind == MariaDB ? "MariaDB" : "SQLite";
+}
+
+QString ScratchDatabase::pageKind() const
+{
+    return m_kind == PostgreSQL ? QStringLiteral("PostgreSQL")
+         : m_kind == MariaDB    ? QStringLiteral("MySQL")
+                                : QStringLiteral("ODBC");
+}
+
+QString ScratchDatabase::exec(const QStringList& statements) const
+{
+    const QString name = connectionName();
+    QString failure;
+    {
+        QSqlDatabase db = m_kind == PostgreSQL ? TestDatabases::openPostgres(name)
+                        : m_kind == MariaDB    ? TestDatabases::openMariaDb(name)
+                                               : TestDatabases::openOdbc(name, sqliteConnectionString(m_folder.filePath("test.db")));
+        for (const QString& statement : statements) {
+            QString sql = statement;
+            // Statements name the scratch schema or database where the dialect needs it.
+            if (m_kind == PostgreSQL && !statement.contains(m_name))
+                QSqlQuery(db).exec("SET search_path TO " + m_name);
+            if (m_kind == MariaDB && !statement.contains(m_name))
+                QSqlQuery(db).exec("USE " + m_name);
+            QSqlQuery query(db);
+            if (!query.exec(sql) && failure.isEmpty())
+                failure = sql + ": " + query.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
+}
+
+QString ScratchDatabase::changeColumnType(const QString& table, const QString& column, const QString& type) const
+{
+    if (m_kind == PostgreSQL)
+        return "ALTER TABLE " + table + " ALTER COLUMN " + column + " TYPE " + type;
+    if (m_kind == MariaDB)
+        return "ALTER TABLE " + table + " MODIFY COLUMN " + column + " " + type;
+    return QString();
+}
+
+void ScratchDatabase::connect(const _KWDPtr& root) const
+{
+    if (m_kind == PostgreSQL) {
+        const ServerAddress pg = TestDatabases::postgres();
+        root->Connect(pg.database, "PostgreSQL", "", "", false, "", m_name, pg.host, QString::number(pg.port), pg.user,
+                      pg.password, "", "DIRECT", "", "");
+    } else if (m_kind == MariaDB) {
+        const ServerAddress maria = TestDatabases::mariadb();
+        root->Connect(m_name, "MySQL", "", "", false, "", "", maria.host, QString::number(maria.port), maria.user,
+                      maria.password, "", "DIRECT", "", "");
+    } else {
+        root->Connect("scratch", "ODBC", "", "", false, sqliteConnectionString(m_folder.filePath("test.db")), "", "",
+                      "", "", "", "", "DIRECT", "", "");
+    }
+}
+
+void ScratchDatabase::misdirect(const _KWDDatabasePtr& database) const
+{
+    if (m_kind == SQLite)
+        database->Set_DbConnStr(sqliteConnectionString(m_folder.filePath("missing/none.db")));
+    else
+        database->Set_DbName(m_name + "_missing");
+}
+
+QString ScratchDatabase::connectionName() const
+{
+    return QStringLiteral("scratch-") + QUuid::createUuid().toString(QUuid::Id128);
+}

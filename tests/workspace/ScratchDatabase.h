@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/KWDFwd.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A private database on one of the test servers, removed again at the end:
+// a schema of its own on PostgreSQL, a database of its own on MariaDB, a file
+// of its own for SQLite through ODBC. Tests change its schema behind the
+// project's back and see the project follow.
+class ScratchDatabase
+{
+public:
+    enum Kind { PostgreSQL, MariaDB, SQLite };
+
+    // Null when the server of that kind is not configured (the caller skips).
+    static std::unique_ptr<ScratchDatabase> create(Kind kind);
+    ~ScratchDatabase();
+
+    static const char* kindName(Kind kind);
+    Kind kind() const { return m_kind; }
+    // The kind text the Database page shows for this database.
+    QString pageKind() const;
+
+    // Runs statements in order; the first failure is returned as its text.
+    QString exec(const QStringList& statements) const;
+    // A column's type change in this dialect; empty where the dialect has none.
+    QString changeColumnType(const QString& table, const QString& column, const QString& type) const;
+    // Connects the model's open project to the database.
+    void connect(const _KWDPtr& root) const;
+    // Points the project's stored connection at a database that does not exist.
+    void misdirect(const _KWDDatabasePtr& database) const;
+
+private:
+    explicit ScratchDatabase(Kind kind);
+    QString connectionName() const;
+
+    Kind m_kind;
+    QString m_name;          // schema, database or file name
+    QTemporaryDir m_folder;  // the SQLite file's folder
+};

@@ -1,0 +1,425 @@
+// Synchronising a project with a database whose schema the test changes on
+// PostgreSQL, MariaDB and SQLite: the question, the report, the messages, the
+// refusal of another database kind, a failed comparison that keeps the
+// working connection, one object at a time, and the automatic switch.
+
+#include "ScratchDatabase.h"
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "model/KWD.h"
+#include "support/ModalAnswerer.h"
+#include "support/TestDatabases.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString Altered = "The database has been altered. Do you want to synchronize this project with it?";
+const QString Synchronized = "Project has been successfully synchronized with the database.";
+const QString ViewReport = "Do you want to view the report of synchronization?";
+
+// What a message box showed and which buttons it offered.
+struct Shown
+{
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+Shown describe(QWidget* dialog)
+{
+    Shown shown;
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+        shown.text = box->text();
+        shown.icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            shown.buttons << button->text().remove('&');
+    }
+    return shown;
+}
+
+// Records every message box and answers it with the next button given.
+class MessageLog
+{
+public:
+    void answer(ModalAnswerer& answerer, const QString& button)
+    {
+        answerer.answer([this, button](QWidget* dialog) {
+            shown.push_back(describe(dialog));
+            QAbstractButton* b = ModalAnswerer::findButton(dialog, button);
+            ASSERT_NE(b, nullptr) << "no button " << button.toStdString();
+            b->click();
+        });
+    }
+    std::vector<Shown> shown;
+};
+
+// Fails the test for any modal dialog that opens while it lives, and closes
+// that dialog so the test goes on.
+class NoDialog : public QObject
+{
+public:
+    NoDialog()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "unexpected dialog: " << describe(modal).text.toStdString();
+                modal->close();
+            }
+        });
+        m_timer.start(0);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// Catches what the program hands to the desktop to open.
+class OpenedFiles : public QObject
+{
+    Q_OBJECT
+public:
+    OpenedFiles() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler("file"); }
+    QStringList paths;
+
+public slots:
+    void open(const QUrl& url) { paths << url.toLocalFile(); }
+};
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class SynchronizeDatabase : public ::testing::TestWithParam<ScratchDatabase::Kind>
+{
+protected:
+    void SetUp() override
+    {
+        scratch = ScratchDatabase::create(GetParam());
+        if (!scratch) {
+            if (TestDatabases::required())
+                FAIL() << ScratchDatabase::kindName(GetParam()) << " is not configured";
+            GTEST_SKIP() << ScratchDatabase::kindName(GetParam()) << " is not configured";
+        }
+        ASSERT_EQ(scratch->exec({"CREATE TABLE orders (id integer PRIMARY KEY, customer varchar(40), note varchar(100))",
+                                 "CREATE TABLE gone (id integer PRIMARY KEY)"}),
+                  "");
+        form = std::make_unique<TMainForm>();
+        ModelRoot->NewProject("sync");
+        ProjectName = "sync";
+        ModelProject = ModelRoot->Get_Project();
+        scratch->connect(ModelRoot);
+        ASSERT_EQ(errorText(), "");
+        DatabaseName = "scratch";
+        form->cbDbType->setCurrentIndex(form->cbDbType->findText(scratch->pageKind()));
+        ASSERT_EQ(form->cbDbType->currentText(), scratch->pageKind());
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        ProjectName.clear();
+        ProjectFileName.clear();
+        DatabaseName.clear();
+        ModelProject.reset();
+    }
+
+    static QString errorText() { return ModelRoot->Get_Project()->Get_ErrorText(); }
+    static _KWDDatabasePtr database() { return ModelRoot->Get_Project()->Get_Database(); }
+    static _KWDTablePtr table(const QString& name) { return database()->Get_Table(QVariant(name)); }
+    static _KWDFieldPtr field(const QString& tableName, const QString& fieldName)
+    {
+        const _KWDTablePtr t = table(tableName);
+        return t ? t->Get_Fields()->Get_Item(QVariant(fieldName)) : nullptr;
+    }
+
+    // The tree node of an object (or of its field), made when the tree does
+    // not show it yet.
+    QTreeWidgetItem* treeNode(const QString& group, const QString& object, const QString& fieldName = QString())
+    {
+        QTreeWidget* tree = form->TreeView1;
+        if (!tree->topLevelItem(0))
+            tree->addTopLevelItem(new QTreeWidgetItem({DatabaseName}));
+        QTreeWidgetItem* node = tree->topLevelItem(0);
+        for (const QString& text : {group, object, fieldName}) {
+            if (text.isEmpty())
+                break;
+            QTreeWidgetItem* child = nullptr;
+            for (int i = 0; i < node->childCount() && !child; ++i) {
+                if (node->child(i)->text(0).compare(text, Qt::CaseInsensitive) == 0)
+                    child = node->child(i);
+            }
+            node = child ? child : new QTreeWidgetItem(node, {text});
+        }
+        return node;
+    }
+
+    std::unique_ptr<ScratchDatabase> scratch;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+TEST_P(SynchronizeDatabase, AlteredDatabaseFollowsOnYesKeepsSettingsAndOffersTheReport)
+{
+    field("orders", "customer")->Set_FieldCaption("Client");
+    table("orders")->Set_TableCaption("All orders");
+    QStringList changes = {"ALTER TABLE orders ADD COLUMN shipped varchar(20)", "ALTER TABLE orders DROP COLUMN note",
+                           "CREATE TABLE newcomer (id integer PRIMARY KEY)", "DROP TABLE gone"};
+    const QString typeChange = scratch->changeColumnType("orders", "customer", "varchar(80)");
+    if (!typeChange.isEmpty())
+        changes << typeChange;
+    ASSERT_EQ(scratch->exec(changes), "");
+
+    OpenedFiles opened;
+    ModalAnswerer answerer;
+    MessageLog log;
+    log.answer(answerer, "Yes");
+    log.answer(answerer, "Yes");
+    form->dxBarBtnSync->trigger();
+
+    ASSERT_EQ(log.shown.size(), 2u);
+    EXPECT_EQ(log.shown[0].text, Altered);
+    EXPECT_EQ(log.shown[0].icon, QMessageBox::Question);
+    EXPECT_EQ(log.shown[1].text, Synchronized + "\n\n" + ViewReport);
+    EXPECT_EQ(log.shown[1].icon, QMessageBox::Information);
+    EXPECT_EQ(errorText(), "");
+
+    ASSERT_TRUE(field("orders", "shipped"));
+    EXPECT_FALSE(field("orders", "note"));
+    EXPECT_TRUE(table("newcomer"));
+    EXPECT_FALSE(table("gone"));
+    EXPECT_EQ(field("orders", "customer")->Get_FieldCaption(), "Client");
+    EXPECT_EQ(table("orders")->Get_TableCaption(), "All orders");
+    if (!typeChange.isEmpty())
+        EXPECT_EQ(field("orders", "customer")->Get_FieldSize(), 80);
+
+    const QString report = ModelProject->Get_SyncReportFile();
+    ASSERT_EQ(opened.paths, QStringList{report});
+    const QString text = readFile(report);
+    for (const char* line : {"Field added: orders.shipped", "Field removed: orders.note", "Object added: newcomer",
+                             "Object removed: gone"})
+        EXPECT_TRUE(text.contains(line, Qt::CaseInsensitive)) << line << "\n" << text.toStdString();
+    if (!typeChange.isEmpty())
+        EXPECT_TRUE(text.contains("Field changed: orders.customer")) << text.toStdString();
+    EXPECT_TRUE(form->dxBarBtnSync->isEnabled());
+}
+
+TEST_P(SynchronizeDatabase, UnalteredDatabaseSaysSoAndNoOnTheQuestionChangesNothing)
+{
+    {
+        ModalAnswerer answerer;
+        MessageLog log;
+        log.answer(answerer, "OK");
+        form->dxBarBtnSync->trigger();
+        ASSERT_EQ(log.shown.size(), 1u);
+        EXPECT_EQ(log.shown[0].text, "The database has not been altered.");
+        EXPECT_EQ(log.shown[0].icon, QMessageBox::Information);
+    }
+    ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
+    ModalAnswerer answerer;
+    MessageLog log;
+    log.answer(answerer, "No");
+    form->dxBarBtnSync->trigger();
+    ASSERT_EQ(log.shown.size(), 1u);
+    EXPECT_EQ(log.shown[0].text, Altered);
+    EXPECT_FALSE(field("orders", "shipped")) << "nothing is synchronised on No";
+    EXPECT_TRUE(form->dxBarBtnSync->isEnabled());
+}
+
+TEST_P(SynchronizeDatabase, AnotherDatabaseKindIsRefusedBeforeAnythingIsWritten)
+{
+    bool pageStepRan = false;
+    form->setSyncPageSteps({[&] { return pageStepRan = true; }, [&] { pageStepRan = true; return QString("x"); },
+                            [&] { pageStepRan = true; }});
+    form->cbDbType->setCurrentIndex(form->cbDbType->findText("Microsoft Access"));
+    const QString storedType = database()->Get_DbType();
+
+    ModalAnswerer answerer;
+    MessageLog log;
+    log.answer(answerer, "OK");
+    form->dxBarBtnSync->trigger();
+
+    ASSERT_EQ(log.shown.size(), 1u);
+    EXPECT_EQ(log.shown[0].text, "Changing database type of a project is not allowed. Synchronization cancelled.");
+    EXPECT_EQ(log.shown[0].icon, QMessageBox::Critical);
+    EXPECT_FALSE(pageStepRan);
+    EXPECT_EQ(database()->Get_DbType(), storedType);
+    EXPECT_EQ(DatabaseName, "scratch");
+}
+
+// A typing mistake on the Database page must not break a project that works:
+// the page's values stay in the project only when the comparison succeeds.
+TEST_P(SynchronizeDatabase, FailedComparisonPutsTheWorkingConnectionBack)
+{
+    const QString name = database()->Get_DbName();
+    const QString connStr = database()->Get_DbConnStr();
+    const QString password = database()->Get_DbPwd();
+    const QString secret = "Typo-Secret-42";
+    form->setSyncPageSteps({[] { return true; }, [] { return QString("typo"); },
+                            [&] {
+                                scratch->misdirect(database());
+                                database()->Set_DbPwd(secret);
+                            }});
+    {
+        ModalAnswerer answerer;
+        MessageLog log;
+        log.answer(answerer, "OK");
+        form->dxBarBtnSync->trigger();
+        ASSERT_EQ(log.shown.size(), 1u);
+        EXPECT_EQ(log.shown[0].icon, QMessageBox::Critical);
+        EXPECT_FALSE(log.shown[0].text.isEmpty());
+        EXPECT_FALSE(log.shown[0].text.contains(secret));
+        EXPECT_EQ(log.shown[0].buttons, QStringList{"OK"}) << "no report to view after a failed comparison";
+    }
+    EXPECT_EQ(database()->Get_DbName(), name);
+    EXPECT_EQ(database()->Get_DbConnStr(), connStr);
+    EXPECT_EQ(database()->Get_DbPwd(), password);
+    EXPECT_EQ(DatabaseName, "scratch");
+
+    form->setSyncPageSteps({});
+    ModalAnswerer answerer;
+    MessageLog log;
+    log.answer(answerer, "OK");
+    form->dxBarBtnSync->trigger();
+    ASSERT_EQ(log.shown.size(), 1u);
+    EXPECT_EQ(log.shown[0].text, "The database has not been altered.") << "the project still works";
+}
+
+TEST_P(SynchronizeDatabase, OneObjectFromItsFieldNodeIsComparedSynchronisedAndNamed)
+{
+    QTreeWidgetItem* refreshed = nullptr;
+    form->setSyncObjectRefresh([&](QTreeWidgetItem* node) { refreshed = node; });
+    QTreeWidgetItem* objectNode = treeNode("Tables", "orders");
+    form->TreeView1->setCurrentItem(treeNode("Tables", "orders", "id"));
+    ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
+
+    const struct
+    {
+        const char* message;
+        bool refreshes;
+    } rounds[] = {{"The table 'orders' has been successfully synchronized with the database.", true},
+                  {"The table 'orders' has not been altered.", false}};
+    for (const auto& round : rounds) {
+        refreshed = nullptr;
+        ModalAnswerer answerer;
+        MessageLog log;
+        log.answer(answerer, "OK");
+        form->dxBarBtnSyncTable->trigger();
+        ASSERT_EQ(log.shown.size(), 1u);
+        EXPECT_EQ(log.shown[0].text, round.message);
+        EXPECT_EQ(log.shown[0].icon, QMessageBox::Information);
+        EXPECT_EQ(refreshed, round.refreshes ? objectNode : nullptr);
+        EXPECT_TRUE(field("orders", "shipped"));
+    }
+}
+
+TEST_P(SynchronizeDatabase, OneObjectForAnotherCommandIsSynchronisedSilently)
+{
+    form->TreeView1->setCurrentItem(treeNode("Tables", "orders"));
+    ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
+    {
+        NoDialog noDialog;
+        form->dxBarBtnSyncTableClick(nullptr);
+    }
+    EXPECT_TRUE(field("orders", "shipped"));
+    EXPECT_EQ(form->TreeView1->property("Tag").toInt(), 2);
+}
+
+TEST_P(SynchronizeDatabase, SettingsAndTheSwitchSurviveSaveAndAnAutomaticOpen)
+{
+    field("orders", "customer")->Set_FieldCaption("Client");
+    form->dxBarBtnAutoSync->trigger();
+    ASSERT_TRUE(form->dxBarBtnAutoSync->isChecked());
+    EXPECT_TRUE(ModelProject->Get_AutoSynchronize());
+    QTemporaryDir folder;
+    const QString file = folder.filePath("sync.vxp");
+    ModelRoot->SaveProject(file);
+    ASSERT_EQ(errorText(), "");
+    ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
+
+    ModelRoot->NewProject("other");
+    ModelRoot->OpenProject(file, true);
+    ModelProject = ModelRoot->Get_Project();
+    ASSERT_EQ(errorText(), "");
+    ASSERT_EQ(ModelProject->Get_OpenErrorText(), "");
+    EXPECT_TRUE(ModelProject->Get_AutoSynchronize());
+    EXPECT_EQ(field("orders", "customer")->Get_FieldCaption(), "Client");
+    EXPECT_TRUE(field("orders", "shipped")) << "opened with automatic synchronisation";
+    EXPECT_TRUE(readFile(ModelProject->Get_SyncReportFile()).contains("Field added: orders.shipped"));
+
+    form->dxBarBtnAutoSync->setChecked(false);
+    form->ShowAutoSyncState();
+    EXPECT_TRUE(form->dxBarBtnAutoSync->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SynchronizeDatabase,
+                         ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB,
+                                           ScratchDatabase::SQLite),
+                         [](const auto& info) { return std::string(ScratchDatabase::kindName(info.param)); });
+
+TEST(SynchronizeCommand, DoesNothingWithoutProjectOrDatabase)
+{
+    auto form = std::make_unique<TMainForm>();
+    NoDialog noDialog;
+    ProjectName.clear();
+    form->dxBarBtnSync->trigger();
+    ProjectName = "empty";
+    ModelRoot->NewProject("empty");
+    form->dxBarBtnSync->trigger();
+    EXPECT_TRUE(form->dxBarBtnSync->isEnabled());
+    ProjectName.clear();
+    form.reset();
+    ModelProject.reset();
+}
+
+TEST(SynchronizeCommand, DatabaseKindChangesByPageKindStoredTypeAndConnectionString)
+{
+    const struct
+    {
+        const char* page;
+        const char* stored;
+        const char* connStr;
+        bool changed;
+    } cases[] = {
+        {"PostgreSQL", "PostgreSQL", "", false},
+        {"mysql", "MySQL", "", false},
+        {"Microsoft Access", "ACCESS", "", false},
+        {"MySQL", "ACCESS", "", true},
+        {"Connection String", "CONNECTIONSTRING", "", false},
+        {"Microsoft SQL Server", "CONNECTIONSTRING", "Provider=SQLNCLI11;Server=s", false},
+        {"Microsoft SQL Server", "CONNECTIONSTRING", "Provider=sqloledb;Server=s", false},
+        {"MySQL", "CONNECTIONSTRING", "Driver={MySQL ODBC 8.0 Driver};Server=s", false},
+        {"PostgreSQL", "CONNECTIONSTRING", "Driver={PostgreSQL Unicode}", false},
+        {"Oracle", "CONNECTIONSTRING", "Provider=OraOLEDB.Oracle", false},
+        {"MySQL", "CONNECTIONSTRING", "Driver={PostgreSQL Unicode}", true},
+        {"Microsoft SQL Server", "SQL Server", "", false},
+        {"Microsoft SQL Server", "Microsoft SQL Server 2019", "", false},
+        {"Microsoft SQL Server", "MySQL", "", true},
+        {"ODBC", "PostgreSQL", "", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMainForm::DatabaseTypeChanged(c.page, c.stored, c.connStr), c.changed)
+            << c.page << " / " << c.stored << " / " << c.connStr;
+}
+
+#include "SynchronizationTest.moc"
