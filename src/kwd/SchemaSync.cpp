@@ -12,6 +12,21 @@
 
 namespace {
 
+// The quoting style word the program reads ("Bracket", "Double", ...); empty
+// when the database named no quote, so the program goes by the database kind.
+QString quoteStyleOf(const QString& quoteStart)
+{
+    if (quoteStart == QLatin1String("["))
+        return QStringLiteral("Bracket");
+    if (quoteStart == QLatin1String("\""))
+        return QStringLiteral("Double");
+    if (quoteStart == QLatin1String("'"))
+        return QStringLiteral("Single");
+    if (quoteStart == QLatin1String("`"))
+        return QStringLiteral("Back");
+    return QString();
+}
+
 const TSchemaObject* findObject(const TSchemaInfo& schema, const QString& name)
 {
     for (const TSchemaObject& object : schema.objects) {
@@ -36,7 +51,7 @@ void TSchemaSync::applyServerInfo(TKwdDatabase& database, TKwdProject& project, 
     p.set(QStringLiteral("QuoteStart"), schema.quoteStart);
     p.set(QStringLiteral("QuoteEnd"), schema.quoteEnd);
     p.set(QStringLiteral("DbVar"), QStringLiteral("conn"));
-    project.props().set(QStringLiteral("SqlQuoteStyle"), schema.quoteStart + schema.quoteEnd);
+    project.props().set(QStringLiteral("SqlQuoteStyle"), quoteStyleOf(schema.quoteStart));
 }
 
 QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema, bool onDemand)

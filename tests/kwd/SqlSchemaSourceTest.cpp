@@ -105,6 +105,7 @@ TEST(SqlSchemaSource, MariaDbConnectReadsTablesViewsAndFields)
     expectOrdersRead(root, table, view);
     EXPECT_GT(root->Get_Project()->Get_Database()->Get_DbServerVersion().toInt(), 50000);
     EXPECT_EQ(root->Get_Project()->Get_Database()->Get_QuoteStart(), "`");
+    EXPECT_EQ(root->Get_Project()->Get_SqlQuoteStyle(), "Back");
 
     exec(TestDatabases::openMariaDb, {"DROP VIEW " + view, "DROP TABLE " + table});
 }

@@ -50,6 +50,7 @@ TEST_F(SynchronizeTest, ConnectReadsTheObjectsWithTheirFieldsAndKeepsTheConnecti
     EXPECT_EQ(root->Get_DatabaseCount(), 1);
     EXPECT_EQ(database->Get_DbmsName(), "FakeSQL");
     EXPECT_EQ(database->Get_QuoteStart(), "\"");
+    EXPECT_EQ(project->Get_SqlQuoteStyle(), "Double") << "the style word the program reads";
     EXPECT_EQ(db.lastConnection.dbUid, "web");
     EXPECT_EQ(db.lastConnection.dbPwd, "pw");
     ASSERT_EQ(database->Get_Tables()->Get_Count(), 3);
