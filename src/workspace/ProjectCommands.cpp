@@ -7,20 +7,19 @@
 #include "platform/FileDialogs.h"
 #include "platform/MruList.h"
 #include "platform/SettingsStore.h"
+#include "platform/Shell.h"
 #include "settings/frmCheckList.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QUrl>
 #include <QUuid>
 
 #include <memory>
@@ -93,13 +92,16 @@ void ProjectCommands::setupProjectCommands()
     FileSaveItem->setShortcut(QKeySequence::Save);
     FileSaveItem->setEnabled(false);
 
-    QObject::connect(menu, &QMenu::aboutToShow, mainForm, [this] {
-        const bool open = !ProjectName.isEmpty();
-        for (QAction* action : {FileSaveItem, FileSaveAsItem, dxBarBtnSaveCopy, Close1, SaveDefault1})
-            action->setEnabled(open);
-        FillRecentMenu(form()->MRUList);
-    });
+    QObject::connect(menu, &QMenu::aboutToShow, mainForm, [this] { FileMenuPopup(); });
     FillRecentMenu(mainForm->MRUList);
+}
+
+void ProjectCommands::FileMenuPopup()
+{
+    const bool open = !ProjectName.isEmpty();
+    for (QAction* action : {FileSaveItem, FileSaveAsItem, dxBarBtnSaveCopy, Close1, SaveDefault1})
+        action->setEnabled(open);
+    FillRecentMenu(form()->MRUList);
 }
 
 void ProjectCommands::FillRecentMenu(QMenu* menu)
@@ -251,6 +253,8 @@ void ProjectCommands::OpenProjFile(const QString& AFileName, bool Sync)
         ProjectFileName = AFileName;
         UpdateCaption();
         FileSaveItem->setEnabled(true);
+        if (QAction* autoSync = mainForm->command(QStringLiteral("dxBarBtnAutoSync")))
+            autoSync->setChecked(ModelProject->Get_AutoSynchronize());
         applyProjectNodeFolder();
     }
     offerSyncReport();
@@ -278,7 +282,7 @@ void ProjectCommands::offerSyncReport()
                        "Do you want to view the report of synchronization?"),
         mtInformation, mbYes | mbNo);
     if (answer == mrYes)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(report));
+        Shell::Open(report);
 }
 
 bool ProjectCommands::CloseProj(bool CloseApp)

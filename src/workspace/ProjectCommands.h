@@ -55,6 +55,9 @@ public:
     void GetUserFolder(QString& Folder) const;
     void GetProjectsFolder(QString& Folder) const;
 
+    // Enables the commands that need a project and refills the recent files
+    // whenever the menu opens.
+    void FileMenuPopup();
     // Refills the recent-file submenu from MRUList1, newest first.
     void FillRecentMenu(QMenu* menu);
 

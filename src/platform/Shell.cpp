@@ -1,0 +1,67 @@
+#include "platform/Shell.h"
+
+#include <QDesktopServices>
+#include <QDir>
+
+namespace {
+bool desktopOpen(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+QString unquoted(QString text)
+{
+    text = text.trimmed();
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        text = text.mid(1, text.size() - 2);
+    return text;
+}
+}
+
+Shell::Opener& Shell::currentOpener()
+{
+    static Opener opener = desktopOpen;
+    return opener;
+}
+
+QUrl Shell::UrlFor(const QString& pathOrUrl)
+{
+    const QString text = unquoted(pathOrUrl);
+    if (text.isEmpty())
+        return QUrl();
+    if (QDir::isAbsolutePath(text))
+        return QUrl::fromLocalFile(text);
+    const QUrl url(text, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty())
+        return url;
+    // A relative path: relative to the working folder, like the desktop would take it.
+    return QUrl::fromLocalFile(QDir::current().absoluteFilePath(text));
+}
+
+bool Shell::Open(const QString& pathOrUrl)
+{
+    return OpenUrl(UrlFor(pathOrUrl));
+}
+
+bool Shell::OpenUrl(const QUrl& url)
+{
+    if (url.isEmpty())
+        return false;
+    return currentOpener()(url);
+}
+
+void Shell::SetOpener(Opener opener)
+{
+    currentOpener() = opener ? std::move(opener) : Opener(desktopOpen);
+}
+
+Shell::ScopedOpener::ScopedOpener(Opener opener)
+    : m_previous(currentOpener())
+{
+    SetOpener(std::move(opener));
+}
+
+Shell::ScopedOpener::~ScopedOpener()
+{
+    SetOpener(std::move(m_previous));
+}
