@@ -79,6 +79,12 @@ TCoKWD::TCoKWD(TSchemaSourceFactory schemaSources)
 {
 }
 
+TCoKWD::~TCoKWD()
+{
+    if (!m_lastSyncReport.isEmpty())
+        QFile::remove(m_lastSyncReport);
+}
+
 // Plumbing ---------------------------------------------------------------------
 
 void TCoKWD::beginCommand()
@@ -511,7 +517,11 @@ void TCoKWD::Synchronize(bool includeLinkDatabases)
     if (includeLinkDatabases && !synchronizeLinkDatabases(report))
         return;
     m_project->RefreshRelationships();
-    m_project->setSyncReportFile(TSchemaSync::writeReport(m_project->Get_ProjectName(), report));
+    // Only the latest report is kept; the program offers that one.
+    if (!m_lastSyncReport.isEmpty())
+        QFile::remove(m_lastSyncReport);
+    m_lastSyncReport = TSchemaSync::writeReport(m_project->Get_ProjectName(), report);
+    m_project->setSyncReportFile(m_lastSyncReport);
 }
 
 bool TCoKWD::synchronizeLinkDatabases(QStringList& reportLines)

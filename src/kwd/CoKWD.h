@@ -24,6 +24,7 @@ class TCoKWD : public _KWD
 {
 public:
     explicit TCoKWD(TSchemaSourceFactory schemaSources);
+    ~TCoKWD() override;
 
     void SetLogSink(TKwdLogSink sink) override { m_logSink = std::move(sink); }
     bool Get_Aborted() const override { return m_aborted; }
@@ -157,4 +158,5 @@ private:
     QString m_errorDbVar;
     TKwdLogSink m_logSink;
     TScriptWriter m_scriptWriter;
+    QString m_lastSyncReport; // removed when the next one is written, and at the end
 };

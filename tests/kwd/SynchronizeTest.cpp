@@ -103,12 +103,18 @@ TEST_F(SynchronizeTest, SynchronizeFollowsTheDatabaseAndKeepsTheDevelopersSettin
     EXPECT_TRUE(project->FindRelationship("Customers", "Orders"));
     EXPECT_FALSE(project->FindRelationship("Orders", "OpenOrders")) << "a relationship to a dropped view goes";
 
-    const QString report = readFile(project->Get_SyncReportFile());
+    const QString reportFile = project->Get_SyncReportFile();
+    const QString report = readFile(reportFile);
     EXPECT_TRUE(report.contains("Object added: Invoices"));
     EXPECT_TRUE(report.contains("Object removed: OpenOrders"));
     EXPECT_TRUE(report.contains("Field removed: Orders.Notes"));
     EXPECT_TRUE(report.contains("Field added: Orders.Shipped"));
-    QFile::remove(project->Get_SyncReportFile());
+    root->Synchronize(false);
+    EXPECT_FALSE(QFile::exists(reportFile)) << "only the latest report is kept";
+    const QString latest = project->Get_SyncReportFile();
+    EXPECT_TRUE(QFile::exists(latest));
+    root.reset();
+    EXPECT_FALSE(QFile::exists(latest)) << "and it goes with the model";
 }
 
 TEST_F(SynchronizeTest, AFailedSynchronisationNamesTheDatabaseAndChangesNothing)
