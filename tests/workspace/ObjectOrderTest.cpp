@@ -1,0 +1,254 @@
+// The tree following the model's object and field order, the alphabetical
+// sort, on-demand loading and the loaded-tables filter, on a project over a
+// private SQLite database.
+
+#include "ScratchDatabase.h"
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "model/KWD.h"
+#include "support/ModalAnswerer.h"
+#include "support/TestDatabases.h"
+
+#include <QAction>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QStringList childTexts(const QTreeWidgetItem* node)
+{
+    QStringList texts;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        texts << node->child(i)->text(0);
+    return texts;
+}
+
+class ObjectOrderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scratch = ScratchDatabase::create(ScratchDatabase::SQLite);
+        if (!scratch) {
+            if (TestDatabases::required())
+                FAIL() << "the SQLite data source is not configured";
+            GTEST_SKIP() << "the SQLite data source is not configured";
+        }
+        ASSERT_EQ(scratch->exec({"CREATE TABLE b (id integer PRIMARY KEY, second varchar(10), third varchar(10))",
+                                 "CREATE TABLE \"A\" (id integer PRIMARY KEY)", "CREATE TABLE c (id integer PRIMARY KEY)",
+                                 "CREATE VIEW Vw AS SELECT id FROM c"}),
+                  "");
+        form = std::make_unique<TMainForm>();
+        ModelRoot->NewProject("order");
+        ProjectName = "order";
+        ModelProject = ModelRoot->Get_Project();
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        ProjectName.clear();
+        ModelProject.reset();
+    }
+
+    void connect(bool onDemand)
+    {
+        ModelProject->Set_LoadTablesDynamically(onDemand);
+        scratch->connect(ModelRoot);
+        ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+        ObjectNames->clear();
+        for (const QString& name : objectNames())
+            ObjectNames->add(name, 1);
+    }
+
+    static _KWDDatabasePtr database() { return ModelProject->Get_Database(); }
+    static QStringList objectNames()
+    {
+        QStringList names;
+        const _KWDTablesPtr tables = database()->Get_Tables();
+        for (int i = 1; i <= tables->Get_Count(); ++i)
+            names << tables->Get_Item(i)->Get_TableName();
+        return names;
+    }
+
+    // The tree as the object tree lays it out: database, group, objects.
+    QTreeWidgetItem* buildGroup(const QString& caption, const QStringList& objects)
+    {
+        QTreeWidget* tree = form->TreeView1;
+        if (!tree->topLevelItem(0))
+            tree->addTopLevelItem(new QTreeWidgetItem({"scratch"}));
+        auto* group = new QTreeWidgetItem(tree->topLevelItem(0), {caption});
+        for (const QString& name : objects)
+            new QTreeWidgetItem(group, {name});
+        return group;
+    }
+
+    std::unique_ptr<ScratchDatabase> scratch;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+TEST(ObjectOrderSort, AlphabeticalOrderIgnoresCaseAndKeepsNamesEqualButForCaseInPlace)
+{
+    const QStringList names = {"b", "item", "A", "Item", "c", "ITEM", "apple"};
+    const std::vector<int> order = TMainForm::AlphabeticalOrder(names);
+    QStringList sorted;
+    for (int i : order)
+        sorted << names.at(i);
+    EXPECT_EQ(sorted, (QStringList{"A", "apple", "b", "c", "item", "Item", "ITEM"}));
+}
+
+TEST_F(ObjectOrderTest, SortGivesEveryKindItsAlphabeticalPlaceAndKeepsTheCurrentObject)
+{
+    connect(false);
+    ModelRoot->AddCustomView("aa_custom", "SELECT id FROM b", false);
+    ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+    const QStringList mixed = {"c", "Vw", "b", "aa_custom", "A"};
+    for (int i = 0; i < mixed.size(); ++i)
+        database()->Get_Table(QVariant(mixed[i]))->Set_DisplayOrder(i + 1);
+    database()->Get_Tables()->SelectTable("c");
+    {
+        ModalAnswerer answerer;
+        answerer.clickButton("No");
+        form->dxBarBtnSortTables->trigger();
+        EXPECT_EQ(objectNames(), mixed) << "No leaves the order alone";
+    }
+    ModalAnswerer answerer;
+    answerer.clickButton("Yes");
+    form->dxBarBtnSortTables->trigger();
+    EXPECT_TRUE(answerer.lastText().startsWith("Are you sure you want to sort the tables alphabetically?"));
+    EXPECT_EQ(objectNames(), (QStringList{"A", "aa_custom", "b", "c", "Vw"}));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(database()->Get_Tables()->Get_Item(i)->Get_DisplayOrder(), i);
+    EXPECT_EQ(form->GetCurrentTable()->Get_TableName(), "c");
+    EXPECT_EQ(form->BookmarkDepth(), 0);
+}
+
+TEST_F(ObjectOrderTest, GroupNodesFollowTheModelOrderQuietlyAndStayExpanded)
+{
+    connect(false);
+    QTreeWidgetItem* tables = buildGroup("Tables", {"c", "A", "b"});
+    QTreeWidgetItem* views = buildGroup("Views", {"Vw"});
+    QTreeWidgetItem* customFiles = buildGroup("Custom Files", {"z", "y"});
+    tables->child(0)->addChild(new QTreeWidgetItem({"id"}));
+    tables->child(0)->setExpanded(true);
+    QTreeWidget* tree = form->TreeView1;
+    tree->setCurrentItem(tables->child(0));
+    int changes = 0;
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, [&] { ++changes; });
+    const QStringList modelOrder = {"b", "A", "c"};
+    for (int i = 0; i < modelOrder.size(); ++i)
+        database()->Get_Table(QVariant(modelOrder[i]))->Set_DisplayOrder(i + 1);
+
+    form->UpdateTreeViewOrder("Tables");
+    form->UpdateTreeViewOrder("Custom Files");
+
+    EXPECT_EQ(childTexts(tables), modelOrder);
+    EXPECT_TRUE(tables->child(2)->isExpanded()) << "an expanded node stays expanded";
+    EXPECT_EQ(tree->currentItem(), tables->child(2)) << "the selected node stays selected";
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(childTexts(views), QStringList{"Vw"});
+    EXPECT_EQ(childTexts(customFiles), (QStringList{"z", "y"}));
+    EXPECT_EQ(form->BookmarkDepth(), 0);
+}
+
+TEST_F(ObjectOrderTest, FieldNodesFollowTheCurrentObjectAndItsCurrentFieldIsSelectedQuietly)
+{
+    connect(false);
+    QTreeWidgetItem* tables = buildGroup("Tables", {"b"});
+    QTreeWidgetItem* b = tables->child(0);
+    for (const char* name : {"third", "id", "second"})
+        new QTreeWidgetItem(b, {name});
+    database()->Get_Tables()->SelectTable("b");
+    const _KWDFieldsPtr fields = database()->Get_Table(QVariant("b"))->Get_Fields();
+    fields->Get_Item(QVariant("third"))->Set_FieldOrder(1);
+    fields->Get_Item(QVariant("id"))->Set_FieldOrder(2);
+    fields->Get_Item(QVariant("second"))->Set_FieldOrder(3);
+    fields->SetCurrentField("second");
+    QTreeWidget* tree = form->TreeView1;
+    tree->setCurrentItem(b->child(0));
+    int changes = 0;
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, [&] { ++changes; });
+
+    form->UpdateTreeViewOrder("FIELD");
+
+    EXPECT_EQ(childTexts(b), (QStringList{"third", "id", "second"}));
+    EXPECT_EQ(tree->currentItem(), b->child(2)) << "the current field's node";
+    EXPECT_EQ(changes, 0) << "no change handling";
+
+    fields->Get_Item(QVariant("second"))->Set_FieldOrder(0);
+    form->UpdateTreeViewOrder("FIELD");
+    EXPECT_EQ(childTexts(b), (QStringList{"second", "third", "id"}));
+    EXPECT_EQ(tree->currentItem(), b->child(0));
+}
+
+TEST_F(ObjectOrderTest, FilterCountsOnlyWhileTablesLoadOnDemand)
+{
+    connect(false);
+    ModelRoot->SetSetting("ShowLoadedTablesOnly", true);
+    EXPECT_FALSE(form->IsShowLoadedTablesOnly());
+    EXPECT_TRUE(form->IsLoaded("nothing-by-that-name"));
+    ASSERT_EQ(objectNames().size(), 4);
+    EXPECT_EQ(form->LoadedTables(), objectNames().join("\r\n") + "\r\n");
+
+    ModelProject->Set_LoadTablesDynamically(true);
+    const struct
+    {
+        QVariant value;
+        bool on;
+    } settings[] = {{"True", true}, {"tRUE", true}, {"1", true}, {"-1", true}, {"0", false},
+                    {"False", false}, {"yes", false}, {"", false}, {true, true}, {false, false}};
+    for (const auto& s : settings) {
+        ModelRoot->SetSetting("ShowLoadedTablesOnly", s.value);
+        EXPECT_EQ(form->IsShowLoadedTablesOnly(), s.on) << s.value.toString().toStdString();
+    }
+}
+
+TEST_F(ObjectOrderTest, OnDemandLoadingAndTheFilterListOnlyLoadedTables)
+{
+    connect(true);
+    ModelRoot->SetSetting("ShowLoadedTablesOnly", true);
+    ASSERT_FALSE(database()->Get_Table(QVariant("b"))->Get_Loaded());
+    EXPECT_EQ(form->LoadedTables(), "");
+
+    form->LoadTableOnDemand("b");
+    form->LoadTableOnDemand("c");
+    ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+    EXPECT_EQ(database()->Get_Table(QVariant("b"))->Get_Fields()->Get_Count(), 3);
+    EXPECT_TRUE(form->IsLoaded("B"));
+    EXPECT_FALSE(form->IsLoaded("A"));
+    EXPECT_EQ(form->LoadedTables(), "b\r\nc\r\n");
+
+    form->LoadTableOnDemand("no_such_table");
+    EXPECT_NE(ModelProject->Get_ErrorText(), "") << "the caller reports the failure";
+}
+
+TEST_F(ObjectOrderTest, SwitchingTheFilterStoresItAndMovesOffAHiddenCurrentTable)
+{
+    connect(true);
+    form->LoadTableOnDemand("c");
+    buildGroup("Tables", {"c", "b"});
+    database()->Get_Tables()->SelectTable("b");
+
+    form->dxBarBtnShowLoadedTablesOnly->trigger();
+    EXPECT_TRUE(form->dxBarBtnShowLoadedTablesOnly->isChecked());
+    EXPECT_TRUE(form->IsShowLoadedTablesOnly());
+    ASSERT_NE(form->TreeView1->currentItem(), nullptr);
+    EXPECT_EQ(form->TreeView1->currentItem()->text(0), "c") << "the first table instead of the hidden one";
+
+    form->LoadTableOnDemand("b");
+    database()->Get_Tables()->SelectTable("b");
+    form->dxBarBtnShowLoadedTablesOnly->trigger();
+    EXPECT_FALSE(form->IsShowLoadedTablesOnly());
+    ASSERT_NE(form->TreeView1->currentItem(), nullptr);
+    EXPECT_EQ(form->TreeView1->currentItem()->text(0), "b") << "the previous current table's node";
+
+    form->dxBarBtnShowLoadedTablesOnly->setChecked(true);
+    form->ShowLoadedTablesOnlyState();
+    EXPECT_FALSE(form->dxBarBtnShowLoadedTablesOnly->isChecked());
+}
