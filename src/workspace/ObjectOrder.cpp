@@ -150,13 +150,6 @@ void ObjectOrder::LoadTableOnDemand(const QString& TableName)
     ModelRoot->LoadTable(TableName);
 }
 
-void ObjectOrder::ShowLoadedTablesOnlyState()
-{
-    dxBarBtnShowLoadedTablesOnly->setChecked(
-        ModelRoot && ModelRoot->Get_HasProject()
-        && TrueFalseToBool(ModelRoot->GetSetting(FilterSetting).toString()));
-}
-
 void ObjectOrder::dxBarBtnShowLoadedTablesOnlyClick()
 {
     ModelRoot->SetSetting(FilterSetting, dxBarBtnShowLoadedTablesOnly->isChecked());

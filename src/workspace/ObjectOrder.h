@@ -38,8 +38,6 @@ public:
     void UpdateTreeViewOrder(const QString& AType);
     void dxBarBtnSortTablesClick();
     void dxBarBtnShowLoadedTablesOnlyClick();
-    // Shows the filter setting on its button (the View menu's pop-up).
-    void ShowLoadedTablesOnlyState();
 
     // Positions of `names` in alphabetical order as the user's locale sorts,
     // ignoring case; names equal but for case keep their order.

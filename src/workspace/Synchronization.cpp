@@ -5,12 +5,12 @@
 #include "model/KWD.h"
 #include "platform/Dialogs.h"
 #include "platform/HourglassCursor.h"
+#include "platform/Shell.h"
 #include "workspace/FeatureCommand.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QTreeWidget>
 #include <QUrl>
@@ -126,7 +126,7 @@ void openReport(const QString& path)
 {
     // The user's viewer for text files stands in for the editor the report
     // was written for; the path goes as a file URL, never through a shell.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    Shell::OpenUrl(QUrl::fromLocalFile(path));
 }
 } // namespace
 
@@ -340,10 +340,4 @@ void Synchronization::dxBarBtnAutoSyncClick()
 {
     if (const _KWDProjectPtr p = project())
         p->Set_AutoSynchronize(dxBarBtnAutoSync->isChecked());
-}
-
-void Synchronization::ShowAutoSyncState()
-{
-    const _KWDProjectPtr p = project();
-    dxBarBtnAutoSync->setChecked(p && p->Get_AutoSynchronize());
 }

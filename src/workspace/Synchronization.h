@@ -32,9 +32,6 @@ public:
     // once, silently.
     void dxBarBtnSyncTableClick(QObject* Sender);
     void dxBarBtnAutoSyncClick();
-    // Shows the project's automatic-synchronisation switch on its button
-    // (after a project was opened or a database connected).
-    void ShowAutoSyncState();
 
     // True when the Database page's kind cannot describe the database the
     // project was made from (stored type key and connection string).

@@ -247,8 +247,4 @@ TEST_F(ObjectOrderTest, SwitchingTheFilterStoresItAndMovesOffAHiddenCurrentTable
     EXPECT_FALSE(form->IsShowLoadedTablesOnly());
     ASSERT_NE(form->TreeView1->currentItem(), nullptr);
     EXPECT_EQ(form->TreeView1->currentItem()->text(0), "b") << "the previous current table's node";
-
-    form->dxBarBtnShowLoadedTablesOnly->setChecked(true);
-    form->ShowLoadedTablesOnlyState();
-    EXPECT_FALSE(form->dxBarBtnShowLoadedTablesOnly->isChecked());
 }

@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "model/KWD.h"
+#include "platform/Shell.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestDatabases.h"
 
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -91,16 +91,16 @@ private:
 };
 
 // Catches what the program hands to the desktop to open.
-class OpenedFiles : public QObject
+class OpenedFiles
 {
-    Q_OBJECT
 public:
-    OpenedFiles() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler("file"); }
     QStringList paths;
 
-public slots:
-    void open(const QUrl& url) { paths << url.toLocalFile(); }
+private:
+    Shell::ScopedOpener m_opener{[this](const QUrl& url) {
+        paths << url.toLocalFile();
+        return true;
+    }};
 };
 
 QString readFile(const QString& path)
@@ -367,9 +367,8 @@ TEST_P(SynchronizeDatabase, SettingsAndTheSwitchSurviveSaveAndAnAutomaticOpen)
     EXPECT_TRUE(field("orders", "shipped")) << "opened with automatic synchronisation";
     EXPECT_TRUE(readFile(ModelProject->Get_SyncReportFile()).contains("Field added: orders.shipped"));
 
-    form->dxBarBtnAutoSync->setChecked(false);
-    form->ShowAutoSyncState();
-    EXPECT_TRUE(form->dxBarBtnAutoSync->isChecked());
+    form->dxBarBtnAutoSync->trigger();
+    EXPECT_FALSE(ModelProject->Get_AutoSynchronize()) << "the switch turns off again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SynchronizeDatabase,
@@ -421,5 +420,3 @@ TEST(SynchronizeCommand, DatabaseKindChangesByPageKindStoredTypeAndConnectionStr
         EXPECT_EQ(TMainForm::DatabaseTypeChanged(c.page, c.stored, c.connStr), c.changed)
             << c.page << " / " << c.stored << " / " << c.connStr;
 }
-
-#include "SynchronizationTest.moc"
