@@ -480,6 +480,12 @@ TEST_F(TablesGridTest, MemberClicksSwitchOneObjectWithItsLinkedOption)
         EXPECT_EQ(group("Tables")->cell(c.linked), c.linkedAfter ? "" : "False") << c.what;
     }
     EXPECT_TRUE(boxes.take().isEmpty());
+
+    // A row whose name the object list does not hold is left alone.
+    ObjectNames->remove("products");
+    click("products", TableEditColumn);
+    EXPECT_FALSE(option("products", TableEditColumn));
+    EXPECT_EQ(row("products")->cell(TableEditColumn), "False");
 }
 
 TEST_F(TablesGridTest, ReportsAndCustomFilesRefuseOptionsOutsideTheGeneralBand)
@@ -517,6 +523,7 @@ TEST_F(TablesGridTest, ReportsAndCustomFilesRefuseOptionsOutsideTheGeneralBand)
 TEST_F(TablesGridTest, SwitchingOnGivesTheAdviceItsSettingsNeed)
 {
     open();
+    form->TableGridHandlers.HasMultiUpdateField = [](const _KWDTablePtr&) { return false; };
     BoxRecorder boxes;
     struct Case { const char* what; GridRow* (TablesGridTest::*target)(const QString&) const; const char* name;
                   QString columnId; QStringList shown; };
@@ -525,7 +532,8 @@ TEST_F(TablesGridTest, SwitchingOnGivesTheAdviceItsSettingsNeed)
         {"views group, Grid Add", &TablesGridTest::group, "Views", TableGridAddColumn, {}},
         {"views group, Delete", &TablesGridTest::group, "Views", TableDelColumn, {"#6"}},
         {"table member, Delete", &TablesGridTest::row, "orders", TableDelColumn, {}},
-        {"custom view, Multi-Update", &TablesGridTest::row, "cv_orders", TableMultiUpdateColumn, {"#6"}},
+        {"custom view, Multi-Update", &TablesGridTest::row, "cv_orders", TableMultiUpdateColumn, {"#6", "#29"}},
+        {"views group, Multi-Update", &TablesGridTest::group, "Views", TableMultiUpdateColumn, {"#6"}},
         {"blank addresses", &TablesGridTest::row, "orders", TableEmailOnAddColumn, {"#23"}},
         {"blank audit folder", &TablesGridTest::group, "Tables", TableAuditTrailColumn, {"#24"}},
         {"no CAPTCHA extension", &TablesGridTest::row, "orders", TableEditCaptchaColumn, {"#32"}},
@@ -675,6 +683,8 @@ TEST_F(TablesGridTest, DraggedRowsRenumberTheirGroupOnly)
     const int tablesBefore = orderOf("orders");
     QList<int> viewNumbers{orderOf("open_orders"), orderOf("late_orders"), orderOf("big_orders")};
     std::sort(viewNumbers.begin(), viewNumbers.end());
+    QStringList treeOrder;
+    form->TableGridHandlers.UpdateTreeViewOrder = [&](const QString& caption) { treeOrder << caption; };
     click(row("late_orders"), TableNameColumn);
     grid->selectRow(row("big_orders"));
     ASSERT_EQ(grid->selectedRows().size(), 2);
@@ -685,6 +695,7 @@ TEST_F(TablesGridTest, DraggedRowsRenumberTheirGroupOnly)
     EXPECT_EQ(orderOf("big_orders"), viewNumbers.at(1));
     EXPECT_EQ(orderOf("open_orders"), viewNumbers.at(2));
     EXPECT_EQ(orderOf("orders"), tablesBefore);
+    EXPECT_EQ(treeOrder, QStringList({"Views"})) << "the tree follows the focused row's group";
 
     const QPoint onTable = grid->view()->visualRect(indexOf(row("orders"), TableNameColumn)).center();
     grid->selectRow(row("open_orders"));
