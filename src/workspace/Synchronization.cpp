@@ -301,10 +301,13 @@ void Synchronization::dxBarBtnSyncTableClick(QObject* Sender)
         return;
     }
     if (ModelRoot->CompareTable(name) >= 1) {
-        synchronizeObject(name, node);
-        Dialogs::MessageDlg(
-            QStringLiteral("The table '%1' has been successfully synchronized with the database.").arg(name),
-            mtInformation, mbOK);
+        // A synchronisation the model refused is told as such, never as a success.
+        if (!synchronizeObject(name, node))
+            Dialogs::MessageDlg(errorText(), mtError, mbOK);
+        else
+            Dialogs::MessageDlg(
+                QStringLiteral("The table '%1' has been successfully synchronized with the database.").arg(name),
+                mtInformation, mbOK);
         return;
     }
     const _KWDDatabasePtr database = mainDatabase();
@@ -320,7 +323,7 @@ void Synchronization::dxBarBtnSyncTableClick(QObject* Sender)
 // Whether the object is a linked table is the object's own matter, not the
 // current object's: the two differ when the tree's selection moved without
 // the model following.
-void Synchronization::synchronizeObject(const QString& name, QTreeWidgetItem* node)
+bool Synchronization::synchronizeObject(const QString& name, QTreeWidgetItem* node)
 {
     const _KWDDatabasePtr database = mainDatabase();
     const _KWDTablePtr table = database ? database->Get_Table(QVariant(name)) : nullptr;
@@ -330,8 +333,10 @@ void Synchronization::synchronizeObject(const QString& name, QTreeWidgetItem* no
         ModelRoot->SynchronizeTable(name);
     QTreeWidget* tree = form()->TreeView1;
     tree->setProperty("Tag", 2);
+    const bool synchronized = errorText().isEmpty();
     if (m_objectRefresh)
         m_objectRefresh(node);
+    return synchronized;
 }
 
 // ---------------------------------------------------------------- switch

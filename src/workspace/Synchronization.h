@@ -64,7 +64,7 @@ private:
     void reportSynchronization(bool synchronized);
     void reportCompareFailure();
     void offerReport(const QString& text, TMsgDlgType kind);
-    void synchronizeObject(const QString& name, QTreeWidgetItem* node);
+    bool synchronizeObject(const QString& name, QTreeWidgetItem* node);
     void selectDatabaseNode();
 
     TSyncPageSteps m_pageSteps;

@@ -333,6 +333,20 @@ TEST_P(SynchronizeDatabase, OneObjectFromItsFieldNodeIsComparedSynchronisedAndNa
     }
 }
 
+TEST_P(SynchronizeDatabase, OneObjectGoneFromTheDatabaseIsToldAsAFailure)
+{
+    form->TreeView1->setCurrentItem(treeNode("Tables", "gone"));
+    ASSERT_EQ(scratch->exec({"DROP TABLE gone"}), "");
+    ModalAnswerer answerer;
+    MessageLog log;
+    log.answer(answerer, "OK");
+    form->dxBarBtnSyncTable->trigger();
+    ASSERT_EQ(log.shown.size(), 1u);
+    EXPECT_EQ(log.shown[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(log.shown[0].text, errorText());
+    EXPECT_TRUE(log.shown[0].text.contains("gone")) << log.shown[0].text.toStdString();
+}
+
 TEST_P(SynchronizeDatabase, OneObjectForAnotherCommandIsSynchronisedSilently)
 {
     form->TreeView1->setCurrentItem(treeNode("Tables", "orders"));
