@@ -109,6 +109,8 @@ void ObjectOrder::setupObjectOrder()
     QObject::connect(dxBarBtnShowLoadedTablesOnly, &QAction::triggered, mainForm,
                      [this] { dxBarBtnShowLoadedTablesOnlyClick(); });
     QObject::connect(dxBarBtnSortTables, &QAction::triggered, mainForm, [this] { dxBarBtnSortTablesClick(); });
+    // The Tables grid's row drags put the tree in the new order.
+    mainForm->TableGridHandlers.UpdateTreeViewOrder = [this](const QString& group) { UpdateTreeViewOrder(group); };
 }
 
 // ---------------------------------------------------------------- filter

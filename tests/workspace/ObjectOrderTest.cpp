@@ -145,7 +145,8 @@ TEST_F(ObjectOrderTest, GroupNodesFollowTheModelOrderQuietlyAndStayExpanded)
     for (int i = 0; i < modelOrder.size(); ++i)
         database()->Get_Table(QVariant(modelOrder[i]))->Set_DisplayOrder(i + 1);
 
-    form->UpdateTreeViewOrder("Tables");
+    ASSERT_TRUE(form->TableGridHandlers.UpdateTreeViewOrder) << "the Tables grid's drags reach the tree";
+    form->TableGridHandlers.UpdateTreeViewOrder("Tables");
     form->UpdateTreeViewOrder("Custom Files");
 
     EXPECT_EQ(childTexts(tables), modelOrder);
