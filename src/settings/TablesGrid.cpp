@@ -137,7 +137,7 @@ void TablesGrid::connectGridEvents()
     QObject::connect(TableGrid, &Grid::cellDoubleClicked, TableGrid,
                      [this](GridRow* row, const QString& columnId) { TableGridDblClick(row, columnId); });
     QObject::connect(TableGrid, &Grid::buttonClicked, TableGrid,
-                     [this](GridRow* row, const QString& columnId, int) { TableGridDblClick(row, columnId); });
+                     [this](GridRow* row, const QString& columnId, int) { TableGridButtonClick(row, columnId); });
     QObject::connect(TableGrid, &Grid::cellClicked, TableGrid,
                      [this](GridRow* row, const QString& columnId, Qt::MouseButton button) {
                          guarded([&] { TableGridMouseUp(row, columnId, button); });
@@ -434,6 +434,16 @@ void TablesGrid::TableGridDblClick(GridRow* row, const QString& columnId)
         TableGridHandlers.EditTableFilter();
     else if (columnId == TableSortColumn && TableGridHandlers.EditTableSort)
         TableGridHandlers.EditTableSort();
+}
+
+void TablesGrid::TableGridButtonClick(GridRow* row, const QString& columnId)
+{
+    if (!row || !row->parentRow())
+        return;
+    if (columnId == TableCaptionColumn && TableGridHandlers.EditTableCaption)
+        TableGridHandlers.EditTableCaption();
+    else
+        TableGridDblClick(row, columnId);
 }
 
 void TablesGrid::TableGridMouseUp(GridRow* row, const QString& columnId, Qt::MouseButton button)

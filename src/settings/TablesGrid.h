@@ -47,7 +47,8 @@ public:
         // An object was loaded on demand: rebuild its tree node and row.
         // Unset, only the row is refilled.
         std::function<void(const _KWDTablePtr&, GridRow*)> TableLoaded;
-        // The filter and sort editors of the focused object.
+        // The caption, filter and sort editors of the focused object.
+        std::function<void()> EditTableCaption;
         std::function<void()> EditTableFilter;
         std::function<void()> EditTableSort;
     };
@@ -87,6 +88,7 @@ public:
     void TableGridEditChange(GridCellChange* change);
     void TableGridEdited(GridRow* row, const QString& columnId);
     void TableGridDblClick(GridRow* row, const QString& columnId);
+    void TableGridButtonClick(GridRow* row, const QString& columnId);
     void TableGridMouseUp(GridRow* row, const QString& columnId, Qt::MouseButton button);
     void TableGridHeaderMenu(const QString& columnId, const QPoint& globalPos);
     void TableGridRowsMoved();

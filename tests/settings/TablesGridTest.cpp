@@ -14,6 +14,7 @@
 #include "model/KWDProject.h"
 #include "model/KWDTable.h"
 #include "model/KWDTables.h"
+#include "platform/CellPainter.h"
 #include "platform/Grid.h"
 #include "platform/GridModel.h"
 #include "platform/SettingsStore.h"
@@ -34,7 +35,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QSignalSpy>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -745,4 +748,57 @@ TEST_F(TablesGridTest, FocusingARowMakesItsObjectCurrent)
     click(row("customers"), TableNameColumn);
     EXPECT_EQ(tables()->Get_CurrentTableName(), "customers");
     EXPECT_TRUE(grid->isMultiSelect());
+}
+
+TEST_F(TablesGridTest, TheTreeFollowsTheFocusedRowWithoutItsOwnChangeHandling)
+{
+    open();
+    QTreeWidget* tree = form->TreeView1;
+    tree->clear();
+    auto* databaseNode = new QTreeWidgetItem(tree, QStringList{"shopdb"});
+    for (GridRow* groupRow : grid->topLevelRows()) {
+        auto* groupNode = new QTreeWidgetItem(databaseNode, QStringList{groupRow->cell(TableNameColumn)});
+        for (const QString& name : names(groupRow))
+            new QTreeWidgetItem(groupNode, QStringList{name.toUpper()});
+    }
+    QSignalSpy changes(tree, &QTreeWidget::currentItemChanged);
+    struct Case { GridRow* target; const char* node; };
+    for (const Case& c : {Case{row("late_orders"), "LATE_ORDERS"}, Case{group("Custom Files"), "Custom Files"},
+                          Case{row("Reports"), "REPORTS"}}) {
+        click(c.target, TableCaptionColumn);
+        ASSERT_NE(tree->currentItem(), nullptr) << c.node;
+        EXPECT_EQ(tree->currentItem()->text(0), c.node);
+    }
+    EXPECT_EQ(tree->currentItem()->parent()->text(0), "Tables") << "the table, not the group of that name";
+    EXPECT_EQ(changes.size(), 0);
+}
+
+TEST_F(TablesGridTest, FilterAndSortEditorsOpenFromTheirButtonsAndByDoubleClick)
+{
+    open();
+    QStringList opened;
+    form->TableGridHandlers.EditTableCaption = [&] { opened << "caption"; };
+    form->TableGridHandlers.EditTableFilter = [&] { opened << "filter"; };
+    form->TableGridHandlers.EditTableSort = [&] { opened << "sort"; };
+    QTreeView* view = grid->view();
+    auto doubleClick = [&](GridRow* target, const QString& columnId) {
+        const QModelIndex index = indexOf(target, columnId);
+        view->scrollTo(index);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        grid->closeOpenEditor();
+    };
+    auto clickButton = [&](GridRow* target, const QString& columnId) {
+        const QModelIndex index = indexOf(target, columnId);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellPainter::buttonRect(view->visualRect(index), 1, 0).center());
+    };
+    doubleClick(row("customers"), TableFilterColumn);
+    doubleClick(row("customers"), TableSortColumn);
+    doubleClick(group("Tables"), TableFilterColumn);
+    doubleClick(row("customers"), TableCaptionColumn);
+    EXPECT_EQ(opened, QStringList({"filter", "sort"}));
+    opened.clear();
+    for (const QString& columnId : {TableCaptionColumn, TableFilterColumn, TableSortColumn})
+        clickButton(row("orders"), columnId);
+    EXPECT_EQ(opened, QStringList({"caption", "filter", "sort"}));
 }
