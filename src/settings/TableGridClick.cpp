@@ -150,7 +150,7 @@ bool TableGridClick::loadOnDemand(_KWDTablePtr& table, GridRow* row)
     if ((type != QLatin1String("TABLE") && type != QLatin1String("VIEW")) || table->Get_Loaded())
         return true;
     const QString name = table->Get_TableName();
-    ModelRoot->LoadTable(name);
+    m_form.LoadTableOnDemand(name);
     const QString error = ModelRoot->Get_Project()->Get_ErrorText();
     if (!error.isEmpty()) {
         Dialogs::ShowError(error);
