@@ -398,8 +398,18 @@ bool ProjectCommands::SaveProjectAs()
     // Asked before the rename, so Cancel leaves the project exactly as it was.
     if (!confirmOverwrite(target))
         return false;
+    const QString oldId = ModelProject->Get_ProjectId();
     RenameProject(oldName, newName);
-    return SaveProjectFile(target);
+    if (SaveProjectFile(target))
+        return true;
+    // Nothing was written: the project keeps the name and identity it had.
+    if (ProjectName != oldName) {
+        ProjectName = oldName;
+        ModelProject->Set_ProjectName(oldName);
+        ModelProject->Set_ProjectId(oldId);
+        UpdateCaption();
+    }
+    return false;
 }
 
 void ProjectCommands::FileSaveAs()
@@ -477,7 +487,7 @@ void ProjectCommands::dxBarBtnHistoryClick()
     }
     if (!dialog->Execute())
         return;
-    const int row = dialog->ItemList2->currentRow();
+    const int row = dialog->SelectedLine();
     if (row < 0)
         return;
     const _KWDHistoryItemPtr item = ModelProject->Get_HistoryItem(row + 1);

@@ -1,0 +1,532 @@
+// The "&Project" menu on the real window and the real model server, with
+// project files in the temporary Documents folder and the file dialogs and
+// message boxes answered as a user would.
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "model/KWD.h"
+#include "model/KWDHistoryItem.h"
+#include "model/KWDProject.h"
+#include "platform/MruList.h"
+#include "platform/SettingsStore.h"
+#include "settings/frmCheckList.h"
+#include "support/ModalAnswerer.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Readable failures for texts and lists of texts.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '[' << texts.join(" | ").toStdString() << ']';
+}
+
+namespace {
+
+// Closes any modal window that no answer was queued for and fails the test,
+// so an unexpected question can neither hang a test nor pass unnoticed.
+class UnexpectedDialogs : public QObject
+{
+public:
+    explicit UnexpectedDialogs(const ModalAnswerer& answerer) : m_answerer(answerer)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &UnexpectedDialogs::poll);
+        m_timer.start();
+    }
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || m_answerer.pending() > 0)
+            return;
+        QString text = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            text += ": " + box->text();
+        ADD_FAILURE() << "unexpected dialog " << text.toStdString();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    const ModalAnswerer& m_answerer;
+    QTimer m_timer;
+};
+
+class ProjectCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SettingsStore store;
+        for (const char* section : {"ProjectMRUList", "Settings", "Menu", "General"})
+            store.eraseSection(section);
+        store.sync();
+        form = std::make_unique<TMainForm>();
+        form->GetProjectsFolder(projects);
+        QDir(projects).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(projects));
+    }
+    void TearDown() override
+    {
+        if (!ProjectName.isEmpty())
+            form->ClearProj(true);
+        form.reset();
+        ModelProject.reset();
+        QDir(projects).removeRecursively();
+    }
+
+    QAction* menuAction(const char* name)
+    {
+        for (QAction* action : form->FileMenu->actions())
+            if (action->objectName() == QLatin1String(name))
+                return action;
+        ADD_FAILURE() << "no command " << name << " in the project menu";
+        return nullptr;
+    }
+    // Runs a command of the project menu the way the user does: open the menu, choose the item.
+    void choose(const char* name)
+    {
+        form->FileMenu->popup(QPoint(0, 0));
+        form->FileMenu->hide();
+        QAction* action = menuAction(name);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+    }
+
+    // Queued answers ------------------------------------------------------------
+    void pickFile(const QString& path, QString* title = nullptr)
+    {
+        answerer.answer([path, title](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(files, nullptr) << "a file dialog, not " << dialog->windowTitle().toStdString();
+            if (title)
+                *title = files->windowTitle();
+            // As the user does it: go to the folder and type the name (selectFile
+            // leaves a name box that has the focus alone).
+            files->setDirectory(QFileInfo(path).absolutePath());
+            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(QFileInfo(path).fileName());
+            static_cast<QDialog*>(files)->accept();   // the dialog's own accept: it resolves the name
+        });
+    }
+    void cancelFileDialog()
+    {
+        answerer.answer([](QWidget* dialog) {
+            ASSERT_NE(qobject_cast<QFileDialog*>(dialog), nullptr);
+            static_cast<QDialog*>(dialog)->reject();
+        });
+    }
+    void answerBox(const QString& button)
+    {
+        answerer.answer([this, button](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr) << "a message box, not " << dialog->windowTitle().toStdString();
+            texts << box->text();
+            QAbstractButton* target = ModalAnswerer::findButton(box, button);
+            ASSERT_NE(target, nullptr) << button.toStdString() << " in " << box->text().toStdString();
+            target->click();
+        });
+    }
+
+    // Project helpers -----------------------------------------------------------
+    QString projectFile(const QString& name) const { return projects + name; }
+    void writeFile(const QString& path, const QByteArray& content)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void newProject()
+    {
+        choose("FileNewItem");
+        ASSERT_FALSE(ProjectName.isEmpty());
+    }
+    void modify(const QString& marker) { ModelRoot->SetSetting("Marker", marker); }
+    QString marker() { return ModelRoot->GetSetting("Marker").toString(); }
+    // A saved project file holding the marker, closed again.
+    QString savedProject(const QString& name, const QString& markerValue)
+    {
+        newProject();
+        modify(markerValue);
+        pickFile(projectFile(name + ".vxp"));
+        choose("FileSaveAsItem");
+        EXPECT_EQ(ProjectFileName, projectFile(name + ".vxp"));
+        choose("Close1");
+        return projectFile(name + ".vxp");
+    }
+    QString caption() const { return form->windowTitle(); }
+    QStringList recent() const { return form->MRUList1->items(); }
+
+    std::unique_ptr<TMainForm> form;
+    ModalAnswerer answerer;
+    UnexpectedDialogs unexpected{answerer};
+    QStringList texts;   // texts of the message boxes answered
+    QString projects;
+};
+
+TEST_F(ProjectCommandsTest, NewProjectTakesTheFirstNumberWithoutAFile)
+{
+    writeFile(projectFile("project1.vxp"), "x");
+    writeFile(projectFile("project2.vxp"), "x");
+    newProject();
+    EXPECT_EQ(ProjectName, "project3");
+    EXPECT_EQ(ProjectFileName, "");
+    EXPECT_EQ(caption(), "Vexlon 2018 - project3");
+    EXPECT_TRUE(form->FileSaveItem->isEnabled());
+    EXPECT_TRUE(ModelRoot->Get_HasProject());
+}
+
+TEST_F(ProjectCommandsTest, ProjectNameRule)
+{
+    const std::pair<const char*, bool> names[] = {
+        {"orders_2024", true}, {"Überblick", true}, {"Προϊόντα", true}, {"my project", false},
+        {"a-b", false},        {"report.v2", false}, {"", false},          {"x/y", false},
+    };
+    for (const auto& [name, valid] : names) {
+        if (!valid)
+            answerBox("OK");
+        EXPECT_EQ(form->CheckProjectName(QString::fromUtf8(name)), valid) << name;
+    }
+    for (const QString& text : std::as_const(texts))
+        EXPECT_EQ(text, "A project name should consist of alpha-numerical characters only.");
+}
+
+TEST_F(ProjectCommandsTest, SaveAsWithABlankInTheNameKeepsTheProjectUnsavedAndOpen)
+{
+    newProject();
+    QString title;
+    pickFile(projectFile("my project.vxp"), &title);
+    answerBox("OK");
+    choose("FileSaveAsItem");
+    EXPECT_EQ(title, "Save As");
+    EXPECT_EQ(texts, QStringList{"A project name should consist of alpha-numerical characters only."});
+    EXPECT_EQ(ProjectName, "project1");
+    EXPECT_EQ(ProjectFileName, "");
+    EXPECT_FALSE(QFileInfo::exists(projectFile("my project.vxp")));
+    EXPECT_TRUE(ModelRoot->Get_HasProject());
+}
+
+TEST_F(ProjectCommandsTest, SaveAsAppendsTheProjectExtensionAndRenamesTheProject)
+{
+    newProject();
+    const QString oldId = ModelProject->Get_ProjectId();
+    pickFile(projectFile("report.txt"));
+    choose("FileSaveAsItem");
+    EXPECT_EQ(ProjectName, "report");
+    EXPECT_EQ(ModelProject->Get_ProjectName(), "report");
+    EXPECT_NE(ModelProject->Get_ProjectId(), oldId) << "a project saved under another name gets its own identity";
+    EXPECT_EQ(ProjectFileName, projectFile("report.txt.vxp"));
+    EXPECT_TRUE(QFileInfo::exists(projectFile("report.txt.vxp")));
+    EXPECT_FALSE(QFileInfo::exists(projectFile("report.txt")));
+    EXPECT_EQ(caption(), "Vexlon 2018 - report [report.txt.vxp]");
+    EXPECT_EQ(recent().value(0), projectFile("report.txt.vxp"));
+}
+
+TEST_F(ProjectCommandsTest, SaveAsOntoAnExistingFileAsksBeforeRenaming)
+{
+    writeFile(projectFile("taken.vxp"), "kept as it was");
+    newProject();
+    const QString id = ModelProject->Get_ProjectId();
+
+    // Cancel: the project stays exactly as it was, the file untouched.
+    pickFile(projectFile("taken.vxp"));
+    answerBox("Cancel");
+    choose("FileSaveAsItem");
+    EXPECT_EQ(texts, QStringList{projectFile("taken.vxp") + " already exists. Do you want to overwrite it?"});
+    EXPECT_EQ(ProjectName, "project1");
+    EXPECT_EQ(ModelProject->Get_ProjectName(), "project1");
+    EXPECT_EQ(ModelProject->Get_ProjectId(), id);
+    EXPECT_EQ(caption(), "Vexlon 2018 - project1");
+    EXPECT_EQ(ProjectFileName, "");
+    EXPECT_EQ(readFile(projectFile("taken.vxp")), "kept as it was");
+
+    // OK: renamed and written over.
+    pickFile(projectFile("taken.vxp"));
+    answerBox("OK");
+    choose("FileSaveAsItem");
+    EXPECT_EQ(ProjectName, "taken");
+    EXPECT_EQ(ProjectFileName, projectFile("taken.vxp"));
+    EXPECT_NE(readFile(projectFile("taken.vxp")), "kept as it was");
+}
+
+TEST_F(ProjectCommandsTest, FailedSaveRecordsNoFileNameCaptionOrRecentEntry)
+{
+    const QString first = savedProject("first", "A");
+    pickFile(first);
+    choose("FileOpenItem");
+    ASSERT_EQ(ProjectFileName, first);
+    const QStringList recentBefore = recent();
+    // A folder where the file should go: the model cannot write it.
+    ASSERT_TRUE(QDir().mkpath(projectFile("blocked.vxp")));
+
+    pickFile(projectFile("blocked"));
+    answerBox("OK");      // overwrite?
+    answerBox("OK");      // the model's error
+    choose("FileSaveAsItem");
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_FALSE(texts[1].isEmpty());
+    EXPECT_EQ(ProjectFileName, first);
+    EXPECT_EQ(ProjectName, "first") << "the project keeps its name when nothing was written";
+    EXPECT_EQ(ModelProject->Get_ProjectName(), "first");
+    EXPECT_EQ(caption(), "Vexlon 2018 - first [first.vxp]");
+    EXPECT_EQ(recent(), recentBefore);
+
+    // Save a Copy fails the same way.
+    texts.clear();
+    pickFile(projectFile("blocked"));
+    answerBox("OK");
+    answerBox("OK");
+    choose("dxBarBtnSaveCopy");
+    EXPECT_EQ(texts.size(), 2);
+    EXPECT_EQ(ProjectFileName, first);
+    EXPECT_EQ(recent(), recentBefore);
+}
+
+TEST_F(ProjectCommandsTest, SaveACopyKeepsTheNameAndMakesTheCopyTheProjectFile)
+{
+    newProject();
+    QString title;
+    pickFile(projectFile("copy"), &title);
+    choose("dxBarBtnSaveCopy");
+    EXPECT_EQ(title, "Save a Copy");
+    EXPECT_EQ(ProjectName, "project1");
+    EXPECT_EQ(ProjectFileName, projectFile("copy.vxp"));
+    EXPECT_EQ(caption(), "Vexlon 2018 - project1 [copy.vxp]");
+    EXPECT_EQ(recent().value(0), projectFile("copy.vxp"));
+}
+
+TEST_F(ProjectCommandsTest, ExitAsksOnlyForAModifiedProjectAndCancelKeepsTheWindow)
+{
+    form->show();
+    newProject();
+    modify("changed");
+    answerBox("Cancel");
+    choose("FileExitItem");
+    EXPECT_EQ(texts, QStringList{"Do you want to save the current project project1?"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(ProjectName, "project1");
+    EXPECT_EQ(marker(), "changed");
+
+    // Saved, hence unmodified: no question at all.
+    pickFile(projectFile("project1.vxp"));
+    choose("FileSaveItem");
+    ASSERT_FALSE(ModelRoot->Get_Modified());
+    texts.clear();
+    choose("FileExitItem");
+    EXPECT_TRUE(texts.isEmpty());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ProjectName, "");
+}
+
+TEST_F(ProjectCommandsTest, CloseWithYesKeepsTheProjectOpenWhenItIsNotSaved)
+{
+    newProject();
+    modify("keep me");
+    struct Case {
+        const char* what;
+        std::function<void()> saveAnswer;
+    };
+    const Case cases[] = {
+        {"Save As cancelled", [this] { cancelFileDialog(); }},
+        {"name rule broken",
+         [this] {
+             pickFile(projectFile("my project.vxp"));
+             answerBox("OK");
+         }},
+    };
+    for (const Case& c : cases) {
+        answerBox("Yes");
+        c.saveAnswer();
+        choose("Close1");
+        EXPECT_EQ(ProjectName, "project1") << c.what;
+        EXPECT_TRUE(ModelRoot->Get_HasProject()) << c.what;
+        EXPECT_EQ(marker(), "keep me") << c.what;
+    }
+    // A project with a file whose save fails stays open too.
+    pickFile(projectFile("project1.vxp"));
+    choose("FileSaveItem");
+    modify("unsaved");
+    QFile::remove(projectFile("project1.vxp"));
+    ASSERT_TRUE(QDir().mkpath(projectFile("project1.vxp")));
+    answerBox("Yes");
+    answerBox("OK");
+    choose("Close1");
+    EXPECT_EQ(ProjectName, "project1");
+    EXPECT_EQ(marker(), "unsaved");
+}
+
+TEST_F(ProjectCommandsTest, OpeningACorruptFileShowsTheErrorOnceAndOpensNothing)
+{
+    newProject();   // unmodified: closed without a question
+    const QString corrupt = projectFile("corrupt.vxp");
+    writeFile(corrupt, "<project><unclosed");
+    QString title;
+    pickFile(corrupt, &title);
+    answerBox("OK");
+    choose("FileOpenItem");
+    EXPECT_EQ(title, "Open");
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_FALSE(texts[0].isEmpty());
+    EXPECT_EQ(ProjectName, "");
+    EXPECT_EQ(ProjectFileName, "");
+    EXPECT_FALSE(ModelRoot->Get_HasProject());
+    EXPECT_EQ(caption(), "Vexlon 2018");
+    EXPECT_FALSE(form->FileSaveItem->isEnabled());
+    EXPECT_EQ(recent().value(0), corrupt) << "the file enters the recent list whatever the outcome";
+}
+
+TEST_F(ProjectCommandsTest, OpenCancelledLeavesNoProjectOpen)
+{
+    newProject();
+    cancelFileDialog();
+    choose("FileOpenItem");
+    EXPECT_EQ(ProjectName, "");
+    EXPECT_FALSE(ModelRoot->Get_HasProject());
+}
+
+TEST_F(ProjectCommandsTest, OpenRestoresTheProjectAndTheAutoSynchronizeButton)
+{
+    const QString file = savedProject("orders", "v1");
+    ASSERT_EQ(ProjectName, "");
+    pickFile(file);
+    choose("FileOpenItem2");
+    EXPECT_EQ(ProjectName, "orders");
+    EXPECT_EQ(ProjectFileName, file);
+    EXPECT_EQ(marker(), "v1");
+    EXPECT_EQ(caption(), "Vexlon 2018 - orders [orders.vxp]");
+    EXPECT_EQ(form->pcMain->currentWidget(), form->tsSettings);
+    EXPECT_EQ(form->PageControl2->currentWidget(), form->TabDatabase);
+    EXPECT_EQ(form->command("dxBarBtnAutoSync")->isChecked(), ModelProject->Get_AutoSynchronize());
+}
+
+TEST_F(ProjectCommandsTest, RecentEntryOfADeletedFileIsReportedAndKept)
+{
+    const QString file = savedProject("gone", "x");
+    ASSERT_EQ(recent().value(0), file);
+    QFile::remove(file);
+    newProject();
+    modify("unsaved work");
+    form->FileMenu->popup(QPoint(0, 0));
+    form->FileMenu->hide();
+    QAction* entry = nullptr;
+    for (QAction* action : form->MRUList->actions())
+        if (action->text() == file)
+            entry = action;
+    ASSERT_NE(entry, nullptr) << "the recent files submenu lists the file";
+    answerBox("OK");
+    entry->trigger();
+    EXPECT_EQ(texts, QStringList{"Project file " + file + " does not exist."});
+    EXPECT_TRUE(recent().contains(file));
+    EXPECT_EQ(ProjectName, "project1") << "the open project is left alone";
+    EXPECT_EQ(marker(), "unsaved work");
+}
+
+TEST_F(ProjectCommandsTest, HistoryOfANeverSavedProjectAsksForAFile)
+{
+    const QString withoutHistory = projectFile("plain.vxp");
+    writeFile(withoutHistory, "<project/>");
+    newProject();
+
+    cancelFileDialog();
+    choose("dxBarBtnHistory");
+    EXPECT_TRUE(texts.isEmpty());
+
+    pickFile(withoutHistory);
+    answerBox("OK");
+    choose("dxBarBtnHistory");
+    EXPECT_EQ(texts, QStringList{"History of " + withoutHistory + " not found."});
+    EXPECT_EQ(ProjectName, "project1");
+}
+
+TEST_F(ProjectCommandsTest, RevertRoundTripAsksToSaveFirstSoTheRevertIsNotOverwritten)
+{
+    // Two saved versions: "A", then "B".
+    newProject();
+    modify("A");
+    pickFile(projectFile("rev.vxp"));
+    choose("FileSaveAsItem");
+    modify("B");
+    choose("FileSaveItem");
+    modify("C (not saved)");
+
+    QString title;
+    QStringList entries;
+    answerer.answer([&](QWidget* dialog) {
+        auto* list = qobject_cast<TfrmCheckList*>(dialog);
+        ASSERT_NE(list, nullptr);
+        title = list->windowTitle();
+        EXPECT_EQ(list->pcList->currentWidget(), list->tsList);
+        for (int i = 0; i < list->ItemList2->count(); ++i)
+            entries << list->ItemList2->item(i)->text();
+        list->ItemList2->setCurrentRow(list->ItemList2->count() - 1);   // the oldest version
+        list->DlgButtons->button(QDialogButtonBox::Ok)->click();
+    });
+    answerBox("OK");    // revert to that version?
+    answerBox("Yes");   // save the modified project first
+    choose("dxBarBtnHistory");
+
+    EXPECT_EQ(title, "Project History (Select one to revert to)");
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[1].startsWith("1 (")) << entries[1].toStdString();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith("Revert project to version 1 (")) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], "Do you want to save the current project rev?");
+    EXPECT_EQ(ProjectName, "rev");
+    EXPECT_EQ(ProjectFileName, projectFile("rev.vxp"));
+    EXPECT_EQ(marker(), "A") << "the reverted version is open, not the save made before it";
+}
+
+TEST_F(ProjectCommandsTest, RevertCancelledChangesNothing)
+{
+    newProject();
+    modify("A");
+    pickFile(projectFile("rev.vxp"));
+    choose("FileSaveAsItem");
+    modify("B");
+    choose("FileSaveItem");
+    const QByteArray saved = readFile(projectFile("rev.vxp"));
+
+    answerer.answer([](QWidget* dialog) {
+        auto* list = qobject_cast<TfrmCheckList*>(dialog);
+        ASSERT_NE(list, nullptr);
+        list->ItemList2->setCurrentRow(1);
+        list->DlgButtons->button(QDialogButtonBox::Ok)->click();
+    });
+    answerBox("Cancel");
+    choose("dxBarBtnHistory");
+    EXPECT_EQ(readFile(projectFile("rev.vxp")), saved);
+    EXPECT_EQ(marker(), "B");
+    EXPECT_EQ(ProjectName, "rev");
+}
+
+}
