@@ -184,6 +184,16 @@ protected:
         choose("Close1");
         return projectFile(name + ".vxp");
     }
+    // The project "rev" saved twice: with the marker "A", then "B".
+    void saveTwoVersions()
+    {
+        newProject();
+        modify("A");
+        pickFile(projectFile("rev.vxp"));
+        choose("FileSaveAsItem");
+        modify("B");
+        choose("FileSaveItem");
+    }
     QString caption() const { return form->windowTitle(); }
     QStringList recent() const { return form->MRUList1->items(); }
 
@@ -470,13 +480,7 @@ TEST_F(ProjectCommandsTest, HistoryOfANeverSavedProjectAsksForAFile)
 
 TEST_F(ProjectCommandsTest, RevertRoundTripAsksToSaveFirstSoTheRevertIsNotOverwritten)
 {
-    // Two saved versions: "A", then "B".
-    newProject();
-    modify("A");
-    pickFile(projectFile("rev.vxp"));
-    choose("FileSaveAsItem");
-    modify("B");
-    choose("FileSaveItem");
+    saveTwoVersions();
     modify("C (not saved)");
 
     QString title;
@@ -508,12 +512,7 @@ TEST_F(ProjectCommandsTest, RevertRoundTripAsksToSaveFirstSoTheRevertIsNotOverwr
 
 TEST_F(ProjectCommandsTest, RevertCancelledChangesNothing)
 {
-    newProject();
-    modify("A");
-    pickFile(projectFile("rev.vxp"));
-    choose("FileSaveAsItem");
-    modify("B");
-    choose("FileSaveItem");
+    saveTwoVersions();
     const QByteArray saved = readFile(projectFile("rev.vxp"));
 
     answerer.answer([](QWidget* dialog) {
