@@ -17,6 +17,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPoint>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -446,10 +447,16 @@ void TablesGrid::TableGridButtonClick(GridRow* row, const QString& columnId)
         TableGridDblClick(row, columnId);
 }
 
+// While a click works, the tree ignores moves to object and field nodes.
 void TablesGrid::TableGridMouseUp(GridRow* row, const QString& columnId, Qt::MouseButton button)
 {
-    if (button == Qt::LeftButton)
-        m_click->CellClicked(row, columnId);
+    if (button != Qt::LeftButton)
+        return;
+    TMainForm* window = form();
+    const bool wasBusy = window->GridBusy;
+    window->GridBusy = true;
+    const auto restore = qScopeGuard([window, wasBusy] { window->GridBusy = wasBusy; });
+    m_click->CellClicked(row, columnId);
 }
 
 // The column menu is the Fields grid's; its tag tells it which grid it serves.

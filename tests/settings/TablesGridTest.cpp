@@ -646,7 +646,11 @@ TEST_F(TablesGridTest, GenerateOnShowsTheObjectsGenerationTextAndRefreshesTheTre
 {
     open();
     QStringList refreshed;
-    form->TableGridHandlers.RefreshTreeCheckMarks = [&](const QString& name) { refreshed << name; };
+    QList<bool> busy;
+    form->TableGridHandlers.RefreshTreeCheckMarks = [&](const QString& name) {
+        refreshed << name;
+        busy << form->GridBusy;
+    };
     BoxRecorder boxes;
     setOption("orders", TableGenerateColumn, false);
     form->ShowTableGrid();
@@ -654,6 +658,8 @@ TEST_F(TablesGridTest, GenerateOnShowsTheObjectsGenerationTextAndRefreshesTheTre
     click(group("Views"), TableGenerateColumn);
     EXPECT_TRUE(table("orders")->Get_TableGen());
     EXPECT_EQ(refreshed, QStringList({"orders", ""}));
+    EXPECT_EQ(busy, QList<bool>({true, true})) << "the tree keeps still while a click works";
+    EXPECT_FALSE(form->GridBusy);
     EXPECT_EQ(group("Tables")->cell(TableGenerateColumn), "True");
     EXPECT_EQ(boxes.take(), QStringList()) << "no generation text for a plain table";
 }
