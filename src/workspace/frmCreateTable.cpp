@@ -196,9 +196,11 @@ GridRow* TfrmCreateTable::StatementNode(int Index) const
 
 // ---- names -----------------------------------------------------------------
 
-QString TfrmCreateTable::KindKey(TdbType Kind)
+QString TfrmCreateTable::KindKey(TdbType Kind, const QString& DbmsName)
 {
     switch (Kind) {
+    case dbODBC:
+        return DbmsName.contains(QLatin1String("SQLite"), Qt::CaseInsensitive) ? QStringLiteral("sqlite") : QString();
     case dbMySQL: return QStringLiteral("mysql");
     case dbOracle: return QStringLiteral("oracle");
     case dbMSSQL: return QStringLiteral("mssql");
@@ -264,7 +266,8 @@ QString TfrmCreateTable::GetSQL(int Index, const QString& InputSQL) const
     placeholders.Add(node->cell(colId), QuotedTableName(node->cell(colName)));
     for (const GridRow* field : node->childRows())
         placeholders.Add(field->cell(colId), QuoteName(field->cell(colName)));
-    const QString kind = KindKey(FKinds->GetDbType());
+    const _KWDDatabasePtr db = ProjectDatabase();
+    const QString kind = KindKey(FKinds->GetDbType(), db ? db->Get_DbmsName() : QString());
     const TXMLSqlDatatypeTypeList types = Sql.Get_Datatypes();
     for (int i = 0; i < types.Count(); ++i) {
         const TXMLSqlDatatypeType type = types.Get_Item(i);

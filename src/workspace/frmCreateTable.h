@@ -52,9 +52,10 @@ public:
     QStringList GetFieldIds(int Index) const;
     void ChangeCase();
 
-    // The kind key of the datatype attributes ("mysql", ... ; empty for
-    // kinds the file has no types for).
-    static QString KindKey(TdbType Kind);
+    // The kind key of the datatype attributes ("mysql", ...; "sqlite" for an
+    // ODBC source whose server calls itself SQLite; empty for kinds the file
+    // has no types for).
+    static QString KindKey(TdbType Kind, const QString& DbmsName = QString());
     // Names as the kind stores unquoted identifiers (locale-aware).
     static QString AdjustCase(const QString& Name, TdbType Kind);
 

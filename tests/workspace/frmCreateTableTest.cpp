@@ -6,6 +6,7 @@
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
+#include "model/KWDFields.h"
 #include "model/KWDTable.h"
 #include "platform/Grid.h"
 #include "platform/GridRow.h"
@@ -188,6 +189,13 @@ TEST_F(CreateTableTest, NamesAreCaseAdjustedQuotedAndTypedPerKind)
          "[User] NVARCHAR(255)", "[KeyValue] NVARCHAR(MAX)"},
         {"MS Jet", "ACCESS", "[", "]", "", "Audit]Trail", "Audit]Trail", "CREATE TABLE [Audit]]Trail] (",
          "[User] VARCHAR(255)", "[KeyValue] LONGTEXT"},
+        // A server without identifier quotes still gets its names as
+        // identifiers; a kind the file has no types for keeps the type
+        // placeholders, so the server refuses the statement.
+        {"SQLite", "ODBC", "", "", "", "Audit\"Trail", "Audit\"Trail", "CREATE TABLE \"Audit\"\"Trail\" (",
+         "\"User\" VARCHAR(255)", "\"KeyValue\" TEXT"},
+        {"Other Server", "ODBC", "", "", "", "Audit", "Audit", "CREATE TABLE \"Audit\" (", "\"User\" :VarCharType",
+         "\"KeyValue\" :MemoType"},
     };
     for (const Case& c : cases) {
         connectModel(c.product, c.key, c.start, c.end, c.schema);
@@ -199,7 +207,8 @@ TEST_F(CreateTableTest, NamesAreCaseAdjustedQuotedAndTypedPerKind)
         EXPECT_TRUE(sql.startsWith(c.create)) << sql.toStdString();
         EXPECT_TRUE(sql.contains(c.user)) << sql.toStdString();
         EXPECT_TRUE(sql.contains(c.memo)) << sql.toStdString();
-        EXPECT_FALSE(sql.contains(':')) << "every placeholder was replaced: " << sql.toStdString();
+        const bool typed = !QString(c.user).contains(':');
+        EXPECT_EQ(sql.contains(':'), !typed) << "the placeholders left: " << sql.toStdString();
     }
 }
 
@@ -442,6 +451,53 @@ TEST_F(CreateTableTest, MariaDbUserLevelTablesWithTheirRows)
 
     for (const QString& table : {levels, permissions})
         QSqlQuery(check.db).exec("DROP TABLE `" + table.toLower().replace("`", "``") + "`");
+}
+
+}
+
+namespace {
+
+QSqlDatabase openSqliteSource(const QString& name)
+{
+    return TestDatabases::openOdbc(name, TestDatabases::odbcSqliteDsn());
+}
+
+// Through an ODBC data source the statement takes the SQLite types, runs on
+// the source and its table is found by the model.
+TEST_F(CreateTableTest, OdbcSQLiteSourceTakesItsOwnTypes)
+{
+    const QString dsn = TestDatabases::odbcSqliteDsn();
+    if (dsn.isEmpty()) {
+        if (TestDatabases::required())
+            FAIL() << "ODBC variables are unset but VEXLON_TEST_REQUIRE_DB=1";
+        GTEST_SKIP() << "ODBC data source not configured";
+    }
+    ModelRoot = CreateCoKWD();
+    ModelRoot->NewProject("odbc");
+    ModelProject = ModelRoot->Get_Project();
+    ModelRoot->Connect(dsn, "ODBC", "", "", false, "", "", "", "", "", "", "", "DIRECT", "", "");
+    ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+
+    const QString table = uniqueName("AuditTrail") + "\"x";
+    TfrmCreateTable dialog;
+    const int index = dialog.AddStatement("AuditTrail");
+    ASSERT_TRUE(execute(dialog, [&](TfrmCreateTable& d) { typeNamesAndOk(d, {table}); }));
+    const QString sql = dialog.GetSQL(index);
+    EXPECT_TRUE(sql.contains(" INTEGER NOT NULL")) << sql.toStdString();
+    {
+        TestConnection source(openSqliteSource, "create-odbc");
+        QSqlQuery query(source.db);
+        ASSERT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
+    }
+    ModelRoot->Synchronize(false);
+    EXPECT_EQ(ModelProject->Get_ErrorText(), "");
+    const _KWDTablePtr created = ModelProject->Get_Database()->Get_Table(table);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->Get_Fields()->Get_Count(), 10);
+    {
+        TestConnection source(openSqliteSource, "create-odbc");
+        QSqlQuery(source.db).exec("DROP TABLE \"" + QString(table).replace("\"", "\"\"") + "\"");
+    }
 }
 
 }
