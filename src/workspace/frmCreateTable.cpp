@@ -1,6 +1,7 @@
 #include "workspace/frmCreateTable.h"
 
 #include "app/Globals.h"
+#include "app/ImageLists.h"
 #include "app/MainForm.h"
 #include "app/MainHelpers.h"
 #include "model/KWD.h"
@@ -175,6 +176,7 @@ void TfrmCreateTable::AddStatementNode(const TXMLSqlStatementType& Statement)
 {
     const TXMLSqlNameType table = Statement.Get_Table();
     GridRow* node = tlNames->addRow();
+    node->setImage(ImageLists::mainImage(ImageLists::TableImage));
     node->setCell(colTableField, table.Get_Desc());
     node->setCell(colName, table.Get_Name());
     node->setCell(colId, table.Get_Id());
@@ -182,6 +184,7 @@ void TfrmCreateTable::AddStatementNode(const TXMLSqlStatementType& Statement)
     for (int i = 0; i < Statement.FieldCount(); ++i) {
         const TXMLSqlNameType field = Statement.Get_Field(i);
         GridRow* child = tlNames->addRow(node);
+        child->setImage(ImageLists::mainImage(ImageLists::FieldImage));
         child->setCell(colTableField, field.Get_Desc());
         child->setCell(colName, field.Get_Name());
         child->setCell(colId, field.Get_Id());

@@ -1,6 +1,7 @@
 #include "workspace/frmCreateTable.h"
 
 #include "app/Globals.h"
+#include "app/ImageLists.h"
 #include "kwd/CoKWD.h"
 #include "kwd/SchemaSource.h"
 #include "model/KWD.h"
@@ -250,6 +251,8 @@ TEST_F(CreateTableTest, TabAndEnterMoveToTheNextRowAndStayOnTheLast)
         ASSERT_EQ(rows.size(), 3);
         EXPECT_EQ(rows.at(0)->cell(TfrmCreateTable::colTableField), "User Level Table");
         EXPECT_EQ(rows.at(1)->parentRow(), rows.at(0));
+        EXPECT_EQ(rows.at(0)->image().cacheKey(), ImageLists::mainImage(ImageLists::TableImage).cacheKey());
+        EXPECT_EQ(rows.at(2)->image().cacheKey(), ImageLists::mainImage(ImageLists::FieldImage).cacheKey());
         ASSERT_EQ(d.tlNames->focusedRow(), rows.at(0)) << "the first name is ready for typing";
         ASSERT_NE(nameEditor(d), nullptr);
         EXPECT_EQ(d.tlNames->focusedColumn(), TfrmCreateTable::colName);
