@@ -120,8 +120,10 @@ void TableGridClick::switchMember(GridRow* row, const QString& columnId)
 {
     const QString remembered = tables()->Get_CurrentTableName();
     _KWDTablePtr table = makeCurrent(row->cell(TableNameColumn));
-    if (!table)
+    if (!table) {
+        restoreCurrent(remembered);
         return;
+    }
     try {
         if (loadOnDemand(table, row)) {
             const QString group = TablesGrid::GroupCaptionOf(row);

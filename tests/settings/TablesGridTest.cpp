@@ -489,6 +489,14 @@ TEST_F(TablesGridTest, MemberClicksSwitchOneObjectWithItsLinkedOption)
     click("products", TableEditColumn);
     EXPECT_FALSE(option("products", TableEditColumn));
     EXPECT_EQ(row("products")->cell(TableEditColumn), "False");
+
+    // A row whose object left the model changes nothing, the current object included.
+    tables()->RemoveTable("orders");
+    click(row("orders"), TableEditColumn);
+    tables()->SelectTable("customers");
+    click(row("orders"), TableEditColumn);   // the row has the focus already
+    EXPECT_EQ(row("orders")->cell(TableEditColumn), "False");
+    EXPECT_EQ(tables()->Get_CurrentTableName(), "customers");
 }
 
 TEST_F(TablesGridTest, ReportsAndCustomFilesRefuseOptionsOutsideTheGeneralBand)
