@@ -2,6 +2,8 @@
 // panels, menu enabling, shortcuts, help, path cleaning and timers.
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "FixedSchemaSource.h"
+#include "kwd/CoKWD.h"
 #include "model/KWD.h"
 #include "platform/CheckListBox.h"
 #include "platform/SettingsStore.h"
@@ -492,4 +494,29 @@ TEST_F(MainWindowCommandsTest, SelectAllCommandsActOnTheOpenCheckList)
     EXPECT_FALSE(dialog.ItemList->ItemChecked(1));
 }
 
+TEST(MainWindowCommandsWithDatabase, CopyAndSortCommandsNeedTablesToWorkOn)
+{
+    struct Case {
+        QStringList tables;
+        bool copy;
+    };
+    for (const Case& c : {Case{{"orders"}, false}, Case{{"orders", "customers"}, true}}) {
+        TMainForm::setModelFactory([tables = c.tables] { return CreateCoKWD(FixedSchemaSource::factory(tables)); });
+        auto form = std::make_unique<TMainForm>();
+        form->FileNewItem->trigger();
+        ModelRoot->Connect("shop", "PostgreSQL", "", "", false, "", "", "localhost", "", "web", "pw", "", "DIRECT", "", "");
+        ASSERT_EQ(ModelProject->Get_Database()->Get_Tables()->Get_Count(), c.tables.size());
+        form->ToolsMenu->popup(QPoint(0, 0));
+        form->ToolsMenu->hide();
+        for (const char* name : {"dxBarBtnCopyTableSettings", "dxBarBtnCopyFieldSettings"})
+            EXPECT_EQ(form->command(name)->isEnabled(), c.copy) << name << " with " << c.tables.size() << " tables";
+        EXPECT_TRUE(form->command("dxBarBtnSortTables")->isEnabled());
+        form->ClearProj(true);
+        form.reset();
+        ModelProject.reset();
+    }
+    TMainForm::setModelFactory({});
 }
+
+}
+

@@ -3,11 +3,14 @@
 // message boxes answered as a user would.
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "FixedSchemaSource.h"
+#include "kwd/CoKWD.h"
 #include "model/KWD.h"
 #include "model/KWDHistoryItem.h"
 #include "model/KWDProject.h"
 #include "platform/MruList.h"
 #include "platform/SettingsStore.h"
+#include "platform/Shell.h"
 #include "settings/frmCheckList.h"
 #include "support/ModalAnswerer.h"
 
@@ -528,4 +531,77 @@ TEST_F(ProjectCommandsTest, RevertCancelledChangesNothing)
     EXPECT_EQ(ProjectName, "rev");
 }
 
+// A model whose database is always there, so projects can be synchronised.
+class ProjectCommandsWithDatabase : public ProjectCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        TMainForm::setModelFactory([] { return CreateCoKWD(FixedSchemaSource::factory({"orders", "customers"})); });
+        ProjectCommandsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ProjectCommandsTest::TearDown();
+        TMainForm::setModelFactory({});
+    }
+
+    QString savedProjectWithDatabase(bool autoSynchronize)
+    {
+        newProject();
+        ModelRoot->Connect("shop", "PostgreSQL", "", "", false, "", "", "localhost", "", "web", "pw", "", "DIRECT", "", "");
+        EXPECT_EQ(ModelProject->Get_ErrorText(), "");
+        EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 1);
+        ModelProject->Set_AutoSynchronize(autoSynchronize);
+        pickFile(projectFile("shop.vxp"));
+        choose("FileSaveAsItem");
+        choose("Close1");
+        return projectFile("shop.vxp");
+    }
+};
+
+TEST_F(ProjectCommandsWithDatabase, SynchronisationReportIsOfferedAfterAnAutomaticSynchronisation)
+{
+    QList<QUrl> opened;
+    Shell::ScopedOpener opener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    struct Case {
+        const char* command;
+        bool autoSynchronize;
+        const char* answer;   // empty: no question expected
+    };
+    const Case cases[] = {
+        {"FileOpenItem", true, "Yes"},
+        {"FileOpenItem", true, "No"},
+        {"FileOpenItem", false, ""},
+        {"FileOpenItem2", true, ""},
+    };
+    for (const Case& c : cases) {
+        const QString file = savedProjectWithDatabase(c.autoSynchronize);
+        opened.clear();
+        texts.clear();
+        pickFile(file);
+        if (*c.answer)
+            answerBox(c.answer);
+        choose(c.command);
+        EXPECT_EQ(ProjectName, "shop") << c.command;
+        if (*c.answer) {
+            EXPECT_EQ(texts, QStringList{"Project has been successfully synchronized with the database.\n\n"
+                                         "Do you want to view the report of synchronization?"});
+        }
+        if (qstrcmp(c.answer, "Yes") == 0) {
+            const QString report = ModelProject->Get_SyncReportFile();
+            EXPECT_TRUE(QFileInfo::exists(report));
+            EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(report)});
+        } else {
+            EXPECT_TRUE(opened.isEmpty()) << c.command << " " << c.answer;
+        }
+        form->ClearProj(false);
+        QFile::remove(file);
+    }
 }
+
+}
+
