@@ -13,6 +13,7 @@
 #include "settings/TableGridClick.h"
 #include "settings/TableGridColumns.h"
 
+#include <QAction>
 #include <QItemSelectionModel>
 #include <QLayout>
 #include <QMenu>
@@ -103,6 +104,10 @@ void TablesGrid::setupTablesGrid(QWidget* tabTables)
     TableGrid->setEditGuard([this](GridRow* row, const QString& columnId) { return mayEditTableCell(row, columnId); });
     m_click = std::make_unique<TableGridClick>(*form());
     connectGridEvents();
+    if (QAction* tablesButton = form()->barButton(QStringLiteral("dxBarBtnTables")))
+        QObject::connect(tablesButton, &QAction::triggered, TableGrid, [this] {
+            guarded([this] { dxBarBtnTablesClick(); });
+        });
 }
 
 void TablesGrid::buildColumns()
@@ -251,6 +256,11 @@ void TablesGrid::ShowTableGrid()
     pages->setCurrentWidget(window->TabTables);
     focusCurrentTableRow();
     window->pcMain->setCurrentWidget(window->tsGrids);
+}
+
+void TablesGrid::dxBarBtnTablesClick()
+{
+    ShowTableGrid();
 }
 
 // The refresh shows the options by the same kind rules as the row fill, so a

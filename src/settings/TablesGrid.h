@@ -74,6 +74,8 @@ public:
     // --- refresh and order ---
     // Shows the Tables page and refreshes every member row from the model.
     void ShowTableGrid();
+    // The tool-bar button "&Tables" (dxBarBtnTables), when the window has it.
+    void dxBarBtnTablesClick();
     void UpdateGroupRows();
     void UpdateGroupColumn(const QString& columnId);
     // Gives the objects of each group the display-order numbers they already
