@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/HourglassCursor.h"
 #include "workspace/FeatureCommand.h"
+#include "workspace/ObjectTree.h"
 
 #include <QAction>
 #include <QCollator>
@@ -37,21 +38,9 @@ _KWDDatabasePtr mainDatabase()
     return project ? project->Get_Database() : nullptr;
 }
 
-// The first child of `parent` whose text equals `text` ignoring case.
-QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& text)
-{
-    if (!parent)
-        return nullptr;
-    for (int i = 0; i < parent->childCount(); ++i) {
-        if (parent->child(i)->text(0).compare(text, Qt::CaseInsensitive) == 0)
-            return parent->child(i);
-    }
-    return nullptr;
-}
-
 QTreeWidgetItem* groupNode(QTreeWidget* tree, const QString& caption)
 {
-    return childNamed(tree->topLevelItem(0), caption);
+    return FindTreeNode(tree, tree->topLevelItem(0), caption, false);
 }
 
 void moveToEnd(QTreeWidgetItem* node)
@@ -89,13 +78,6 @@ private:
     QSignalBlocker m_selectionSignals;
 };
 
-int treeLevel(const QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (const QTreeWidgetItem* p = node->parent(); p; p = p->parent())
-        ++level;
-    return level;
-}
 } // namespace
 
 void ObjectOrder::setupObjectOrder()
@@ -172,9 +154,7 @@ void ObjectOrder::selectAfterFilterChange(const _KWDTablePtr& previous)
             tree->setCurrentItem(tables->child(0));
         return;
     }
-    QTreeWidgetItem* group = groupNode(tree, GroupOfObjectType(previous->Get_TableType()));
-    if (QTreeWidgetItem* node = childNamed(group, previous->Get_TableName()))
-        tree->setCurrentItem(node);
+    form()->FindTableNode(previous, true);
 }
 
 // ---------------------------------------------------------------- sort
@@ -234,15 +214,6 @@ QString ObjectOrder::ObjectTypeOfGroup(const QString& caption)
     return QString();
 }
 
-QString ObjectOrder::GroupOfObjectType(const QString& type)
-{
-    for (const auto& [group, groupType] : GroupTypes) {
-        if (type == QLatin1String(groupType))
-            return QLatin1String(group);
-    }
-    return QString();
-}
-
 void ObjectOrder::UpdateTreeViewOrder(const QString& AType)
 {
     QTreeWidgetItem* objectNode = nullptr;
@@ -270,7 +241,7 @@ void ObjectOrder::orderGroupNodes(const QString& caption)
         const _KWDTablePtr table = tables->Get_Item(i);
         if (table->Get_TableType() != type)
             continue;
-        if (QTreeWidgetItem* node = childNamed(group, table->Get_TableName()))
+        if (QTreeWidgetItem* node = FindTreeNode(form()->TreeView1, group, table->Get_TableName(), false))
             moveToEnd(node);
     }
 }
@@ -282,7 +253,7 @@ QTreeWidgetItem* ObjectOrder::orderFieldNodes()
     QTreeWidgetItem* node = form()->TreeView1->currentItem();
     if (!node)
         return nullptr;
-    const int level = treeLevel(node);
+    const int level = ObjectTree::NodeLevel(node);
     if (level == 3)
         node = node->parent();
     else if (level != 2)
@@ -292,7 +263,8 @@ QTreeWidgetItem* ObjectOrder::orderFieldNodes()
         return node;
     const _KWDFieldsPtr fields = current->Get_Fields();
     for (int i = 1; i <= fields->Get_Count(); ++i) {
-        if (QTreeWidgetItem* fieldNode = childNamed(node, fields->Get_ItemByIndex(i)->Get_FieldName()))
+        const QString name = fields->Get_ItemByIndex(i)->Get_FieldName();
+        if (QTreeWidgetItem* fieldNode = FindTreeNode(form()->TreeView1, node, name, false))
             moveToEnd(fieldNode);
     }
     return node;
@@ -306,6 +278,5 @@ void ObjectOrder::selectCurrentFieldNode(QTreeWidgetItem* objectNode)
     const _KWDFieldPtr field = form()->GetCurrentField();
     if (!field)
         return;
-    if (QTreeWidgetItem* node = childNamed(objectNode, field->Get_FieldName()))
-        tree->setCurrentItem(node);
+    FindTreeNode(tree, objectNode, field->Get_FieldName(), true);
 }

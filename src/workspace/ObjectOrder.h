@@ -42,9 +42,8 @@ public:
     // Positions of `names` in alphabetical order as the user's locale sorts,
     // ignoring case; names equal but for case keep their order.
     static std::vector<int> AlphabeticalOrder(const QStringList& names);
-    // Type of a group caption and group caption of a type; empty when unknown.
+    // The object type a group caption holds; empty when none.
     static QString ObjectTypeOfGroup(const QString& caption);
-    static QString GroupOfObjectType(const QString& type);
 
 protected:
     void setupObjectOrder();

@@ -7,6 +7,7 @@
 #include "platform/HourglassCursor.h"
 #include "platform/Shell.h"
 #include "workspace/FeatureCommand.h"
+#include "workspace/ObjectTree.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -62,14 +63,6 @@ bool connectionStringFits(const QString& pageKind, const QString& connStr)
     return (containsText(connStr, "MySQL ODBC") && pageKind == QLatin1String("MySQL"))
         || (containsText(connStr, "PostgreSQL") && pageKind == QLatin1String("PostgreSQL"))
         || (containsText(connStr, "OraOLEDB") && pageKind == QLatin1String("Oracle"));
-}
-
-int levelOf(const QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (const QTreeWidgetItem* p = node->parent(); p; p = p->parent())
-        ++level;
-    return level;
 }
 
 // The connection values the Database page writes into the project, kept so
@@ -290,10 +283,10 @@ void Synchronization::dxBarBtnSyncTableClick(QObject* Sender)
     QTreeWidgetItem* node = form()->TreeView1->currentItem();
     if (!node)
         return;
-    if (levelOf(node) == FieldLevel)
+    if (ObjectTree::NodeLevel(node) == FieldLevel)
         node = node->parent();
     // The database and group nodes name no object.
-    if (levelOf(node) != ObjectLevel || !ModelRoot)
+    if (ObjectTree::NodeLevel(node) != ObjectLevel || !ModelRoot)
         return;
     const QString name = node->text(0);
     if (Sender != dxBarBtnSyncTable) {
@@ -312,7 +305,7 @@ void Synchronization::dxBarBtnSyncTableClick(QObject* Sender)
     }
     const _KWDDatabasePtr database = mainDatabase();
     const _KWDTablePtr table = database ? database->Get_Table(QVariant(name)) : nullptr;
-    const bool linked = node->parent()->text(0) == QLatin1String("Linked Tables");
+    const bool linked = ObjectTree::NodeGroupCaption(node) == QLatin1String("Linked Tables");
     if (linked && table && !table->Get_ErrorText().isEmpty()) {
         Dialogs::MessageDlg(table->Get_ErrorText(), mtError, mbOK);
         return;
@@ -331,8 +324,7 @@ bool Synchronization::synchronizeObject(const QString& name, QTreeWidgetItem* no
         ModelRoot->SynchronizeLinkTable(name);
     else
         ModelRoot->SynchronizeTable(name);
-    QTreeWidget* tree = form()->TreeView1;
-    tree->setProperty("Tag", 2);
+    form()->SetTreeView1Tag(2);
     const bool synchronized = errorText().isEmpty();
     if (m_objectRefresh)
         m_objectRefresh(node);

@@ -9,6 +9,7 @@
 #include "model/KWD.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestDatabases.h"
+#include "workspace/ObjectTree.h"
 
 #include <QAction>
 #include <QTreeWidget>
@@ -60,9 +61,7 @@ protected:
         ModelProject->Set_LoadTablesDynamically(onDemand);
         scratch->connect(ModelRoot);
         ASSERT_EQ(ModelProject->Get_ErrorText(), "");
-        ObjectNames->clear();
-        for (const QString& name : objectNames())
-            ObjectNames->add(name, 1);
+        form->BrowseData();
     }
 
     static _KWDDatabasePtr database() { return ModelProject->Get_Database(); }
@@ -75,16 +74,13 @@ protected:
         return names;
     }
 
-    // The tree as the object tree lays it out: database, group, objects.
-    QTreeWidgetItem* buildGroup(const QString& caption, const QStringList& objects)
+    // The tree node of a group, object or field; null when the tree has none.
+    QTreeWidgetItem* shownNode(const QStringList& path) const
     {
-        QTreeWidget* tree = form->TreeView1;
-        if (!tree->topLevelItem(0))
-            tree->addTopLevelItem(new QTreeWidgetItem({"scratch"}));
-        auto* group = new QTreeWidgetItem(tree->topLevelItem(0), {caption});
-        for (const QString& name : objects)
-            new QTreeWidgetItem(group, {name});
-        return group;
+        QTreeWidgetItem* node = form->TreeView1->topLevelItem(0);
+        for (const QString& text : path)
+            node = node ? FindTreeNode(form->TreeView1, node, text, false) : nullptr;
+        return node;
     }
 
     std::unique_ptr<ScratchDatabase> scratch;
@@ -132,47 +128,48 @@ TEST_F(ObjectOrderTest, SortGivesEveryKindItsAlphabeticalPlaceAndKeepsTheCurrent
 TEST_F(ObjectOrderTest, GroupNodesFollowTheModelOrderQuietlyAndStayExpanded)
 {
     connect(false);
-    QTreeWidgetItem* tables = buildGroup("Tables", {"c", "A", "b"});
-    QTreeWidgetItem* views = buildGroup("Views", {"Vw"});
-    QTreeWidgetItem* customFiles = buildGroup("Custom Files", {"z", "y"});
-    tables->child(0)->addChild(new QTreeWidgetItem({"id"}));
-    tables->child(0)->setExpanded(true);
+    QTreeWidgetItem* tables = shownNode({"Tables"});
+    ASSERT_TRUE(tables);
+    ASSERT_EQ(childTexts(tables), (QStringList{"A", "b", "c"}));
     QTreeWidget* tree = form->TreeView1;
-    tree->setCurrentItem(tables->child(0));
+    shownNode({"Tables", "b"})->setExpanded(true);
+    shownNode({"Tables", "A"})->setExpanded(false);
+    tree->setCurrentItem(shownNode({"Tables", "b"}));
     int changes = 0;
     QObject::connect(tree, &QTreeWidget::currentItemChanged, [&] { ++changes; });
-    const QStringList modelOrder = {"b", "A", "c"};
+    const QStringList modelOrder = {"c", "b", "A"};
     for (int i = 0; i < modelOrder.size(); ++i)
         database()->Get_Table(QVariant(modelOrder[i]))->Set_DisplayOrder(i + 1);
 
     ASSERT_TRUE(form->TableGridHandlers.UpdateTreeViewOrder) << "the Tables grid's drags reach the tree";
     form->TableGridHandlers.UpdateTreeViewOrder("Tables");
     form->UpdateTreeViewOrder("Custom Files");
+    form->UpdateTreeViewOrder("Views");
 
     EXPECT_EQ(childTexts(tables), modelOrder);
-    EXPECT_TRUE(tables->child(2)->isExpanded()) << "an expanded node stays expanded";
-    EXPECT_EQ(tree->currentItem(), tables->child(2)) << "the selected node stays selected";
+    EXPECT_TRUE(shownNode({"Tables", "b"})->isExpanded()) << "an expanded node stays expanded";
+    EXPECT_FALSE(shownNode({"Tables", "A"})->isExpanded());
+    EXPECT_EQ(tree->currentItem(), shownNode({"Tables", "b"})) << "the selected node stays selected";
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(childTexts(views), QStringList{"Vw"});
-    EXPECT_EQ(childTexts(customFiles), (QStringList{"z", "y"}));
+    EXPECT_EQ(childTexts(shownNode({"Views"})), QStringList{"Vw"});
     EXPECT_EQ(form->BookmarkDepth(), 0);
 }
 
 TEST_F(ObjectOrderTest, FieldNodesFollowTheCurrentObjectAndItsCurrentFieldIsSelectedQuietly)
 {
     connect(false);
-    QTreeWidgetItem* tables = buildGroup("Tables", {"b"});
-    QTreeWidgetItem* b = tables->child(0);
-    for (const char* name : {"third", "id", "second"})
-        new QTreeWidgetItem(b, {name});
+    QTreeWidgetItem* b = shownNode({"Tables", "b"});
+    ASSERT_TRUE(b);
+    ASSERT_EQ(childTexts(b), (QStringList{"id", "second", "third"}));
+    QTreeWidget* tree = form->TreeView1;
+    tree->setCurrentItem(b->child(0));
+    // The Fields grid made another field current and dragged the fields.
     database()->Get_Tables()->SelectTable("b");
     const _KWDFieldsPtr fields = database()->Get_Table(QVariant("b"))->Get_Fields();
     fields->Get_Item(QVariant("third"))->Set_FieldOrder(1);
     fields->Get_Item(QVariant("id"))->Set_FieldOrder(2);
     fields->Get_Item(QVariant("second"))->Set_FieldOrder(3);
     fields->SetCurrentField("second");
-    QTreeWidget* tree = form->TreeView1;
-    tree->setCurrentItem(b->child(0));
     int changes = 0;
     QObject::connect(tree, &QTreeWidget::currentItemChanged, [&] { ++changes; });
 
@@ -183,9 +180,9 @@ TEST_F(ObjectOrderTest, FieldNodesFollowTheCurrentObjectAndItsCurrentFieldIsSele
     EXPECT_EQ(changes, 0) << "no change handling";
 
     fields->Get_Item(QVariant("second"))->Set_FieldOrder(0);
+    database()->Get_Tables()->SelectTable("c");
     form->UpdateTreeViewOrder("FIELD");
-    EXPECT_EQ(childTexts(b), (QStringList{"second", "third", "id"}));
-    EXPECT_EQ(tree->currentItem(), b->child(0));
+    EXPECT_EQ(childTexts(b), (QStringList{"third", "id", "second"})) << "only the current object's fields move";
 }
 
 TEST_F(ObjectOrderTest, FilterCountsOnlyWhileTablesLoadOnDemand)
@@ -233,7 +230,6 @@ TEST_F(ObjectOrderTest, SwitchingTheFilterStoresItAndMovesOffAHiddenCurrentTable
 {
     connect(true);
     form->LoadTableOnDemand("c");
-    buildGroup("Tables", {"c", "b"});
     database()->Get_Tables()->SelectTable("b");
 
     form->dxBarBtnShowLoadedTablesOnly->trigger();

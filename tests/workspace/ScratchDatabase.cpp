@@ -85,6 +85,23 @@ QString ScratchDatabase::exec(const QStringList& statements) const
     return failure;
 }
 
+QString ScratchDatabase::execOdbc(const QString& connectionString, const QStringList& statements)
+{
+    const QString name = QStringLiteral("scratch-odbc-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString failure;
+    {
+        QSqlDatabase db = TestDatabases::openOdbc(name, connectionString);
+        for (const QString& statement : statements) {
+            QSqlQuery query(db);
+            if (!query.exec(statement) && failure.isEmpty())
+                failure = statement + ": " + query.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
+}
+
 QString ScratchDatabase::changeColumnType(const QString& table, const QString& column, const QString& type) const
 {
     if (m_kind == PostgreSQL)

@@ -28,6 +28,8 @@ public:
 
     // Runs statements in order; the first failure is returned as its text.
     QString exec(const QStringList& statements) const;
+    // The same on an ODBC connection string of the test's own.
+    static QString execOdbc(const QString& connectionString, const QStringList& statements);
     // A column's type change in this dialect; empty where the dialect has none.
     QString changeColumnType(const QString& table, const QString& column, const QString& type) const;
     // Connects the model's open project to the database.

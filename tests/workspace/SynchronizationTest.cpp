@@ -9,6 +9,7 @@
 #include "app/MainForm.h"
 #include "model/KWD.h"
 #include "platform/Shell.h"
+#include "workspace/ObjectTree.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestDatabases.h"
 
@@ -129,6 +130,7 @@ protected:
         ModelProject = ModelRoot->Get_Project();
         scratch->connect(ModelRoot);
         ASSERT_EQ(errorText(), "");
+        form->BrowseData();
         DatabaseName = "scratch";
         form->cbDbType->setCurrentIndex(form->cbDbType->findText(scratch->pageKind()));
         ASSERT_EQ(form->cbDbType->currentText(), scratch->pageKind());
@@ -150,6 +152,15 @@ protected:
     {
         const _KWDTablePtr t = table(tableName);
         return t ? t->Get_Fields()->Get_Item(QVariant(fieldName)) : nullptr;
+    }
+
+    // The tree node of a group, object or field; null when the tree has none.
+    QTreeWidgetItem* shownNode(const QStringList& path) const
+    {
+        QTreeWidgetItem* node = form->TreeView1->topLevelItem(0);
+        for (const QString& text : path)
+            node = node ? FindTreeNode(form->TreeView1, node, text, false) : nullptr;
+        return node;
     }
 
     // The tree node of an object (or of its field), made when the tree does
@@ -212,6 +223,12 @@ TEST_P(SynchronizeDatabase, AlteredDatabaseFollowsOnYesKeepsSettingsAndOffersThe
     EXPECT_EQ(table("orders")->Get_TableCaption(), "All orders");
     if (!typeChange.isEmpty())
         EXPECT_EQ(field("orders", "customer")->Get_FieldSize(), 80);
+
+    EXPECT_TRUE(shownNode({"Tables", "orders", "shipped"})) << "the tree shows the new field";
+    EXPECT_FALSE(shownNode({"Tables", "orders", "note"}));
+    EXPECT_TRUE(shownNode({"Tables", "newcomer"}));
+    EXPECT_FALSE(shownNode({"Tables", "gone"}));
+    EXPECT_EQ(form->TreeView1->currentItem(), form->TreeView1->topLevelItem(0)) << "the database node";
 
     const QString report = ModelProject->Get_SyncReportFile();
     ASSERT_EQ(opened.paths, QStringList{report});
@@ -356,7 +373,44 @@ TEST_P(SynchronizeDatabase, OneObjectForAnotherCommandIsSynchronisedSilently)
         form->dxBarBtnSyncTableClick(nullptr);
     }
     EXPECT_TRUE(field("orders", "shipped"));
-    EXPECT_EQ(form->TreeView1->property("Tag").toInt(), 2);
+    EXPECT_TRUE(shownNode({"Tables", "orders", "shipped"})) << "the object's field nodes are rebuilt";
+}
+
+// The tree is rebuilt when the main database was brought up to date, also
+// when a linked database failed afterwards; never after the main one failed.
+TEST_P(SynchronizeDatabase, TreeIsRebuiltOnlyWhenTheMainDatabaseWasSynchronised)
+{
+    QTemporaryDir linkFolder;
+    const QString linkConnStr = "DRIVER=SQLite3;Database=" + linkFolder.filePath("link.db");
+    {
+        ScratchDatabase::execOdbc(linkConnStr, {"CREATE TABLE remote (id integer PRIMARY KEY)"});
+    }
+    const QString linkId = ModelRoot->AddLinkDatabase("link", "ODBC", "", "", false, linkConnStr, "", "", "", "", "",
+                                                      "", "DIRECT", "", "");
+    ASSERT_EQ(errorText(), "");
+    ModelRoot->AddLinkTable(linkId, "remote", "remote_here");
+    ASSERT_EQ(errorText(), "");
+    const auto marker = [&] { return shownNode({"Tables", "marker"}); };
+    const auto placeMarker = [&] { new QTreeWidgetItem(shownNode({"Tables"}), {"marker"}); };
+
+    placeMarker();
+    ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
+    EXPECT_TRUE(form->SynchronizeDB(true));
+    EXPECT_FALSE(marker()) << "rebuilt after success";
+    EXPECT_TRUE(shownNode({"Tables", "orders", "shipped"}));
+
+    placeMarker();
+    ASSERT_TRUE(linkFolder.remove());
+    ASSERT_EQ(scratch->exec({"CREATE TABLE later (id integer PRIMARY KEY)"}), "");
+    EXPECT_FALSE(form->SynchronizeDB(true));
+    EXPECT_NE(ModelRoot->Get_ErrorDbVar(), database()->Get_DbVar());
+    EXPECT_FALSE(marker()) << "rebuilt: the main database was brought up to date";
+    EXPECT_TRUE(shownNode({"Tables", "later"}));
+
+    placeMarker();
+    scratch->misdirect(database());
+    EXPECT_FALSE(form->SynchronizeDB(false));
+    EXPECT_TRUE(marker()) << "left as it was after the main database failed";
 }
 
 TEST_P(SynchronizeDatabase, SettingsAndTheSwitchSurviveSaveAndAnAutomaticOpen)
