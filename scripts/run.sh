@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 "$PWD/scripts/setup.sh"
-sample=$PWD/samples/sample.vxp
+# The build writes the sample project (and its SQLite database) into build/samples.
+sample=$PWD/build/samples/sample.vxp
 if [[ -f $sample ]]; then exec ./build/vexlon "$sample" "$@"; fi
 exec ./build/vexlon "$@"

@@ -1,18 +1,66 @@
 #include "workspace/DatabaseLists.h"
 
+#include "app/Globals.h"
+#include "app/MainForm.h"
 #include "app/MainHelpers.h"
+#include "model/KWD.h"
+#include "model/KWDProject.h"
+#include "platform/Dialogs.h"
+#include "platform/DropDownComboBox.h"
+#include "platform/FileDialogs.h"
+#include "platform/OdbcDataSources.h"
+#include "workspace/DatabaseKindNames.h"
 #include "workspace/DatabaseKinds.h"
+#include "workspace/EDatabaseError.h"
+#include "workspace/dmUniDac.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
 
 namespace {
+
 bool driverFileExists(const QString& driverName)
 {
     QString driver;
     ReadLocalMachineString(QStringLiteral("SOFTWARE\\ODBC\\ODBCINST.INI\\") + driverName, QStringLiteral("Driver"), driver);
     return !driver.isEmpty() && QFileInfo(driver).isFile();
 }
-}
+
+// The hourglass for a scope, restored however it ends.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Closes the data module's query and connection however the list ends.
+class DataModuleScope
+{
+public:
+    DataModuleScope() = default;
+    ~DataModuleScope()
+    {
+        if (dmUniDac)
+            dmUniDac->Close();
+    }
+    DataModuleScope(const DataModuleScope&) = delete;
+    DataModuleScope& operator=(const DataModuleScope&) = delete;
+};
+
+} // namespace
 
 bool DatabaseLists::HasSqlNativeClient()
 {
@@ -33,4 +81,149 @@ bool DatabaseLists::HasOracleHome() const
 {
     const QString home = qEnvironmentVariable("ORACLE_HOME");
     return !home.isEmpty() && QFileInfo(home).isDir();
+}
+
+void DatabaseLists::DatabaseListKind(const QString& Kind, const QString& Port, QString& ListKind, QString& ListPort)
+{
+    const QString port = Port.trimmed();
+    auto orDefault = [&](const char* fallback) { return port.isEmpty() ? QString::fromLatin1(fallback) : port; };
+    ListKind.clear();
+    ListPort.clear();
+    if (Kind == QLatin1String("MySQL"))
+        ListKind = Kind, ListPort = orDefault("3306");
+    else if (Kind == QLatin1String("PostgreSQL"))
+        ListKind = Kind, ListPort = orDefault("5432");
+    else if (Kind == QLatin1String("Oracle"))
+        ListKind = Kind, ListPort = port;
+    else if (Kind == QLatin1String("Microsoft SQL Server"))
+        ListKind = QStringLiteral("SQL Server"), ListPort = orDefault("1433");
+}
+
+QString DatabaseLists::SchemaStatement(const QString& Kind)
+{
+    if (DatabaseKindName::IsMSSQL(Kind))
+        // "_" alone would match any character and hide user schemas such as
+        // dbsales; only the fixed database roles (db_owner, ...) go.
+        return QStringLiteral("SELECT name FROM sys.schemas WHERE name NOT IN ('INFORMATION_SCHEMA', 'sys') "
+                              "AND name NOT LIKE 'db[_]%' ORDER BY name");
+    if (Kind == QLatin1String("PostgreSQL"))
+        return QStringLiteral("SELECT n.nspname FROM pg_namespace n WHERE n.nspname <> 'information_schema' and "
+                              "n.nspname !~ E'^pg_' ORDER BY n.nspname");
+    if (Kind == QLatin1String("Oracle"))
+        return QStringLiteral("SELECT USERNAME FROM SYS.ALL_USERS WHERE USERNAME NOT IN "
+                              "('SYS','SYSTEM','DBSNMP','OUTLN') ORDER BY 1");
+    return QString();
+}
+
+QString DatabaseLists::OracleServer(bool Direct, const QString& Server, const QString& Port, const QString& ServiceName)
+{
+    const QString service = ServiceName.trimmed();
+    if (!Direct)
+        return service;
+    const QString port = Port.trimmed().isEmpty() ? QStringLiteral("1521") : Port.trimmed();
+    const bool named = service.startsWith(QLatin1String("sid=")) || service.startsWith(QLatin1String("sn="));
+    return Server + QLatin1Char(':') + port + QLatin1Char(':') + (named ? service : QStringLiteral("sn=") + service);
+}
+
+void DatabaseLists::cbDbNameDropDown()
+{
+    TMainForm* f = form();
+    if (!ModelRoot || !f->CheckConnectionInfo(false))
+        return;
+    f->cbDbName->clear();
+    f->cbDbName->setEditText(QString());
+    QString kind, port;
+    DatabaseListKind(f->cbDbType->currentText(), f->edDbPort->text(), kind, port);
+    QString list;
+    {
+        const WaitCursor wait;
+        list = ModelRoot->GetDatabaseList(kind, f->cbDbServer->currentText().trimmed(), port,
+                                          f->edUID->text().trimmed(), f->edPWD->text().trimmed(), QString(),
+                                          QString(), QString(), QString());
+    }
+    const QString error = ModelRoot->Get_Project()->Get_ErrorText();
+    if (!error.isEmpty()) {
+        Dialogs::ShowError(error);
+        return;
+    }
+    f->cbDbName->setEntries(list.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts));
+}
+
+void DatabaseLists::cbSchemaDropDown()
+{
+    TMainForm* f = form();
+    if (!f->CheckConnectionInfo(false))
+        return;
+    const QString kind = f->cbDbType->currentText();
+    const QString statement = SchemaStatement(kind);
+    if (statement.isEmpty() || !dmUniDac)
+        return;
+    const bool oracle = kind == QLatin1String("Oracle");
+    const WaitCursor wait;
+    f->cbSchema->clear();
+    f->cbSchema->setEditText(QString());
+    QStringList schemas;
+    try {
+        const DataModuleScope closeAfterwards;
+        if (oracle)
+            dmUniDac->Open(kind, OracleServer(f->chkOracleDirect->isChecked(), f->cbDbServer->currentText(),
+                                              f->edDbPort->text(), f->edOracleServiceName->text()),
+                           QString(), f->edUID->text(), f->edPWD->text(), QString(), QString());
+        else
+            dmUniDac->Open(DatabaseKindName::IsMSSQL(kind) ? QStringLiteral("SQL Server") : kind, f->cbDbServer->currentText(),
+                           f->edDbPort->text(), f->edUID->text(), f->edPWD->text(), f->cbDbName->currentText(),
+                           QString());
+        QSqlQuery& query = dmUniDac->UniQuery1();
+        if (!query.exec(statement))
+            throw EDatabaseError(query.lastError().text().trimmed().isEmpty() ? QStringLiteral("The schema list could not be read.") : query.lastError().text().trimmed());
+        const int column = oracle ? query.record().indexOf(QStringLiteral("USERNAME")) : 0;
+        while (query.next())
+            schemas << query.value(column).toString();
+    } catch (const std::exception& e) {
+        f->cbSchema->setEntries(schemas);
+        Dialogs::ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    f->cbSchema->setEntries(schemas);
+}
+
+void DatabaseLists::edDSNDropDown()
+{
+    TMainForm* f = form();
+    QStringList names;
+    QString error;
+    if (!OdbcDataSources::systemDataSources(names, error)) {
+        Dialogs::ShowError(error);
+        return;
+    }
+    f->edDSN->setEditText(QString());
+    f->edDSN->setEntries(names);
+}
+
+void DatabaseLists::BtnODBCClick()
+{
+    // The data sources are kept in a text file here; the user edits it.
+    // Failing to open it is silent, as a failed start of a tool would be.
+    const QString file = OdbcDataSources::userIniFile();
+    if (!QFileInfo::exists(file)) {
+        QFile created(file);
+        if (!created.open(QIODevice::WriteOnly))
+            return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void DatabaseLists::FileOpenEditButtonClick()
+{
+    TMainForm* f = form();
+    if (f->cbDbType->currentText() == QLatin1String("Microsoft Access"))
+        m_openFilter = QStringLiteral("Microsoft Access Database (*.mdb *.accdb *.MDB *.ACCDB)");
+    const QString current = f->FileOpenEdit->currentText();
+    QString folder;
+    if (!current.isEmpty() && QFileInfo(current).absoluteDir().exists())
+        folder = QFileInfo(current).absolutePath();
+    const QString chosen = FileDialogs::OpenFile(f, QStringLiteral("Open"), folder,
+                                                 m_openFilter.isEmpty() ? QStringLiteral("All Files (*)") : m_openFilter);
+    if (!chosen.isEmpty())
+        f->FileOpenEdit->setEditText(chosen);
 }

@@ -2,8 +2,11 @@
 
 #include "app/MainFormFeature.h"
 
-// The lists that help fill the Database page. At start-up it decides whether
-// the database types offer SQL Server and Oracle at all.
+#include <QString>
+
+// The lists that help fill the Database page: databases of the server,
+// schemas, data sources, the Access file and the data-source file. At
+// start-up it decides whether the database types offer SQL Server and Oracle.
 class DatabaseLists : public virtual MainFormFeature
 {
 public:
@@ -12,4 +15,21 @@ public:
     bool HasSqlNativeClient();
     // An Oracle client home: ORACLE_HOME naming an existing folder.
     bool HasOracleHome() const;
+
+    void cbDbNameDropDown();
+    void cbSchemaDropDown();
+    void edDSNDropDown();
+    // Opens the user's data-source file (odbc.ini) in the desktop's editor.
+    void BtnODBCClick();
+    void FileOpenEditButtonClick();
+
+    // The kind text and port the model's database list is asked with.
+    static void DatabaseListKind(const QString& Kind, const QString& Port, QString& ListKind, QString& ListPort);
+    // The statement that lists the schemas of a kind; empty when the kind has none.
+    static QString SchemaStatement(const QString& Kind);
+    // The server text of an Oracle schema list.
+    static QString OracleServer(bool Direct, const QString& Server, const QString& Port, const QString& ServiceName);
+
+private:
+    QString m_openFilter;
 };

@@ -1,19 +1,782 @@
 #include "workspace/DatabasePage.h"
 
+#include "app/Globals.h"
 #include "app/MainForm.h"
+#include "app/MainHelpers.h"
+#include "model/KWD.h"
+#include "model/KWDDatabase.h"
+#include "model/KWDProject.h"
+#include "platform/Dialogs.h"
+#include "platform/DropDownComboBox.h"
+#include "platform/MruList.h"
+#include "workspace/DatabaseKindNames.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+const QString& KindAccess = DatabaseKindName::Access;
+const QString& KindMSSQL = DatabaseKindName::MSSQL;
+const QString& KindMySQL = DatabaseKindName::MySQL;
+const QString& KindPostgreSQL = DatabaseKindName::PostgreSQL;
+const QString& KindOracle = DatabaseKindName::Oracle;
+const QString& KindODBC = DatabaseKindName::ODBC;
+const QString MaskedPassword = QStringLiteral("********");
+const QString PathHint = QStringLiteral("This path is relative to wwwroot.");
+
+// Upper case of the letters a to z only.
+QString upperAscii(QString text)
+{
+    for (QChar& c : text)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+    return text;
+}
+
+QString fileNamePart(const QString& path)
+{
+    const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
+}
+
+QString quoted(QString text)
+{
+    return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString accessDataSource(const QString& path, const QString& name)
+{
+    const QString escaped = DatabasePage::EscapeCodeString(path);
+    auto call = [&](const char* function) {
+        return QStringLiteral("\" + ") + QLatin1String(function) + QStringLiteral("(\"") + escaped + name
+               + QStringLiteral("\") + \"");
+    };
+    if (path.isEmpty())
+        return QStringLiteral("|DataDirectory|\\") + name;
+    if (path.startsWith(QLatin1Char('~')))
+        return call("qv_Server.MapPath");
+    if (path.startsWith(QLatin1Char('.')))
+        return call("qv_ServerMapPath");
+    if (DatabasePage::IsLocalPath(path))
+        return escaped + name;
+    return QStringLiteral("\" + qv_AppRoot() + \"") + escaped + name;
+}
+
+QString accessConnString(const TDatabasePageValues& page, const QString& password)
+{
+    const QString file = page.FileName.trimmed();
+    const bool accdb = file.endsWith(QLatin1String(".ACCDB"), Qt::CaseInsensitive);
+    QString s = QLatin1Char('"')
+        + (accdb ? QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=")
+                 : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source="));
+    s += accessDataSource(DatabasePage::CleanPath(page.MapPath, QStringLiteral("/")), fileNamePart(file));
+    if (!page.PWD.trimmed().isEmpty())
+        s += QStringLiteral(";Jet OLEDB:Database Password=") + DatabasePage::EscapeCodeString(password);
+    else if (accdb)
+        s += QStringLiteral(";Persist Security Info=False;");
+    s += QLatin1Char('"');
+    // An empty string appended at the end says nothing.
+    return s.remove(QStringLiteral(" + \"\""), Qt::CaseInsensitive);
+}
+
+QString sqlServerConnString(const TDatabasePageValues& page, const QString& password)
+{
+    QString s = QStringLiteral("Provider=") + SqlServerProvider
+        + QStringLiteral(";Persist Security Info=False;Data Source=") + page.Server.trimmed();
+    if (IsInteger(page.Port.trimmed()))
+        s += QLatin1Char(',') + page.Port.trimmed();
+    if (!page.DbName.trimmed().isEmpty())
+        s += QStringLiteral(";Initial Catalog=") + page.DbName.trimmed();
+    if (!page.UID.trimmed().isEmpty())
+        s += QStringLiteral(";User Id=") + page.UID.trimmed() + QStringLiteral(";Password=") + password.trimmed();
+    else
+        s += QStringLiteral(";Trusted_Connection=Yes");
+    return quoted(s);
+}
+
+QString serverConnString(const TDatabasePageValues& page, const QString& password)
+{
+    QString s = QStringLiteral("Server=") + page.Server;
+    if (IsInteger(page.Port.trimmed()))
+        s += QStringLiteral(";Port=") + page.Port.trimmed();
+    if (!page.DbName.isEmpty())
+        s += QStringLiteral(";Database=") + page.DbName;
+    s += QStringLiteral(";Uid=") + page.UID + QStringLiteral(";Pwd=") + password;
+    return quoted(s);
+}
+
+QString oracleConnString(const TDatabasePageValues& page, const QString& password)
+{
+    QString source = page.OracleServiceName.trimmed();
+    if (page.OracleDirect) {
+        const QString port = page.Port.trimmed().isEmpty() ? QStringLiteral("1521") : page.Port.trimmed();
+        source = QStringLiteral("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=") + page.Server.trimmed()
+            + QStringLiteral(")(PORT=") + port + QStringLiteral("))(CONNECT_DATA=(SERVICE_NAME=") + source
+            + QStringLiteral(")))");
+    }
+    return quoted(QStringLiteral("Data Source=") + source + QStringLiteral(";User Id=") + page.UID
+                  + QStringLiteral(";Password=") + password);
+}
+
+QString odbcConnString(const TDatabasePageValues& page, const QString& password)
+{
+    return quoted(QStringLiteral("DSN=") + page.DSN + QStringLiteral(";UID=") + page.UID + QStringLiteral(";PWD=")
+                  + password);
+}
+
+// The entry of Kinds with the text Kind (ignoring case); empty when absent.
+QString offeredKind(const QStringList& kinds, const QString& kind)
+{
+    for (const QString& k : kinds)
+        if (k.compare(kind, Qt::CaseInsensitive) == 0)
+            return k;
+    return QString();
+}
+
+void valuesOfSqlServer(const QString& connStr, TDatabasePageValues& values)
+{
+    const QString source = DatabasePage::ConnStrValue(connStr, QStringLiteral("Data Source"));
+    const int comma = source.indexOf(QLatin1Char(','));
+    values.Server = comma < 0 ? source : source.left(comma);
+    values.Port = comma < 0 ? QString() : source.mid(comma + 1);
+    values.UID = DatabasePage::ConnStrValue(connStr, QStringLiteral("User Id"));
+    values.PWD = DatabasePage::ConnStrValue(connStr, QStringLiteral("Password"));
+    values.DbName = DatabasePage::ConnStrValue(connStr, QStringLiteral("Initial Catalog"));
+}
+
+void valuesOfServer(const QString& connStr, TDatabasePageValues& values)
+{
+    values.Server = DatabasePage::ConnStrValue(connStr, QStringLiteral("Server"));
+    values.Port = DatabasePage::ConnStrValue(connStr, QStringLiteral("Port"));
+    values.UID = DatabasePage::ConnStrValue(connStr, QStringLiteral("Uid"));
+    values.PWD = DatabasePage::ConnStrValue(connStr, QStringLiteral("Pwd"));
+    values.DbName = DatabasePage::ConnStrValue(connStr, QStringLiteral("Database"));
+}
+
+void valuesOfOracle(const QString& connStr, const QString& schema, TDatabasePageValues& values)
+{
+    values.OracleServiceName = DatabasePage::ConnStrValue(connStr, QStringLiteral("Data Source"));
+    values.UID = DatabasePage::ConnStrValue(connStr, QStringLiteral("User Id"));
+    values.PWD = DatabasePage::ConnStrValue(connStr, QStringLiteral("Password"));
+    values.Schema = schema;
+}
+
+bool hasExtraOptions(const QString& connStr)
+{
+    for (const char* key : {"charset", "OSAuthent", "Integrated Security", "Packet Size", "MarsConn", "Encrypt",
+                            "AttachDbFilename", "Failover Partner", "Network Library"})
+        if (!DatabasePage::ConnStrValue(connStr, QLatin1String(key)).isEmpty())
+            return true;
+    return false;
+}
+
+// A free connection string of a kind the page can show; false when none fits.
+bool valuesOfFreeConnString(const QString& connStr, const QString& schema, const QStringList& kinds,
+                            TDatabasePageValues& values)
+{
+    if (hasExtraOptions(connStr))
+        return false;
+    const QString provider = DatabasePage::ConnStrValue(connStr, QStringLiteral("Provider"));
+    const QString driver = DatabasePage::ConnStrValue(connStr, QStringLiteral("Driver"));
+    if (provider.contains(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive)
+        || provider.contains(QLatin1String("SQLNCLI"), Qt::CaseInsensitive)) {
+        values.DbType = offeredKind(kinds, KindMSSQL);
+        valuesOfSqlServer(connStr, values);
+        return true;
+    }
+    if (!MySQLOdbcDriver.isEmpty() && driver.contains(MySQLOdbcDriver, Qt::CaseInsensitive)
+        && !offeredKind(kinds, KindMySQL).isEmpty()) {
+        values.DbType = KindMySQL;
+        valuesOfServer(connStr, values);
+        return true;
+    }
+    if (provider.contains(QLatin1String("OraOLEDB"), Qt::CaseInsensitive) && !offeredKind(kinds, KindOracle).isEmpty()) {
+        values.DbType = KindOracle;
+        valuesOfOracle(connStr, schema, values);
+        return true;
+    }
+    return false;
+}
+
+// Shows the path hint of the database path field while the mouse is over it.
+class PathHintFilter : public QObject
+{
+public:
+    PathHintFilter(QObject* parent, std::function<void()> onMove) : QObject(parent), m_onMove(std::move(onMove)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            m_onMove();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onMove;
+};
+
+} // namespace
+
+DatabasePage::DatabasePage()
+    : MRUList3(new MruList(QStringLiteral("DbMRUList"))),
+      ServerMRUList(new MruList(QStringLiteral("ServerMRUList"), 10)),
+      MRUList4(new MruList(QStringLiteral("ConnStrMRUList"), 10)),
+      URLMRUList(new MruList(QStringLiteral("URLMRUList")))
+{
+    for (MruList* list : {MRUList3, ServerMRUList, MRUList4, URLMRUList})
+        list->load();
+}
+
+DatabasePage::~DatabasePage()
+{
+    for (MruList* list : {MRUList3, ServerMRUList, MRUList4, URLMRUList})
+        delete list;
+}
+
+// ---- rules -------------------------------------------------------------
+
+QString DatabasePage::EscapeCodeString(const QString& S)
+{
+    QString result = S;
+    result.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    result.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return result;
+}
+
+QString DatabasePage::ConnStringOf(const TDatabasePageValues& Page, bool MaskPassword)
+{
+    const QString password = MaskPassword && !Page.PWD.isEmpty() ? MaskedPassword : Page.PWD;
+    const QString& kind = Page.DbType;
+    if (kind == KindAccess)
+        return accessConnString(Page, password);
+    if (DatabaseKindName::IsMSSQL(kind))
+        return sqlServerConnString(Page, password);
+    if (kind == KindMySQL || kind == KindPostgreSQL)
+        return serverConnString(Page, password);
+    if (kind == KindOracle)
+        return oracleConnString(Page, password);
+    if (kind == KindODBC)
+        return odbcConnString(Page, password);
+    return QString();
+}
+
+QString DatabasePage::DisplayNameOf(const TDatabasePageValues& Page)
+{
+    if (Page.DbType == KindAccess)
+        return upperAscii(fileNamePart(Page.FileName));
+    if (Page.DbType == KindOracle)
+        return Page.Schema;
+    if (Page.DbType == KindODBC)
+        return upperAscii(Page.DSN);
+    return Page.DbName;
+}
+
+QString DatabasePage::ConnStrValue(const QString& ConnStr, const QString& Key)
+{
+    const QString text = QLatin1Char(';') + ConnStr;
+    const QString needle = QLatin1Char(';') + Key + QLatin1Char('=');
+    const int at = text.indexOf(needle, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    const int start = at + needle.size();
+    const int end = text.indexOf(QLatin1Char(';'), start);
+    return end < 0 ? text.mid(start) : text.mid(start, end - start);
+}
+
+bool DatabasePage::ValuesOfStoredDatabase(const QString& TypeKey, const QString& ConnStr, const QString& DbName,
+                                          const QString& DbUid, const QString& DbPwd, const QString& DbPath,
+                                          const QString& DbPhyPath, const QString& DbSchema, bool OracleDirect,
+                                          const QStringList& Kinds, TDatabasePageValues& Values)
+{
+    if (TypeKey == QLatin1String("ACCESS")) {
+        Values.DbType = offeredKind(Kinds, KindAccess);
+        Values.MapPath = DbPath;
+        Values.FileName = DbPhyPath;
+        Values.PWD = DbPwd;
+    } else if (DatabaseKindName::IsMSSQL(TypeKey)) {
+        Values.DbType = offeredKind(Kinds, KindMSSQL);
+        valuesOfSqlServer(ConnStr, Values);
+        if (TypeKey.compare(KindMSSQL, Qt::CaseInsensitive) == 0)
+            Values.Schema = DbSchema;
+    } else if (TypeKey.compare(KindMySQL, Qt::CaseInsensitive) == 0
+               || TypeKey.compare(KindPostgreSQL, Qt::CaseInsensitive) == 0) {
+        Values.DbType = offeredKind(Kinds, TypeKey);
+        valuesOfServer(ConnStr, Values);
+        if (TypeKey.compare(KindPostgreSQL, Qt::CaseInsensitive) == 0)
+            Values.Schema = DbSchema;
+    } else if (TypeKey == KindODBC) {
+        Values.DbType = offeredKind(Kinds, KindODBC);
+        Values.DSN = DbName;
+        Values.UID = DbUid;
+        Values.PWD = DbPwd;
+    } else if (TypeKey == KindOracle) {
+        Values.DbType = offeredKind(Kinds, KindOracle);
+        valuesOfOracle(ConnStr, DbSchema, Values);
+        Values.OracleDirect = OracleDirect;
+    } else if (TypeKey == QLatin1String("CONNECTIONSTRING")) {
+        if (!valuesOfFreeConnString(ConnStr, DbSchema, Kinds, Values)) {
+            Values.DbType.clear();
+            return false;
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool DatabasePage::IsLocalPath(const QString& Path)
+{
+    QString path = Path;
+    if (path.startsWith(QLatin1String("\\\\?\\UNC"), Qt::CaseInsensitive))
+        return true;
+    if (path.startsWith(QLatin1String("\\\\?\\")))
+        path = path.mid(4);
+    else if (path.startsWith(QLatin1String("\\\\")))
+        return true;
+    return path.size() >= 3 && path.at(0).isLetter() && path.at(0).unicode() < 128 && path.at(1) == QLatin1Char(':')
+           && path.at(2) == QLatin1Char('\\');
+}
+
+QString DatabasePage::CleanPath(const QString& APath, const QString& ADelimiter)
+{
+    QString path = APath.trimmed();
+    for (const char q : {'"', '\''}) {
+        if (path.startsWith(QLatin1Char(q))) {
+            const QChar quote = QLatin1Char(q);
+            int end = 1;
+            QString inner;
+            while (end < path.size()) {
+                if (path.at(end) == QLatin1Char(q)) {
+                    if (end + 1 < path.size() && path.at(end + 1) == QLatin1Char(q)) {
+                        inner += quote;
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                inner += path.at(end++);
+            }
+            path = inner;
+        }
+    }
+    const QString delimiter = IsLocalPath(path) ? QStringLiteral("\\") : ADelimiter;
+    // "//" after a colon belongs to an address (scheme://host) and stays.
+    QString result;
+    for (int i = 0; i < path.size(); ++i) {
+        if (path.at(i) == QLatin1Char('/') && i + 1 < path.size() && path.at(i + 1) == QLatin1Char('/')
+            && !(i > 0 && path.at(i - 1) == QLatin1Char(':'))) {
+            result += delimiter;
+            ++i;
+        } else if (path.at(i) == QLatin1Char('/') && !(i > 0 && path.at(i - 1) == QLatin1Char(':'))
+                   && !(i > 1 && path.at(i - 1) == QLatin1Char('/') && path.at(i - 2) == QLatin1Char(':'))) {
+            result += delimiter;
+        } else {
+            result += path.at(i);
+        }
+    }
+    if (!IsLocalPath(result)) {
+        while (result.contains(QLatin1String("\\\\")))
+            result.replace(QLatin1String("\\\\"), delimiter);
+        result.replace(QLatin1Char('\\'), delimiter);
+    }
+    while (!delimiter.isEmpty() && result.endsWith(delimiter))
+        result.chop(delimiter.size());
+    return result.isEmpty() ? result : result + delimiter;
+}
+
+// ---- the page ------------------------------------------------------------
+
+QWidget* DatabasePage::addRow(const QString& name, const QString& caption, QWidget* field, QWidget* button)
+{
+    auto* row = new QWidget;
+    row->setObjectName(name);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(caption, row);
+    label->setMinimumWidth(140);
+    label->setBuddy(field);
+    layout->addWidget(label);
+    layout->addWidget(field, 1);
+    if (button)
+        layout->addWidget(button);
+    m_items.insert(name, row);
+    m_captions.insert(name, label);
+    m_rows->addWidget(row);
+    return row;
+}
+
+QWidget* DatabasePage::layoutItem(const QString& name) const
+{
+    return m_items.value(name);
+}
+
+QLabel* DatabasePage::layoutCaption(const QString& name) const
+{
+    return m_captions.value(name);
+}
+
+void DatabasePage::showLayoutItem(const QString& name, bool visible)
+{
+    if (QWidget* item = m_items.value(name))
+        item->setVisible(visible);
+}
+
+void DatabasePage::buildFields(QWidget* page)
+{
+    auto* group = new QWidget(page);
+    group->setObjectName(QStringLiteral("lcDataSource"));
+    m_rows = new QVBoxLayout(group);
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    };
+    cbDbType = static_cast<QComboBox*>(named(new QComboBox, "cbDbType"));
+    cbDbType->setMaxVisibleItems(10);
+    addRow(QStringLiteral("lciDbType"), QStringLiteral("Database type"), cbDbType);
+
+    FileOpenEdit = static_cast<DropDownComboBox*>(named(new DropDownComboBox, "FileOpenEdit"));
+    FileOpenEditButton = static_cast<QToolButton*>(named(new QToolButton, "FileOpenEditButton"));
+    FileOpenEditButton->setText(QStringLiteral("..."));
+    addRow(QStringLiteral("lciDbFile"), QStringLiteral("Database file"), FileOpenEdit, FileOpenEditButton);
+
+    edMappath = static_cast<QLineEdit*>(named(new QLineEdit, "edMappath"));
+    edMappath->setMouseTracking(true);
+    auto* hint = named(new QLabel(QStringLiteral("(relative to wwwroot)")), "lciDbPathHint");
+    QWidget* pathRow = addRow(QStringLiteral("lciDbPath"), QStringLiteral("Database path"), edMappath, hint);
+    m_items.insert(QStringLiteral("lcgDbPath"), pathRow);
+
+    chkOracleDirect = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("Direct")), "chkOracleDirect"));
+    addRow(QStringLiteral("lciOracleDirect"), QStringLiteral("Connection method"), chkOracleDirect);
+
+    chkURLConnect = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("URL")), "chkURLConnect"));
+    addRow(QStringLiteral("lciConnectMethod"), QString(), chkURLConnect);
+    edConnectUrl = static_cast<DropDownComboBox*>(named(new DropDownComboBox, "edConnectUrl"));
+    btnTestURL = static_cast<QPushButton*>(named(new QPushButton(QStringLiteral("Test")), "btnTestURL"));
+    addRow(QStringLiteral("lcgPHPURLConnect"), QStringLiteral("URL"), edConnectUrl, btnTestURL);
+
+    cbDbServer = static_cast<DropDownComboBox*>(named(new DropDownComboBox, "cbDbServer"));
+    addRow(QStringLiteral("lciServer"), QStringLiteral("Server"), cbDbServer);
+    edDbPort = static_cast<QLineEdit*>(named(new QLineEdit, "edDbPort"));
+    addRow(QStringLiteral("lciPort"), QStringLiteral("Port (if not default)"), edDbPort);
+
+    edDSN = static_cast<DropDownComboBox*>(named(new DropDownComboBox, "edDSN"));
+    BtnODBC = static_cast<QToolButton*>(named(new QToolButton, "BtnODBC"));
+    BtnODBC->setText(QStringLiteral("..."));
+    addRow(QStringLiteral("lciDSN"), QStringLiteral("System DSN"), edDSN, BtnODBC);
+
+    edOracleServiceName = static_cast<QLineEdit*>(named(new QLineEdit, "edOracleServiceName"));
+    addRow(QStringLiteral("lciOracleServiceName"), QStringLiteral("TNS name"), edOracleServiceName);
+    edUID = static_cast<QLineEdit*>(named(new QLineEdit, "edUID"));
+    addRow(QStringLiteral("lciUserId"), QStringLiteral("Username"), edUID);
+    edPWD = static_cast<QLineEdit*>(named(new QLineEdit, "edPWD"));
+    edPWD->setEchoMode(QLineEdit::Password);
+    addRow(QStringLiteral("lciPassword"), QStringLiteral("Password"), edPWD);
+    cbDbName = static_cast<DropDownComboBox*>(named(new DropDownComboBox, "cbDbName"));
+    addRow(QStringLiteral("lciDbName"), QStringLiteral("Database"), cbDbName);
+    cbSchema = static_cast<DropDownComboBox*>(named(new DropDownComboBox, "cbSchema"));
+    addRow(QStringLiteral("lciSchema"), QStringLiteral("Schema"), cbSchema);
+
+    mmConnStr = static_cast<QPlainTextEdit*>(named(new QPlainTextEdit, "mmConnStr"));
+    mmConnStr->setReadOnly(true);
+    mmConnStr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmConnStr->setStyleSheet(QStringLiteral("QPlainTextEdit { background: palette(window); }"));
+    mmConnStr->setMaximumHeight(90);
+    addRow(QStringLiteral("lciResultConnStr"), QString(), mmConnStr);
+    chkDynamicLoad = static_cast<QCheckBox*>(
+        named(new QCheckBox(QStringLiteral("Load tables dynamically")), "chkDynamicLoad"));
+    addRow(QStringLiteral("lciLoadTable"), QString(), chkDynamicLoad);
+    BtnConnect = static_cast<QPushButton*>(named(new QPushButton(QStringLiteral("Connect")), "BtnConnect"));
+    addRow(QStringLiteral("lciBtnConnect"), QString(), BtnConnect);
+    for (const char* name : {"lciResultConnStr", "lciLoadTable", "lciBtnConnect", "lciConnectMethod"})
+        m_captions.value(QLatin1String(name))->hide();
+    page->layout()->addWidget(group);
+}
+
+void DatabasePage::connectHandlers()
+{
+    TMainForm* f = form();
+    auto onChange = [this](DropDownComboBox* box) {
+        QObject::connect(box, &QComboBox::editTextChanged, box, [this] { UpdateConnString(); });
+    };
+    for (DropDownComboBox* box : {FileOpenEdit, cbDbServer, edDSN, cbDbName})
+        onChange(box);
+    for (QLineEdit* edit : {edOracleServiceName, edUID, edPWD})
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { UpdateConnString(); });
+    QObject::connect(cbDbType, &QComboBox::currentIndexChanged, cbDbType, [this] { cbDbTypeChange(); });
+    QObject::connect(edDbPort, &QLineEdit::textChanged, edDbPort, [this] { edDbPortChange(); });
+    QObject::connect(edMappath, &QLineEdit::textChanged, edMappath, [this] { edMappathChange(); });
+    QObject::connect(chkOracleDirect, &QCheckBox::toggled, chkOracleDirect, [this] { chkOracleDirectChange(); });
+    QObject::connect(chkDynamicLoad, &QCheckBox::toggled, chkDynamicLoad, [this] { chkDynamicLoadChange(); });
+    QObject::connect(chkURLConnect, &QCheckBox::toggled, chkURLConnect, [this] {
+        showLayoutItem(QStringLiteral("lcgPHPURLConnect"), false);
+    });
+    QObject::connect(cbDbServer, &DropDownComboBox::dropDown, cbDbServer, [this] { cbDbServerDropDown(); });
+    QObject::connect(FileOpenEdit, &DropDownComboBox::dropDown, FileOpenEdit, [this] { FileOpenEditDropDown(); });
+    QObject::connect(edConnectUrl, &DropDownComboBox::dropDown, edConnectUrl,
+                     [this] { edConnectUrl->setEntries(URLMRUList->items()); });
+    QObject::connect(cbDbName, &DropDownComboBox::dropDown, cbDbName, [f] { f->cbDbNameDropDown(); });
+    QObject::connect(cbSchema, &DropDownComboBox::dropDown, cbSchema, [f] { f->cbSchemaDropDown(); });
+    QObject::connect(edDSN, &DropDownComboBox::dropDown, edDSN, [f] { f->edDSNDropDown(); });
+    QObject::connect(BtnODBC, &QToolButton::clicked, BtnODBC, [f] { f->BtnODBCClick(); });
+    QObject::connect(FileOpenEditButton, &QToolButton::clicked, FileOpenEditButton,
+                     [f] { f->FileOpenEditButtonClick(); });
+    QObject::connect(BtnConnect, &QPushButton::clicked, BtnConnect, [f] { f->BtnConnectClick(); });
+    edMappath->installEventFilter(new PathHintFilter(edMappath, [this] { edMappathMouseMove(); }));
+}
 
 void DatabasePage::setupDatabasePage(QWidget* tabDatabase)
 {
-    cbDbType = new QComboBox(tabDatabase);
-    cbDbType->setObjectName(QStringLiteral("cbDbType"));
-    cbDbType->setMaxVisibleItems(10);
-    tabDatabase->layout()->addWidget(cbDbType);
-    static_cast<QVBoxLayout*>(tabDatabase->layout())->addStretch();
+    buildFields(tabDatabase);
+    connectHandlers();
+    if (auto* layout = qobject_cast<QVBoxLayout*>(tabDatabase->layout()))
+        layout->addStretch();
+    form()->setDatabasePageReader([this] { return DatabaseFields(); });
+    cbDbTypeChange();
+}
+
+QStringList DatabasePage::kinds() const
+{
+    QStringList result;
+    for (int i = 0; i < cbDbType->count(); ++i)
+        result << cbDbType->itemText(i);
+    return result;
+}
+
+TDatabasePageValues DatabasePage::PageValues() const
+{
+    TDatabasePageValues v;
+    v.DbType = cbDbType->currentText();
+    v.FileName = FileOpenEdit->currentText();
+    v.MapPath = edMappath->text();
+    v.OracleDirect = chkOracleDirect->isChecked();
+    v.Server = cbDbServer->currentText();
+    v.Port = edDbPort->text();
+    v.DSN = edDSN->currentText();
+    v.OracleServiceName = edOracleServiceName->text();
+    v.UID = edUID->text();
+    v.PWD = edPWD->text();
+    v.DbName = cbDbName->currentText();
+    v.Schema = cbSchema->currentText();
+    return v;
+}
+
+TDatabasePageFields DatabasePage::DatabaseFields() const
+{
+    TDatabasePageValues values = PageValues();
+    QString connStr;
+    const _KWDDatabasePtr db = ModelRoot && ModelRoot->Get_DatabaseCount() > 0 && ModelRoot->Get_Project()
+        ? ModelRoot->Get_Project()->Get_Database()
+        : nullptr;
+    if (db) {
+        // Unsaved edits on the page never stand for the connected database.
+        const QStringList allKinds = {KindAccess, KindMSSQL, KindMySQL, KindPostgreSQL, KindOracle, KindODBC};
+        values = TDatabasePageValues();
+        ValuesOfStoredDatabase(db->Get_DbType(), db->Get_DbConnStr(), db->Get_DbName(), db->Get_DbUid(),
+                               db->Get_DbPwd(), db->Get_DbPath(), db->Get_DbPhyPath(), db->Get_DbSchema(),
+                               TrueFalseToBool(ModelRoot->GetSetting(QStringLiteral("OracleDirect")).toString()),
+                               allKinds, values);
+        connStr = db->Get_DbConnStr();
+    } else {
+        connStr = DatabaseKinds::DequotedString(ConnStringOf(values, false));
+    }
+    TDatabasePageFields fields;
+    fields.DbType = values.DbType;
+    fields.FileName = values.FileName;
+    fields.Server = values.Server;
+    fields.Port = values.Port;
+    fields.DbName = values.DbName;
+    fields.UID = values.UID;
+    fields.PWD = values.PWD;
+    fields.OracleServiceName = values.OracleServiceName;
+    fields.ConnStr = connStr;
+    return fields;
+}
+
+void DatabasePage::GetDatabaseDisplayName(QString& Name) const
+{
+    Name = DisplayNameOf(PageValues());
+}
+
+void DatabasePage::UpdateConnString()
+{
+    mmConnStr->setPlainText(ConnStringOf(PageValues(), true));
+}
+
+void DatabasePage::showValues(const TDatabasePageValues& values)
+{
+    const QSignalBlocker b1(cbDbType), b2(FileOpenEdit), b3(edMappath), b4(cbDbServer), b5(edDbPort), b6(edDSN),
+        b7(edOracleServiceName), b8(edUID), b9(edPWD), b10(cbDbName), b11(cbSchema), b12(chkOracleDirect);
+    cbDbType->setCurrentIndex(values.DbType.isEmpty() ? -1 : cbDbType->findText(values.DbType));
+    FileOpenEdit->setEditText(values.FileName);
+    edMappath->setText(values.MapPath);
+    cbDbServer->setEditText(values.Server);
+    edDbPort->setText(values.Port);
+    edDSN->setEditText(values.DSN);
+    edOracleServiceName->setText(values.OracleServiceName);
+    edUID->setText(values.UID);
+    edPWD->setText(values.PWD);
+    cbDbName->setEditText(values.DbName);
+    cbSchema->setEditText(values.Schema);
+    chkOracleDirect->setChecked(values.OracleDirect);
 }
 
 void DatabasePage::TabDatabaseShow()
 {
+    TMainForm* f = form();
+    const _KWDProjectPtr project = ModelRoot ? ModelRoot->Get_Project() : nullptr;
+    const _KWDDatabasePtr db = ModelRoot && ModelRoot->Get_DatabaseCount() > 0 && project ? project->Get_Database()
+                                                                                           : nullptr;
+    if (db) {
+        TDatabasePageValues values = PageValues();
+        const bool direct = TrueFalseToBool(ModelRoot->GetSetting(QStringLiteral("OracleDirect")).toString());
+        if (ValuesOfStoredDatabase(db->Get_DbType(), db->Get_DbConnStr(), db->Get_DbName(), db->Get_DbUid(),
+                                   db->Get_DbPwd(), db->Get_DbPath(), db->Get_DbPhyPath(), db->Get_DbSchema(), direct,
+                                   kinds(), values)
+            || db->Get_DbType() == QLatin1String("CONNECTIONSTRING")) {
+            showValues(values);
+            if (values.DbType == KindOracle)
+                chkOracleDirectChange();
+        }
+        UpdateConnString();
+    }
+    if (cbDbType->currentIndex() < 0 && cbDbType->count() > 0) {
+        const QSignalBlocker blocker(cbDbType);
+        cbDbType->setCurrentIndex(0);
+    }
+    cbDbTypeChange();
+    if (ModelRoot && ModelRoot->Get_HasProject() && project) {
+        const QSignalBlocker blocker(chkDynamicLoad);
+        chkDynamicLoad->setChecked(project->Get_LoadTablesDynamically());
+    } else {
+        // A closed project leaves no credentials behind on the page.
+        edUID->clear();
+        edPWD->clear();
+    }
+    f->UpdateGenerateButton();
+}
+
+void DatabasePage::cbDbTypeChange()
+{
+    const QString kind = cbDbType->currentText();
+    const bool access = kind == KindAccess;
+    const bool mssql = kind == KindMSSQL;
+    const bool server = mssql || kind == KindMySQL || kind == KindPostgreSQL;
+    const bool oracle = kind == KindOracle;
+    const bool odbc = kind == KindODBC;
+    const bool direct = chkOracleDirect->isChecked();
+    showLayoutItem(QStringLiteral("lciDbFile"), access);
+    showLayoutItem(QStringLiteral("lcgDbPath"), access);
+    showLayoutItem(QStringLiteral("lciServer"), server || (oracle && direct));
+    showLayoutItem(QStringLiteral("lciPort"), server || (oracle && direct));
+    showLayoutItem(QStringLiteral("lciDSN"), odbc);
+    showLayoutItem(QStringLiteral("lciOracleServiceName"), oracle);
+    showLayoutItem(QStringLiteral("lciUserId"), server || oracle || odbc);
+    showLayoutItem(QStringLiteral("lciPassword"), access || server || oracle || odbc);
+    showLayoutItem(QStringLiteral("lciDbName"), server);
+    showLayoutItem(QStringLiteral("lciSchema"), mssql || kind == KindPostgreSQL || oracle);
+    for (const char* name : {"lciOracleDirect", "lciConnectMethod", "lcgPHPURLConnect"})
+        showLayoutItem(QLatin1String(name), false);
+    m_captions.value(QStringLiteral("lciOracleServiceName"))
+        ->setText(direct ? QStringLiteral("Service name") : QStringLiteral("TNS name"));
+    focusFirstField(kind);
+    UpdateConnString();
+}
+
+void DatabasePage::focusFirstField(const QString& kind)
+{
+    const TMainForm* f = form();
+    if (!f->isActiveWindow())
+        return;
+    QWidget* first = kind == KindAccess ? static_cast<QWidget*>(FileOpenEdit)
+        : kind == KindMSSQL || kind == KindMySQL || kind == KindPostgreSQL ? static_cast<QWidget*>(cbDbServer)
+        : kind == KindOracle ? static_cast<QWidget*>(edOracleServiceName)
+        : kind == KindODBC ? static_cast<QWidget*>(edDSN)
+                           : nullptr;
+    if (first && first->isVisible() && first->isEnabled())
+        first->setFocus();
+}
+
+void DatabasePage::edDbPortChange()
+{
+    const QString port = edDbPort->text().trimmed();
+    if (port.isEmpty() || IsInteger(port)) {
+        UpdateConnString();
+        return;
+    }
+    Dialogs::ShowError(QStringLiteral("Port number is not a valid integer"));
+    if (edDbPort->isVisible() && edDbPort->isEnabled())
+        edDbPort->setFocus();
+}
+
+void DatabasePage::edMappathChange()
+{
+    UpdateConnString();
+    if (!ModelRoot || ModelRoot->Get_DatabaseCount() <= 0)
+        return;
+    const _KWDProjectPtr project = ModelRoot->Get_Project();
+    if (const _KWDDatabasePtr db = project ? project->Get_Database() : nullptr)
+        db->Set_DbPath(CleanPath(edMappath->text(), QStringLiteral("\\")));
+}
+
+void DatabasePage::chkOracleDirectChange()
+{
+    if (cbDbType->currentText() != KindOracle)
+        return;
+    const bool direct = chkOracleDirect->isChecked();
+    if (ModelRoot)
+        ModelRoot->SetSetting(QStringLiteral("OracleDirect"), direct ? 1 : 0);
+    showLayoutItem(QStringLiteral("lciServer"), direct);
+    showLayoutItem(QStringLiteral("lciPort"), direct);
+    m_captions.value(QStringLiteral("lciOracleServiceName"))
+        ->setText(direct ? QStringLiteral("Service name") : QStringLiteral("TNS name"));
+    UpdateConnString();
+}
+
+void DatabasePage::chkDynamicLoadChange()
+{
+    if (!ModelRoot || !ModelRoot->Get_HasProject())
+        return;
+    if (const _KWDProjectPtr project = ModelRoot->Get_Project())
+        project->Set_LoadTablesDynamically(chkDynamicLoad->isChecked());
+}
+
+void DatabasePage::cbDbServerDropDown()
+{
+    QStringList entries = ServerMRUList->items();
+    if (!entries.contains(QStringLiteral("localhost"), Qt::CaseInsensitive))
+        entries << QStringLiteral("localhost");
+    cbDbServer->setEntries(entries);
+}
+
+void DatabasePage::FileOpenEditDropDown()
+{
+    FileOpenEdit->setEntries(MRUList3->items());
+}
+
+void DatabasePage::edMappathMouseMove()
+{
+    QTimer* timer = form()->Timer1;
+    if (!timer)
+        return;
+    const char* const owner = "hintOwner";
+    if (timer->property(owner).value<QObject*>() != edMappath)
+        timer->stop();
+    if (timer->isActive())
+        return;
+    form()->statusPanel(3)->setText(PathHint);
+    timer->setProperty(owner, QVariant::fromValue<QObject*>(edMappath));
+    timer->start(5000);
 }

@@ -1,0 +1,69 @@
+#include "platform/OdbcDataSources.h"
+
+#include <QDir>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace {
+
+// One environment handle for one question, freed however it ends.
+class OdbcEnvironment
+{
+public:
+    OdbcEnvironment()
+    {
+        if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env) != SQL_SUCCESS) {
+            m_env = SQL_NULL_HENV;
+            return;
+        }
+        SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    }
+    ~OdbcEnvironment()
+    {
+        if (m_env != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+    OdbcEnvironment(const OdbcEnvironment&) = delete;
+    OdbcEnvironment& operator=(const OdbcEnvironment&) = delete;
+
+    SQLHENV handle() const { return m_env; }
+
+private:
+    SQLHENV m_env = SQL_NULL_HENV;
+};
+
+} // namespace
+
+bool OdbcDataSources::systemDataSources(QStringList& names, QString& error)
+{
+    names.clear();
+    OdbcEnvironment env;
+    if (env.handle() == SQL_NULL_HENV) {
+        error = QStringLiteral("The ODBC driver manager cannot be reached.");
+        return false;
+    }
+    SQLCHAR name[SQL_MAX_DSN_LENGTH + 1];
+    SQLCHAR description[512];
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT descriptionLength = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST_SYSTEM;
+    for (;;) {
+        const SQLRETURN rc = SQLDataSources(env.handle(), direction, name, sizeof name, &nameLength, description,
+                                            sizeof description, &descriptionLength);
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(rc)) {
+            error = QStringLiteral("The system data sources cannot be read.");
+            return false;
+        }
+        names << QString::fromLocal8Bit(reinterpret_cast<const char*>(name));
+        direction = SQL_FETCH_NEXT;
+    }
+}
+
+QString OdbcDataSources::userIniFile()
+{
+    const QString configured = qEnvironmentVariable("ODBCINI");
+    return configured.isEmpty() ? QDir::homePath() + QStringLiteral("/.odbc.ini") : configured;
+}

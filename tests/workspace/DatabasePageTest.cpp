@@ -1,0 +1,766 @@
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "model/KWD.h"
+#include "model/KWDDatabase.h"
+#include "model/KWDProject.h"
+#include "platform/DropDownComboBox.h"
+#include "platform/MruList.h"
+#include "support/ModalAnswerer.h"
+#include "support/TestDatabases.h"
+#include "workspace/DatabaseKinds.h"
+#include "workspace/dmUniDac.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QStringList AllKinds = {"Microsoft Access", "Microsoft SQL Server", "MySQL", "PostgreSQL", "Oracle", "ODBC"};
+
+// The main window with every kind on the Database page, shown and active so
+// that focus moves can be seen.
+class DatabasePageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!dmUniDac) {
+            m_dataModule = std::make_unique<TdmUniDac>();
+            dmUniDac = m_dataModule.get();
+        }
+        form = std::make_unique<TMainForm>();
+        form->cbDbType->clear();
+        form->cbDbType->addItems(AllKinds);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->PageControl2->setCurrentWidget(form->TabDatabase);
+        form->pcMain->setCurrentWidget(form->tsSettings);
+    }
+
+    void TearDown() override
+    {
+        // Handlers of a test may capture its locals.
+        form->setGenerateButtonEnabler({});
+        form->setSecurityBoxesReader({});
+        if (ModelRoot && !ProjectName.isEmpty())
+            form->ClearProj(true);
+        form.reset();
+        ProjectName.clear();
+        DatabaseName.clear();
+        ModelProject.reset();
+        if (m_dataModule) {
+            dmUniDac = nullptr;
+            m_dataModule.reset();
+        }
+    }
+
+    void selectKind(const QString& kind) { form->cbDbType->setCurrentText(kind); }
+
+    // Types into a field the way a user does.
+    static void type(QWidget* field, const QString& text)
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(field))
+            combo->setEditText(text);
+        else
+            static_cast<QLineEdit*>(field)->setText(text);
+    }
+
+    void fillServer(const QString& kind, const ServerAddress& server)
+    {
+        selectKind(kind);
+        type(form->cbDbServer, server.host);
+        type(form->edDbPort, QString::number(server.port));
+        type(form->edUID, server.user);
+        type(form->edPWD, server.password);
+        type(form->cbDbName, server.database);
+    }
+
+    // Clicks Connect; Answers answer the boxes that come, in order.
+    void clickConnect(ModalAnswerer* answers = nullptr)
+    {
+        QTest::mouseClick(form->BtnConnect, Qt::LeftButton);
+        if (answers)
+            EXPECT_EQ(answers->pending(), 0) << "an expected box did not come";
+    }
+
+    _KWDDatabasePtr database() const { return ModelRoot->Get_Project()->Get_Database(); }
+
+    std::unique_ptr<TMainForm> form;
+
+private:
+    std::unique_ptr<TdmUniDac> m_dataModule;
+};
+
+// A SQLite file with one table, reached through the ODBC driver by a
+// connection string (no data source needed).
+class SqliteFile
+{
+public:
+    SqliteFile()
+    {
+        path = dir.filePath("shop.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "page-test-sqlite");
+            db.setDatabaseName(path);
+            db.open();
+            QSqlQuery(db).exec("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("page-test-sqlite");
+    }
+    QString connectionString() const { return "Driver=SQLite3;Database=" + path; }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+// Takes the files the desktop would open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// The widget has its window's focus, or the part of it that takes typing
+// does. (Without a window manager no window is active again once a message
+// box closes; the window's focus widget is what it will give the focus to.)
+bool hasFocus(QWidget* widget)
+{
+    QWidget* focus = widget->window()->focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
+// ---------------------------------------------------------------- rules
+
+TEST(DatabasePageRules, ShownConnectionStringPerKind)
+{
+    SqlServerProvider = "SQLNCLI11";
+    struct Case { const char* what; TDatabasePageValues page; QString expected; };
+    auto page = [](const char* kind) { TDatabasePageValues v; v.DbType = kind; return v; };
+    TDatabasePageValues accessPlain = page("Microsoft Access");
+    accessPlain.FileName = "/data/demo.mdb";
+    TDatabasePageValues accessMapped = accessPlain;
+    accessMapped.MapPath = "~/App_Data/";
+    TDatabasePageValues accdb = page("Microsoft Access");
+    accdb.FileName = "/data/Demo.ACCDB";
+    accdb.MapPath = "data";
+    TDatabasePageValues accessPassword = accessPlain;
+    accessPassword.MapPath = "C:\\sites\\db";
+    accessPassword.PWD = "a\\b\"c";
+    TDatabasePageValues mssql = page("Microsoft SQL Server");
+    mssql.Server = " srv ";
+    mssql.Port = "1434";
+    mssql.DbName = "shop";
+    TDatabasePageValues mysql = page("MySQL");
+    mysql.Server = "db";
+    mysql.Port = "x";
+    mysql.DbName = "shop";
+    mysql.UID = "u";
+    TDatabasePageValues oracleDirect = page("Oracle");
+    oracleDirect.OracleDirect = true;
+    oracleDirect.Server = "dbhost";
+    oracleDirect.OracleServiceName = "orcl";
+    oracleDirect.UID = "scott";
+    TDatabasePageValues odbc = page("ODBC");
+    odbc.DSN = "Shop";
+    const Case cases[] = {
+        {"Access, no path", accessPlain,
+         "\"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=|DataDirectory|\\demo.mdb\""},
+        {"Access, path under the site root", accessMapped,
+         "\"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\" + qv_Server.MapPath(\"~/App_Data/demo.mdb\")"},
+        {"accdb without password, relative path", accdb,
+         "\"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=\" + qv_AppRoot() + \"data/Demo.ACCDB;Persist Security "
+         "Info=False;\""},
+        {"Access with password on a drive path", accessPassword,
+         "\"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\\\sites\\\\db\\\\demo.mdb;Jet OLEDB:Database "
+         "Password=********\""},
+        {"SQL Server with port, no user", mssql,
+         "\"Provider=SQLNCLI11;Persist Security Info=False;Data Source=srv,1434;Initial Catalog=shop;"
+         "Trusted_Connection=Yes\""},
+        {"MySQL with a port that is no number", mysql, "\"Server=db;Database=shop;Uid=u;Pwd=\""},
+        {"Oracle direct without port", oracleDirect,
+         "\"Data Source=(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=dbhost)(PORT=1521))(CONNECT_DATA=(SERVICE_NAME="
+         "orcl)));User Id=scott;Password=\""},
+        {"ODBC with empty user and password", odbc, "\"DSN=Shop;UID=;PWD=\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DatabasePage::ConnStringOf(c.page, true), c.expected) << c.what;
+    SqlServerProvider.clear();
+}
+
+TEST(DatabasePageRules, ThePasswordIsMaskedOnlyInTheShownText)
+{
+    for (const QString& kind : AllKinds) {
+        TDatabasePageValues page;
+        page.DbType = kind;
+        page.FileName = "/d/x.mdb";
+        page.UID = "user";
+        page.PWD = "Secr\"et;9";
+        page.OracleServiceName = "orcl";
+        page.DSN = "Shop";
+        const QString shown = DatabasePage::ConnStringOf(page, true);
+        EXPECT_FALSE(shown.contains("Secr")) << qPrintable(kind);
+        EXPECT_TRUE(shown.contains("********")) << qPrintable(kind);
+        EXPECT_TRUE(DatabasePage::ConnStringOf(page, false).contains("Secr")) << qPrintable(kind);
+    }
+}
+
+TEST(DatabasePageRules, StoredConnectionsReadBack)
+{
+    struct Case
+    {
+        const char* typeKey;
+        const char* connStr;
+        QString kind, server, port, uid, pwd, dbName, schema;
+        bool recognised;
+    };
+    const Case cases[] = {
+        {"Microsoft SQL Server", "Provider=SQLNCLI11;Data Source=srv,1434;User Id=sa;Password=pw;Initial Catalog=shop",
+         "Microsoft SQL Server", "srv", "1434", "sa", "pw", "shop", "dbo", true},
+        {"Microsoft SQL Server", "Provider=SQLNCLI11;Data Source=srv", "Microsoft SQL Server", "srv", "", "", "", "",
+         "dbo", true},
+        {"mysql", "Server=db;Port=3307;Database=shop;Uid=u;Pwd=p", "MySQL", "db", "3307", "u", "p", "shop", "", true},
+        {"PostgreSQL", "Server=pg;Database=shop;Uid=u;Pwd=p", "PostgreSQL", "pg", "", "u", "p", "shop", "dbo", true},
+        // A key after "; " is not found.
+        {"PostgreSQL", "Server=pg; Database=shop", "PostgreSQL", "pg", "", "", "", "", "dbo", true},
+        {"CONNECTIONSTRING", "Provider=SQLOLEDB;Data Source=s;Initial Catalog=c", "Microsoft SQL Server", "s", "", "",
+         "", "c", "", true},
+        {"CONNECTIONSTRING", "Provider=SQLOLEDB;Data Source=s;Integrated Security=SSPI", "", "", "", "", "", "", "",
+         false},
+        {"Sybase", "Server=s", "", "", "", "", "", "", "", false},
+    };
+    for (const Case& c : cases) {
+        TDatabasePageValues v;
+        const bool recognised = DatabasePage::ValuesOfStoredDatabase(c.typeKey, c.connStr, "N", "U", "P", "", "",
+                                                                     "dbo", false, AllKinds, v);
+        EXPECT_EQ(recognised, c.recognised) << c.connStr;
+        EXPECT_EQ(v.DbType, c.kind) << c.connStr;
+        EXPECT_EQ(v.Server, c.server) << c.connStr;
+        EXPECT_EQ(v.Port, c.port) << c.connStr;
+        EXPECT_EQ(v.UID, c.uid) << c.connStr;
+        EXPECT_EQ(v.PWD, c.pwd) << c.connStr;
+        EXPECT_EQ(v.DbName, c.dbName) << c.connStr;
+        EXPECT_EQ(v.Schema, c.schema) << c.connStr;
+    }
+    // A kind the list does not offer selects nothing.
+    TDatabasePageValues v;
+    DatabasePage::ValuesOfStoredDatabase("Microsoft SQL Server", "Data Source=s", "", "", "", "", "", "", false,
+                                         {"Microsoft Access", "MySQL"}, v);
+    EXPECT_EQ(v.DbType, "");
+}
+
+TEST(DatabasePageRules, CleanPathAndDisplayNames)
+{
+    const std::pair<const char*, const char*> paths[] = {
+        {" \"uploads//images/\" ", "uploads/images/"},
+        {"C:\\data\\\\files", "C:\\data\\\\files\\"},
+        {"http://host//a/b", "http://host/a/b/"},
+        {"logs\\audit", "logs/audit/"},
+        {"", ""},
+    };
+    for (const auto& [path, expected] : paths)
+        EXPECT_EQ(DatabasePage::CleanPath(path, "/"), expected) << path;
+
+    TDatabasePageValues access;
+    access.DbType = "Microsoft Access";
+    access.FileName = "/data/Müller-db.mdb";
+    EXPECT_EQ(DatabasePage::DisplayNameOf(access), QString("MüLLER-DB.MDB"));
+    TDatabasePageValues oracle;
+    oracle.DbType = "Oracle";
+    oracle.Schema = "Scott";
+    EXPECT_EQ(DatabasePage::DisplayNameOf(oracle), "Scott");
+    TDatabasePageValues odbc;
+    odbc.DbType = "ODBC";
+    odbc.DSN = "shop";
+    EXPECT_EQ(DatabasePage::DisplayNameOf(odbc), "SHOP");
+}
+
+TEST(DatabaseListRules, KindsPortsAndOracleServers)
+{
+    struct Case { const char* kind; const char* port; const char* listKind; const char* listPort; };
+    const Case cases[] = {
+        {"MySQL", "", "MySQL", "3306"},         {"MySQL", " 3307 ", "MySQL", "3307"},
+        {"PostgreSQL", "", "PostgreSQL", "5432"}, {"Oracle", "", "Oracle", ""},
+        {"Microsoft SQL Server", "", "SQL Server", "1433"}, {"ODBC", "12", "", ""},
+    };
+    for (const Case& c : cases) {
+        QString kind, port;
+        DatabaseLists::DatabaseListKind(c.kind, c.port, kind, port);
+        EXPECT_EQ(kind, c.listKind) << c.kind;
+        EXPECT_EQ(port, c.listPort) << c.kind;
+    }
+    EXPECT_EQ(DatabaseLists::OracleServer(true, "dbhost", "", "orcl"), "dbhost:1521:sn=orcl");
+    EXPECT_EQ(DatabaseLists::OracleServer(true, "dbhost", "1522", "sid=ORCL"), "dbhost:1522:sid=ORCL");
+    EXPECT_EQ(DatabaseLists::OracleServer(true, "dbhost", "", "SID=ORCL"), "dbhost:1521:sn=SID=ORCL");
+    EXPECT_EQ(DatabaseLists::OracleServer(false, "dbhost", "1", " tns "), "tns");
+}
+
+TEST(DatabaseConnectionRules, SecurityTypeLosesItsTablePart)
+{
+    EXPECT_EQ(DatabaseConnection::SecurityTypeWithoutTable(false, true), "None");
+    EXPECT_EQ(DatabaseConnection::SecurityTypeWithoutTable(true, true), "Hard Code");
+    EXPECT_EQ(DatabaseConnection::SecurityTypeWithoutTable(true, false), "Hard Code");
+    EXPECT_EQ(DatabaseConnection::SecurityTypeWithoutTable(false, false), "None");
+}
+
+TEST(DropDownComboBoxTest, OpeningTheListLetsHandlersFillItAndKeepsTheTypedText)
+{
+    DropDownComboBox box;
+    box.setEditText("typed");
+    QSignalSpy opened(&box, &DropDownComboBox::dropDown);
+    QObject::connect(&box, &DropDownComboBox::dropDown, &box, [&box] { box.setEntries({"one", "two"}); });
+    box.show();
+    box.showPopup();
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(box.count(), 2);
+    EXPECT_EQ(box.currentText(), "typed");
+    box.hidePopup();
+}
+
+// ---------------------------------------------------------------- the page
+
+TEST_F(DatabasePageTest, EachKindShowsItsFieldsAndFocusesTheFirst)
+{
+    // Items: file+path, server+port, DSN, service, user, password, database, schema.
+    struct Case { const char* kind; const char* visible; };
+    const char* items[] = {"lciDbFile", "lciServer", "lciDSN", "lciOracleServiceName",
+                           "lciUserId", "lciPassword", "lciDbName", "lciSchema"};
+    const Case cases[] = {
+        {"Microsoft Access", "10000100"}, {"Microsoft SQL Server", "01001111"}, {"MySQL", "01001110"},
+        {"PostgreSQL", "01001111"},       {"Oracle", "00011101"},               {"ODBC", "00101100"},
+    };
+    QWidget* firstFields[] = {form->FileOpenEdit, form->cbDbServer, form->cbDbServer, form->cbDbServer,
+                              form->edOracleServiceName, form->edDSN};
+    int i = 0;
+    for (const Case& c : cases) {
+        selectKind(c.kind == QString("Microsoft Access") ? "ODBC" : "Microsoft Access");
+        selectKind(c.kind);
+        for (int item = 0; item < 8; ++item)
+            EXPECT_EQ(form->layoutItem(items[item])->isVisibleTo(form->TabDatabase), c.visible[item] == '1')
+                << c.kind << " " << items[item];
+        EXPECT_EQ(form->layoutItem("lcgDbPath")->isVisibleTo(form->TabDatabase), c.visible[0] == '1') << c.kind;
+        EXPECT_FALSE(form->layoutItem("lciOracleDirect")->isVisibleTo(form->TabDatabase));
+        EXPECT_FALSE(form->layoutItem("lcgPHPURLConnect")->isVisibleTo(form->TabDatabase));
+        EXPECT_TRUE(hasFocus(firstFields[i++])) << c.kind;
+    }
+}
+
+TEST_F(DatabasePageTest, OracleDirectShowsServerAndPortAndRenamesTheService)
+{
+    selectKind("Oracle");
+    EXPECT_EQ(form->layoutCaption("lciOracleServiceName")->text(), "TNS name");
+    form->chkOracleDirect->setChecked(true);
+    EXPECT_TRUE(form->layoutItem("lciServer")->isVisibleTo(form->TabDatabase));
+    EXPECT_TRUE(form->layoutItem("lciPort")->isVisibleTo(form->TabDatabase));
+    EXPECT_EQ(form->layoutCaption("lciOracleServiceName")->text(), "Service name");
+    EXPECT_EQ(ModelRoot->GetSetting("OracleDirect").toInt(), 1);
+    form->chkOracleDirect->setChecked(false);
+    EXPECT_FALSE(form->layoutItem("lciServer")->isVisibleTo(form->TabDatabase));
+    EXPECT_EQ(ModelRoot->GetSetting("OracleDirect").toInt(), 0);
+}
+
+TEST_F(DatabasePageTest, ShownStringFollowsTheFieldsAndHidesThePassword)
+{
+    selectKind("MySQL");
+    QTest::keyClicks(form->cbDbServer->lineEdit(), "db1");
+    QTest::keyClicks(form->edUID, "me");
+    QTest::keyClicks(form->edPWD, "hunter2");
+    EXPECT_EQ(form->mmConnStr->toPlainText(), "\"Server=db1;Uid=me;Pwd=********\"");
+    EXPECT_TRUE(form->mmConnStr->isReadOnly());
+    // The connection built for the model has the real password.
+    TConnectionInfo info;
+    form->GetConnectionInfo(info);
+    EXPECT_EQ(info.dbConnStr.toString(), "Server=db1;Uid=me;Pwd=hunter2");
+    EXPECT_EQ(info.dbType.toString(), "MySQL");
+    EXPECT_EQ(info.dbHost.toString(), "db1");
+}
+
+TEST_F(DatabasePageTest, ALetterInThePortIsRefusedAndTheStringStays)
+{
+    selectKind("PostgreSQL");
+    type(form->cbDbServer, "pg");
+    type(form->edDbPort, "5433");
+    const QString before = form->mmConnStr->toPlainText();
+    ModalAnswerer answers;
+    answers.clickButton("OK");
+    form->edDbPort->setFocus();
+    QTest::keyClick(form->edDbPort, Qt::Key_X);
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.lastText(), "Port number is not a valid integer");
+    EXPECT_EQ(form->mmConnStr->toPlainText(), before);
+    EXPECT_TRUE(hasFocus(form->edDbPort));
+}
+
+TEST_F(DatabasePageTest, ServerListOffersRecentServersAndLocalhostOnce)
+{
+    form->ServerMRUList->clear();
+    form->ServerMRUList->add("dbhost");
+    form->cbDbServer->showPopup();
+    form->cbDbServer->hidePopup();
+    ASSERT_EQ(form->cbDbServer->count(), 2);
+    EXPECT_EQ(form->cbDbServer->itemText(0), "dbhost");
+    EXPECT_EQ(form->cbDbServer->itemText(1), "localhost");
+    form->ServerMRUList->add("LOCALHOST");
+    form->cbDbServer->showPopup();
+    form->cbDbServer->hidePopup();
+    EXPECT_EQ(form->cbDbServer->count(), 2);
+}
+
+TEST_F(DatabasePageTest, ChecksStopConnectWithTheirMessageAndFocus)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("none.mdb");
+    struct Case
+    {
+        const char* kind;
+        std::function<void(TMainForm&)> fill;
+        const char* message;
+    };
+    const auto nothing = [](TMainForm&) {};
+    const Case cases[] = {
+        {"Microsoft Access", [](TMainForm& f) { f.FileOpenEdit->setEditText("   "); },
+         "Please select a database first."},
+        {"Microsoft Access", [&](TMainForm& f) { f.FileOpenEdit->setEditText(missing); },
+         "Access database does not exist."},
+        {"ODBC", nothing, "Please select a database first."},
+        {"Oracle", nothing, "Please enter TNS name."},
+        {"Oracle", [](TMainForm& f) { f.chkOracleDirect->setChecked(true); }, "Please enter Service name."},
+        {"Oracle",
+         [](TMainForm& f) {
+             f.chkOracleDirect->setChecked(true);
+             f.edOracleServiceName->setText("orcl");
+         },
+         "Please enter server name or IP."},
+        {"Oracle", [](TMainForm& f) { f.edOracleServiceName->setText("orcl"); }, "Please enter schema name."},
+        {"MySQL", nothing, "Please enter server name or IP."},
+        {"PostgreSQL", [](TMainForm& f) { f.cbDbServer->setEditText("pg"); }, "Please enter database name."},
+        {"Microsoft SQL Server", [](TMainForm& f) { f.cbDbServer->setEditText("sql"); },
+         "Please enter database name."},
+    };
+    QWidget* focusOf[] = {form->FileOpenEdit, form->FileOpenEdit, form->edDSN, form->edOracleServiceName,
+                          form->edOracleServiceName, form->cbDbServer, form->cbSchema, form->cbDbServer,
+                          form->cbDbName, form->cbDbName};
+    int i = 0;
+    for (const Case& c : cases) {
+        selectKind("ODBC");
+        for (QLineEdit* e : {form->edOracleServiceName, form->edUID, form->edPWD})
+            e->clear();
+        for (QComboBox* b : std::initializer_list<QComboBox*>{form->FileOpenEdit, form->edDSN, form->cbDbServer,
+                                                              form->cbDbName, form->cbSchema})
+            b->setEditText(QString());
+        form->chkOracleDirect->setChecked(false);
+        selectKind(c.kind);
+        c.fill(*form);
+        form->BtnConnect->setFocus();
+        ModalAnswerer answers;
+        answers.clickButton("OK");
+        clickConnect(&answers);
+        EXPECT_EQ(answers.lastText(), c.message) << c.kind << " / " << c.message;
+        EXPECT_TRUE(hasFocus(focusOf[i])) << c.kind << " / " << c.message;
+        EXPECT_TRUE(ProjectName.isEmpty()) << "a failed check changed nothing";
+        EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 0);
+        ++i;
+    }
+    // The missing Access file is selected for retyping.
+    selectKind("Microsoft Access");
+    form->FileOpenEdit->setEditText(missing);
+    ModalAnswerer answers;
+    answers.clickButton("OK");
+    clickConnect(&answers);
+    EXPECT_EQ(form->FileOpenEdit->lineEdit()->selectedText(), missing);
+}
+
+TEST_F(DatabasePageTest, DatabaseListNeedsAServerAndLeavesTheListAlone)
+{
+    selectKind("MySQL");
+    form->cbDbName->setEntries({"kept"});
+    ModalAnswerer answers;
+    answers.clickButton("OK");
+    form->cbDbName->showPopup();
+    form->cbDbName->hidePopup();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.lastText(), "Please enter server name or IP.");
+    EXPECT_EQ(form->cbDbName->count(), 1);
+}
+
+TEST_F(DatabasePageTest, TheOdbcButtonOpensTheUsersDataSourceFile)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("odbc.ini");
+    qputenv("ODBCINI", ini.toLocal8Bit());
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    QTest::mouseClick(form->BtnODBC, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("file");
+    qunsetenv("ODBCINI");
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened.first().toLocalFile(), ini);
+    EXPECT_TRUE(QFile::exists(ini));
+}
+
+// ---------------------------------------------------------------- stored connections
+
+TEST_F(DatabasePageTest, ShowingThePageReadsTheConnectedDatabaseBack)
+{
+    SqliteFile file;
+    form->NewProj();
+    ProjectName = ModelRoot->Get_Project()->Get_ProjectName();
+    ModelRoot->Connect("SHOP", "ODBC", "", "", false, file.connectionString(), "", "", "", "", "", "", "", "", "");
+    ASSERT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
+    const _KWDDatabasePtr db = database();
+    db->Set_DbType("PostgreSQL");
+    db->Set_DbConnStr("Server=pg1;Port=5433;Database=shop;Uid=owner;Pwd=s3cret");
+    db->Set_DbSchema("sales");
+    ModelRoot->Get_Project()->Set_LoadTablesDynamically(true);
+    selectKind("MySQL");
+    form->TabDatabaseShow();
+    EXPECT_EQ(form->cbDbType->currentText(), "PostgreSQL");
+    EXPECT_EQ(form->cbDbServer->currentText(), "pg1");
+    EXPECT_EQ(form->edDbPort->text(), "5433");
+    EXPECT_EQ(form->edUID->text(), "owner");
+    EXPECT_EQ(form->edPWD->text(), "s3cret");
+    EXPECT_EQ(form->cbDbName->currentText(), "shop");
+    EXPECT_EQ(form->cbSchema->currentText(), "sales");
+    EXPECT_TRUE(form->chkDynamicLoad->isChecked());
+    EXPECT_EQ(form->mmConnStr->toPlainText(), "\"Server=pg1;Port=5433;Database=shop;Uid=owner;Pwd=********\"");
+
+    // Unsaved edits on the page do not stand for the connected database.
+    selectKind("MySQL");
+    type(form->cbDbName, "other");
+    EXPECT_TRUE(form->IsPostgreSQL());
+    EXPECT_FALSE(form->IsMySQL());
+    EXPECT_TRUE(form->GetConnStr(true).contains("Database=shop"));
+    EXPECT_FALSE(form->GetConnStr(true).contains("other"));
+
+    // A SQL Server project on a machine without SQL Server: first entry, fields kept hidden.
+    db->Set_DbType("Microsoft SQL Server");
+    db->Set_DbConnStr("Provider=SQLNCLI11;Data Source=srv,1434;Initial Catalog=c");
+    form->cbDbType->removeItem(1);
+    form->TabDatabaseShow();
+    EXPECT_EQ(form->cbDbType->currentText(), "Microsoft Access");
+    EXPECT_EQ(form->cbDbServer->currentText(), "srv");
+    EXPECT_FALSE(form->layoutItem("lciServer")->isVisibleTo(form->TabDatabase));
+}
+
+TEST_F(DatabasePageTest, ClosingTheProjectClearsUserAndPassword)
+{
+    SqliteFile file;
+    form->NewProj();
+    ModelRoot->Connect("SHOP", "ODBC", "", "", false, file.connectionString(), "", "", "", "", "", "", "", "", "");
+    database()->Set_DbType("MySQL");
+    database()->Set_DbConnStr("Server=h;Database=d;Uid=admin;Pwd=topsecret");
+    form->TabDatabaseShow();
+    ASSERT_EQ(form->edPWD->text(), "topsecret");
+    form->ClearProj(false);
+    EXPECT_EQ(form->edUID->text(), "");
+    EXPECT_EQ(form->edPWD->text(), "");
+    EXPECT_FALSE(form->mmConnStr->toPlainText().contains("admin"));
+}
+
+TEST_F(DatabasePageTest, RemovingTheDatabaseDropsItAndTheGenerateButtonFollows)
+{
+    QList<bool> generate;
+    form->setGenerateButtonEnabler([&](bool enabled) { generate << enabled; });
+    form->setSecurityBoxesReader([](bool& hardCode, bool& useTable) { hardCode = false, useTable = true; });
+    form->RemoveDB(false);
+    EXPECT_EQ(generate, QList<bool>{false});
+
+    SqliteFile file;
+    form->NewProj();
+    ModelRoot->Get_Project()->Set_SecurityType("Use Table");
+    ModelRoot->Connect("SHOP", "ODBC", "", "", false, file.connectionString(), "", "", "", "", "", "", "", "", "");
+    DatabaseName = "SHOP";
+    form->TabDatabaseShow();
+    EXPECT_EQ(generate.last(), true);
+    form->RemoveDB(false);
+    EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 0);
+    EXPECT_EQ(DatabaseName, "");
+    EXPECT_EQ(generate.last(), false);
+    EXPECT_EQ(ModelRoot->Get_Project()->Get_SecurityType(), "None");
+    EXPECT_FALSE(form->barButton("dxBarBtnViewTag")->isEnabled());
+    EXPECT_TRUE(form->dpDatabase->isEnabled());
+}
+
+// ---------------------------------------------------------------- connecting to the test servers
+
+TEST_F(DatabasePageTest, ConnectingPostgreSQLWithoutAProjectCreatesProject1)
+{
+    const ServerAddress pg = TestDatabases::postgres();
+    VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
+    QList<bool> generate;
+    form->setGenerateButtonEnabler([&](bool enabled) { generate << enabled; });
+    form->ServerMRUList->clear();
+    fillServer("PostgreSQL", pg);
+    type(form->cbSchema, "public");
+    clickConnect();
+    EXPECT_EQ(ProjectName, "project1");
+    ASSERT_EQ(ModelRoot->Get_DatabaseCount(), 1);
+    EXPECT_EQ(DatabaseName, pg.database);
+    const _KWDDatabasePtr db = database();
+    EXPECT_EQ(db->Get_DbType(), "PostgreSQL");
+    EXPECT_EQ(db->Get_DbName(), pg.database);
+    EXPECT_EQ(db->Get_DbSchema(), "public");
+    EXPECT_TRUE(db->Get_DbConnStr().startsWith("Server=" + pg.host));
+    EXPECT_EQ(form->statusPanel(0)->text(), pg.database + "  ");
+    EXPECT_EQ(form->statusPanel(3)->text(), "");
+    EXPECT_TRUE(form->BtnConnect->isEnabled());
+    EXPECT_TRUE(form->ServerMRUList->items().contains(pg.host));
+    EXPECT_EQ(generate.last(), true);
+}
+
+TEST_F(DatabasePageTest, ConnectingMariaDbAndAWrongPassword)
+{
+    const ServerAddress maria = TestDatabases::mariadb();
+    VEXLON_REQUIRE_SERVER(maria, "MariaDB");
+    fillServer("MySQL", maria);
+    clickConnect();
+    ASSERT_EQ(ModelRoot->Get_DatabaseCount(), 1) << qPrintable(ModelRoot->Get_Project()->Get_ErrorText());
+    EXPECT_EQ(DatabaseName, maria.database);
+    EXPECT_EQ(database()->Get_DbPwd(), maria.password);
+
+    // Connecting again with a wrong password: the old database goes, the model's text is shown.
+    QList<bool> generate;
+    form->setGenerateButtonEnabler([&](bool enabled) { generate << enabled; });
+    type(form->edPWD, "wrong-Pa55");
+    ModalAnswerer answers;
+    answers.clickButton("OK");   // connect again?
+    answers.clickButton("OK");   // the error
+    clickConnect(&answers);
+    EXPECT_FALSE(answers.lastText().isEmpty());
+    EXPECT_FALSE(answers.lastText().contains("wrong-Pa55"));
+    EXPECT_EQ(DatabaseName, "");
+    EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 0);
+    EXPECT_TRUE(form->BtnConnect->isEnabled());
+    EXPECT_EQ(form->statusPanel(0)->text(), "");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(generate.last(), false);
+}
+
+TEST_F(DatabasePageTest, ReplaceQuestionsAndCancel)
+{
+    const QString dsn = TestDatabases::odbcSqliteDsn();
+    if (dsn.isEmpty()) {
+        if (TestDatabases::required())
+            FAIL() << "ODBC data source unset but VEXLON_TEST_REQUIRE_DB=1";
+        GTEST_SKIP() << "ODBC data source not configured (run scripts/services.sh start)";
+    }
+    selectKind("ODBC");
+    type(form->edDSN, dsn);
+    clickConnect();
+    ASSERT_EQ(ModelRoot->Get_DatabaseCount(), 1) << qPrintable(ModelRoot->Get_Project()->Get_ErrorText());
+    const QString name = dsn.toUpper();
+    EXPECT_EQ(DatabaseName, name);
+    EXPECT_EQ(database()->Get_DbType(), "ODBC");
+
+    struct Case { QString typed; QString question; };
+    const Case cases[] = {
+        {dsn, QString("Are you sure you want to connect to the database '%1' again?").arg(name)},
+        // Another data source is another database.
+        {dsn + "x", QString("Are you sure you want to remove the current database '%1' and connect to '%2X'?")
+                        .arg(name, name)},
+    };
+    for (const Case& c : cases) {
+        type(form->edDSN, c.typed);
+        ModalAnswerer answers;
+        answers.clickButton("Cancel");
+        clickConnect(&answers);
+        EXPECT_TRUE(answers.lastText().startsWith(c.question)) << qPrintable(answers.lastText());
+        EXPECT_TRUE(answers.lastText().contains("WARNING: If you continue"));
+        EXPECT_EQ(DatabaseName, name);
+        EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 1);
+    }
+    DatabaseName = name.toLower();
+    type(form->edDSN, dsn);
+    ModalAnswerer answers;
+    answers.clickButton("Cancel");
+    clickConnect(&answers);
+    EXPECT_TRUE(answers.lastText().startsWith("Are you sure you want to remove the current database"));
+}
+
+TEST_F(DatabasePageTest, ListsFilledFromTheServers)
+{
+    const ServerAddress pg = TestDatabases::postgres();
+    VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
+    fillServer("PostgreSQL", pg);
+    type(form->cbDbName, "");
+    form->cbDbName->showPopup();
+    form->cbDbName->hidePopup();
+    QStringList databases;
+    for (int i = 0; i < form->cbDbName->count(); ++i)
+        databases << form->cbDbName->itemText(i);
+    EXPECT_TRUE(databases.contains(pg.database)) << qPrintable(databases.join(','));
+
+    type(form->cbDbName, pg.database);
+    {
+        QSqlDatabase db = TestDatabases::openPostgres("page-schema");
+        QSqlQuery(db).exec("CREATE SCHEMA IF NOT EXISTS dbsales");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("page-schema");
+    form->cbSchema->showPopup();
+    form->cbSchema->hidePopup();
+    QStringList schemas;
+    for (int i = 0; i < form->cbSchema->count(); ++i)
+        schemas << form->cbSchema->itemText(i);
+    EXPECT_TRUE(schemas.contains("public"));
+    EXPECT_TRUE(schemas.contains("dbsales"));
+    EXPECT_FALSE(schemas.contains("information_schema"));
+    EXPECT_FALSE(schemas.contains("pg_catalog"));
+    EXPECT_FALSE(dmUniDac->Connected());
+
+    const ServerAddress maria = TestDatabases::mariadb();
+    VEXLON_REQUIRE_SERVER(maria, "MariaDB");
+    fillServer("MySQL", maria);
+    form->cbDbName->showPopup();
+    form->cbDbName->hidePopup();
+    EXPECT_NE(form->cbDbName->findText(maria.database), -1);
+    EXPECT_EQ(form->cbDbName->currentText(), "");
+
+    const QString dsn = TestDatabases::odbcSqliteDsn();
+    if (!dsn.isEmpty()) {
+        form->edDSN->showPopup();
+        form->edDSN->hidePopup();
+        EXPECT_NE(form->edDSN->findText(dsn), -1);
+    }
+}
+
+TEST_F(DatabasePageTest, TheBuiltSampleProjectOpensWithItsTables)
+{
+    const QString sample = QCoreApplication::applicationDirPath() + "/samples/sample.vxp";
+    if (!QFile::exists(sample))
+        GTEST_SKIP() << "the sample project is built with the program (target vexlon_sample_project)";
+    form->OpenProjFile(sample, false);
+    ASSERT_EQ(ModelRoot->Get_DatabaseCount(), 1) << qPrintable(ModelRoot->Get_Project()->Get_ErrorText());
+    const _KWDTablesPtr tables = database()->Get_Tables();
+    EXPECT_EQ(tables->Get_Count(), 6);
+    EXPECT_EQ(database()->Get_DbType(), "ODBC");
+    EXPECT_EQ(form->cbDbType->currentText(), "ODBC");
+}
+
+} // namespace
+
+#include "DatabasePageTest.moc"
