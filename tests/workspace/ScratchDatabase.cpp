@@ -62,36 +62,31 @@ QString ScratchDatabase::pageKind() const
 
 QString ScratchDatabase::exec(const QStringList& statements) const
 {
-    const QString name = connectionName();
-    QString failure;
-    {
-        QSqlDatabase db = m_kind == PostgreSQL ? TestDatabases::openPostgres(name)
-                        : m_kind == MariaDB    ? TestDatabases::openMariaDb(name)
-                                               : TestDatabases::openOdbc(name, sqliteConnectionString(m_folder.filePath("test.db")));
-        for (const QString& statement : statements) {
-            QString sql = statement;
-            // Statements name the scratch schema or database where the dialect needs it.
-            if (m_kind == PostgreSQL && !statement.contains(m_name))
-                QSqlQuery(db).exec("SET search_path TO " + m_name);
-            if (m_kind == MariaDB && !statement.contains(m_name))
-                QSqlQuery(db).exec("USE " + m_name);
-            QSqlQuery query(db);
-            if (!query.exec(sql) && failure.isEmpty())
-                failure = sql + ": " + query.lastError().text();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return failure;
+    if (m_kind == SQLite)
+        return execOdbc(sqliteConnectionString(m_folder.filePath("test.db")), statements);
+    const QString prelude = m_kind == PostgreSQL ? "SET search_path TO " + m_name : "USE " + m_name;
+    return run(m_kind == PostgreSQL ? TestDatabases::openPostgres : TestDatabases::openMariaDb, statements, prelude,
+               m_name);
 }
 
 QString ScratchDatabase::execOdbc(const QString& connectionString, const QStringList& statements)
 {
-    const QString name = QStringLiteral("scratch-odbc-") + QUuid::createUuid().toString(QUuid::Id128);
+    return run([&](const QString& name) { return TestDatabases::openOdbc(name, connectionString); }, statements,
+               QString(), QString());
+}
+
+// The prelude runs before each statement that does not name the scratch
+// schema or database itself.
+QString ScratchDatabase::run(const std::function<QSqlDatabase(const QString&)>& open, const QStringList& statements,
+                             const QString& prelude, const QString& scratchName)
+{
+    const QString name = QStringLiteral("scratch-") + QUuid::createUuid().toString(QUuid::Id128);
     QString failure;
     {
-        QSqlDatabase db = TestDatabases::openOdbc(name, connectionString);
+        QSqlDatabase db = open(name);
         for (const QString& statement : statements) {
+            if (!prelude.isEmpty() && !statement.contains(scratchName))
+                QSqlQuery(db).exec(prelude);
             QSqlQuery query(db);
             if (!query.exec(statement) && failure.isEmpty())
                 failure = statement + ": " + query.lastError().text();
@@ -133,9 +128,4 @@ void ScratchDatabase::misdirect(const _KWDDatabasePtr& database) const
         database->Set_DbConnStr(sqliteConnectionString(m_folder.filePath("missing/none.db")));
     else
         database->Set_DbName(m_name + "_missing");
-}
-
-QString ScratchDatabase::connectionName() const
-{
-    return QStringLiteral("scratch-") + QUuid::createUuid().toString(QUuid::Id128);
 }

@@ -2,10 +2,12 @@
 
 #include "model/KWDFwd.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // A private database on one of the test servers, removed again at the end:
@@ -39,7 +41,8 @@ public:
 
 private:
     explicit ScratchDatabase(Kind kind);
-    QString connectionName() const;
+    static QString run(const std::function<QSqlDatabase(const QString&)>& open, const QStringList& statements,
+                       const QString& prelude, const QString& scratchName);
 
     Kind m_kind;
     QString m_name;          // schema, database or file name
