@@ -454,15 +454,35 @@ TEST_F(MainWindowCommandsTest, StatusHintClearsAfterItsTimeAndIsNotRestartedForT
     EXPECT_FALSE(form->Timer1->isActive());
 }
 
-TEST_F(MainWindowCommandsTest, ActivationNoticeWaitsForTheLastActivation)
+// The real model, counting the activation notices it gets.
+class ActivationCountingModel : public TCoKWD
 {
-    form->ApplicationEvents1Activate();
+public:
+    ActivationCountingModel() : TCoKWD(TSchemaSourceFactory()) {}
+    void ApplicationActivated() override { ++activations; }
+    int activations = 0;
+};
+
+TEST(MainWindowActivation, ABurstOfActivationsGivesTheModelOneNotice)
+{
+    auto model = std::make_shared<ActivationCountingModel>();
+    TMainForm::setModelFactory([model] { return model; });
+    auto form = std::make_unique<TMainForm>();
+    for (int i = 0; i < 3; ++i)
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(form->Timer4->isActive());
-    form->ApplicationEvents1Deactivate();
-    EXPECT_FALSE(form->Timer4->isActive());
-    form->ApplicationEvents1Activate();
+    EXPECT_EQ(model->activations, 0) << "the notice waits for the timer";
     form->Timer4Timer();
-    EXPECT_FALSE(form->Timer4->isActive()) << "one notice per burst";
+    EXPECT_EQ(model->activations, 1);
+    EXPECT_FALSE(form->Timer4->isActive());
+
+    // Leaving the program before the timer runs out gives no notice.
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(form->Timer4->isActive());
+    form.reset();
+    ModelProject.reset();
+    TMainForm::setModelFactory({});
 }
 
 TEST_F(MainWindowCommandsTest, WindowKeepsItsMinimumSizeAndFixedBarsStayAtTheTop)
