@@ -483,7 +483,7 @@ bool CurrentObject::TreeView1CustomDrawItem(QTreeWidgetItem* Node)
 
 // ---------------------------------------------------------------- the check-box image
 
-bool CurrentObject::isOnStateImage(QTreeWidgetItem* node, const QPoint& pos) const
+bool CurrentObject::IsOnStateImage(QTreeWidgetItem* node, const QPoint& pos) const
 {
     return node && m_treeDelegate && m_treeDelegate->stateImageRect(node).contains(pos);
 }
@@ -502,7 +502,7 @@ void CurrentObject::TreeView1MouseMove(const QPoint& pos)
     if (!node)
         return;
     const int state = ObjectTree::NodeStateImage(node);
-    if (isOnStateImage(node, pos) && (state == ImageLists::CheckedImage || state == ImageLists::UncheckedImage)) {
+    if (IsOnStateImage(node, pos) && (state == ImageLists::CheckedImage || state == ImageLists::UncheckedImage)) {
         ObjectTree::SetNodeStateImage(node, state + 3);
         m_hotNode = node;
     } else if (state == ImageLists::CheckedHotImage || state == ImageLists::UncheckedHotImage) {
@@ -513,7 +513,7 @@ void CurrentObject::TreeView1MouseMove(const QPoint& pos)
 void CurrentObject::TreeView1MouseUp(const QPoint& pos)
 {
     QTreeWidgetItem* node = form()->TreeView1->itemAt(pos);
-    if (!isOnStateImage(node, pos))
+    if (!IsOnStateImage(node, pos))
         return;
     bool generate = false;
     {

@@ -67,6 +67,8 @@ public:
     QString TreeView1Hint(QTreeWidgetItem* Node);
     // False when the node is drawn greyed: a linked table whose object has an error.
     bool TreeView1CustomDrawItem(QTreeWidgetItem* Node);
+    // Whether a viewport point is on a node's check-box image.
+    bool IsOnStateImage(QTreeWidgetItem* node, const QPoint& pos) const;
     void TreeView1MouseMove(const QPoint& pos);
     void TreeView1MouseUp(const QPoint& pos);
     void TreeView1NodeContextMenu(QTreeWidgetItem* Node, const QPoint& globalPos);
@@ -116,7 +118,6 @@ private:
     bool loadObjectOfNode(const _KWDTablePtr& table, QTreeWidgetItem* node, const QString& name);
     void focusFieldOfNode(const _KWDTablePtr& table, const QString& fieldName);
     void showObjectPages(const _KWDTablePtr& table, bool objectNode);
-    bool isOnStateImage(QTreeWidgetItem* node, const QPoint& pos) const;
     _KWDTablePtr objectOfNode(const QTreeWidgetItem* node) const;
     bool anyInvalidNode();
 

@@ -59,6 +59,13 @@ bool ObjectTreeEvents::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove:
         m_form->TreeView1MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
         return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The check-box image switches Generate on release; it never moves
+        // the selection or folds the node.
+        const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return m_form->IsOnStateImage(m_tree->itemAt(pos), pos);
+    }
     case QEvent::MouseButtonRelease:
         m_form->TreeView1MouseUp(static_cast<QMouseEvent*>(event)->position().toPoint());
         return false;
