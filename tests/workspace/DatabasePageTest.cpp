@@ -15,10 +15,13 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -26,6 +29,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -522,6 +526,52 @@ TEST_F(DatabasePageTest, TheOdbcButtonOpensTheUsersDataSourceFile)
     EXPECT_TRUE(QFile::exists(ini));
 }
 
+TEST_F(DatabasePageTest, TheFileButtonPicksTheAccessFileFromItsFolder)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.mdb");
+    const QString second = dir.filePath("second.accdb");
+    for (const QString& path : {first, second}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    selectKind("Microsoft Access");
+    type(form->FileOpenEdit, first);
+    QString shownFolder;
+    ModalAnswerer answers;
+    answers.answer([&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        shownFolder = files->directory().absolutePath();
+        files->selectFile(second);
+        static_cast<QDialog*>(files)->accept();
+    });
+    QTest::mouseClick(form->FileOpenEditButton, Qt::LeftButton);
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(shownFolder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(form->FileOpenEdit->currentText(), second);
+    EXPECT_TRUE(form->mmConnStr->toPlainText().contains("Microsoft.ACE.OLEDB.12.0"));
+    EXPECT_TRUE(form->mmConnStr->toPlainText().contains("second.accdb"));
+}
+
+TEST_F(DatabasePageTest, MovingOverTheDatabasePathShowsItsHintOnce)
+{
+    selectKind("Microsoft Access");
+    // The mouse-move event itself: the offscreen platform moves no cursor.
+    auto moveOver = [this](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, form->edMappath->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(form->edMappath, &move);
+    };
+    moveOver(QPoint(5, 5));
+    EXPECT_EQ(form->statusPanel(3)->text(), "This path is relative to wwwroot.");
+    EXPECT_TRUE(form->Timer1->isActive());
+    // While the hint's timer runs, further moves leave the panel alone.
+    form->statusPanel(3)->setText("other");
+    moveOver(QPoint(9, 9));
+    EXPECT_EQ(form->statusPanel(3)->text(), "other");
+}
+
 // ---------------------------------------------------------------- stored connections
 
 TEST_F(DatabasePageTest, ShowingThePageReadsTheConnectedDatabaseBack)
@@ -546,6 +596,8 @@ TEST_F(DatabasePageTest, ShowingThePageReadsTheConnectedDatabaseBack)
     EXPECT_EQ(form->cbDbName->currentText(), "shop");
     EXPECT_EQ(form->cbSchema->currentText(), "sales");
     EXPECT_TRUE(form->chkDynamicLoad->isChecked());
+    form->chkDynamicLoad->setChecked(false);
+    EXPECT_FALSE(ModelRoot->Get_Project()->Get_LoadTablesDynamically());
     EXPECT_EQ(form->mmConnStr->toPlainText(), "\"Server=pg1;Port=5433;Database=shop;Uid=owner;Pwd=********\"");
 
     // Unsaved edits on the page do not stand for the connected database.
@@ -555,6 +607,10 @@ TEST_F(DatabasePageTest, ShowingThePageReadsTheConnectedDatabaseBack)
     EXPECT_FALSE(form->IsMySQL());
     EXPECT_TRUE(form->GetConnStr(true).contains("Database=shop"));
     EXPECT_FALSE(form->GetConnStr(true).contains("other"));
+
+    // The database path is written to the connected database at once.
+    form->edMappath->setText("~/App_Data//db");
+    EXPECT_EQ(db->Get_DbPath(), "~\\App_Data\\db\\");
 
     // A SQL Server project on a machine without SQL Server: first entry, fields kept hidden.
     db->Set_DbType("Microsoft SQL Server");
