@@ -149,6 +149,31 @@ void DatabaseLists::cbDbNameDropDown()
     f->cbDbName->setEntries(list.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts));
 }
 
+void DatabaseLists::openSchemaConnection(const QString& kind)
+{
+    TMainForm* f = form();
+    if (kind == QLatin1String("Oracle")) {
+        dmUniDac->Open(kind, OracleServer(f->chkOracleDirect->isChecked(), f->cbDbServer->currentText(),
+                                          f->edDbPort->text(), f->edOracleServiceName->text()),
+                       QString(), f->edUID->text(), f->edPWD->text(), QString(), QString());
+        return;
+    }
+    dmUniDac->Open(DatabaseKindName::IsMSSQL(kind) ? QStringLiteral("SQL Server") : kind, f->cbDbServer->currentText(),
+                   f->edDbPort->text(), f->edUID->text(), f->edPWD->text(), f->cbDbName->currentText(), QString());
+}
+
+void DatabaseLists::readSchemas(const QString& statement, bool oracle, QStringList& schemas)
+{
+    QSqlQuery& query = dmUniDac->UniQuery1();
+    if (!query.exec(statement)) {
+        const QString error = query.lastError().text().trimmed();
+        throw EDatabaseError(error.isEmpty() ? QStringLiteral("The schema list could not be read.") : error);
+    }
+    const int column = oracle ? query.record().indexOf(QStringLiteral("USERNAME")) : 0;
+    while (query.next())
+        schemas << query.value(column).toString();
+}
+
 void DatabaseLists::cbSchemaDropDown()
 {
     TMainForm* f = form();
@@ -158,33 +183,24 @@ void DatabaseLists::cbSchemaDropDown()
     const QString statement = SchemaStatement(kind);
     if (statement.isEmpty() || !dmUniDac)
         return;
-    const bool oracle = kind == QLatin1String("Oracle");
-    const WaitCursor wait;
-    f->cbSchema->clear();
-    f->cbSchema->setEditText(QString());
     QStringList schemas;
-    try {
-        const DataModuleScope closeAfterwards;
-        if (oracle)
-            dmUniDac->Open(kind, OracleServer(f->chkOracleDirect->isChecked(), f->cbDbServer->currentText(),
-                                              f->edDbPort->text(), f->edOracleServiceName->text()),
-                           QString(), f->edUID->text(), f->edPWD->text(), QString(), QString());
-        else
-            dmUniDac->Open(DatabaseKindName::IsMSSQL(kind) ? QStringLiteral("SQL Server") : kind, f->cbDbServer->currentText(),
-                           f->edDbPort->text(), f->edUID->text(), f->edPWD->text(), f->cbDbName->currentText(),
-                           QString());
-        QSqlQuery& query = dmUniDac->UniQuery1();
-        if (!query.exec(statement))
-            throw EDatabaseError(query.lastError().text().trimmed().isEmpty() ? QStringLiteral("The schema list could not be read.") : query.lastError().text().trimmed());
-        const int column = oracle ? query.record().indexOf(QStringLiteral("USERNAME")) : 0;
-        while (query.next())
-            schemas << query.value(column).toString();
-    } catch (const std::exception& e) {
-        f->cbSchema->setEntries(schemas);
-        Dialogs::ShowError(QString::fromUtf8(e.what()));
-        return;
+    QString error;
+    {
+        const WaitCursor wait;
+        f->cbSchema->clear();
+        f->cbSchema->setEditText(QString());
+        try {
+            const DataModuleScope closeAfterwards;
+            openSchemaConnection(kind);
+            readSchemas(statement, kind == QLatin1String("Oracle"), schemas);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
     }
+    // What was read before a failure stays.
     f->cbSchema->setEntries(schemas);
+    if (!error.isEmpty())
+        Dialogs::ShowError(error);
 }
 
 void DatabaseLists::edDSNDropDown()

@@ -3,6 +3,7 @@
 #include "app/MainFormFeature.h"
 
 #include <QString>
+#include <QStringList>
 
 // The lists that help fill the Database page: databases of the server,
 // schemas, data sources, the Access file and the data-source file. At
@@ -31,5 +32,10 @@ public:
     static QString OracleServer(bool Direct, const QString& Server, const QString& Port, const QString& ServiceName);
 
 private:
+    // The data module's connection for the schema list of a kind.
+    void openSchemaConnection(const QString& kind);
+    // Appends the first column (Oracle: USERNAME) of every row.
+    static void readSchemas(const QString& statement, bool oracle, QStringList& schemas);
+
     QString m_openFilter;
 };

@@ -511,6 +511,25 @@ TEST_F(DatabasePageTest, DatabaseListNeedsAServerAndLeavesTheListAlone)
     EXPECT_EQ(form->cbDbName->count(), 1);
 }
 
+TEST_F(DatabasePageTest, ASchemaListThatCannotConnectShowsWhyAndClosesTheConnection)
+{
+    selectKind("PostgreSQL");
+    type(form->cbDbServer, "127.0.0.1");
+    type(form->edDbPort, "1");   // nothing listens there
+    type(form->edPWD, "Sch3ma-pw");
+    form->cbSchema->setEntries({"stale"});
+    ModalAnswerer answers;
+    answers.clickButton("OK");
+    form->cbSchema->showPopup();
+    form->cbSchema->hidePopup();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_FALSE(answers.lastText().isEmpty());
+    EXPECT_FALSE(answers.lastText().contains("Sch3ma-pw"));
+    EXPECT_EQ(form->cbSchema->count(), 0);
+    EXPECT_FALSE(dmUniDac->Connected());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(DatabasePageTest, TheOdbcButtonOpensTheUsersDataSourceFile)
 {
     QTemporaryDir dir;
