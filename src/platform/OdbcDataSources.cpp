@@ -1,6 +1,7 @@
 #include "platform/OdbcDataSources.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -38,6 +39,10 @@ private:
 bool OdbcDataSources::systemDataSources(QStringList& names, QString& error)
 {
     names.clear();
+    if (!QFileInfo(systemIniFile()).isFile()) {
+        error = QStringLiteral("The system data sources cannot be read: %1 does not exist.").arg(systemIniFile());
+        return false;
+    }
     OdbcEnvironment env;
     if (env.handle() == SQL_NULL_HENV) {
         error = QStringLiteral("The ODBC driver manager cannot be reached.");
@@ -60,6 +65,12 @@ bool OdbcDataSources::systemDataSources(QStringList& names, QString& error)
         names << QString::fromLocal8Bit(reinterpret_cast<const char*>(name));
         direction = SQL_FETCH_NEXT;
     }
+}
+
+QString OdbcDataSources::systemIniFile()
+{
+    const QString folder = qEnvironmentVariable("ODBCSYSINI");
+    return (folder.isEmpty() ? QStringLiteral("/etc") : folder) + QStringLiteral("/odbc.ini");
 }
 
 QString OdbcDataSources::userIniFile()

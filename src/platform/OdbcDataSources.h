@@ -7,10 +7,12 @@
 class OdbcDataSources
 {
 public:
-    // Names of the system data sources (odbc.ini of ODBCSYSINI, or the
-    // system folder), in the driver manager's order. False with a reason
-    // when the driver manager cannot be asked.
+    // Names of the system data sources, in the driver manager's order.
+    // False with a reason when there is no system data source file or the
+    // driver manager cannot be asked.
     static bool systemDataSources(QStringList& names, QString& error);
+    // The system data source file: odbc.ini in ODBCSYSINI when set, else in /etc.
+    static QString systemIniFile();
     // The user's own data source file: ODBCINI when set, else ~/.odbc.ini.
     static QString userIniFile();
 };

@@ -530,6 +530,26 @@ TEST_F(DatabasePageTest, ASchemaListThatCannotConnectShowsWhyAndClosesTheConnect
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(DatabasePageTest, WithoutASystemDataSourceFileTheDsnListSaysSo)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("ODBCSYSINI");
+    qputenv("ODBCSYSINI", dir.path().toLocal8Bit());
+    selectKind("ODBC");
+    form->edDSN->setEntries({"kept"});
+    ModalAnswerer answers;
+    answers.clickButton("OK");
+    form->edDSN->showPopup();
+    form->edDSN->hidePopup();
+    if (saved.isNull())
+        qunsetenv("ODBCSYSINI");
+    else
+        qputenv("ODBCSYSINI", saved);
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_TRUE(answers.lastText().contains(dir.path() + "/odbc.ini")) << qPrintable(answers.lastText());
+    EXPECT_EQ(form->edDSN->count(), 1);
+}
+
 TEST_F(DatabasePageTest, TheOdbcButtonOpensTheUsersDataSourceFile)
 {
     QTemporaryDir dir;
