@@ -25,7 +25,14 @@ GridRow* GridRow::parentRow() const
 
 int GridRow::indexInParent() const
 {
-    return m_parent ? int(m_parent->m_children.indexOf(const_cast<GridRow*>(this))) : 0;
+    if (!m_parent)
+        return 0;
+    // Every cell change asks for the row's position; remembering the last one
+    // keeps filling a large group linear instead of quadratic.
+    const QList<GridRow*>& siblings = m_parent->m_children;
+    if (m_indexHint < 0 || m_indexHint >= siblings.size() || siblings.at(m_indexHint) != this)
+        m_indexHint = int(siblings.indexOf(const_cast<GridRow*>(this)));
+    return m_indexHint;
 }
 
 int GridRow::level() const

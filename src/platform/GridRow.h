@@ -47,4 +47,5 @@ private:
     bool m_group;
     QIcon m_image;
     QVariant m_userData;
+    mutable int m_indexHint = 0;
 };
