@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "app/MainTypes.h"
 #include "model/KWD.h"
 #include "platform/Dialogs.h"
 #include "platform/HourglassCursor.h"
@@ -65,42 +66,22 @@ bool connectionStringFits(const QString& pageKind, const QString& connStr)
         || (containsText(connStr, "OraOLEDB") && pageKind == QLatin1String("Oracle"));
 }
 
-// The connection values the Database page writes into the project, kept so
-// that a comparison that fails can put the working values back.
-class StoredConnection
+// The connection values the Database page writes into the project (those
+// StoreConnectionInfo writes), kept so that a failed comparison can put the
+// working values back.
+TConnectionInfo storedConnection(const _KWDDatabasePtr& database)
 {
-public:
-    explicit StoredConnection(_KWDDatabasePtr database)
-        : m_database(std::move(database))
-    {
-        if (!m_database)
-            return;
-        m_values = {m_database->Get_DbName(),  m_database->Get_DbType(),    m_database->Get_DbUid(),
-                    m_database->Get_DbPwd(),   m_database->Get_DbPath(),    m_database->Get_DbPhyPath(),
-                    m_database->Get_DbSchema(), m_database->Get_DbConnStr()};
-        m_displayName = DatabaseName;
-    }
-
-    void restore() const
-    {
-        if (!m_database)
-            return;
-        m_database->Set_DbName(m_values.at(0));
-        m_database->Set_DbType(m_values.at(1));
-        m_database->Set_DbUid(m_values.at(2));
-        m_database->Set_DbPwd(m_values.at(3));
-        m_database->Set_DbPath(m_values.at(4));
-        m_database->Set_DbPhyPath(m_values.at(5));
-        m_database->Set_DbSchema(m_values.at(6));
-        m_database->Set_DbConnStr(m_values.at(7));
-        DatabaseName = m_displayName;
-    }
-
-private:
-    _KWDDatabasePtr m_database;
-    QStringList m_values;
-    QString m_displayName;
-};
+    TConnectionInfo info;
+    info.dbName = database->Get_DbName();
+    info.dbType = database->Get_DbType();
+    info.dbUID = database->Get_DbUid();
+    info.dbPWD = database->Get_DbPwd();
+    info.dbPath = database->Get_DbPath();
+    info.dbPhyPath = database->Get_DbPhyPath();
+    info.dbSchema = database->Get_DbSchema();
+    info.dbConnStr = database->Get_DbConnStr();
+    return info;
+}
 
 // Disables a command while it runs, re-enabled on every way out.
 class CommandBusy
@@ -175,7 +156,7 @@ void Synchronization::dxBarBtnSyncClick()
             mtError, mbOK);
         return;
     }
-    if (m_pageSteps.checkConnectionInfo && !m_pageSteps.checkConnectionInfo())
+    if (!form()->CheckConnectionInfo(true))
         return;
     const int result = compareWithPageValues();
     const QString error = errorText().trimmed();
@@ -201,23 +182,28 @@ void Synchronization::dxBarBtnSyncClick()
 // project.
 int Synchronization::compareWithPageValues()
 {
-    const StoredConnection previous(mainDatabase());
-    if (m_pageSteps.databaseDisplayName)
-        DatabaseName = m_pageSteps.databaseDisplayName();
-    if (m_pageSteps.storeConnectionInfo)
-        m_pageSteps.storeConnectionInfo();
+    TMainForm* mainForm = form();
+    const TConnectionInfo previous = storedConnection(mainDatabase());
+    const QString previousName = DatabaseName;
+    const auto putBack = [&] {
+        mainForm->StoreConnectionInfo(previous);
+        DatabaseName = previousName;
+    };
+    mainForm->GetDatabaseDisplayName(DatabaseName);
+    TConnectionInfo page;
+    mainForm->GetConnectionInfo(page);
+    mainForm->StoreConnectionInfo(page);
     int result = -1;
     try {
         HourglassCursor hourglass;
         result = ModelRoot->CompareDatabase();
     } catch (...) {
-        previous.restore();
+        putBack();
         throw;
     }
-    if (result < 0 || !errorText().trimmed().isEmpty()) {
-        // The restore must not hide the comparison's own error text.
-        previous.restore();
-    }
+    // Storing the old values back leaves the comparison's error text alone.
+    if (result < 0 || !errorText().trimmed().isEmpty())
+        putBack();
     return result;
 }
 

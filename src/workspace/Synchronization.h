@@ -38,17 +38,6 @@ public:
     static bool DatabaseTypeChanged(const QString& PageKind, const QString& StoredType,
                                     const QString& StoredConnStr);
 
-    // What the whole-project synchronisation needs from the Database page and
-    // its connection checks. An empty step is skipped: without a page check
-    // the project is compared with its stored connection values.
-    struct TSyncPageSteps
-    {
-        std::function<bool()> checkConnectionInfo;      // CheckConnectionInfo(True); shows its own message
-        std::function<QString()> databaseDisplayName;   // GetDatabaseDisplayName
-        std::function<void()> storeConnectionInfo;      // GetConnectionInfo, then StoreConnectionInfo
-    };
-    void setSyncPageSteps(TSyncPageSteps steps) { m_pageSteps = std::move(steps); }
-
     // The tree's change handling for a node whose object was just
     // synchronised (the tree's Tag is 2 when it runs): rebuilds the object's
     // field nodes, row and pages without loading it again. Set by the tree's
@@ -67,6 +56,5 @@ private:
     bool synchronizeObject(const QString& name, QTreeWidgetItem* node);
     void selectDatabaseNode();
 
-    TSyncPageSteps m_pageSteps;
     TObjectRefresh m_objectRefresh;
 };

@@ -3,6 +3,7 @@
 #include "model/KWD.h"
 #include "support/TestDatabases.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,6 +34,8 @@ std::unique_ptr<ScratchDatabase> ScratchDatabase::create(Kind kind)
     if (!configured)
         return nullptr;
     std::unique_ptr<ScratchDatabase> scratch(new ScratchDatabase(kind));
+    if (kind == SQLite)
+        scratch->addDataSource();
     if (kind == PostgreSQL)
         scratch->exec({"CREATE SCHEMA " + scratch->m_name});
     else if (kind == MariaDB)
@@ -40,8 +43,26 @@ std::unique_ptr<ScratchDatabase> ScratchDatabase::create(Kind kind)
     return scratch;
 }
 
+// The file gets a data source name of its own, in a private copy of the
+// test setup's data source list, so the project reaches it by name as the
+// Database page describes it.
+void ScratchDatabase::addDataSource()
+{
+    m_previousOdbcIni = qEnvironmentVariable("ODBCINI");
+    QFile original(m_previousOdbcIni);
+    QByteArray text = original.open(QIODevice::ReadOnly) ? original.readAll() : QByteArray();
+    text += "\n[" + m_name.toUtf8() + "]\nDriver=SQLite3\nDatabase=" + m_folder.filePath("test.db").toUtf8() + "\n";
+    const QString copy = m_folder.filePath("odbc.ini");
+    QFile file(copy);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    qputenv("ODBCINI", copy.toUtf8());
+}
+
 ScratchDatabase::~ScratchDatabase()
 {
+    if (m_kind == SQLite)
+        qputenv("ODBCINI", m_previousOdbcIni.toUtf8());
     if (m_kind == PostgreSQL)
         exec({"DROP SCHEMA " + m_name + " CASCADE"});
     else if (m_kind == MariaDB)
@@ -117,15 +138,18 @@ void ScratchDatabase::connect(const _KWDPtr& root) const
         root->Connect(m_name, "MySQL", "", "", false, "", "", maria.host, QString::number(maria.port), maria.user,
                       maria.password, "", "DIRECT", "", "");
     } else {
-        root->Connect("scratch", "ODBC", "", "", false, sqliteConnectionString(m_folder.filePath("test.db")), "", "",
-                      "", "", "", "", "DIRECT", "", "");
+        root->Connect(m_name, "ODBC", "", "", false, "", "", "", "", "", "", "", "DIRECT", "", "");
     }
 }
 
 void ScratchDatabase::misdirect(const _KWDDatabasePtr& database) const
 {
-    if (m_kind == SQLite)
-        database->Set_DbConnStr(sqliteConnectionString(m_folder.filePath("missing/none.db")));
-    else
-        database->Set_DbName(m_name + "_missing");
+    database->Set_DbName(missingName());
+    if (m_kind == SQLite) // a data source is reached through its stored connection string
+        database->Set_DbConnStr("DSN=" + missingName());
+}
+
+QString ScratchDatabase::missingName() const
+{
+    return m_name + "_missing";
 }

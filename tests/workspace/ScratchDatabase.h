@@ -12,7 +12,8 @@
 
 // A private database on one of the test servers, removed again at the end:
 // a schema of its own on PostgreSQL, a database of its own on MariaDB, a file
-// of its own for SQLite through ODBC. Tests change its schema behind the
+// of its own, reached by a data source name of its own, for SQLite through
+// ODBC. Tests change its schema behind the
 // project's back and see the project follow.
 class ScratchDatabase
 {
@@ -25,6 +26,8 @@ public:
 
     static const char* kindName(Kind kind);
     Kind kind() const { return m_kind; }
+    // The schema (PostgreSQL), database (MariaDB) or data source name (SQLite).
+    QString name() const { return m_name; }
     // The kind text the Database page shows for this database.
     QString pageKind() const;
 
@@ -38,13 +41,17 @@ public:
     void connect(const _KWDPtr& root) const;
     // Points the project's stored connection at a database that does not exist.
     void misdirect(const _KWDDatabasePtr& database) const;
+    // The name of a database (or data source) that does not exist.
+    QString missingName() const;
 
 private:
     explicit ScratchDatabase(Kind kind);
+    void addDataSource();
     static QString run(const std::function<QSqlDatabase(const QString&)>& open, const QStringList& statements,
                        const QString& prelude, const QString& scratchName);
 
     Kind m_kind;
     QString m_name;          // schema, database or file name
     QTemporaryDir m_folder;  // the SQLite file's folder
+    QString m_previousOdbcIni;
 };

@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "model/KWD.h"
+#include "platform/DropDownComboBox.h"
 #include "platform/Shell.h"
 #include "workspace/ObjectTree.h"
 #include "support/ModalAnswerer.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -128,12 +130,43 @@ protected:
         ModelRoot->NewProject("sync");
         ProjectName = "sync";
         ModelProject = ModelRoot->Get_Project();
-        scratch->connect(ModelRoot);
+        fillDatabasePage();
+        form->CheckConnection(true);
         ASSERT_EQ(errorText(), "");
         form->BrowseData();
-        DatabaseName = "scratch";
+        connectedName = DatabaseName;
+    }
+
+    // The Database page as the developer filled it to connect.
+    void fillDatabasePage()
+    {
         form->cbDbType->setCurrentIndex(form->cbDbType->findText(scratch->pageKind()));
         ASSERT_EQ(form->cbDbType->currentText(), scratch->pageKind());
+        if (scratch->kind() == ScratchDatabase::SQLite) {
+            form->edDSN->setEditText(scratch->name());
+            return;
+        }
+        const ServerAddress server =
+            scratch->kind() == ScratchDatabase::PostgreSQL ? TestDatabases::postgres() : TestDatabases::mariadb();
+        form->cbDbServer->setEditText(server.host);
+        form->edDbPort->setText(QString::number(server.port));
+        form->edUID->setText(server.user);
+        form->edPWD->setText(server.password);
+        if (scratch->kind() == ScratchDatabase::PostgreSQL) {
+            form->cbDbName->setEditText(server.database);
+            form->cbSchema->setEditText(scratch->name());
+        } else {
+            form->cbDbName->setEditText(scratch->name());
+        }
+    }
+
+    // A typing mistake in the database's name on the page.
+    void mistypeDatabaseName()
+    {
+        if (scratch->kind() == ScratchDatabase::SQLite)
+            form->edDSN->setEditText(scratch->missingName());
+        else
+            form->cbDbName->setEditText(scratch->missingName());
     }
 
     void TearDown() override
@@ -186,6 +219,7 @@ protected:
 
     std::unique_ptr<ScratchDatabase> scratch;
     std::unique_ptr<TMainForm> form;
+    QString connectedName;
 };
 
 } // namespace
@@ -265,11 +299,10 @@ TEST_P(SynchronizeDatabase, UnalteredDatabaseSaysSoAndNoOnTheQuestionChangesNoth
 
 TEST_P(SynchronizeDatabase, AnotherDatabaseKindIsRefusedBeforeAnythingIsWritten)
 {
-    bool pageStepRan = false;
-    form->setSyncPageSteps({[&] { return pageStepRan = true; }, [&] { pageStepRan = true; return QString("x"); },
-                            [&] { pageStepRan = true; }});
-    form->cbDbType->setCurrentIndex(form->cbDbType->findText("Microsoft Access"));
     const QString storedType = database()->Get_DbType();
+    const QString storedName = database()->Get_DbName();
+    form->cbDbType->setCurrentIndex(form->cbDbType->findText("Microsoft Access"));
+    form->FileOpenEdit->setEditText("/nowhere/else.mdb");
 
     ModalAnswerer answerer;
     MessageLog log;
@@ -279,9 +312,9 @@ TEST_P(SynchronizeDatabase, AnotherDatabaseKindIsRefusedBeforeAnythingIsWritten)
     ASSERT_EQ(log.shown.size(), 1u);
     EXPECT_EQ(log.shown[0].text, "Changing database type of a project is not allowed. Synchronization cancelled.");
     EXPECT_EQ(log.shown[0].icon, QMessageBox::Critical);
-    EXPECT_FALSE(pageStepRan);
     EXPECT_EQ(database()->Get_DbType(), storedType);
-    EXPECT_EQ(DatabaseName, "scratch");
+    EXPECT_EQ(database()->Get_DbName(), storedName);
+    EXPECT_EQ(DatabaseName, connectedName);
 }
 
 // A typing mistake on the Database page must not break a project that works:
@@ -292,11 +325,8 @@ TEST_P(SynchronizeDatabase, FailedComparisonPutsTheWorkingConnectionBack)
     const QString connStr = database()->Get_DbConnStr();
     const QString password = database()->Get_DbPwd();
     const QString secret = "Typo-Secret-42";
-    form->setSyncPageSteps({[] { return true; }, [] { return QString("typo"); },
-                            [&] {
-                                scratch->misdirect(database());
-                                database()->Set_DbPwd(secret);
-                            }});
+    mistypeDatabaseName();
+    form->edPWD->setText(secret);
     {
         ModalAnswerer answerer;
         MessageLog log;
@@ -311,9 +341,9 @@ TEST_P(SynchronizeDatabase, FailedComparisonPutsTheWorkingConnectionBack)
     EXPECT_EQ(database()->Get_DbName(), name);
     EXPECT_EQ(database()->Get_DbConnStr(), connStr);
     EXPECT_EQ(database()->Get_DbPwd(), password);
-    EXPECT_EQ(DatabaseName, "scratch");
+    EXPECT_EQ(DatabaseName, connectedName);
 
-    form->setSyncPageSteps({});
+    fillDatabasePage();
     ModalAnswerer answerer;
     MessageLog log;
     log.answer(answerer, "OK");
