@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -473,6 +474,30 @@ INSTANTIATE_TEST_SUITE_P(Servers, SynchronizeDatabase,
                          ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB,
                                            ScratchDatabase::SQLite),
                          [](const auto& info) { return std::string(ScratchDatabase::kindName(info.param)); });
+
+// Each command exists once, in its menu, whoever made it first.
+TEST(SynchronizeCommand, CommandsAreTheMenusOwnItems)
+{
+    auto form = std::make_unique<TMainForm>();
+    const struct
+    {
+        const char* name;
+        QMenu* menu;
+        QAction* handled;
+    } commands[] = {{"dxBarBtnSync", form->ToolsMenu, form->dxBarBtnSync},
+                    {"dxBarBtnAutoSync", form->ToolsMenu, form->dxBarBtnAutoSync},
+                    {"dxBarBtnSyncTable", nullptr, form->dxBarBtnSyncTable}, // the tree's menu fills at first use
+                    {"dxBarBtnSortTables", form->ToolsMenu, form->dxBarBtnSortTables},
+                    {"dxBarBtnShowLoadedTablesOnly", form->ViewMenu, form->dxBarBtnShowLoadedTablesOnly}};
+    for (const auto& c : commands) {
+        EXPECT_EQ(form->findChildren<QAction*>(c.name).size(), 1) << c.name;
+        EXPECT_TRUE(!c.menu || c.menu->actions().contains(c.handled)) << c.name;
+    }
+    EXPECT_TRUE(form->dxBarBtnAutoSync->isCheckable());
+    EXPECT_TRUE(form->dxBarBtnShowLoadedTablesOnly->isCheckable());
+    form.reset();
+    ModelProject.reset();
+}
 
 TEST(SynchronizeCommand, DoesNothingWithoutProjectOrDatabase)
 {
