@@ -29,6 +29,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -854,6 +855,15 @@ TEST_F(DatabasePageTest, TheBuiltSampleProjectOpensWithItsTables)
     EXPECT_EQ(tables->Get_Count(), 6);
     EXPECT_EQ(database()->Get_DbType(), "ODBC");
     EXPECT_EQ(form->cbDbType->currentText(), "ODBC");
+    // The tree shows them: the database, then its groups with their objects.
+    ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
+    QStringList shown;
+    QTreeWidgetItem* root = form->TreeView1->topLevelItem(0);
+    for (int g = 0; g < root->childCount(); ++g)
+        for (int o = 0; o < root->child(g)->childCount(); ++o)
+            shown << root->child(g)->text(0) + "/" + root->child(g)->child(o)->text(0);
+    EXPECT_EQ(shown, QStringList({"Tables/categories", "Tables/customers", "Tables/order_items", "Tables/orders",
+                                  "Tables/products", "Views/order_totals"}));
 }
 
 } // namespace
