@@ -276,6 +276,37 @@ TEST_P(SynchronizeDatabase, AlteredDatabaseFollowsOnYesKeepsSettingsAndOffersThe
     EXPECT_TRUE(form->dxBarBtnSync->isEnabled());
 }
 
+TEST_P(SynchronizeDatabase, SynchronisedWithoutAReportSaysSoWithOneButtonAndOpensNothing)
+{
+    ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
+    // A file where the temporary folder should be: the report cannot be
+    // written, whoever runs the test.
+    QTemporaryDir folder;
+    QFile notAFolder(folder.filePath("file"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    const QByteArray tempFolder = qgetenv("TMPDIR");
+    qputenv("TMPDIR", notAFolder.fileName().toUtf8());
+    OpenedFiles opened;
+    ModalAnswerer answerer;
+    MessageLog log;
+    log.answer(answerer, "Yes");
+    log.answer(answerer, "OK");
+    form->dxBarBtnSync->trigger();
+    if (tempFolder.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tempFolder);
+
+    ASSERT_EQ(log.shown.size(), 2u);
+    EXPECT_EQ(ModelProject->Get_SyncReportFile(), "");
+    EXPECT_EQ(log.shown[1].text, Synchronized);
+    EXPECT_EQ(log.shown[1].icon, QMessageBox::Information);
+    EXPECT_EQ(log.shown[1].buttons, QStringList{"OK"});
+    EXPECT_TRUE(opened.paths.isEmpty());
+    EXPECT_TRUE(field("orders", "shipped"));
+}
+
 TEST_P(SynchronizeDatabase, UnalteredDatabaseSaysSoAndNoOnTheQuestionChangesNothing)
 {
     {
