@@ -155,6 +155,30 @@ TEST_F(ObjectOrderTest, GroupNodesFollowTheModelOrderQuietlyAndStayExpanded)
     EXPECT_EQ(form->BookmarkDepth(), 0);
 }
 
+// Custom files are reports too, but their nodes stand under "Custom Files".
+TEST_F(ObjectOrderTest, ReportOrderMovesOnlyPlainReports)
+{
+    connect(false);
+    for (const char* name : {"r1", "r2", "f1", "f2"}) {
+        ModelRoot->AddReport(name, "b");
+        ASSERT_EQ(ModelProject->Get_ErrorText(), "") << name;
+    }
+    for (const char* name : {"f1", "f2"})
+        database()->Get_Table(QVariant(name))->Set_ReportType("custom");
+    form->BrowseData();
+    ASSERT_EQ(childTexts(shownNode({"Reports"})), (QStringList{"r1", "r2"}));
+    ASSERT_EQ(childTexts(shownNode({"Custom Files"})), (QStringList{"f1", "f2"}));
+    const QStringList reversed = {"f2", "f1", "r2", "r1"};
+    for (int i = 0; i < reversed.size(); ++i)
+        database()->Get_Table(QVariant(reversed[i]))->Set_DisplayOrder(i + 1);
+
+    form->UpdateTreeViewOrder("Reports");
+    form->UpdateTreeViewOrder("Custom Files");
+
+    EXPECT_EQ(childTexts(shownNode({"Reports"})), (QStringList{"r2", "r1"}));
+    EXPECT_EQ(childTexts(shownNode({"Custom Files"})), (QStringList{"f1", "f2"})) << "custom files stay where they are";
+}
+
 TEST_F(ObjectOrderTest, FieldNodesFollowTheCurrentObjectAndItsCurrentFieldIsSelectedQuietly)
 {
     connect(false);
