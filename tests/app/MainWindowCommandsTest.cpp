@@ -6,6 +6,7 @@
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"
 #include "platform/CheckListBox.h"
+#include "platform/Grid.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "settings/frmCheckList.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -322,6 +324,14 @@ TEST_F(MainWindowCommandsTest, F3OpensObjectPropertiesOnlyFromTheTree)
     form->TreeView1->setFocus();
     QTest::keyClick(form->TreeView1, Qt::Key_F3);
     EXPECT_EQ(shown, 1);
+    // The Tables grid: the key reaches its inner view, which has the focus.
+    form->pcMain->setCurrentWidget(form->tsGrids);
+    form->PageControl1->setCurrentWidget(form->TabTables);
+    QTreeView* tables = form->TableGrid->view();
+    tables->setFocus();
+    ASSERT_TRUE(tables->hasFocus());
+    QTest::keyClick(tables, Qt::Key_F3);
+    EXPECT_EQ(shown, 2);
 
     // Elsewhere F3 is not the window's: the focused control gets it.
     auto* edit = new QLineEdit(form->TabDatabase);
@@ -331,7 +341,7 @@ TEST_F(MainWindowCommandsTest, F3OpensObjectPropertiesOnlyFromTheTree)
     QObject::connect(edit, &QLineEdit::textChanged, [&] { reached = true; });
     QTest::keyClick(edit, Qt::Key_F3);
     QTest::keyClick(edit, Qt::Key_A);
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown, 2);
     EXPECT_TRUE(reached);
 }
 
