@@ -296,6 +296,11 @@ void Synchronization::dxBarBtnSyncTableClick(QObject* Sender)
         Dialogs::MessageDlg(table->Get_ErrorText(), mtError, mbOK);
         return;
     }
+    // A comparison that could not be made says why, not that nothing changed.
+    if (!errorText().trimmed().isEmpty()) {
+        Dialogs::MessageDlg(errorText(), mtError, mbOK);
+        return;
+    }
     Dialogs::MessageDlg(QStringLiteral("The table '%1' has not been altered.").arg(name), mtInformation, mbOK);
 }
 

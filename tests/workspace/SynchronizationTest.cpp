@@ -426,6 +426,20 @@ TEST_P(SynchronizeDatabase, OneObjectGoneFromTheDatabaseIsToldAsAFailure)
     EXPECT_TRUE(log.shown[0].text.contains("gone")) << log.shown[0].text.toStdString();
 }
 
+TEST_P(SynchronizeDatabase, OneObjectThatCannotBeComparedIsNotCalledUnaltered)
+{
+    form->TreeView1->setCurrentItem(treeNode("Tables", "orders"));
+    scratch->misdirect(database());
+    ModalAnswerer answerer;
+    MessageLog log;
+    log.answer(answerer, "OK");
+    form->dxBarBtnSyncTable->trigger();
+    ASSERT_EQ(log.shown.size(), 1u);
+    EXPECT_EQ(log.shown[0].icon, QMessageBox::Critical);
+    EXPECT_NE(log.shown[0].text, "The table 'orders' has not been altered.");
+    EXPECT_EQ(log.shown[0].text, errorText());
+}
+
 TEST_P(SynchronizeDatabase, OneObjectForAnotherCommandIsSynchronisedSilently)
 {
     form->TreeView1->setCurrentItem(treeNode("Tables", "orders"));
