@@ -1,0 +1,817 @@
+#include "workspace/frmDatabase.h"
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "app/MainHelpers.h"
+#include "model/EModelError.h"
+#include "model/KWD.h"
+#include "model/KWDDatabases.h"
+#include "model/KWDLinkDatabase.h"
+#include "model/KWDProject.h"
+#include "platform/Dialogs.h"
+#include "platform/DropDownComboBox.h"
+#include "platform/FileDialogs.h"
+#include "platform/HourglassCursor.h"
+#include "platform/OdbcDataSources.h"
+#include "platform/Shell.h"
+#include "workspace/ConnectionString.h"
+#include "workspace/DatabaseKinds.h"
+#include "workspace/EDatabaseError.h"
+#include "workspace/dmUniDac.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+const QString TfrmDatabase::AccessType = QStringLiteral("Microsoft Access");
+const QString TfrmDatabase::SqlServerType = QStringLiteral("Microsoft SQL Server");
+const QString TfrmDatabase::MySQLType = QStringLiteral("MySQL");
+const QString TfrmDatabase::PostgreSQLType = QStringLiteral("PostgreSQL");
+const QString TfrmDatabase::OracleType = QStringLiteral("Oracle");
+const QString TfrmDatabase::OdbcType = QStringLiteral("ODBC");
+const QString TfrmDatabase::ConnectionStringType = QStringLiteral("Connection String");
+
+namespace {
+
+bool isSqlServer(const QString& type)
+{
+    return type.contains(TfrmDatabase::SqlServerType, Qt::CaseInsensitive);
+}
+
+bool isServerKind(const QString& type)
+{
+    return isSqlServer(type) || type == TfrmDatabase::MySQLType || type == TfrmDatabase::PostgreSQLType;
+}
+
+bool isEmptyText(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+QString portOrDefault(const QString& port, const char* defaultPort)
+{
+    return isEmptyText(port) ? QString::fromLatin1(defaultPort) : port.trimmed();
+}
+
+// The file name of a path written with either kind of separator.
+QString fileNameOf(const QString& path)
+{
+    const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
+}
+
+bool listed(const MruList& list, const QString& item)
+{
+    return list.items().contains(item, Qt::CaseInsensitive);
+}
+
+void addToHistory(MruList& list, const QString& item)
+{
+    list.load();
+    if (item.isEmpty() || listed(list, item))
+        return;
+    list.add(item);
+    list.save();
+}
+
+_KWDProjectPtr currentProject()
+{
+    return ModelRoot ? ModelRoot->Get_Project() : nullptr;
+}
+
+} // namespace
+
+TfrmDatabase::TfrmDatabase(QWidget* parent)
+    : QDialog(parent),
+      MRUList3(QStringLiteral("frmDatabase.MRUList3"), 4),
+      MRUList4(QStringLiteral("frmDatabase.MRUList4"), 4),
+      ServerMRUList(QStringLiteral("ServerMRUList"), 10)
+{
+    setObjectName(QStringLiteral("frmDatabase"));
+    setWindowTitle(QStringLiteral("Database Connection"));
+    buildFields();
+    resize(544, 372);
+    SetDbTypes(DefaultDbTypes());
+}
+
+TfrmDatabase::~TfrmDatabase() = default;
+
+void TfrmDatabase::buildFields()
+{
+    auto* outer = new QVBoxLayout(this);
+    m_layout = new QFormLayout;
+    outer->addLayout(m_layout);
+    outer->addStretch();
+
+    cbDbType = new QComboBox(this);
+    cbDbType->setObjectName(QStringLiteral("cbDbType"));
+    cbDbType->setMaxVisibleItems(10);
+    FileOpenEdit = new DropDownComboBox(this);
+    FileOpenEdit->setObjectName(QStringLiteral("FileOpenEdit"));
+    FileOpenEditButton = new QToolButton(this);
+    FileOpenEditButton->setText(QStringLiteral("..."));
+    edMappath = new QLineEdit(this);
+    edMappath->setObjectName(QStringLiteral("edMappath"));
+    cbDbServer = new DropDownComboBox(this);
+    cbDbServer->setObjectName(QStringLiteral("cbDbServer"));
+    edDbPort = new QLineEdit(this);
+    edDbPort->setObjectName(QStringLiteral("edDbPort"));
+    edDSN = new DropDownComboBox(this);
+    edDSN->setObjectName(QStringLiteral("edDSN"));
+    edDSNButton = new QToolButton(this);
+    edDSNButton->setText(QStringLiteral("..."));
+    edDSNButton->setToolTip(QStringLiteral("Edit your data sources"));
+    edOracleServiceName = new QLineEdit(this);
+    edOracleServiceName->setObjectName(QStringLiteral("edOracleServiceName"));
+    edUID = new QLineEdit(this);
+    edUID->setObjectName(QStringLiteral("edUID"));
+    edPWD = new QLineEdit(this);
+    edPWD->setObjectName(QStringLiteral("edPWD"));
+    edPWD->setEchoMode(QLineEdit::Password);
+    cbDbName = new DropDownComboBox(this);
+    cbDbName->setObjectName(QStringLiteral("cbDbName"));
+    cbSchema = new DropDownComboBox(this);
+    cbSchema->setObjectName(QStringLiteral("cbSchema"));
+    edConnStr = new DropDownComboBox(this);
+    edConnStr->setObjectName(QStringLiteral("edConnStr"));
+
+    addItem(QStringLiteral("Database type"), cbDbType);
+    addItem(QStringLiteral("Database file"), withButton(FileOpenEdit, FileOpenEditButton));
+    addItem(QStringLiteral("Database path\n(relative to application root)"), edMappath);
+    addItem(QStringLiteral("Server"), cbDbServer);
+    addItem(QStringLiteral("Port (if not default)"), edDbPort);
+    addItem(QStringLiteral("System DSN"), withButton(edDSN, edDSNButton));
+    addItem(QStringLiteral("Service name"), edOracleServiceName);
+    addItem(QStringLiteral("Username"), edUID);
+    addItem(QStringLiteral("Password"), edPWD);
+    addItem(QStringLiteral("Database"), cbDbName);
+    addItem(QStringLiteral("Schema"), cbSchema);
+    addItem(QStringLiteral("Connection string"), edConnStr);
+
+    DlgBtns = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    DlgBtns->setObjectName(QStringLiteral("DlgBtns"));
+    DlgBtns->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Connect"));
+    outer->addWidget(DlgBtns);
+
+    connect(cbDbType, &QComboBox::currentIndexChanged, this, [this] { cbDbTypeChange(); });
+    connect(edDbPort, &QLineEdit::textChanged, this, [this] { edDbPortChange(); });
+    connect(FileOpenEdit, &DropDownComboBox::dropDown, this, [this] { FileOpenEditDropDown(); });
+    connect(edConnStr, &DropDownComboBox::dropDown, this, [this] { edConnStrDropDown(); });
+    connect(cbDbServer, &DropDownComboBox::dropDown, this, [this] { cbDbServerDropDown(); });
+    connect(edDSN, &DropDownComboBox::dropDown, this, [this] { edDSNDropDown(); });
+    connect(cbDbName, &DropDownComboBox::dropDown, this, [this] { cbDbNameDropDown(); });
+    connect(cbSchema, &DropDownComboBox::dropDown, this, [this] { cbSchemaDropDown(); });
+    connect(FileOpenEditButton, &QToolButton::clicked, this, [this] { FileOpenEditButtonClick(); });
+    connect(edDSNButton, &QToolButton::clicked, this, [this] { edDSNButtonClick(); });
+    connect(DlgBtns->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] { DlgBtnsOKClick(); });
+    connect(DlgBtns, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QWidget* TfrmDatabase::withButton(QWidget* box, QToolButton* button)
+{
+    auto* holder = new QWidget(this);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    holder->setFocusProxy(box);
+    return holder;
+}
+
+void TfrmDatabase::addItem(const QString& caption, QWidget* field)
+{
+    m_layout->addRow(caption, field);
+}
+
+void TfrmDatabase::setItemVisible(QWidget* field, bool visible)
+{
+    // A box with a button beside it sits in a holder row.
+    QWidget* row = field->parentWidget() != this ? field->parentWidget() : field;
+    m_layout->setRowVisible(row, visible);
+}
+
+QStringList TfrmDatabase::DefaultDbTypes()
+{
+    if (MainForm && MainForm->cbDbType && MainForm->cbDbType->count() > 0) {
+        QStringList types;
+        for (int i = 0; i < MainForm->cbDbType->count(); ++i)
+            types << MainForm->cbDbType->itemText(i);
+        return types;
+    }
+    QStringList types{AccessType};
+    if (!SqlServerProvider.isEmpty())
+        types << SqlServerType;
+    types << MySQLType << PostgreSQLType;
+    const QString oracleHome = qEnvironmentVariable("ORACLE_HOME");
+    if (!oracleHome.isEmpty() && QFileInfo(oracleHome).isDir())
+        types << OracleType;
+    types << OdbcType;
+    return types;
+}
+
+void TfrmDatabase::SetDbTypes(const QStringList& types)
+{
+    const QSignalBlocker blocker(cbDbType);
+    cbDbType->clear();
+    cbDbType->addItems(types);
+    cbDbType->setCurrentIndex(types.isEmpty() ? -1 : 0);
+    ApplyFieldVisibility();
+}
+
+QString TfrmDatabase::DbTypeText() const
+{
+    return cbDbType->currentIndex() < 0 ? QString() : cbDbType->currentText();
+}
+
+// Field visibility and focus --------------------------------------------------------
+
+void TfrmDatabase::ApplyFieldVisibility()
+{
+    const QString type = DbTypeText();
+    const bool access = type == AccessType;
+    const bool oracle = type == OracleType;
+    const bool odbc = type == OdbcType;
+    const bool server = isServerKind(type);
+    setItemVisible(FileOpenEdit, access);
+    setItemVisible(edMappath, access);
+    setItemVisible(edDSN, odbc);
+    setItemVisible(edUID, odbc || server || oracle);
+    setItemVisible(edPWD, type != ConnectionStringType);
+    setItemVisible(edConnStr, type == ConnectionStringType);
+    setItemVisible(cbDbServer, server);
+    setItemVisible(edDbPort, server);
+    setItemVisible(cbDbName, server);
+    setItemVisible(edOracleServiceName, oracle);
+    setItemVisible(cbSchema, oracle || type == PostgreSQLType || type == SqlServerType);
+}
+
+void TfrmDatabase::FocusFirstBox()
+{
+    const QString type = DbTypeText();
+    QWidget* box = nullptr;
+    if (type == AccessType)
+        box = FileOpenEdit;
+    else if (isServerKind(type))
+        box = cbDbServer;
+    else if (type == OracleType)
+        box = edOracleServiceName;
+    else if (type == OdbcType)
+        box = edDSN;
+    else if (type == ConnectionStringType)
+        box = edConnStr;
+    if (box && box->isVisible() && box->isEnabled())
+        box->setFocus();
+}
+
+void TfrmDatabase::cbDbTypeChange()
+{
+    ApplyFieldVisibility();
+    if (isActiveWindow())
+        FocusFirstBox();
+}
+
+void TfrmDatabase::edDbPortChange()
+{
+    const QString port = edDbPort->text().trimmed();
+    bool converts = false;
+    port.toInt(&converts);
+    if (port.isEmpty() || converts)
+        return;
+    Dialogs::MessageDlg(QStringLiteral("Port number is not a valid integer"), mtError, mbOK);
+    edDbPort->setFocus();
+}
+
+// Connection text -------------------------------------------------------------------
+
+QString TfrmDatabase::BuildConnStr(bool IncludeDbName) const
+{
+    const QString type = DbTypeText();
+    const QString port = edDbPort->text().trimmed();
+    const bool portGiven = IsInteger(port);
+    if (type == AccessType) {
+        const QString file = FileOpenEdit->currentText();
+        QString text = QFileInfo(file).suffix().compare(QLatin1String("ACCDB"), Qt::CaseInsensitive) == 0
+            ? QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=") + file
+            : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
+        if (!isEmptyText(edPWD->text()))
+            text += QStringLiteral(";Jet OLEDB:Database Password=") + edPWD->text();
+        return text;
+    }
+    if (isSqlServer(type)) {
+        QString text = QStringLiteral("Provider=") + SqlServerProvider
+            + QStringLiteral(";Persist Security Info=False;Data Source=") + cbDbServer->currentText().trimmed();
+        if (portGiven)
+            text += QLatin1Char(',') + port;
+        if (IncludeDbName)
+            text += QStringLiteral(";Initial Catalog=") + cbDbName->currentText().trimmed();
+        if (!isEmptyText(edUID->text()))
+            text += QStringLiteral(";User Id=") + edUID->text().trimmed() + QStringLiteral(";Password=")
+                + edPWD->text().trimmed();
+        else
+            text += QStringLiteral(";Trusted_Connection=Yes");
+        return text;
+    }
+    if (type == OracleType)
+        return QStringLiteral("Provider=OraOLEDB.Oracle;ChunkSize=65535;Data Source=") + edOracleServiceName->text()
+            + QStringLiteral(";User Id=") + edUID->text() + QStringLiteral(";Password=") + edPWD->text();
+    if (type == MySQLType || type == PostgreSQLType) {
+        // ODBC values that hold ";" or braces are enclosed, so a typed value
+        // can never add attributes of its own.
+        const bool mysql = type == MySQLType;
+        QString text = QStringLiteral("Driver={") + (mysql ? MySQLOdbcDriver : PostgreSQLOdbcDriver)
+            + QStringLiteral("};Server=") + DatabaseKinds::OdbcValue(cbDbServer->currentText());
+        if (portGiven)
+            text += QStringLiteral(";Port=") + port;
+        if (mysql)
+            text += QStringLiteral(";Option=16419;Stmt=");
+        if (IncludeDbName)
+            text += QStringLiteral(";Database=") + DatabaseKinds::OdbcValue(cbDbName->currentText());
+        return text + QStringLiteral(";Uid=") + DatabaseKinds::OdbcValue(edUID->text()) + QStringLiteral(";Pwd=")
+            + DatabaseKinds::OdbcValue(edPWD->text());
+    }
+    if (type == ConnectionStringType)
+        return edConnStr->currentText();
+    if (type == OdbcType)
+        return QStringLiteral("DSN=") + edDSN->currentText() + QStringLiteral(";UID=")
+            + DatabaseKinds::OdbcValue(edUID->text()) + QStringLiteral(";PWD=") + DatabaseKinds::OdbcValue(edPWD->text());
+    return QString();
+}
+
+QString TfrmDatabase::GetDatabaseName() const
+{
+    const QString type = DbTypeText();
+    if (type == AccessType)
+        return fileNameOf(FileOpenEdit->currentText().trimmed());
+    if (type == OracleType)
+        return cbSchema->currentText().trimmed();
+    if (type == OdbcType)
+        return edDSN->currentText().trimmed().toUpper();
+    if (type == ConnectionStringType)
+        return ConnectionString::DatabaseName(edConnStr->currentText()).trimmed();
+    return cbDbName->currentText().trimmed();
+}
+
+void TfrmDatabase::GetConnectionInfo(TConnectionInfo& Info) const
+{
+    const QString type = DbTypeText();
+    Info = TConnectionInfo();
+    Info.dbID.clear();
+    Info.dbName = GetDatabaseName();
+    Info.dbUID = edUID->text();
+    Info.dbPWD = edPWD->text();
+    if (isServerKind(type)) {
+        Info.dbType = type;
+        Info.dbHost = cbDbServer->currentText().trimmed();
+        Info.dbPort = edDbPort->text().trimmed();
+    } else if (type == OracleType) {
+        Info.dbType = OracleType;
+        Info.dbHost = edOracleServiceName->text().trimmed();
+    } else if (type == AccessType) {
+        Info.dbType = QStringLiteral("ACCESS");
+    } else if (type == OdbcType) {
+        Info.dbType = QStringLiteral("ODBC");
+    } else if (type == ConnectionStringType) {
+        Info.dbType = QStringLiteral("CONNECTIONSTRING");
+    }
+    Info.dbPath = edMappath->text();
+    Info.dbPhyPath = FileOpenEdit->currentText();
+    Info.dbSchema = cbSchema->currentText();
+    Info.dbConnStr = BuildConnStr(true);
+    Info.dbUseServerMappath = false;
+    Info.URL = QString();
+    Info.Encoding = QString();
+    Info.dbConnectMethod = QString();
+    Info.dbSID = QString();
+}
+
+QString TfrmDatabase::ConnStrValue(const QString& Key) const
+{
+    return Db ? ConnectionString::Value(Db->Get_DbConnStr(), Key) : QString();
+}
+
+bool TfrmDatabase::HasExtraConnKeys() const
+{
+    return Db && ConnectionString::HasExtraKeys(Db->Get_DbConnStr());
+}
+
+// Reading a linked database back -----------------------------------------------------
+
+bool TfrmDatabase::SelectDbType(const QString& type)
+{
+    const int index = cbDbType->findText(type, Qt::MatchFixedString);
+    if (index < 0)
+        return false;
+    const QSignalBlocker blocker(cbDbType);
+    cbDbType->setCurrentIndex(index);
+    return true;
+}
+
+void TfrmDatabase::FillSqlServerFields(const QString& connStr)
+{
+    const ConnectionString c(connStr);
+    const QString source = c.value(QStringLiteral("Data Source"));
+    const int comma = source.indexOf(QLatin1Char(','));
+    cbDbServer->setEditText(comma < 0 ? source : source.left(comma));
+    edDbPort->setText(comma < 0 ? QString() : source.mid(comma + 1));
+    edUID->setText(c.value(QStringLiteral("User Id")));
+    edPWD->setText(c.value(QStringLiteral("Password")));
+    cbDbName->setEditText(c.value(QStringLiteral("Initial Catalog")));
+}
+
+void TfrmDatabase::FillMySQLFieldsFromConnStr(const QString& connStr)
+{
+    const ConnectionString c(connStr);
+    cbDbServer->setEditText(c.value(QStringLiteral("Server")));
+    edDbPort->setText(c.value(QStringLiteral("Port")));
+    edUID->setText(c.value(QStringLiteral("Uid")));
+    edPWD->setText(c.value(QStringLiteral("Pwd")));
+    cbDbName->setEditText(c.value(QStringLiteral("Database")));
+}
+
+void TfrmDatabase::FillOracleFields(const QString& connStr)
+{
+    const ConnectionString c(connStr);
+    edOracleServiceName->setText(c.value(QStringLiteral("Data Source")));
+    edUID->setText(c.value(QStringLiteral("User Id")));
+    edPWD->setText(c.value(QStringLiteral("Password")));
+    cbSchema->setEditText(Db->Get_DbSchema());
+}
+
+void TfrmDatabase::RecogniseConnectionString(const QString& connStr)
+{
+    const ConnectionString c(connStr);
+    const bool extra = HasExtraConnKeys();
+    const QString provider = c.value(QStringLiteral("Provider"));
+    if (!extra && (provider.contains(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive)
+                   || provider.contains(QLatin1String("SQLNCLI"), Qt::CaseInsensitive))) {
+        SelectDbType(SqlServerType);
+        FillSqlServerFields(connStr);
+        return;
+    }
+    if (!extra && !MySQLOdbcDriver.isEmpty()
+        && c.value(QStringLiteral("Driver")).contains(MySQLOdbcDriver, Qt::CaseInsensitive)
+        && cbDbType->findText(MySQLType) >= 0) {
+        SelectDbType(MySQLType);
+        FillMySQLFieldsFromConnStr(connStr);
+        return;
+    }
+    if (!extra && provider.contains(QLatin1String("OraOLEDB"), Qt::CaseInsensitive)
+        && cbDbType->findText(OracleType) >= 0) {
+        SelectDbType(OracleType);
+        FillOracleFields(connStr);
+        return;
+    }
+    // The kind is never among the offered ones, yet a stored connection
+    // string must reopen as one rather than as some other kind's empty fields.
+    if (cbDbType->findText(ConnectionStringType) < 0) {
+        const QSignalBlocker blocker(cbDbType);
+        cbDbType->addItem(ConnectionStringType);
+    }
+    SelectDbType(ConnectionStringType);
+    edConnStr->setEditText(connStr);
+}
+
+void TfrmDatabase::SetConnectionInfo(const _KWDLinkDatabasePtr& ADb)
+{
+    Db = ADb;
+    // A stored port is shown as it is; only typing is checked.
+    const QSignalBlocker quietPort(edDbPort);
+    if (Db) {
+        const QString type = Db->Get_DbType();
+        const QString connStr = Db->Get_DbConnStr();
+        const bool mysql = type.compare(MySQLType, Qt::CaseInsensitive) == 0;
+        const bool postgres = type.compare(PostgreSQLType, Qt::CaseInsensitive) == 0;
+        if (type == QLatin1String("ACCESS")) {
+            SelectDbType(AccessType);
+            edMappath->setText(Db->Get_DbPath());
+            FileOpenEdit->setEditText(Db->Get_DbPhyPath());
+            edPWD->setText(Db->Get_DbPwd());
+        } else if (isSqlServer(type)) {
+            SelectDbType(SqlServerType);
+            FillSqlServerFields(connStr);
+            if (type.compare(SqlServerType, Qt::CaseInsensitive) == 0)
+                cbSchema->setEditText(Db->Get_DbSchema());
+        } else if (mysql || postgres) {
+            SelectDbType(mysql ? MySQLType : PostgreSQLType);
+            if (!Db->Get_DbHost().isEmpty()) {
+                cbDbServer->setEditText(Db->Get_DbHost());
+                edDbPort->setText(Db->Get_DbPort());
+                edUID->setText(Db->Get_DbUid());
+                edPWD->setText(Db->Get_DbPwd());
+                cbDbName->setEditText(Db->Get_DbName());
+            } else {
+                FillMySQLFieldsFromConnStr(connStr);
+            }
+            if (postgres)
+                cbSchema->setEditText(Db->Get_DbSchema());
+        } else if (type == OdbcType) {
+            SelectDbType(OdbcType);
+            edDSN->setEditText(Db->Get_DbName());
+            edUID->setText(Db->Get_DbUid());
+            edPWD->setText(Db->Get_DbPwd());
+        } else if (type == OracleType) {
+            SelectDbType(OracleType);
+            FillOracleFields(connStr);
+        } else if (type == QLatin1String("CONNECTIONSTRING")) {
+            RecogniseConnectionString(connStr);
+        }
+    }
+    if (cbDbType->currentIndex() < 0 && cbDbType->count() > 0) {
+        const QSignalBlocker blocker(cbDbType);
+        cbDbType->setCurrentIndex(0);
+    }
+    ApplyFieldVisibility();
+}
+
+void TfrmDatabase::SetSynchronizeMode()
+{
+    QPushButton* ok = DlgBtns->button(QDialogButtonBox::Ok);
+    ok->setText(QStringLiteral("Synchronize"));
+    ok->setMinimumWidth(100);
+    cbDbName->setEnabled(false);
+}
+
+// Checks ----------------------------------------------------------------------------
+
+bool TfrmDatabase::Refuse(const QString& message, int kind, QWidget* focus)
+{
+    Dialogs::MessageDlg(message, static_cast<TMsgDlgType>(kind), mbOK);
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+bool TfrmDatabase::CheckInput(bool CheckDbName)
+{
+    const QString type = DbTypeText();
+    if (type.isEmpty())
+        return Refuse(QStringLiteral("Please select a database type first."), mtInformation, cbDbType);
+    const QString selectFirst = QStringLiteral("Please select a database first.");
+    if (type == AccessType && isEmptyText(FileOpenEdit->currentText()))
+        return Refuse(selectFirst, mtInformation, FileOpenEdit);
+    if (type == OdbcType && isEmptyText(edDSN->currentText()))
+        return Refuse(selectFirst, mtInformation, edDSN);
+    if (type == ConnectionStringType && isEmptyText(edConnStr->currentText()))
+        return Refuse(selectFirst, mtInformation, edConnStr);
+    if (type == OracleType && isEmptyText(edOracleServiceName->text()))
+        return Refuse(QStringLiteral("Please enter service name."), mtInformation, edOracleServiceName);
+    if (isServerKind(type) && isEmptyText(cbDbServer->currentText()))
+        return Refuse(QStringLiteral("Please enter server name or IP."), mtInformation, cbDbServer);
+    if (CheckDbName && isServerKind(type) && isEmptyText(cbDbName->currentText()))
+        return Refuse(QStringLiteral("Please enter database name."), mtInformation, cbDbName);
+    if (CheckDbName && type == OracleType && isEmptyText(cbSchema->currentText()))
+        return Refuse(QStringLiteral("Please enter schema name."), mtInformation, cbSchema);
+    if (type == AccessType && !QFileInfo::exists(FileOpenEdit->currentText().trimmed())) {
+        Refuse(QStringLiteral("Access database does not exist."), mtError, FileOpenEdit);
+        if (FileOpenEdit->lineEdit())
+            FileOpenEdit->lineEdit()->selectAll();
+        return false;
+    }
+    return true;
+}
+
+// Drop-down lists and buttons -------------------------------------------------------
+
+void TfrmDatabase::FileOpenEditDropDown()
+{
+    MRUList3.load();
+    FileOpenEdit->setEntries(MRUList3.items());
+}
+
+void TfrmDatabase::edConnStrDropDown()
+{
+    MRUList4.load();
+    edConnStr->setEntries(MRUList4.items());
+}
+
+void TfrmDatabase::cbDbServerDropDown()
+{
+    ServerMRUList.load();
+    QStringList servers = ServerMRUList.items();
+    if (!servers.contains(QLatin1String("localhost")))
+        servers << QStringLiteral("localhost");
+    cbDbServer->setEntries(servers);
+}
+
+void TfrmDatabase::edDSNDropDown()
+{
+    edDSN->setEditText(QString());
+    QStringList names;
+    QString error;
+    if (!OdbcDataSources::systemDataSources(names, error)) {
+        edDSN->setEntries({});
+        Dialogs::MessageDlg(error, mtError, mbOK);
+        return;
+    }
+    edDSN->setEntries(names);
+}
+
+void TfrmDatabase::cbDbNameDropDown()
+{
+    if (!CheckInput(false))
+        return;
+    cbDbName->setEditText(QString());
+    cbDbName->setEntries({});
+    const QString type = DbTypeText();
+    const QString port = edDbPort->text();
+    QString kind;
+    QString kindPort;
+    if (type == MySQLType)
+        kind = MySQLType, kindPort = portOrDefault(port, "3306");
+    else if (type == PostgreSQLType)
+        kind = PostgreSQLType, kindPort = portOrDefault(port, "5432");
+    else if (type == OracleType)
+        kind = OracleType, kindPort = port.trimmed();
+    else if (type == SqlServerType)
+        kind = QStringLiteral("SQL Server"), kindPort = portOrDefault(port, "1433");
+    QString names;
+    {
+        const HourglassCursor hourglass;
+        names = ModelRoot->GetDatabaseList(kind, cbDbServer->currentText().trimmed(), kindPort,
+                                           edUID->text().trimmed(), edPWD->text().trimmed(), QString(), QString(),
+                                           QString(), QString());
+    }
+    const QString error = ModelErrorText();
+    if (!error.isEmpty()) {
+        Dialogs::MessageDlg(error, mtError, mbOK);
+        return;
+    }
+    cbDbName->setEntries(names.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+}
+
+void TfrmDatabase::cbSchemaDropDown()
+{
+    const QString type = DbTypeText();
+    if (!CheckInput(type != OracleType))
+        return;
+    if (type == SqlServerType)
+        FillSchemaList(QStringLiteral("SQL Server"), cbDbServer->currentText(), edDbPort->text(),
+                       cbDbName->currentText(),
+                       QStringLiteral("SELECT name FROM sys.schemas WHERE name NOT IN ('INFORMATION_SCHEMA', 'sys') "
+                                      "AND name NOT LIKE 'db__%' ORDER BY name"));
+    else if (type == OracleType)
+        FillSchemaList(OracleType, edOracleServiceName->text(), QString(), QString(),
+                       QStringLiteral("SELECT USERNAME FROM SYS.ALL_USERS WHERE USERNAME NOT IN "
+                                      "('SYS','SYSTEM','DBSNMP','OUTLN') ORDER BY 1"));
+    else if (type == PostgreSQLType)
+        FillSchemaList(PostgreSQLType, cbDbServer->currentText(), edDbPort->text(), cbDbName->currentText(),
+                       QStringLiteral("SELECT n.nspname FROM pg_namespace n WHERE n.nspname <> 'information_schema' "
+                                      "and n.nspname !~ E'^pg_' ORDER BY n.nspname"));
+}
+
+void TfrmDatabase::FillSchemaList(const QString& provider, const QString& server, const QString& port,
+                                  const QString& database, const QString& query)
+{
+    cbSchema->setEditText(QString());
+    cbSchema->setEntries({});
+    if (!dmUniDac)
+        return;
+    QStringList schemas;
+    try {
+        const HourglassCursor hourglass;
+        dmUniDac->Open(provider, server, port, edUID->text(), edPWD->text(), database, QString());
+        QSqlQuery& rows = dmUniDac->UniQuery1();
+        if (!rows.exec(query))
+            throw EDatabaseError(rows.lastError().text().trimmed());
+        while (rows.next())
+            schemas << rows.value(0).toString();
+        dmUniDac->Close();
+    } catch (const EDatabaseError& error) {
+        dmUniDac->Close();
+        Dialogs::MessageDlg(error.message(), mtError, mbOK);
+        return;
+    }
+    cbSchema->setEntries(schemas);
+}
+
+void TfrmDatabase::FileOpenEditButtonClick()
+{
+    const QString folder = QFileInfo(FileOpenEdit->currentText().trimmed()).absolutePath();
+    const QString file = FileDialogs::OpenFile(
+        this, QStringLiteral("Open"), QDir(folder).exists() && !FileOpenEdit->currentText().trimmed().isEmpty()
+            ? folder : QString(),
+        QStringLiteral("Microsoft Access Database (*.mdb *.accdb *.MDB *.ACCDB)"));
+    if (!file.isEmpty())
+        FileOpenEdit->setEditText(file);
+}
+
+void TfrmDatabase::edDSNButtonClick()
+{
+    // Data sources are kept in the driver manager's ini file; the desktop's
+    // editor stands in for a data source administrator. A failure to open it
+    // is ignored.
+    Shell::Open(OdbcDataSources::userIniFile());
+}
+
+// Saving and closing ----------------------------------------------------------------
+
+QString TfrmDatabase::ModelErrorText() const
+{
+    const _KWDProjectPtr project = currentProject();
+    return project ? project->Get_ErrorText() : QString();
+}
+
+void TfrmDatabase::UpdateHistory()
+{
+    const QString type = DbTypeText();
+    if (type == AccessType)
+        addToHistory(MRUList3, FileOpenEdit->currentText().trimmed());
+    else if (type == ConnectionStringType)
+        addToHistory(MRUList4, ConnectionString::WithoutPasswords(edConnStr->currentText().trimmed()));
+    else if (isServerKind(type))
+        addToHistory(ServerMRUList, cbDbServer->currentText().trimmed());
+}
+
+bool TfrmDatabase::SaveLinkDatabase()
+{
+    QPushButton* ok = DlgBtns->button(QDialogButtonBox::Ok);
+    ok->setEnabled(false);
+    bool saved = false;
+    try {
+        const HourglassCursor hourglass;
+        TConnectionInfo info;
+        GetConnectionInfo(info);
+        if (Db) {
+            ModelRoot->UpdateLinkDatabase(Db->Get_DbId(), info.dbName, info.dbType, info.dbPath, info.dbPhyPath,
+                                          info.dbUseServerMappath, info.dbConnStr, info.dbSchema, info.dbHost,
+                                          info.dbPort, info.dbUID, info.dbPWD, info.dbSID, info.dbConnectMethod,
+                                          info.URL, info.Encoding);
+            saved = ModelErrorText().isEmpty();
+        } else {
+            const QString id = ModelRoot->AddLinkDatabase(info.dbName, info.dbType, info.dbPath, info.dbPhyPath,
+                                                          info.dbUseServerMappath, info.dbConnStr, info.dbSchema,
+                                                          info.dbHost, info.dbPort, info.dbUID, info.dbPWD,
+                                                          info.dbSID, info.dbConnectMethod, info.URL, info.Encoding);
+            saved = ModelErrorText().isEmpty() && !id.isEmpty();
+            if (saved)
+                Db = currentProject()->Get_LinkDatabases()->Get_ItemById(id);
+        }
+        if (saved)
+            UpdateHistory();
+    } catch (const EModelError& error) {
+        ok->setEnabled(true);
+        Dialogs::MessageDlg(error.message(), mtError, mbOK);
+        return false;
+    } catch (const std::exception& error) {
+        ok->setEnabled(true);
+        Dialogs::MessageDlg(QString::fromLocal8Bit(error.what()), mtError, mbOK);
+        return false;
+    }
+    ok->setEnabled(true);
+    const QString error = ModelErrorText();
+    if (!saved && !error.isEmpty())
+        Dialogs::MessageDlg(error, mtError, mbOK);
+    else if (!saved)
+        Dialogs::MessageDlg(QStringLiteral("The linked database was not added."), mtError, mbOK);
+    return saved;
+}
+
+void TfrmDatabase::DlgBtnsOKClick()
+{
+    if (!CheckInput(true))
+        return;
+    if (GetDatabaseName().isEmpty()) {
+        // The name is what the project lists the database under; without one
+        // nothing is saved, and the dialog says why instead of closing.
+        const bool connStr = DbTypeText() == ConnectionStringType;
+        Refuse(connStr ? QStringLiteral("The connection string names no database (Data Source, Initial Catalog or "
+                                        "Database).")
+                       : QStringLiteral("Please enter database name."),
+               mtInformation, connStr ? static_cast<QWidget*>(edConnStr) : cbDbName);
+        return;
+    }
+    if (!SaveLinkDatabase())
+        return;
+    accept();
+}
+
+void TfrmDatabase::done(int result)
+{
+    // A model error keeps the dialog open.
+    if (result == QDialog::Accepted && !ModelErrorText().isEmpty())
+        return;
+    QDialog::done(result);
+}
+
+void TfrmDatabase::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does not cancel this dialog.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
