@@ -27,6 +27,7 @@ namespace {
 const QString GeneralSection = QStringLiteral("Settings\\General");
 const QString DefaultHomePage = QStringLiteral("https://vexlon.dev/");
 const int HintPanel = 3;
+const int PreviewDelayMs = 250;
 
 // "True"/"False" or a number, as a project setting is read; anything else is False.
 bool SettingAsBool(const QVariant& value)
@@ -282,9 +283,6 @@ void MainWindowCommands::updateNavigationButtons()
     };
     for (const auto& [name, target] : buttons)
         mainForm->barButton(QString::fromLatin1(name))->setChecked(settings && page == target);
-    for (const char* sub : {"dxBarBtnCodeGeneral", "dxBarBtnScriptListOption", "dxBarBtnEmailSettings",
-                            "dxBarBtnHTMLGeneral", "dxBarBtnTbl", "dxBarBtnStyles"})
-        mainForm->barButton(QString::fromLatin1(sub))->setChecked(false);
 }
 
 void MainWindowCommands::PageControl1Change()
@@ -480,8 +478,9 @@ void MainWindowCommands::GetTemplateCacheFolder(QString& Folder) const
 void MainWindowCommands::RefreshPreviewLater()
 {
     // A project without its main database has nothing to preview.
-    if (!ProjectName.isEmpty() && ModelProject && !ModelProject->Get_Database())
+    if (ModelRoot && ModelRoot->Get_HasProject() && !ModelProject->Get_Database())
         return;
+    // Restarted, so the rebuild follows the last of a burst of requests.
     form()->Timer5->start();
 }
 
@@ -633,6 +632,9 @@ QString MainWindowCommands::CleanPath(const QString& APath, const QString& ADeli
 
 void MainWindowCommands::connectTimers()
 {
+    // The preview debounce: one tick 250 ms after the last request.
+    form()->Timer5->setInterval(PreviewDelayMs);
+    form()->Timer5->setSingleShot(true);
     QObject::connect(form()->Timer1, &QTimer::timeout, m_watcher, [this] { Timer1Timer(); });
     QObject::connect(form()->Timer4, &QTimer::timeout, m_watcher, [this] { Timer4Timer(); });
 }

@@ -448,6 +448,21 @@ TEST_F(MainWindowCommandsTest, HelpOpensPagesOfTheHelpFolderAndTheConfiguredHome
     EXPECT_EQ(opened[1], QUrl("https://example.org/vexlon"));
 }
 
+TEST_F(MainWindowCommandsTest, HtmlPageAsksForAPreviewRefreshUnlessTheProjectLacksItsDatabase)
+{
+    QTimer* debounce = form->Timer5;
+    form->barButton("dxBarBtnHTML")->trigger();
+    EXPECT_TRUE(debounce->isActive()) << "no project: the preview shows the theme alone";
+    EXPECT_EQ(debounce->interval(), 250);
+    EXPECT_TRUE(debounce->isSingleShot());
+
+    debounce->stop();
+    form->barButton("dxBarBtnDbs")->trigger();
+    newProject();
+    form->barButton("dxBarBtnHTML")->trigger();
+    EXPECT_FALSE(debounce->isActive()) << "a project without its database has nothing to preview";
+}
+
 TEST_F(MainWindowCommandsTest, StatusHintClearsAfterItsTimeAndIsNotRestartedForTheSameControl)
 {
     QLabel* panel = form->statusPanel(3);
