@@ -7,6 +7,8 @@
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "kwd/CoKWD.h"
+#include "kwd/SqlSchemaSource.h"
 #include "model/KWD.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/Shell.h"
@@ -519,6 +521,76 @@ INSTANTIATE_TEST_SUITE_P(Servers, SynchronizeDatabase,
                          ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB,
                                            ScratchDatabase::SQLite),
                          [](const auto& info) { return std::string(ScratchDatabase::kindName(info.param)); });
+
+namespace {
+// The real model, noting which one-object synchronisation it was asked for.
+class RecordingModel : public TCoKWD
+{
+public:
+    RecordingModel() : TCoKWD([] { return std::make_unique<TSqlSchemaSource>(); }) {}
+    void SynchronizeTable(const QString& name) override
+    {
+        calls << "table " + name;
+        TCoKWD::SynchronizeTable(name);
+    }
+    void SynchronizeLinkTable(const QString& name) override
+    {
+        calls << "link " + name;
+        TCoKWD::SynchronizeLinkTable(name);
+    }
+    QStringList calls;
+};
+} // namespace
+
+// Whether an object is a linked table is the selected object's own matter,
+// also when the model's current object has moved elsewhere meanwhile.
+TEST(SynchronizeCommand, LinkedTableIsDecidedByTheSelectedObject)
+{
+    auto scratch = ScratchDatabase::create(ScratchDatabase::SQLite);
+    if (!scratch) {
+        if (TestDatabases::required())
+            FAIL() << "the SQLite data source is not configured";
+        GTEST_SKIP() << "the SQLite data source is not configured";
+    }
+    ASSERT_EQ(scratch->exec({"CREATE TABLE orders (id integer PRIMARY KEY)"}), "");
+    QTemporaryDir linkFolder;
+    const QString linkConnStr = "DRIVER=SQLite3;Database=" + linkFolder.filePath("link.db");
+    ASSERT_EQ(ScratchDatabase::execOdbc(linkConnStr, {"CREATE TABLE remote (id integer PRIMARY KEY)"}), "");
+    std::shared_ptr<RecordingModel> model;
+    TMainForm::setModelFactory([&] { return model = std::make_shared<RecordingModel>(); });
+    auto form = std::make_unique<TMainForm>();
+    ModelRoot->NewProject("link");
+    ProjectName = "link";
+    scratch->connect(ModelRoot);
+    const QString linkId = ModelRoot->AddLinkDatabase("link", "ODBC", "", "", false, linkConnStr, "", "", "", "", "",
+                                                      "", "DIRECT", "", "");
+    ModelRoot->AddLinkTable(linkId, "remote", "remote_here");
+    ASSERT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
+    form->BrowseData();
+    const _KWDTablesPtr tables = ModelRoot->Get_Project()->Get_Database()->Get_Tables();
+
+    const struct
+    {
+        const char* group;
+        const char* selected;
+        const char* current;
+        const char* call;
+    } cases[] = {{"Linked Tables", "remote_here", "orders", "link remote_here"},
+                 {"Tables", "orders", "remote_here", "table orders"}};
+    for (const auto& c : cases) {
+        QTreeWidgetItem* group = FindTreeNode(form->TreeView1, form->TreeView1->topLevelItem(0), c.group, false);
+        ASSERT_TRUE(FindTreeNode(form->TreeView1, group, c.selected, true)) << c.selected;
+        tables->SelectTable(c.current);
+        model->calls.clear();
+        form->dxBarBtnSyncTableClick(nullptr);
+        EXPECT_EQ(model->calls, QStringList{c.call});
+        EXPECT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "") << c.selected;
+    }
+    form.reset();
+    TMainForm::setModelFactory({});
+    ProjectName.clear();
+    ModelProject.reset();
+}
 
 // Each command exists once, in its menu, whoever made it first.
 TEST(SynchronizeCommand, CommandsAreTheMenusOwnItems)
