@@ -244,7 +244,7 @@ void DatabaseConnection::BtnConnectClick()
         if (f->TreeView1->topLevelItemCount() > 0)
             f->TreeView1->setCurrentItem(f->TreeView1->topLevelItem(0));
         addToRecentLists(f->cbDbType->currentText());
-        if (QAction* autoSync = f->barButton(QStringLiteral("dxBarBtnAutoSync")))
+        if (QAction* autoSync = f->command(QStringLiteral("dxBarBtnAutoSync")))
             autoSync->setChecked(ModelRoot->Get_Project()->Get_AutoSynchronize());
     } catch (const std::exception& e) {
         Dialogs::ShowError(QString::fromUtf8(e.what()));
@@ -276,9 +276,8 @@ void DatabaseConnection::RemoveDB(bool CloseApp)
             return;
         dropSecurityTable();
         DatabaseName.clear();
-        f->TreeView1->clear();
-        if (ObjectNames)
-            ObjectNames->clear();
+        f->ClearTree();
+        f->ClearTableRows();
         f->UpdateStatusBar(true);
         f->pcMain->setCurrentWidget(f->tsSettings);
         f->barButton(QStringLiteral("dxBarBtnViewTag"))->setEnabled(false);

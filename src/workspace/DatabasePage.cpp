@@ -69,7 +69,7 @@ QString accessDataSource(const QString& path, const QString& name)
         return call("qv_Server.MapPath");
     if (path.startsWith(QLatin1Char('.')))
         return call("qv_ServerMapPath");
-    if (DatabasePage::IsLocalPath(path))
+    if (MainWindowCommands::IsLocalPath(path))
         return escaped + name;
     return QStringLiteral("\" + qv_AppRoot() + \"") + escaped + name;
 }
@@ -81,7 +81,7 @@ QString accessConnString(const TDatabasePageValues& page, const QString& passwor
     QString s = QLatin1Char('"')
         + (accdb ? QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=")
                  : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source="));
-    s += accessDataSource(DatabasePage::CleanPath(page.MapPath, QStringLiteral("/")), fileNamePart(file));
+    s += accessDataSource(MainWindowCommands::CleanPath(page.MapPath, QStringLiteral("/")), fileNamePart(file));
     if (!page.PWD.trimmed().isEmpty())
         s += QStringLiteral(";Jet OLEDB:Database Password=") + DatabasePage::EscapeCodeString(password);
     else if (accdb)
@@ -335,66 +335,6 @@ bool DatabasePage::ValuesOfStoredDatabase(const QString& TypeKey, const QString&
         return false;
     }
     return true;
-}
-
-bool DatabasePage::IsLocalPath(const QString& Path)
-{
-    QString path = Path;
-    if (path.startsWith(QLatin1String("\\\\?\\UNC"), Qt::CaseInsensitive))
-        return true;
-    if (path.startsWith(QLatin1String("\\\\?\\")))
-        path = path.mid(4);
-    else if (path.startsWith(QLatin1String("\\\\")))
-        return true;
-    return path.size() >= 3 && path.at(0).isLetter() && path.at(0).unicode() < 128 && path.at(1) == QLatin1Char(':')
-           && path.at(2) == QLatin1Char('\\');
-}
-
-QString DatabasePage::CleanPath(const QString& APath, const QString& ADelimiter)
-{
-    QString path = APath.trimmed();
-    for (const char q : {'"', '\''}) {
-        if (path.startsWith(QLatin1Char(q))) {
-            const QChar quote = QLatin1Char(q);
-            int end = 1;
-            QString inner;
-            while (end < path.size()) {
-                if (path.at(end) == QLatin1Char(q)) {
-                    if (end + 1 < path.size() && path.at(end + 1) == QLatin1Char(q)) {
-                        inner += quote;
-                        end += 2;
-                        continue;
-                    }
-                    break;
-                }
-                inner += path.at(end++);
-            }
-            path = inner;
-        }
-    }
-    const QString delimiter = IsLocalPath(path) ? QStringLiteral("\\") : ADelimiter;
-    // "//" after a colon belongs to an address (scheme://host) and stays.
-    QString result;
-    for (int i = 0; i < path.size(); ++i) {
-        if (path.at(i) == QLatin1Char('/') && i + 1 < path.size() && path.at(i + 1) == QLatin1Char('/')
-            && !(i > 0 && path.at(i - 1) == QLatin1Char(':'))) {
-            result += delimiter;
-            ++i;
-        } else if (path.at(i) == QLatin1Char('/') && !(i > 0 && path.at(i - 1) == QLatin1Char(':'))
-                   && !(i > 1 && path.at(i - 1) == QLatin1Char('/') && path.at(i - 2) == QLatin1Char(':'))) {
-            result += delimiter;
-        } else {
-            result += path.at(i);
-        }
-    }
-    if (!IsLocalPath(result)) {
-        while (result.contains(QLatin1String("\\\\")))
-            result.replace(QLatin1String("\\\\"), delimiter);
-        result.replace(QLatin1Char('\\'), delimiter);
-    }
-    while (!delimiter.isEmpty() && result.endsWith(delimiter))
-        result.chop(delimiter.size());
-    return result.isEmpty() ? result : result + delimiter;
 }
 
 // ---- the page ------------------------------------------------------------
@@ -728,7 +668,7 @@ void DatabasePage::edMappathChange()
         return;
     const _KWDProjectPtr project = ModelRoot->Get_Project();
     if (const _KWDDatabasePtr db = project ? project->Get_Database() : nullptr)
-        db->Set_DbPath(CleanPath(edMappath->text(), QStringLiteral("\\")));
+        db->Set_DbPath(MainWindowCommands::CleanPath(edMappath->text(), QStringLiteral("\\")));
 }
 
 void DatabasePage::chkOracleDirectChange()

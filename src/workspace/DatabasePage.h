@@ -111,8 +111,6 @@ public:
                                        const QString& DbUid, const QString& DbPwd, const QString& DbPath,
                                        const QString& DbPhyPath, const QString& DbSchema, bool OracleDirect,
                                        const QStringList& Kinds, TDatabasePageValues& Values);
-    static QString CleanPath(const QString& APath, const QString& ADelimiter);
-    static bool IsLocalPath(const QString& Path);
 
 protected:
     void setupDatabasePage(QWidget* tabDatabase);

@@ -288,7 +288,7 @@ TEST(DatabasePageRules, CleanPathAndDisplayNames)
         {"", ""},
     };
     for (const auto& [path, expected] : paths)
-        EXPECT_EQ(DatabasePage::CleanPath(path, "/"), expected) << path;
+        EXPECT_EQ(TMainForm::CleanPath(path, "/"), expected) << path;
 
     TDatabasePageValues access;
     access.DbType = "Microsoft Access";
