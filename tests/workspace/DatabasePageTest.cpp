@@ -690,9 +690,12 @@ TEST_F(DatabasePageTest, RemovingTheDatabaseDropsItAndTheGenerateButtonFollows)
     ModelRoot->Get_Project()->Set_SecurityType("Use Table");
     ModelRoot->Connect("SHOP", "ODBC", "", "", false, file.connectionString(), "", "", "", "", "", "", "", "", "");
     DatabaseName = "SHOP";
+    form->BrowseData();
     form->TabDatabaseShow();
     EXPECT_EQ(generate.last(), true);
+    ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
     form->RemoveDB(false);
+    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
     EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 0);
     EXPECT_EQ(DatabaseName, "");
     EXPECT_EQ(generate.last(), false);
@@ -726,6 +729,9 @@ TEST_F(DatabasePageTest, ConnectingPostgreSQLWithoutAProjectCreatesProject1)
     EXPECT_TRUE(form->BtnConnect->isEnabled());
     EXPECT_TRUE(form->ServerMRUList->items().contains(pg.host));
     EXPECT_EQ(generate.last(), true);
+    // The tree is built from the model and its first node selected.
+    ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(form->TreeView1->currentItem(), form->TreeView1->topLevelItem(0));
 }
 
 TEST_F(DatabasePageTest, ConnectingMariaDbAndAWrongPassword)
