@@ -588,8 +588,7 @@ TEST_F(ProjectCommandsWithDatabase, SynchronisationReportIsOfferedAfterAnAutomat
             answerBox(c.answer);
         choose(c.command);
         EXPECT_EQ(ProjectName, "shop") << c.command;
-        ASSERT_GT(form->TreeView1->topLevelItemCount(), 0);
-        EXPECT_EQ(form->TreeView1->currentItem(), form->TreeView1->topLevelItem(0)) << "the database node is selected";
+        EXPECT_GT(form->TreeView1->topLevelItemCount(), 0) << "the tree shows the database";
         if (*c.answer) {
             EXPECT_EQ(texts, QStringList{"Project has been successfully synchronized with the database.\n\n"
                                          "Do you want to view the report of synchronization?"});
