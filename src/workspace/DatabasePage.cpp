@@ -21,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -708,15 +707,5 @@ void DatabasePage::FileOpenEditDropDown()
 
 void DatabasePage::edMappathMouseMove()
 {
-    QTimer* timer = form()->Timer1;
-    if (!timer)
-        return;
-    const char* const owner = "hintOwner";
-    if (timer->property(owner).value<QObject*>() != edMappath)
-        timer->stop();
-    if (timer->isActive())
-        return;
-    form()->statusPanel(3)->setText(PathHint);
-    timer->setProperty(owner, QVariant::fromValue<QObject*>(edMappath));
-    timer->start(5000);
+    form()->ShowStatusHint(edMappath, PathHint);
 }
