@@ -13,6 +13,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/HourglassCursor.h"
 #include "platform/OdbcDataSources.h"
+#include "platform/OdbcInfo.h"
 #include "platform/Shell.h"
 #include "workspace/ConnectionString.h"
 #include "workspace/DatabaseKinds.h"
@@ -28,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -147,6 +149,9 @@ void TfrmDatabase::buildFields()
     cbSchema->setObjectName(QStringLiteral("cbSchema"));
     edConnStr = new DropDownComboBox(this);
     edConnStr->setObjectName(QStringLiteral("edConnStr"));
+    edConnStrButton = new QToolButton(this);
+    edConnStrButton->setText(QStringLiteral("..."));
+    edConnStrButton->setToolTip(QStringLiteral("Start from an installed driver"));
 
     addItem(QStringLiteral("Database type"), cbDbType);
     addItem(QStringLiteral("Database file"), withButton(FileOpenEdit, FileOpenEditButton));
@@ -159,7 +164,7 @@ void TfrmDatabase::buildFields()
     addItem(QStringLiteral("Password"), edPWD);
     addItem(QStringLiteral("Database"), cbDbName);
     addItem(QStringLiteral("Schema"), cbSchema);
-    addItem(QStringLiteral("Connection string"), edConnStr);
+    addItem(QStringLiteral("Connection string"), withButton(edConnStr, edConnStrButton));
 
     DlgBtns = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     DlgBtns->setObjectName(QStringLiteral("DlgBtns"));
@@ -176,6 +181,7 @@ void TfrmDatabase::buildFields()
     connect(cbSchema, &DropDownComboBox::dropDown, this, [this] { cbSchemaDropDown(); });
     connect(FileOpenEditButton, &QToolButton::clicked, this, [this] { FileOpenEditButtonClick(); });
     connect(edDSNButton, &QToolButton::clicked, this, [this] { edDSNButtonClick(); });
+    connect(edConnStrButton, &QToolButton::clicked, this, [this] { edConnStrButtonClick(); });
     connect(DlgBtns->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] { DlgBtnsOKClick(); });
     connect(DlgBtns, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
@@ -714,6 +720,22 @@ void TfrmDatabase::edDSNButtonClick()
     // editor stands in for a data source administrator. A failure to open it
     // is ignored.
     Shell::Open(OdbcDataSources::userIniFile());
+}
+
+void TfrmDatabase::edConnStrButtonClick()
+{
+    // The installed drivers stand in for a connection-string builder: the
+    // chosen one starts the string, the rest is the developer's to add.
+    QMenu drivers(this);
+    for (const QString& driver : OdbcInfo::installedDrivers())
+        drivers.addAction(driver);
+    if (drivers.isEmpty())
+        drivers.addAction(QStringLiteral("No ODBC drivers are installed"))->setEnabled(false);
+    const QAction* chosen = drivers.exec(edConnStrButton->mapToGlobal(QPoint(0, edConnStrButton->height())));
+    if (!chosen || !chosen->isEnabled())
+        return;
+    edConnStr->setEditText(QStringLiteral("DRIVER={") + QString(chosen->text()).replace(QLatin1Char('}'), QStringLiteral("}}"))
+                           + QStringLiteral("};"));
 }
 
 // Saving and closing ----------------------------------------------------------------

@@ -51,6 +51,7 @@ public:
     DropDownComboBox* cbDbName = nullptr;
     DropDownComboBox* cbSchema = nullptr;
     DropDownComboBox* edConnStr = nullptr;
+    QToolButton* edConnStrButton = nullptr;
     QDialogButtonBox* DlgBtns = nullptr;
 
     MruList MRUList3;        // Access database files
@@ -95,6 +96,7 @@ public:
     void cbSchemaDropDown();
     void FileOpenEditButtonClick();
     void edDSNButtonClick();
+    void edConnStrButtonClick();
     void DlgBtnsOKClick();
 
 protected:

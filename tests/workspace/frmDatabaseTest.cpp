@@ -8,6 +8,7 @@
 #include "model/KWDProject.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/OdbcDataSources.h"
+#include "platform/OdbcInfo.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "support/ModalAnswerer.h"
@@ -22,6 +23,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QMap>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -430,6 +434,42 @@ TEST_F(frmDatabaseTest, BrowsingForAnAccessFileReplacesTheBox)
     });
     QTest::mouseClick(dialog.FileOpenEditButton, Qt::LeftButton);
     EXPECT_EQ(QFileInfo(dialog.FileOpenEdit->currentText()).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+}
+
+TEST_F(frmDatabaseTest, ConnectionStringStartsFromAnInstalledDriver)
+{
+    const QStringList drivers = OdbcInfo::installedDrivers();
+    if (drivers.isEmpty())
+        GTEST_SKIP() << "no ODBC driver installed";
+    TfrmDatabase dialog;
+    dialog.SetDbTypes(AllTypes);
+    dialog.cbDbType->setCurrentIndex(dialog.cbDbType->findText("Connection String"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QStringList offered;
+    const auto choose = [&](int index) {
+        // The list is a pop-up menu: answered once it is open.
+        QTimer::singleShot(0, &dialog, [&, index] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            offered.clear();
+            for (QAction* action : menu->actions())
+                offered << action->text();
+            if (index < 0) {
+                menu->close();
+                return;
+            }
+            menu->setActiveAction(menu->actions().at(index));
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(dialog.edConnStrButton, Qt::LeftButton);
+    };
+    dialog.edConnStr->setEditText("typed");
+    choose(-1);
+    EXPECT_EQ(offered, drivers);
+    EXPECT_EQ(dialog.edConnStr->currentText(), "typed") << "closing the list keeps the box";
+    choose(0);
+    EXPECT_EQ(dialog.edConnStr->currentText(), "DRIVER={" + drivers.first() + "};");
 }
 
 TEST_F(frmDatabaseTest, ConnectionStringNamingNoDatabaseKeepsTheDialogOpenAndSavesNothing)
