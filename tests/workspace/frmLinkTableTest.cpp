@@ -403,6 +403,13 @@ TEST_F(LinkedServers, ShowLinkTablesAddsTheTickedTablesWithTheLinkedColumns)
     EXPECT_EQ(linked->Get_Fields()->Get_Item(2)->Get_FieldName(), "city") << "the linked table's own columns";
     EXPECT_EQ(ModelProject->Get_Database()->Get_Table("customers")->Get_TableType(), "TABLE")
         << "the project's own table is untouched";
+
+    // Synchronising with the linked databases reads the linked table under its own name there.
+    run(pgConnection(), {"ALTER TABLE crm.customers ADD COLUMN zip varchar(10)"});
+    ModelRoot->Synchronize(true);
+    ASSERT_EQ(error(), "");
+    EXPECT_EQ(linked->Get_Fields()->Get_Count(), 3);
+    EXPECT_EQ(ModelProject->Get_Database()->Get_Table("customers")->Get_Fields()->Get_Count(), 2);
 }
 
 TEST_F(LinkedServers, SynchronizeReopensTheLinkedDatabaseInItsFieldsAndReconnects)
