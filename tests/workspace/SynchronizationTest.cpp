@@ -321,6 +321,7 @@ TEST_P(SynchronizeDatabase, UnalteredDatabaseSaysSoAndNoOnTheQuestionChangesNoth
         EXPECT_EQ(log.shown[0].icon, QMessageBox::Information);
     }
     ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
+    form->TreeView1->setCurrentItem(shownNode({"Tables", "orders"}));
     ModalAnswerer answerer;
     MessageLog log;
     log.answer(answerer, "No");
@@ -328,6 +329,7 @@ TEST_P(SynchronizeDatabase, UnalteredDatabaseSaysSoAndNoOnTheQuestionChangesNoth
     ASSERT_EQ(log.shown.size(), 1u);
     EXPECT_EQ(log.shown[0].text, Altered);
     EXPECT_FALSE(field("orders", "shipped")) << "nothing is synchronised on No";
+    EXPECT_EQ(form->TreeView1->currentItem(), form->TreeView1->topLevelItem(0)) << "the database node";
     EXPECT_TRUE(form->dxBarBtnSync->isEnabled());
 }
 
