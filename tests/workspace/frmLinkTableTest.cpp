@@ -195,6 +195,37 @@ TEST_F(LinkTableDialog, ConnectionStringsOfTheListedKinds)
     }
 }
 
+TEST_F(LinkTableDialog, MariaDBTablesAreListedWithoutTheirQuotes)
+{
+    const ServerAddress maria = TestDatabases::mariadb();
+    VEXLON_REQUIRE_SERVER(maria, "MariaDB");
+    const QString table = "lt `odd` " + QString::number(QCoreApplication::applicationPid());
+    const QString quoted = "`" + QString(table).replace("`", "``") + "`";
+    {
+        QSqlDatabase db = TestDatabases::openMariaDb("linkMaria");
+        QSqlQuery(db).exec("DROP TABLE IF EXISTS " + quoted);
+        ASSERT_TRUE(QSqlQuery(db).exec("CREATE TABLE " + quoted + " (id int PRIMARY KEY)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("linkMaria");
+    ModelRoot->AddLinkDatabase(maria.database, "MySQL", "", "", false, "", "", maria.host, QString::number(maria.port),
+                               maria.user, maria.password, "", "", "", "");
+    ASSERT_EQ(error(), "");
+    TfrmLinkTable dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.edDatabase->setCurrentIndex(0);
+    EXPECT_TRUE(tableColumn(dialog, TfrmLinkTable::colTableName).contains(table))
+        << tableColumn(dialog, TfrmLinkTable::colTableName).join(", ").toStdString();
+    EXPECT_TRUE(dialog.edDatabase->currentText().endsWith(", type: MySQL)"));
+    {
+        QSqlDatabase db = TestDatabases::openMariaDb("linkMaria");
+        QSqlQuery(db).exec("DROP TABLE IF EXISTS " + quoted);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("linkMaria");
+}
+
 // A project on its own PostgreSQL database: public.customers and the shared
 // item table form the project; schema crm serves as a linked database. The
 // SQLite data source holds another table of the shared item name.
