@@ -209,6 +209,15 @@ bool valuesOfFreeConnString(const QString& connStr, const QString& schema, const
     return false;
 }
 
+// The page's values for the model's database (see ValuesOfStoredDatabase).
+bool valuesOfDatabase(const _KWDDatabase& db, const QStringList& kinds, TDatabasePageValues& values)
+{
+    const bool direct = TrueFalseToBool(ModelRoot->GetSetting(QStringLiteral("OracleDirect")).toString());
+    return DatabasePage::ValuesOfStoredDatabase(db.Get_DbType(), db.Get_DbConnStr(), db.Get_DbName(), db.Get_DbUid(),
+                                                db.Get_DbPwd(), db.Get_DbPath(), db.Get_DbPhyPath(),
+                                                db.Get_DbSchema(), direct, kinds, values);
+}
+
 // Shows the path hint of the database path field while the mouse is over it.
 class PathHintFilter : public QObject
 {
@@ -373,75 +382,90 @@ void DatabasePage::showLayoutItem(const QString& name, bool visible)
         item->setVisible(visible);
 }
 
+namespace {
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+}
+
 void DatabasePage::buildFields(QWidget* page)
 {
-    auto* group = new QWidget(page);
-    group->setObjectName(QStringLiteral("lcDataSource"));
+    auto* group = named(new QWidget(page), "lcDataSource");
     m_rows = new QVBoxLayout(group);
-    auto named = [](QWidget* w, const char* name) {
-        w->setObjectName(QLatin1String(name));
-        return w;
-    };
-    cbDbType = static_cast<QComboBox*>(named(new QComboBox, "cbDbType"));
+    cbDbType = named(new QComboBox, "cbDbType");
     cbDbType->setMaxVisibleItems(10);
     addRow(QStringLiteral("lciDbType"), QStringLiteral("Database type"), cbDbType);
+    buildFileFields();
+    buildServerFields();
+    buildLoginFields();
+    buildResultFields();
+    page->layout()->addWidget(group);
+}
 
-    FileOpenEdit = static_cast<DropDownComboBox*>(named(new DropDownComboBox, "FileOpenEdit"));
-    FileOpenEditButton = static_cast<QToolButton*>(named(new QToolButton, "FileOpenEditButton"));
+void DatabasePage::buildFileFields()
+{
+    FileOpenEdit = named(new DropDownComboBox, "FileOpenEdit");
+    FileOpenEditButton = named(new QToolButton, "FileOpenEditButton");
     FileOpenEditButton->setText(QStringLiteral("..."));
     addRow(QStringLiteral("lciDbFile"), QStringLiteral("Database file"), FileOpenEdit, FileOpenEditButton);
-
-    edMappath = static_cast<QLineEdit*>(named(new QLineEdit, "edMappath"));
+    edMappath = named(new QLineEdit, "edMappath");
     edMappath->setMouseTracking(true);
-    auto* hint = named(new QLabel(QStringLiteral("(relative to wwwroot)")), "lciDbPathHint");
+    QLabel* hint = named(new QLabel(QStringLiteral("(relative to wwwroot)")), "lciDbPathHint");
     QWidget* pathRow = addRow(QStringLiteral("lciDbPath"), QStringLiteral("Database path"), edMappath, hint);
     m_items.insert(QStringLiteral("lcgDbPath"), pathRow);
+}
 
-    chkOracleDirect = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("Direct")), "chkOracleDirect"));
+void DatabasePage::buildServerFields()
+{
+    chkOracleDirect = named(new QCheckBox(QStringLiteral("Direct")), "chkOracleDirect");
     addRow(QStringLiteral("lciOracleDirect"), QStringLiteral("Connection method"), chkOracleDirect);
-
-    chkURLConnect = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("URL")), "chkURLConnect"));
+    chkURLConnect = named(new QCheckBox(QStringLiteral("URL")), "chkURLConnect");
     addRow(QStringLiteral("lciConnectMethod"), QString(), chkURLConnect);
-    edConnectUrl = static_cast<DropDownComboBox*>(named(new DropDownComboBox, "edConnectUrl"));
-    btnTestURL = static_cast<QPushButton*>(named(new QPushButton(QStringLiteral("Test")), "btnTestURL"));
+    edConnectUrl = named(new DropDownComboBox, "edConnectUrl");
+    btnTestURL = named(new QPushButton(QStringLiteral("Test")), "btnTestURL");
     addRow(QStringLiteral("lcgPHPURLConnect"), QStringLiteral("URL"), edConnectUrl, btnTestURL);
-
-    cbDbServer = static_cast<DropDownComboBox*>(named(new DropDownComboBox, "cbDbServer"));
+    cbDbServer = named(new DropDownComboBox, "cbDbServer");
     addRow(QStringLiteral("lciServer"), QStringLiteral("Server"), cbDbServer);
-    edDbPort = static_cast<QLineEdit*>(named(new QLineEdit, "edDbPort"));
+    edDbPort = named(new QLineEdit, "edDbPort");
     addRow(QStringLiteral("lciPort"), QStringLiteral("Port (if not default)"), edDbPort);
-
-    edDSN = static_cast<DropDownComboBox*>(named(new DropDownComboBox, "edDSN"));
-    BtnODBC = static_cast<QToolButton*>(named(new QToolButton, "BtnODBC"));
+    edDSN = named(new DropDownComboBox, "edDSN");
+    BtnODBC = named(new QToolButton, "BtnODBC");
     BtnODBC->setText(QStringLiteral("..."));
     addRow(QStringLiteral("lciDSN"), QStringLiteral("System DSN"), edDSN, BtnODBC);
-
-    edOracleServiceName = static_cast<QLineEdit*>(named(new QLineEdit, "edOracleServiceName"));
+    edOracleServiceName = named(new QLineEdit, "edOracleServiceName");
     addRow(QStringLiteral("lciOracleServiceName"), QStringLiteral("TNS name"), edOracleServiceName);
-    edUID = static_cast<QLineEdit*>(named(new QLineEdit, "edUID"));
+}
+
+void DatabasePage::buildLoginFields()
+{
+    edUID = named(new QLineEdit, "edUID");
     addRow(QStringLiteral("lciUserId"), QStringLiteral("Username"), edUID);
-    edPWD = static_cast<QLineEdit*>(named(new QLineEdit, "edPWD"));
+    edPWD = named(new QLineEdit, "edPWD");
     edPWD->setEchoMode(QLineEdit::Password);
     addRow(QStringLiteral("lciPassword"), QStringLiteral("Password"), edPWD);
-    cbDbName = static_cast<DropDownComboBox*>(named(new DropDownComboBox, "cbDbName"));
+    cbDbName = named(new DropDownComboBox, "cbDbName");
     addRow(QStringLiteral("lciDbName"), QStringLiteral("Database"), cbDbName);
-    cbSchema = static_cast<DropDownComboBox*>(named(new DropDownComboBox, "cbSchema"));
+    cbSchema = named(new DropDownComboBox, "cbSchema");
     addRow(QStringLiteral("lciSchema"), QStringLiteral("Schema"), cbSchema);
+}
 
-    mmConnStr = static_cast<QPlainTextEdit*>(named(new QPlainTextEdit, "mmConnStr"));
+void DatabasePage::buildResultFields()
+{
+    mmConnStr = named(new QPlainTextEdit, "mmConnStr");
     mmConnStr->setReadOnly(true);
     mmConnStr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmConnStr->setStyleSheet(QStringLiteral("QPlainTextEdit { background: palette(window); }"));
     mmConnStr->setMaximumHeight(90);
     addRow(QStringLiteral("lciResultConnStr"), QString(), mmConnStr);
-    chkDynamicLoad = static_cast<QCheckBox*>(
-        named(new QCheckBox(QStringLiteral("Load tables dynamically")), "chkDynamicLoad"));
+    chkDynamicLoad = named(new QCheckBox(QStringLiteral("Load tables dynamically")), "chkDynamicLoad");
     addRow(QStringLiteral("lciLoadTable"), QString(), chkDynamicLoad);
-    BtnConnect = static_cast<QPushButton*>(named(new QPushButton(QStringLiteral("Connect")), "BtnConnect"));
+    BtnConnect = named(new QPushButton(QStringLiteral("Connect")), "BtnConnect");
     addRow(QStringLiteral("lciBtnConnect"), QString(), BtnConnect);
     for (const char* name : {"lciResultConnStr", "lciLoadTable", "lciBtnConnect", "lciConnectMethod"})
         m_captions.value(QLatin1String(name))->hide();
-    page->layout()->addWidget(group);
 }
 
 void DatabasePage::connectHandlers()
@@ -523,10 +547,7 @@ TDatabasePageFields DatabasePage::DatabaseFields() const
         // Unsaved edits on the page never stand for the connected database.
         const QStringList allKinds = {KindAccess, KindMSSQL, KindMySQL, KindPostgreSQL, KindOracle, KindODBC};
         values = TDatabasePageValues();
-        ValuesOfStoredDatabase(db->Get_DbType(), db->Get_DbConnStr(), db->Get_DbName(), db->Get_DbUid(),
-                               db->Get_DbPwd(), db->Get_DbPath(), db->Get_DbPhyPath(), db->Get_DbSchema(),
-                               TrueFalseToBool(ModelRoot->GetSetting(QStringLiteral("OracleDirect")).toString()),
-                               allKinds, values);
+        valuesOfDatabase(*db, allKinds, values);
         connStr = db->Get_DbConnStr();
     } else {
         connStr = DatabaseKinds::DequotedString(ConnStringOf(values, false));
@@ -580,11 +601,7 @@ void DatabasePage::TabDatabaseShow()
                                                                                            : nullptr;
     if (db) {
         TDatabasePageValues values = PageValues();
-        const bool direct = TrueFalseToBool(ModelRoot->GetSetting(QStringLiteral("OracleDirect")).toString());
-        if (ValuesOfStoredDatabase(db->Get_DbType(), db->Get_DbConnStr(), db->Get_DbName(), db->Get_DbUid(),
-                                   db->Get_DbPwd(), db->Get_DbPath(), db->Get_DbPhyPath(), db->Get_DbSchema(), direct,
-                                   kinds(), values)
-            || db->Get_DbType() == QLatin1String("CONNECTIONSTRING")) {
+        if (valuesOfDatabase(*db, kinds(), values) || db->Get_DbType() == QLatin1String("CONNECTIONSTRING")) {
             showValues(values);
             if (values.DbType == KindOracle)
                 chkOracleDirectChange();

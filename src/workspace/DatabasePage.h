@@ -117,6 +117,10 @@ protected:
 
 private:
     void buildFields(QWidget* page);
+    void buildFileFields();
+    void buildServerFields();
+    void buildLoginFields();
+    void buildResultFields();
     void connectHandlers();
     void showValues(const TDatabasePageValues& values);
     void focusFirstField(const QString& kind);
