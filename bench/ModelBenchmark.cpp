@@ -113,25 +113,26 @@ BENCHMARK(BM_FieldGridFill)->Arg(20)->Arg(200);
 
 void BM_SaveProject(benchmark::State& state)
 {
-    _KWDPtr root = connectedModel(int(state.range(0)), 20);
+    _KWDPtr root = connectedModel(int(state.range(0)), int(state.range(1)));
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/bench.vxp");
     for (auto _ : state)
         root->SaveProject(file);
-    state.SetLabel(QStringLiteral("%1 tables x 20 fields").arg(state.range(0)).toStdString());
+    state.SetLabel(QStringLiteral("%1 tables x %2 fields").arg(state.range(0)).arg(state.range(1)).toStdString());
 }
-BENCHMARK(BM_SaveProject)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Args({10, 20})->Args({100, 20})->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
 void BM_OpenProject(benchmark::State& state)
 {
-    _KWDPtr root = connectedModel(int(state.range(0)), 20);
+    _KWDPtr root = connectedModel(int(state.range(0)), int(state.range(1)));
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/bench.vxp");
     root->SaveProject(file);
     for (auto _ : state)
         root->OpenProject(file, false);
+    state.SetLabel(QStringLiteral("%1 tables x %2 fields").arg(state.range(0)).arg(state.range(1)).toStdString());
 }
-BENCHMARK(BM_OpenProject)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Args({10, 20})->Args({100, 20})->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
 void BM_Synchronize(benchmark::State& state)
 {

@@ -211,8 +211,10 @@ void TCoKWD::OpenProject(const QString& fileName, bool synchronize)
     auto project = std::make_shared<TKwdProject>();
     QString error;
     if (!TProjectFile::read(fileName, *project, error)) {
+        // Nothing of a file that cannot be read stays open; callers read either text.
         replaceProject(std::make_shared<TKwdProject>(), false);
         m_project->setErrorText(error);
+        m_project->setOpenErrorText(error);
         return;
     }
     if (project->Get_ProjectName().isEmpty())
@@ -255,7 +257,7 @@ void TCoKWD::SaveDefault()
     defaults.props().copySettingsFrom(m_project->props());
     defaults.settings().copyFrom(m_project->settings());
     QString error;
-    if (!TProjectFile::writeAtomically(defaultsFile(), TProjectFile::toXml(defaults), error))
+    if (!TProjectFile::writeAtomically(defaultsFile(), TProjectFile::toXml(defaults), error, TFileAccess::OwnerOnly))
         fail(error);
 }
 

@@ -3,6 +3,7 @@
 #include "kwd/XmlText.h"
 
 #include <QDomElement>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <tuple>
@@ -135,23 +136,39 @@ void TKwdLanguage::write(QXmlStreamWriter& writer) const
     }
 }
 
+bool TKwdLanguage::addPhrase(QStringView scopeName, const QString& language, const QString& owner,
+                             const QString& field, const QString& property, const QString& text)
+{
+    for (int scope = Table; scope <= Menu; ++scope) {
+        if (scopeName == QLatin1String(ScopeNames[scope])) {
+            set({Scope(scope), XmlRestoredText(language), XmlRestoredText(owner), XmlRestoredText(field),
+                 XmlRestoredText(property)},
+                XmlRestoredText(text));
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TKwdLanguage::read(const QDomElement& parent)
 {
     bool found = false;
     for (QDomElement e = parent.firstChildElement(QStringLiteral("Phrase")); !e.isNull();
          e = e.nextSiblingElement(QStringLiteral("Phrase"))) {
-        const QString scopeName = e.attribute(QStringLiteral("scope"));
-        for (int scope = Table; scope <= Menu; ++scope) {
-            if (scopeName != QLatin1String(ScopeNames[scope]))
-                continue;
-            set({Scope(scope), XmlRestoredText(e.attribute(QStringLiteral("language"))),
-                 XmlRestoredText(e.attribute(QStringLiteral("owner"))), XmlRestoredText(e.attribute(QStringLiteral("field"))),
-                 XmlRestoredText(e.attribute(QStringLiteral("property")))},
-                XmlRestoredText(e.text()));
-            found = true;
-        }
+        found = addPhrase(e.attribute(QStringLiteral("scope")), e.attribute(QStringLiteral("language")),
+                          e.attribute(QStringLiteral("owner")), e.attribute(QStringLiteral("field")),
+                          e.attribute(QStringLiteral("property")), e.text())
+            || found;
     }
     return found;
+}
+
+void TKwdLanguage::readPhrase(QXmlStreamReader& reader)
+{
+    const QXmlStreamAttributes a = reader.attributes();
+    const auto text = [&a](const char* name) { return a.value(QLatin1String(name)).toString(); };
+    addPhrase(a.value(QLatin1String("scope")), text("language"), text("owner"), text("field"), text("property"),
+              reader.readElementText());
 }
 
 void TKwdLanguage::renameTable(const QString& oldName, const QString& newName)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QDomElement;
+class QXmlStreamReader;
 class QXmlStreamWriter;
 
 // The project's translated phrases: per language, for objects, fields, the
@@ -44,12 +45,17 @@ public:
     void write(QXmlStreamWriter& writer) const;
     // Adds the phrases of the element's <Phrase> children; false when there are none.
     bool read(const QDomElement& parent);
+    // Adds the <Phrase> element the reader stands on; the reader is left after its end.
+    void readPhrase(QXmlStreamReader& reader);
     void clear() { m_phrases.clear(); }
     // Follows a renamed object, so its phrases stay with it.
     void renameTable(const QString& oldName, const QString& newName);
 
 private:
     enum Scope { Table, Field, Project, Menu };
+    // False when the scope name is not one the file format knows.
+    bool addPhrase(QStringView scopeName, const QString& language, const QString& owner, const QString& field,
+                   const QString& property, const QString& text);
     struct Key
     {
         Scope scope;

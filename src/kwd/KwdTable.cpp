@@ -91,7 +91,7 @@ QVariant TKwdTable::GetPropertyValue(const QString& key)
     bool isPage = false;
     const int page = key.startsWith(PageCaptionKey, Qt::CaseInsensitive)
         ? key.mid(PageCaptionKey.size()).toInt(&isPage) : 0;
-    if (isPage)
+    if (isPage && page >= 1) // pages count from 1; other numbers are unknown keys
         return pageCaption(page);
     return m_props.valueByName(key);
 }
@@ -101,7 +101,7 @@ void TKwdTable::SetPropertyValue(const QString& key, const QVariant& value)
     bool isPage = false;
     const int page = key.startsWith(PageCaptionKey, Qt::CaseInsensitive)
         ? key.mid(PageCaptionKey.size()).toInt(&isPage) : 0;
-    if (isPage)
+    if (isPage && page >= 1)
         setPageCaption(page, value.toString());
     else
         m_props.setByName(key, value);

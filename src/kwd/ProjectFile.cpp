@@ -20,9 +20,12 @@
 
 #include "kwd/XmlText.h"
 
-#include <QDomDocument>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -109,103 +112,214 @@ void writeExtensionsAndScripts(QXmlStreamWriter& w, TKwdProject& project)
 
 // Reading ---------------------------------------------------------------------
 
-template <class Visit>
-void forEachChild(const QDomElement& parent, const QString& name, Visit visit)
+// Reads a project document in one pass. Elements a reader does not know are
+// skipped, so files of newer versions still open; of elements the project has
+// once (Project, Database, OtherFiles) the first counts, as always.
+class ProjectReader
 {
-    for (QDomElement e = parent.firstChildElement(name); !e.isNull(); e = e.nextSiblingElement(name))
-        visit(e);
-}
+public:
+    ProjectReader(const QByteArray& xml, TKwdProject& project) : m_reader(xml), m_project(project) {}
 
-void readOutputFiles(const QDomElement& parent, TKwdOutputFiles& files)
-{
-    forEachChild(parent, QStringLiteral("OutputFile"), [&](const QDomElement& e) {
-        files.add(XmlRestoredText(e.attribute(QStringLiteral("Id"))), XmlRestoredText(e.attribute(QStringLiteral("FileName"))))
-            ->props()
-            .readAttributes(e);
-    });
-}
-
-void readTable(const QDomElement& e, TKwdDatabase& database, const std::shared_ptr<TChangeTracker>& tracker)
-{
-    const QString name = XmlRestoredText(e.attribute(QStringLiteral("TableName")));
-    if (name.isEmpty() || database.findTable(name))
-        return; // an object without a name, or a second one of that name, cannot be addressed
-    auto table = std::make_shared<TKwdTable>(name, XmlRestoredText(e.attribute(QStringLiteral("TableType"))), tracker);
-    table->props().readAttributes(e);
-    forEachChild(e, QStringLiteral("Field"), [&](const QDomElement& f) {
-        const QString fieldName = XmlRestoredText(f.attribute(QStringLiteral("FieldName")));
-        if (fieldName.isEmpty() || table->fields().find(fieldName))
-            return;
-        auto field = std::make_shared<TKwdField>(tracker);
-        field->props().readAttributes(f);
-        table->fields().append(field);
-    });
-    readOutputFiles(e, table->outputFiles());
-    table->refreshGenerateMessage();
-    database.tables().append(table);
-}
-
-void readDatabases(const QDomElement& root, TKwdProject& project)
-{
-    const QDomElement databaseElement = root.firstChildElement(QStringLiteral("Database"));
-    if (!databaseElement.isNull()) {
-        auto database = std::make_shared<TKwdDatabase>(project.tracker());
-        database->props().readAttributes(databaseElement);
-        forEachChild(databaseElement, QStringLiteral("Table"),
-                     [&](const QDomElement& e) { readTable(e, *database, project.tracker()); });
-        project.setDatabase(database);
+    // False with the problem in error; the project is then incomplete and must be dropped.
+    bool read(QString& error)
+    {
+        if (!m_reader.readNextStartElement())
+            return fail(error);
+        if (m_reader.name() != RootElement) {
+            error = QStringLiteral("the file is not a project file (its root element is <%1>).").arg(m_reader.name());
+            return false;
+        }
+        readRoot();
+        while (!m_reader.atEnd())
+            m_reader.readNext(); // what follows the root must still be well-formed
+        return fail(error);
     }
-    forEachChild(root, QStringLiteral("LinkDatabase"), [&](const QDomElement& e) {
-        const QString id = XmlRestoredText(e.attribute(QStringLiteral("DbId")));
-        if (id.isEmpty() || project.linkDatabases().find(id))
-            return;
-        auto link = std::make_shared<TKwdLinkDatabase>(id, project.tracker());
-        link->props().readAttributes(e);
-        project.linkDatabases().append(link);
-    });
-}
 
-void readRelationships(const QDomElement& root, TKwdProject& project)
-{
-    forEachChild(root, QStringLiteral("Relationship"), [&](const QDomElement& e) {
-        auto relationship = std::make_shared<TKwdRelationship>(project.tracker());
-        relationship->props().readAttributes(e);
-        forEachChild(e, QStringLiteral("Pair"), [&](const QDomElement& p) {
-            relationship->AddFieldPair(XmlRestoredText(p.attribute(QStringLiteral("master"))),
-                                       XmlRestoredText(p.attribute(QStringLiteral("detail"))));
+private:
+    bool fail(QString& error) const
+    {
+        if (!m_reader.hasError())
+            return true;
+        error = QStringLiteral("the file is not valid XML or is incomplete (line %1, column %2: %3).")
+                    .arg(m_reader.lineNumber())
+                    .arg(m_reader.columnNumber())
+                    .arg(m_reader.errorString());
+        return false;
+    }
+
+    // Calls visit for each child element; visit reads it to its end or skips it.
+    template <class Visit>
+    void forEachChild(Visit visit)
+    {
+        while (m_reader.readNextStartElement())
+            visit(m_reader.name());
+    }
+
+    QString attribute(QLatin1String name) const { return XmlRestoredText(m_reader.attributes().value(name).toString()); }
+
+    void readRoot()
+    {
+        bool projectRead = false;
+        bool databaseRead = false;
+        bool otherFilesRead = false;
+        forEachChild([&](QStringView name) {
+            if (name == QLatin1String("Project") && !projectRead) {
+                projectRead = true;
+                readAttributesOnly(m_project.props());
+            } else if (name == QLatin1String("Setting")) {
+                m_project.settings().readItem(m_reader);
+            } else if (name == QLatin1String("Database") && !databaseRead) {
+                databaseRead = true;
+                readDatabase();
+            } else if (name == QLatin1String("LinkDatabase")) {
+                readLinkDatabase();
+            } else if (name == QLatin1String("Relationship")) {
+                readRelationship();
+            } else if (name == QLatin1String("MenuItem")) {
+                readMenuItem();
+            } else if (name == QLatin1String("Extension")) {
+                readAttributesOnly(m_project.extensions().ensure(attribute(QLatin1String("name")))->props());
+            } else if (name == QLatin1String("ExtensionSetting")) {
+                m_project.extensionSettings().readItem(m_reader);
+            } else if (name == QLatin1String("CustomScript")) {
+                readCustomScript();
+            } else if (name == QLatin1String("Phrase")) {
+                m_project.language().readPhrase(m_reader);
+            } else if (name == QLatin1String("OtherFiles") && !otherFilesRead) {
+                otherFilesRead = true;
+                readOutputFiles(m_project.otherFiles());
+            } else {
+                m_reader.skipCurrentElement();
+            }
         });
-        project.relationships().push_back(relationship);
-    });
-}
+    }
 
-void readExtensionsAndScripts(const QDomElement& root, TKwdProject& project)
-{
-    forEachChild(root, QStringLiteral("Extension"), [&](const QDomElement& e) {
-        project.extensions().ensure(XmlRestoredText(e.attribute(QStringLiteral("name"))))->props().readAttributes(e);
-    });
-    project.extensionSettings().read(root, QStringLiteral("ExtensionSetting"));
-    forEachChild(root, QStringLiteral("CustomScript"), [&](const QDomElement& e) {
+    void readAttributesOnly(TPropertyBag& props)
+    {
+        props.readAttributes(m_reader.attributes());
+        m_reader.skipCurrentElement();
+    }
+
+    void readOutputFiles(TKwdOutputFiles& files)
+    {
+        forEachChild([&](QStringView name) {
+            if (name == QLatin1String("OutputFile"))
+                readAttributesOnly(files.add(attribute(QLatin1String("Id")), attribute(QLatin1String("FileName")))->props());
+            else
+                m_reader.skipCurrentElement();
+        });
+    }
+
+    void readDatabase()
+    {
+        auto database = std::make_shared<TKwdDatabase>(m_project.tracker());
+        database->props().readAttributes(m_reader.attributes());
+        QSet<QString> tableNames; // folded: names match ignoring case
+        forEachChild([&](QStringView name) {
+            if (name == QLatin1String("Table"))
+                readTable(*database, tableNames);
+            else
+                m_reader.skipCurrentElement();
+        });
+        m_project.setDatabase(database);
+    }
+
+    void readTable(TKwdDatabase& database, QSet<QString>& tableNames)
+    {
+        const QString name = attribute(QLatin1String("TableName"));
+        if (name.isEmpty() || !insertFolded(tableNames, name)) {
+            // An object without a name, or a second one of that name, cannot be addressed.
+            m_reader.skipCurrentElement();
+            return;
+        }
+        auto table = std::make_shared<TKwdTable>(name, attribute(QLatin1String("TableType")), m_project.tracker());
+        table->props().readAttributes(m_reader.attributes());
+        QSet<QString> fieldNames;
+        forEachChild([&](QStringView element) {
+            if (element == QLatin1String("Field"))
+                readField(*table, fieldNames);
+            else if (element == QLatin1String("OutputFile"))
+                readAttributesOnly(table->outputFiles()
+                                       .add(attribute(QLatin1String("Id")), attribute(QLatin1String("FileName")))
+                                       ->props());
+            else
+                m_reader.skipCurrentElement();
+        });
+        table->refreshGenerateMessage();
+        database.tables().append(table);
+    }
+
+    void readField(TKwdTable& table, QSet<QString>& fieldNames)
+    {
+        const QString name = attribute(QLatin1String("FieldName"));
+        if (name.isEmpty() || !insertFolded(fieldNames, name)) {
+            m_reader.skipCurrentElement();
+            return;
+        }
+        auto field = std::make_shared<TKwdField>(m_project.tracker());
+        readAttributesOnly(field->props());
+        table.fields().append(field);
+    }
+
+    // False when the name (ignoring case) was there already.
+    static bool insertFolded(QSet<QString>& names, const QString& name)
+    {
+        const qsizetype before = names.size();
+        names.insert(name.toLower());
+        return names.size() != before;
+    }
+
+    void readLinkDatabase()
+    {
+        const QString id = attribute(QLatin1String("DbId"));
+        if (id.isEmpty() || m_project.linkDatabases().find(id)) {
+            m_reader.skipCurrentElement();
+            return;
+        }
+        auto link = std::make_shared<TKwdLinkDatabase>(id, m_project.tracker());
+        readAttributesOnly(link->props());
+        m_project.linkDatabases().append(link);
+    }
+
+    void readRelationship()
+    {
+        auto relationship = std::make_shared<TKwdRelationship>(m_project.tracker());
+        relationship->props().readAttributes(m_reader.attributes());
+        forEachChild([&](QStringView name) {
+            if (name == QLatin1String("Pair"))
+                relationship->AddFieldPair(attribute(QLatin1String("master")), attribute(QLatin1String("detail")));
+            m_reader.skipCurrentElement();
+        });
+        m_project.relationships().push_back(relationship);
+    }
+
+    void readMenuItem()
+    {
+        const int id = m_reader.attributes().value(QLatin1String("Id")).toInt();
+        if (m_project.menus()->findById(id)) {
+            m_reader.skipCurrentElement();
+            return;
+        }
+        readAttributesOnly(m_project.menus()->add(id)->props());
+    }
+
+    void readCustomScript()
+    {
         QStringList keys;
         for (const QString& keyName : ScriptKeyNames)
-            keys << XmlRestoredText(e.attribute(keyName));
-        if (project.findScript(keys))
+            keys << XmlRestoredText(m_reader.attributes().value(keyName).toString());
+        const QString code = XmlRestoredText(m_reader.readElementText(QXmlStreamReader::SkipChildElements));
+        if (m_project.findScript(keys))
             return;
-        auto script = std::make_shared<TKwdCustomScript>(project.tracker());
+        auto script = std::make_shared<TKwdCustomScript>(m_project.tracker());
         script->setKeys(keys);
-        script->Set_Code(XmlRestoredText(e.text()));
-        project.customScripts().push_back(script);
-    });
-}
+        script->Set_Code(code);
+        m_project.customScripts().push_back(script);
+    }
 
-void readMenus(const QDomElement& root, TKwdProject& project)
-{
-    forEachChild(root, QStringLiteral("MenuItem"), [&](const QDomElement& e) {
-        const int id = e.attribute(QStringLiteral("Id")).toInt();
-        if (project.menus()->findById(id))
-            return;
-        project.menus()->add(id)->props().readAttributes(e);
-    });
-}
+    QXmlStreamReader m_reader;
+    TKwdProject& m_project;
+};
 
 } // namespace
 
@@ -240,35 +354,28 @@ QByteArray TProjectFile::toXml(TKwdProject& project)
 
 bool TProjectFile::fromXml(const QByteArray& xml, TKwdProject& project, QString& error)
 {
-    QDomDocument document;
-    QString parseError;
-    int line = 0;
-    if (!document.setContent(xml, &parseError, &line)) {
-        error = QStringLiteral("The project file is not valid XML (line %1: %2).").arg(line).arg(parseError);
+    if (xml.trimmed().isEmpty()) {
+        error = QStringLiteral("the file is empty.");
         return false;
     }
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != RootElement) {
-        error = QStringLiteral("The file is not a project file.");
+    if (!ProjectReader(xml, project).read(error))
         return false;
-    }
-    project.props().readAttributes(root.firstChildElement(QStringLiteral("Project")));
-    project.settings().read(root, QStringLiteral("Setting"));
-    readDatabases(root, project);
-    readRelationships(root, project);
-    readMenus(root, project);
-    readExtensionsAndScripts(root, project);
-    project.language().read(root);
-    readOutputFiles(root.firstChildElement(QStringLiteral("OtherFiles")), project.otherFiles());
     project.tracker()->markSaved();
     return true;
 }
 
-bool TProjectFile::writeAtomically(const QString& fileName, const QByteArray& data, QString& error)
+bool TProjectFile::writeAtomically(const QString& fileName, const QByteArray& data, QString& error,
+                                   TFileAccess access)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         error = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    // Set before anything is written: a saved file copies the mode of the one it replaces.
+    if (access == TFileAccess::OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        error = QStringLiteral("Cannot write %1: its access cannot be limited to its owner.").arg(fileName);
+        file.cancelWriting();
         return false;
     }
     if (file.write(data) != data.size() || !file.commit()) {
@@ -281,22 +388,37 @@ bool TProjectFile::writeAtomically(const QString& fileName, const QByteArray& da
 
 bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString& error)
 {
-    if (!writeAtomically(fileName, toXml(project), error))
+    // The file keeps the databases' passwords.
+    if (!writeAtomically(fileName, toXml(project), error, TFileAccess::OwnerOnly))
         return false;
     project.tracker()->markSaved();
     return true;
 }
 
+bool TProjectFile::isForeignFormat(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.compare(QLatin1String("kwd"), Qt::CaseInsensitive) == 0
+        || suffix.compare(QLatin1String("zlt"), Qt::CaseInsensitive) == 0;
+}
+
 bool TProjectFile::read(const QString& fileName, TKwdProject& project, QString& error)
 {
+    const QString shownName = QDir::toNativeSeparators(fileName);
+    const auto failWith = [&](const QString& problem) {
+        error = QStringLiteral("Cannot open project file %1: %2").arg(shownName, problem);
+        return false;
+    };
+    if (isForeignFormat(fileName))
+        return failWith(QStringLiteral("project files of type *.%1 are not supported.")
+                            .arg(QFileInfo(fileName).suffix().toLower()));
     QFile file(fileName);
-    if (!file.exists()) {
-        error = QStringLiteral("Project file %1 does not exist.").arg(fileName);
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot open project file %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return fromXml(file.readAll(), project, error);
+    if (!file.exists())
+        return failWith(QStringLiteral("the file does not exist."));
+    if (!file.open(QIODevice::ReadOnly))
+        return failWith(file.errorString());
+    QString problem;
+    if (!fromXml(file.readAll(), project, problem))
+        return failWith(problem);
+    return true;
 }

@@ -4,19 +4,30 @@
 
 class TKwdProject;
 
+// Who may read a written file: as the user's umask allows, or its owner only
+// (files that keep passwords).
+enum class TFileAccess
+{
+    Default,
+    OwnerOnly,
+};
+
 // The project file: one XML document holding everything the project keeps.
-// Files of the sibling products use the same format. Writing goes to a
-// temporary file that replaces the target only when complete.
+// Writing goes to a temporary file that replaces the target only when complete.
 class TProjectFile
 {
 public:
-    // False with a reason in error; the file is left as it was.
+    // Owner-only. False with a reason in error; the file is left as it was.
     static bool write(TKwdProject& project, const QString& fileName, QString& error);
-    // Reads into a fresh project. False with a reason in error.
+    // Reads into a fresh project. False with a reason in error that names the
+    // file and the problem; the project is then incomplete and must be dropped.
     static bool read(const QString& fileName, TKwdProject& project, QString& error);
+    // Project files of the sibling products (*.kwd, *.zlt), which this model cannot read.
+    static bool isForeignFormat(const QString& fileName);
     // The same as text, for saved defaults and history copies.
     static QByteArray toXml(TKwdProject& project);
     static bool fromXml(const QByteArray& xml, TKwdProject& project, QString& error);
     // Writes bytes to a file through a temporary file. False with a reason in error.
-    static bool writeAtomically(const QString& fileName, const QByteArray& data, QString& error);
+    static bool writeAtomically(const QString& fileName, const QByteArray& data, QString& error,
+                                TFileAccess access = TFileAccess::Default);
 };

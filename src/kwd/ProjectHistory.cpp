@@ -58,7 +58,9 @@ bool TProjectHistory::addVersion(QString& error)
     QString name;
     for (int n = 1; name.isEmpty() || QFile::exists(m_folder + QLatin1Char('/') + name); ++n)
         name = QStringLiteral("%1-%2.version").arg(stamp).arg(n);
-    if (!TProjectFile::writeAtomically(m_folder + QLatin1Char('/') + name, source.readAll(), error))
+    // A copy of a project file keeps its passwords too.
+    if (!TProjectFile::writeAtomically(m_folder + QLatin1Char('/') + name, source.readAll(), error,
+                                       TFileAccess::OwnerOnly))
         return false;
     prune();
     return true;
@@ -100,5 +102,5 @@ bool TProjectHistory::revert(const QString& versionId, QString& error)
     const QByteArray content = version.readAll();
     if (QFile::exists(m_projectFile) && !addVersion(error))
         return false;
-    return TProjectFile::writeAtomically(m_projectFile, content, error);
+    return TProjectFile::writeAtomically(m_projectFile, content, error, TFileAccess::OwnerOnly);
 }

@@ -3,10 +3,10 @@
 #include "kwd/XmlText.h"
 #include "model/EModelError.h"
 
-#include <QDomElement>
-#include <QDomNamedNodeMap>
+#include <QXmlStreamAttributes>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -78,14 +78,96 @@ QString valueToText(const QVariant& value)
     return value.toString();
 }
 
+// Reads a value as the project file writes it; texts the writer does not
+// produce (hand-edited files) take the general conversion.
+bool readText(const TPropertyDef& def, QStringView text, QVariant& result)
+{
+    bool ok = false;
+    switch (def.type().id()) {
+    case QMetaType::Bool:
+        if (text == u"True" || text == u"False") {
+            result = text == u"True";
+            return true;
+        }
+        break;
+    case QMetaType::Int:
+        if (const int number = text.toInt(&ok); ok) {
+            result = number;
+            return true;
+        }
+        break;
+    case QMetaType::QString:
+        result = XmlRestoredText(text.toString());
+        return true;
+    default:
+        break;
+    }
+    return TPropertyBag::convert(def, XmlRestoredText(text.toString()), result);
+}
+
+template <class T>
+bool sameTyped(const QVariant& a, const QVariant& b)
+{
+    return *static_cast<const T*>(a.constData()) == *static_cast<const T*>(b.constData());
+}
+
 } // namespace
 
 TPropertyBag::TPropertyBag(const TPropertyTable& table, std::shared_ptr<TChangeTracker> tracker)
     : m_table(&table), m_tracker(std::move(tracker))
 {
-    m_values.reserve(size_t(table.size()));
-    for (int i = 0; i < table.size(); ++i)
-        m_values.push_back(table.at(i).defaultValue);
+}
+
+bool TPropertyBag::sameValue(const QVariant& a, const QVariant& b)
+{
+    const int type = a.metaType().id();
+    if (type != b.metaType().id())
+        return false;
+    // The row types compare directly; going through QMetaType costs more than the compare.
+    switch (type) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::Bool:
+        return sameTyped<bool>(a, b);
+    case QMetaType::Int:
+        return sameTyped<int>(a, b);
+    case QMetaType::LongLong:
+        return sameTyped<qlonglong>(a, b);
+    case QMetaType::QString:
+        return sameTyped<QString>(a, b);
+    default:
+        return a == b && a.isNull() == b.isNull();
+    }
+}
+
+std::vector<TPropertyBag::Entry>::const_iterator TPropertyBag::entryOf(int index) const
+{
+    const auto it = std::lower_bound(m_values.begin(), m_values.end(), index,
+                                     [](const Entry& entry, int wanted) { return entry.index < wanted; });
+    return it != m_values.end() && it->index == index ? it : m_values.end();
+}
+
+const QVariant& TPropertyBag::at(int index) const
+{
+    const auto it = entryOf(index);
+    return it != m_values.end() ? it->value : m_table->at(index).defaultValue;
+}
+
+bool TPropertyBag::store(int index, QVariant value)
+{
+    auto it = std::lower_bound(m_values.begin(), m_values.end(), index,
+                               [](const Entry& entry, int wanted) { return entry.index < wanted; });
+    const bool present = it != m_values.end() && it->index == index;
+    const QVariant& current = present ? it->value : m_table->at(index).defaultValue;
+    if (sameValue(current, value))
+        return false;
+    if (sameValue(m_table->at(index).defaultValue, value))
+        m_values.erase(it);
+    else if (present)
+        it->value = std::move(value);
+    else
+        m_values.insert(it, Entry{index, std::move(value)});
+    return true;
 }
 
 bool TPropertyBag::convert(const TPropertyDef& def, const QVariant& value, QVariant& result)
@@ -116,10 +198,8 @@ void TPropertyBag::setAt(int index, const QVariant& value)
     QVariant converted;
     if (!convert(def, value, converted))
         throw EModelError(QStringLiteral("Invalid value for property %1.").arg(def.name));
-    QVariant& current = m_values[size_t(index)];
-    if (current == converted && current.isNull() == converted.isNull())
+    if (!store(index, std::move(converted)))
         return;
-    current = converted;
     if (!def.transient && m_tracker)
         m_tracker->markModified();
     if (m_onChanged)
@@ -175,29 +255,29 @@ void TPropertyBag::copySettingsFrom(const TPropertyBag& source, const QStringLis
 
 void TPropertyBag::writeAttributes(QXmlStreamWriter& writer) const
 {
-    for (int i = 0; i < m_table->size(); ++i) {
-        const TPropertyDef& def = m_table->at(i);
-        const QVariant& current = at(i);
-        if (def.transient || (current == def.defaultValue && current.isNull() == def.defaultValue.isNull()))
+    // Only values that differ from their defaults are stored, so all of them are written.
+    for (const Entry& entry : m_values) {
+        const TPropertyDef& def = m_table->at(entry.index);
+        if (def.transient)
             continue;
+        const QVariant& current = entry.value;
         writer.writeAttribute(def.name, current.isNull() && def.nullable ? QString() : XmlSafeText(valueToText(current)));
     }
 }
 
-void TPropertyBag::readAttributes(const QDomElement& element)
+void TPropertyBag::readAttributes(const QXmlStreamAttributes& attributes)
 {
-    const QDomNamedNodeMap attributes = element.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomNode attribute = attributes.item(i);
-        const int index = m_table->indexOf(attribute.nodeName());
+    m_values.reserve(m_values.size() + size_t(attributes.size()));
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const int index = m_table->indexOf(attribute.name());
         if (index < 0 || m_table->at(index).transient)
             continue;
         const TPropertyDef& def = m_table->at(index);
-        const QString text = XmlRestoredText(attribute.nodeValue());
+        const QStringView text = attribute.value();
         QVariant converted;
         if (def.nullable && text.isEmpty())
-            m_values[size_t(index)] = QVariant();
-        else if (convert(def, text, converted))
-            m_values[size_t(index)] = converted;
+            store(index, QVariant());
+        else if (readText(def, text, converted))
+            store(index, std::move(converted));
     }
 }

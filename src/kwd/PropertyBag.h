@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 
-class QDomElement;
+class QXmlStreamAttributes;
 class QXmlStreamWriter;
 
 // The values of one model object, one per row of its property table, each
 // kept in the row's declared type. Changes of saved values mark the project.
+// Only values that differ from their row's default are stored (most rows of a
+// large project keep their defaults); the others read as the table's default.
 class TPropertyBag
 {
 public:
@@ -23,7 +25,7 @@ public:
     // Called with the row index after a value changed (for members with side effects).
     void setOnChanged(std::function<void(int index)> handler) { m_onChanged = std::move(handler); }
 
-    const QVariant& at(int index) const { return m_values[size_t(index)]; }
+    const QVariant& at(int index) const;
     void setAt(int index, const QVariant& value);
 
     QVariant value(const QString& name) const;
@@ -43,16 +45,27 @@ public:
     void writeAttributes(QXmlStreamWriter& writer) const;
     // Reads the attributes of known rows; unknown and unreadable ones are left
     // at their defaults so newer or damaged files still open.
-    void readAttributes(const QDomElement& element);
+    void readAttributes(const QXmlStreamAttributes& attributes);
 
     // Converts to a row's declared type; false when the value does not fit.
     static bool convert(const TPropertyDef& def, const QVariant& value, QVariant& result);
+    // Whether two values of a row are the same value of the same type (Null included).
+    static bool sameValue(const QVariant& a, const QVariant& b);
 
 private:
+    struct Entry
+    {
+        int index;
+        QVariant value;
+    };
+
     int requireIndex(const QString& keyOrName) const;
+    // Stores a converted value; false when the row already held it.
+    bool store(int index, QVariant value);
+    std::vector<Entry>::const_iterator entryOf(int index) const;
 
     const TPropertyTable* m_table;
     std::shared_ptr<TChangeTracker> m_tracker;
-    std::vector<QVariant> m_values;
+    std::vector<Entry> m_values; // rows that differ from their default, by row index
     std::function<void(int)> m_onChanged;
 };

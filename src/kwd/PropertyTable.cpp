@@ -3,11 +3,12 @@
 void TPropertyTable::add(TPropertyDef def)
 {
     const int index = size();
-    m_byName.insert(def.name, index);
     m_byFoldedKey.insert(def.name.toLower(), index);
     if (!def.key.isEmpty())
         m_byFoldedKey.insert(def.key.toLower(), index);
     m_defs.push_back(std::move(def));
+    // A moved QString keeps its characters where they are, so the view stays valid.
+    m_byName.insert(QStringView(m_defs.back().name), index);
 }
 
 void TPropertyTable::markTransient(const QStringList& names)

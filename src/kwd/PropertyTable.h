@@ -4,6 +4,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 
 #include <vector>
@@ -37,11 +38,13 @@ public:
 
     int size() const { return int(m_defs.size()); }
     const TPropertyDef& at(int index) const { return m_defs[size_t(index)]; }
-    int indexOf(const QString& name) const { return m_byName.value(name, -1); }
+    // Exact member name (as the project file writes it); -1 when unknown.
+    int indexOf(QStringView name) const { return m_byName.value(name, -1); }
     int indexOfKeyOrName(const QString& keyOrName) const;
 
 private:
     std::vector<TPropertyDef> m_defs;
-    QHash<QString, int> m_byName;
+    QHash<QStringView, int> m_byName; // views of the names the rows keep
+
     QHash<QString, int> m_byFoldedKey;
 };

@@ -2,7 +2,7 @@
 
 #include "kwd/XmlText.h"
 
-#include <QDomElement>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -93,13 +93,12 @@ void TSettingStore::write(QXmlStreamWriter& writer, const QString& elementName) 
     }
 }
 
-void TSettingStore::read(const QDomElement& parent, const QString& elementName)
+void TSettingStore::readItem(QXmlStreamReader& reader)
 {
-    for (QDomElement e = parent.firstChildElement(elementName); !e.isNull(); e = e.nextSiblingElement(elementName)) {
-        const QString name = XmlRestoredText(e.attribute(QStringLiteral("name")));
-        if (!name.isEmpty()) {
-            const QVariant value = typedValue(e.attribute(QStringLiteral("type")), XmlRestoredText(e.text()));
-            m_values.insert(name.toLower(), Entry{name, value});
-        }
-    }
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString name = XmlRestoredText(attributes.value(QLatin1String("name")).toString());
+    const QString type = attributes.value(QLatin1String("type")).toString();
+    const QString text = XmlRestoredText(reader.readElementText());
+    if (!name.isEmpty())
+        m_values.insert(name.toLower(), Entry{name, typedValue(type, text)});
 }

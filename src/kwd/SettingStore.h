@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class QDomElement;
+class QXmlStreamReader;
 class QXmlStreamWriter;
 
 // Named values kept with the project (the root's GetSetting/SetSetting), names
@@ -28,7 +28,9 @@ public:
     QVariantMap toMap() const;
 
     void write(QXmlStreamWriter& writer, const QString& elementName) const;
-    void read(const QDomElement& parent, const QString& elementName);
+    // Reads one element written by write(); the reader stands on its start and
+    // is left after its end.
+    void readItem(QXmlStreamReader& reader);
 
 private:
     struct Entry

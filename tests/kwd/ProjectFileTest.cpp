@@ -3,15 +3,97 @@
 
 #include "FakeSchemaSource.h"
 #include "kwd/CoKWD.h"
+#include "kwd/KwdCustomScript.h"
+#include "kwd/KwdDatabase.h"
+#include "kwd/KwdDatabases.h"
+#include "kwd/KwdExtension.h"
+#include "kwd/KwdExtensions.h"
+#include "kwd/KwdField.h"
+#include "kwd/KwdFields.h"
+#include "kwd/KwdLinkDatabase.h"
+#include "kwd/KwdMenuItem.h"
+#include "kwd/KwdMenus.h"
+#include "kwd/KwdOutputFile.h"
+#include "kwd/KwdOutputFiles.h"
+#include "kwd/KwdProject.h"
+#include "kwd/KwdRelationship.h"
+#include "kwd/KwdTable.h"
+#include "kwd/KwdTables.h"
 #include "model/KWD.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <map>
+#include <optional>
+#include <set>
+
 namespace {
+
+// The property bag of every object a project keeps, under its kind and
+// identity ("table Orders", "field Orders.Notes"), so that two projects can be
+// compared object by object.
+std::map<QString, TPropertyBag*> bagsOf(TKwdProject& project)
+{
+    std::map<QString, TPropertyBag*> bags;
+    const auto add = [&bags](const QString& kind, const QString& id, TPropertyBag& bag) {
+        bags[kind + QLatin1Char(' ') + id] = &bag;
+    };
+    add("project", "", project.props());
+    if (const auto database = project.database()) {
+        add("database", "", database->props());
+        for (const auto& table : database->tables().ordered()) {
+            add("table", table->name(), table->props());
+            for (const auto& field : table->fields().all())
+                add("field", table->name() + "." + field->name(), field->props());
+            for (const auto& file : table->outputFiles().all())
+                add("output file", table->name() + "/" + file->Get_Id(), file->props());
+        }
+    }
+    for (const auto& link : project.linkDatabases().all())
+        add("link database", link->Get_DbId(), link->props());
+    for (const auto& item : project.menus()->all())
+        add("menu item", QString::number(item->Get_Id()), item->props());
+    for (size_t i = 0; i < project.relationships().size(); ++i)
+        add("relationship", QString::number(i + 1), project.relationships()[i]->props());
+    for (const auto& extension : project.extensions().all())
+        add("extension", extension->name(), extension->props());
+    for (const auto& script : project.customScripts())
+        add("custom script", script->keys().join('|'), script->props());
+    for (const auto& file : project.otherFiles().all())
+        add("other file", file->Get_Id(), file->props());
+    return bags;
+}
+
+// A value of the row's type that is not its default and differs per object
+// (names and ids stay unique). Texts carry what XML must escape.
+QVariant nonDefaultValue(const TPropertyDef& def, int salt)
+{
+    if (def.nullable)
+        return salt % 2 ? QVariant() : QVariant(!def.defaultValue.toBool());
+    switch (def.type().id()) {
+    case QMetaType::Bool:
+        return !def.defaultValue.toBool();
+    case QMetaType::Int:
+        return def.defaultValue.toInt() + 1000 + salt;
+    case QMetaType::LongLong:
+        return def.defaultValue.toLongLong() + (qint64(1) << 40) + salt;
+    case QMetaType::QString:
+        return QString("%1 <&\"'> \x01 \r\n ü %2").arg(def.name).arg(salt);
+    default:
+        ADD_FAILURE() << "no test value for the type of " << qPrintable(def.name);
+        return QVariant();
+    }
+}
+
+bool isSaved(const TPropertyDef& def)
+{
+    return !def.transient;
+}
 
 class ProjectFileTest : public ::testing::Test
 {
@@ -123,6 +205,73 @@ TEST_F(ProjectFileTest, EverythingTheProjectKeepsComesBackAfterOpening)
     EXPECT_TRUE(project->Get_Extensions()->Get_Item("Captcha")->Get_Enabled());
 }
 
+TEST_F(ProjectFileTest, EverySavedPropertyOfEveryObjectKindComesBackAfterOpening)
+{
+    // Two objects of each kind the project file keeps, so that later objects are read too.
+    auto project = std::dynamic_pointer_cast<TKwdProject>(root->Get_Project());
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(project->AddRelationship("Customers", "Orders"));
+    ASSERT_TRUE(project->AddRelationship("Orders", "Customers"));
+    for (const char* id : {"L1", "L2"})
+        project->linkDatabases().append(std::make_shared<TKwdLinkDatabase>(id, project->tracker()));
+    project->menus()->add(1);
+    project->menus()->add(2);
+    project->extensions().ensure("Captcha");
+    project->extensions().ensure("Charts");
+    project->AddCustomScript("Server", "Table", "Row_Inserting", "C#", "", "Orders", "");
+    project->AddCustomScript("Client", "Field", "Validate", "C#", "", "Orders", "Notes");
+    project->otherFiles().add("@css", "site.css");
+    project->otherFiles().add("@js", "site.js");
+    for (const auto& table : project->database()->tables().ordered()) {
+        table->outputFiles().add("list", "list.cshtml");
+        table->outputFiles().add("edit", "edit.cshtml");
+    }
+
+    int salt = 0;
+    std::set<QString> kinds;
+    for (const auto& [id, bag] : bagsOf(*project)) {
+        kinds.insert(id.section(' ', 0, 0));
+        ++salt;
+        for (int row = 0; row < bag->table().size(); ++row) {
+            if (isSaved(bag->table().at(row)))
+                bag->setAt(row, nonDefaultValue(bag->table().at(row), salt));
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<QString>{"project", "database", "table", "field", "output", "link", "menu",
+                                         "relationship", "extension", "custom", "other"}))
+        << "every kind of object takes part";
+    const std::map<QString, TPropertyBag*> saved = bagsOf(*project);
+
+    root->SaveProject(path("every.vxp"));
+    ASSERT_EQ(project->Get_ErrorText(), "");
+    root->CloseProject();
+    root->OpenProject(path("every.vxp"), false);
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    auto reopened = std::dynamic_pointer_cast<TKwdProject>(root->Get_Project());
+    const std::map<QString, TPropertyBag*> read = bagsOf(*reopened);
+
+    QStringList savedIds, readIds;
+    for (const auto& entry : saved)
+        savedIds << entry.first;
+    for (const auto& entry : read)
+        readIds << entry.first;
+    ASSERT_EQ(readIds, savedIds) << "the same objects under the same names";
+    int compared = 0;
+    for (const auto& [id, bag] : saved) {
+        const TPropertyBag& back = *read.at(id);
+        for (int row = 0; row < bag->table().size(); ++row) {
+            if (!isSaved(bag->table().at(row)))
+                continue;
+            ++compared;
+            EXPECT_TRUE(TPropertyBag::sameValue(back.at(row), bag->at(row)))
+                << qPrintable(id) << " " << qPrintable(bag->table().at(row).name) << ": saved "
+                << qPrintable(bag->at(row).toString()) << ", read " << qPrintable(back.at(row).toString());
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_FALSE(root->Get_Modified());
+}
+
 TEST_F(ProjectFileTest, TextsWithControlCharactersSurviveSaving)
 {
     // Pasted texts may hold characters XML cannot carry as they are.
@@ -162,27 +311,79 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileWhole)
 
 TEST_F(ProjectFileTest, OpeningWhatIsNotAProjectReportsWhyAndLeavesNoProject)
 {
+    root->SaveProject(path("good.vxp"));
+    const QByteArray good = contents(path("good.vxp"));
+    ASSERT_TRUE(good.contains("s3cret")) << "the password is in the file, so a leak would show";
     struct Case
     {
         const char* name;
-        QByteArray content; // empty: the file does not exist
+        std::optional<QByteArray> content; // none: the file does not exist
+        const char* problem;               // part of the error text
     };
     const Case cases[] = {
-        {"absent.vxp", QByteArray()},
-        {"broken.vxp", "<VexlonProject><Project"},
-        {"other.vxp", "<?xml version=\"1.0\"?><html/>"},
+        {"absent.vxp", std::nullopt, "does not exist"},
+        {"empty.vxp", QByteArray(), "empty"},
+        {"blank.vxp", QByteArray(" \n\t\n"), "empty"},
+        {"broken.vxp", QByteArray("<VexlonProject><Project"), "not valid XML"},
+        {"truncated.vxp", good.left(good.indexOf("s3cret") + 4), "not valid XML"},
+        {"cut-in-half.vxp", good.left(good.size() / 2), "not valid XML"},
+        {"binary.vxp", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not valid XML"},
+        {"extra.vxp", good + "<VexlonProject/>", "not valid XML"},
+        {"other.vxp", QByteArray("<?xml version=\"1.0\"?><html/>"), "not a project file"},
+        {"gravik.kwd", good, "*.kwd are not supported"},
+        {"trellum.ZLT", good, "*.zlt are not supported"},
     };
     for (const Case& c : cases) {
-        if (!c.content.isEmpty()) {
+        if (c.content) {
             QFile f(path(c.name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.content);
+            f.write(*c.content);
         }
-        root->NewProject("");
+        root->OpenProject(path("good.vxp"), false);
+        ASSERT_EQ(root->Get_DatabaseCount(), 1) << "a project is open before";
+
         root->OpenProject(path(c.name), false);
-        EXPECT_NE(root->Get_Project()->Get_ErrorText(), "") << c.name;
+        const QString error = root->Get_Project()->Get_OpenErrorText();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path(c.name)))) << qPrintable(error);
+        EXPECT_TRUE(error.contains(c.problem)) << qPrintable(error);
+        EXPECT_FALSE(error.contains("s3cret")) << qPrintable(error);
+        EXPECT_EQ(root->Get_Project()->Get_ErrorText(), error) << "callers read either text";
         EXPECT_FALSE(root->Get_HasProject()) << c.name;
+        EXPECT_EQ(root->Get_DatabaseCount(), 0) << c.name << ": nothing of the file or the project before is left";
+        EXPECT_FALSE(root->Get_Project()->Get_Database()) << c.name;
+        EXPECT_FALSE(root->Get_Modified()) << c.name;
     }
+}
+
+TEST_F(ProjectFileTest, FilesThatKeepPasswordsAreReadableByTheirOwnerOnly)
+{
+    const QString file = path("shop.vxp");
+    {
+        // A file written before (or by another program) with the usual mode.
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    root->SaveProject(file);
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    root->SaveProject(file);
+    root->SaveDefault();
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    ASSERT_EQ(root->GetProjectHistory(file, 50), 2);
+    const QString version = QDir(file + ".history").filePath(root->Get_Project()->Get_HistoryItem(1)->Get_VersionId().toString());
+    const QString defaults =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/ProjectDefaults.xml";
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    for (const QString& written : {file, version, defaults}) {
+        ASSERT_TRUE(QFile::exists(written)) << qPrintable(written);
+        const QFile::Permissions mode = QFile::permissions(written);
+        EXPECT_TRUE(mode & QFile::ReadOwner) << qPrintable(written);
+        EXPECT_FALSE(mode & others) << qPrintable(written);
+    }
+    ASSERT_TRUE(root->RevertProject(file, root->Get_Project()->Get_HistoryItem(2)->Get_VersionId()));
+    EXPECT_FALSE(QFile::permissions(file) & others) << "a reverted file too";
 }
 
 TEST_F(ProjectFileTest, ModifiedFollowsChangesSavesAndNewProjects)

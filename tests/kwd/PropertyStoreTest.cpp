@@ -79,6 +79,43 @@ TEST(PropertyStore, UnknownAndReadOnlyNamesFailClearly)
     EXPECT_EQ(table->Get_TableName(), "Orders");
 }
 
+TEST(PropertyStore, EveryUnknownKeyFailsWithItsNameWhetherReadOrWritten)
+{
+    auto table = makeTable();
+    TKwdField field(std::make_shared<TChangeTracker>());
+    struct Case
+    {
+        const char* object;
+        const char* key;
+        bool write;
+    };
+    const Case cases[] = {
+        {"table", "TblNoSuchThing", false}, {"table", "TblNoSuchThing", true},
+        {"table", "TblPageCaption0", false}, {"table", "TblPageCaption0", true}, // pages count from 1
+        {"table", "TblPageCaption-2", true}, {"table", "", false},
+        {"field", "FldNoSuchThing", false}, {"field", "FldNoSuchThing", true},
+        {"field", "TblCaption", true}, // a table key is not a field key
+    };
+    for (const Case& c : cases) {
+        const bool onTable = QLatin1String(c.object) == QLatin1String("table");
+        try {
+            if (onTable && c.write)
+                table->SetPropertyValue(c.key, "x");
+            else if (onTable)
+                table->GetPropertyValue(c.key);
+            else if (c.write)
+                field.SetPropertyValue(c.key, "x");
+            else
+                field.GetPropertyValue(c.key);
+            ADD_FAILURE() << c.object << " " << c.key << " (write " << c.write << ") did not fail";
+        } catch (const EModelError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Unknown property name: %1").arg(c.key)))
+                << qPrintable(e.message());
+        }
+    }
+    EXPECT_EQ(table->Get_TablePageCaption(), "") << "no failed write changed a value";
+}
+
 TEST(PropertyStore, NameOnlyKeysAreKeptWithoutTypedMembers)
 {
     auto table = makeTable();
