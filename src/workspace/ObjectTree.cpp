@@ -5,7 +5,9 @@
 #include "app/MainForm.h"
 #include "model/KWD.h"
 #include "platform/Grid.h"
+#include "platform/DropDownComboBox.h"
 #include "platform/HourglassCursor.h"
+#include "workspace/ConnectionString.h"
 #include "workspace/ObjectTreeDelegate.h"
 
 #include <QFileInfo>
@@ -47,37 +49,6 @@ private:
     QWidget* m_widget;
     bool m_wasEnabled;
 };
-
-bool isPasswordKey(const QString& key)
-{
-    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
-           || key.contains(QLatin1String("Password"), Qt::CaseInsensitive);
-}
-
-// What the tree shows of a connection string: the database it names, else
-// the string with its password values left out.
-QString connectionStringDisplayText(const QString& connStr)
-{
-    const QStringList pairs = connStr.split(QLatin1Char(';'));
-    for (const char* key : {"Database", "Initial Catalog", "Data Source", "DBQ"}) {
-        for (const QString& pair : pairs) {
-            const QString name = pair.section(QLatin1Char('='), 0, 0).trimmed();
-            if (name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
-                return pair.section(QLatin1Char('='), 1).trimmed();
-        }
-    }
-    QStringList shown;
-    for (const QString& pair : pairs) {
-        const QString name = pair.section(QLatin1Char('='), 0, 0);
-        // Everything after a password key goes: its value may hold ";".
-        if (isPasswordKey(name.trimmed())) {
-            shown << name + QStringLiteral("=***");
-            break;
-        }
-        shown << pair;
-    }
-    return shown.join(QLatin1Char(';'));
-}
 
 int stateImageOf(const _KWDTablePtr& table)
 {
@@ -162,19 +133,33 @@ QString ObjectTree::DatabaseDisplayText(const QString& DbType, const QString& Db
         return DbPhyPath.mid(slash + 1);
     }
     if (DbType == QLatin1String("CONNECTIONSTRING")) {
-        return connectionStringDisplayText(DbConnStr);
+        const QString name = ConnectionString::DatabaseName(DbConnStr);
+        return name.isEmpty() ? ConnectionString::WithoutPasswords(DbConnStr) : name;
     }
     if (DbType == QLatin1String("Oracle"))
         return DbSchema;
     return DbName;
 }
 
+bool ObjectTree::IsServerNamedByPage(const QString& DbType)
+{
+    return DbType.contains(QLatin1String("Microsoft SQL Server"), Qt::CaseInsensitive)
+           || DbType == QLatin1String("MySQL") || DbType == QLatin1String("PostgreSQL");
+}
+
 QString ObjectTree::databaseNameOf(const _KWDDatabasePtr& database) const
 {
-    // The stored values are what the Database page shows for a connected
-    // database, so they serve for the server kinds too.
-    return DatabaseDisplayText(database->Get_DbType(), database->Get_DbName(), database->Get_DbPhyPath(),
-                               database->Get_DbConnStr(), database->Get_DbSchema());
+    // Server databases are named as the Database page shows them; without
+    // the page's boxes the stored values serve.
+    const TMainForm* mainForm = form();
+    const QString type = database->Get_DbType();
+    QString name = database->Get_DbName();
+    QString schema = database->Get_DbSchema();
+    if (IsServerNamedByPage(type) && mainForm->cbDbName)
+        name = mainForm->cbDbName->currentText();
+    if (type == QLatin1String("Oracle") && mainForm->cbSchema)
+        schema = mainForm->cbSchema->currentText();
+    return DatabaseDisplayText(type, name, database->Get_DbPhyPath(), database->Get_DbConnStr(), schema);
 }
 
 // ---------------------------------------------------------------- node helpers
@@ -322,8 +307,7 @@ void ObjectTree::BrowseData()
 void ObjectTree::addObjectsOfDatabase()
 {
     TMainForm* mainForm = form();
-    // Found by name: the Database page may not be built in every window.
-    QPushButton* connectButton = mainForm->findChild<QPushButton*>(QStringLiteral("BtnConnect"));
+    QPushButton* connectButton = mainForm->BtnConnect;
     if (connectButton)
         connectButton->setEnabled(false);
     const auto enableConnect = qScopeGuard([connectButton] {

@@ -45,6 +45,8 @@ public:
     // The picture of an object's node and row by its kind and error text; -1 for kind 0.
     int ObjectImageIndex(const _KWDTablePtr& Table) const;
     int GetReportImageIndex(const _KWDTablePtr& Table) const;
+    // Types whose database node shows the Database page's database box.
+    static bool IsServerNamedByPage(const QString& DbType);
     // The text of the database node; a connection string never shows its password.
     static QString DatabaseDisplayText(const QString& DbType, const QString& DbName, const QString& DbPhyPath,
                                        const QString& DbConnStr, const QString& DbSchema);

@@ -32,7 +32,7 @@ protected:
         form->resize(900, 700);
         form->show();
         const QString customField = TreeTestProject::field("total", "FieldSQL=\"price * qty\"");
-        project.open(*form, "DbType=\"MySQL\" DbName=\"shop\"",
+        project.open(*form, ShopDatabase,
                      TreeTestProject::everyKind()
                          + TreeTestProject::table("lines", "TABLE", QString(),
                                                   TreeTestProject::field("id", "FieldPrimaryKey=\"True\"")
@@ -210,7 +210,7 @@ TEST_F(CurrentObjectTest, CodePageWritingBackKeepsTheSelection)
 TEST_F(CurrentObjectTest, UnloadedTableIsLoadedFirstAndAFailedLoadChangesNothing)
 {
     const QString later = "<Table TableName=\"later\" TableType=\"TABLE\"/>";
-    project.open(*form, "DbType=\"MySQL\" DbName=\"shop\"", TreeTestProject::table("first", "TABLE") + later,
+    project.open(*form, ShopDatabase, TreeTestProject::table("first", "TABLE") + later,
                  "LoadTablesDynamically=\"True\"");
     select(objectNode("Tables", "first"));
     project.database->failWith = "Table 'later' is gone";

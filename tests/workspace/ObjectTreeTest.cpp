@@ -4,6 +4,7 @@
 #include "app/ImageLists.h"
 #include "app/MainForm.h"
 #include "model/KWD.h"
+#include "platform/DropDownComboBox.h"
 #include "platform/Grid.h"
 #include "platform/GridRow.h"
 
@@ -11,6 +12,7 @@
 #include <QMetaObject>
 #include <QStatusBar>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -56,7 +58,7 @@ protected:
 
 TEST_F(ObjectTreeTest, EveryKindGetsItsGroupImageAndCheckMark)
 {
-    project.open(*form, "DbType=\"PostgreSQL\" DbName=\"shop\"", TreeTestProject::everyKind());
+    project.open(*form, ShopDatabase, TreeTestProject::everyKind());
     ASSERT_EQ(tree()->topLevelItemCount(), 1);
     EXPECT_EQ(databaseNode()->text(0), "shop");
     EXPECT_EQ(ObjectTree::NodeImage(databaseNode()), 4);
@@ -133,7 +135,7 @@ TEST_F(ObjectTreeTest, EveryKindGetsItsGroupImageAndCheckMark)
 
 TEST_F(ObjectTreeTest, DatabaseWithoutObjectsShowsTheSixEmptyGroups)
 {
-    project.open(*form, "DbType=\"MySQL\" DbName=\"empty\"", QString());
+    project.open(*form, "DbType=\"ODBC\" DbName=\"empty\"", QString());
     ASSERT_EQ(databaseNode()->childCount(), 6);
     EXPECT_TRUE(databaseNode()->isExpanded());
     for (int i = 0; i < 6; ++i) {
@@ -186,9 +188,19 @@ TEST_F(ObjectTreeTest, ConnectionStringPasswordNeverReachesTreeOrStatusBar)
         EXPECT_FALSE(label->text().contains("TopSecret")) << label->objectName().toStdString();
 }
 
+TEST_F(ObjectTreeTest, ServerDatabasesAreNamedAsTheDatabasePageShowsThem)
+{
+    project.open(*form, "DbType=\"PostgreSQL\" DbConnStr=\"Server=localhost;Database=shop;Uid=web;Pwd=pw\"", QString());
+    EXPECT_EQ(databaseNode()->text(0), "shop");
+    form->cbDbName->setEditText("shop_copy");
+    form->BrowseData();
+    EXPECT_EQ(databaseNode()->text(0), "shop_copy");
+    EXPECT_EQ(DatabaseName, "shop_copy");
+}
+
 TEST_F(ObjectTreeTest, LookupsIgnoreCaseAndCountRowsInDisplayOrder)
 {
-    project.open(*form, "DbType=\"MySQL\" DbName=\"shop\"", TreeTestProject::everyKind());
+    project.open(*form, ShopDatabase, TreeTestProject::everyKind());
     QTreeWidgetItem* found = FindTreeNode(tree(), group("Tables"), "ORDERS", false);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->text(0), "orders");
@@ -209,7 +221,7 @@ TEST_F(ObjectTreeTest, LookupsIgnoreCaseAndCountRowsInDisplayOrder)
 
 TEST_F(ObjectTreeTest, CustomViewErrorShowsOnNodeAndRowUntilTheRowIsRefreshed)
 {
-    project.open(*form, "DbType=\"MySQL\" DbName=\"shop\"", TreeTestProject::everyKind());
+    project.open(*form, ShopDatabase, TreeTestProject::everyKind());
     project.database->failWith = "Unknown column 'b'";
     ModelRoot->SynchronizeCustomView("cv_sales");
     ASSERT_FALSE(object("cv_sales")->Get_ErrorText().isEmpty());
@@ -230,7 +242,7 @@ TEST_F(ObjectTreeTest, CustomViewErrorShowsOnNodeAndRowUntilTheRowIsRefreshed)
 
 TEST_F(ObjectTreeTest, UpdateTableNodeNeedsARowAndRefreshesTheNodeFromTheModel)
 {
-    project.open(*form, "DbType=\"MySQL\" DbName=\"shop\"", TreeTestProject::everyKind());
+    project.open(*form, ShopDatabase, TreeTestProject::everyKind());
     QTreeWidgetItem* node = objectNode("Tables", "orders");
     const _KWDTablePtr orders = object("orders");
     orders->Set_TableGen(false);
@@ -249,7 +261,7 @@ TEST_F(ObjectTreeTest, LoadedTablesFilterLeavesUnloadedObjectsOut)
 {
     const QString tables = TreeTestProject::table("loaded", "TABLE")
                            + "<Table TableName=\"later\" TableType=\"TABLE\"/>";
-    project.open(*form, "DbType=\"MySQL\" DbName=\"shop\"", tables, "LoadTablesDynamically=\"True\"");
+    project.open(*form, ShopDatabase, tables, "LoadTablesDynamically=\"True\"");
     EXPECT_NE(objectNode("Tables", "later"), nullptr);   // the filter is off
     ModelRoot->SetSetting("ShowLoadedTablesOnly", true);
     form->BrowseData();
@@ -266,7 +278,7 @@ TEST_F(ObjectTreeTest, LoadedTablesFilterLeavesUnloadedObjectsOut)
 
 TEST_F(ObjectTreeTest, RebuildRunsNoQueuedWorkHalfWay)
 {
-    project.open(*form, "DbType=\"MySQL\" DbName=\"shop\"", TreeTestProject::everyKind());
+    project.open(*form, ShopDatabase, TreeTestProject::everyKind());
     // Work queued before a rebuild (a click that closes the project, say)
     // must find the tree whole, never half built.
     int namesSeen = -1;
@@ -277,9 +289,37 @@ TEST_F(ObjectTreeTest, RebuildRunsNoQueuedWorkHalfWay)
     EXPECT_EQ(namesSeen, 9);
 }
 
+// Records the enabled state of a widget at each change of it.
+class EnabledChanges : public QObject
+{
+public:
+    explicit EnabledChanges(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    QList<bool> states;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            states << m_widget->isEnabled();
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
+TEST_F(ObjectTreeTest, ConnectIsDisabledWhileObjectsAreAdded)
+{
+    project.open(*form, ShopDatabase, TreeTestProject::everyKind());
+    ASSERT_TRUE(form->BtnConnect->isEnabled());
+    EnabledChanges changes(form->BtnConnect);
+    form->BrowseData();
+    EXPECT_EQ(changes.states, (QList<bool>{false, true}));
+}
+
 TEST_F(ObjectTreeTest, GenerateMarksFollowTheModelOnRequest)
 {
-    project.open(*form, "DbType=\"MySQL\" DbName=\"shop\"", TreeTestProject::everyKind());
+    project.open(*form, ShopDatabase, TreeTestProject::everyKind());
     object("orders")->Set_TableGen(false);
     object("customers")->Set_TableGen(true);
     form->RefreshStateImages("ORDERS");

@@ -11,6 +11,10 @@
 
 class TMainForm;
 
+// A MySQL database "shop" as a connected project stores it.
+inline const QString ShopDatabase =
+    QStringLiteral("DbType=\"MySQL\" DbConnStr=\"Server=localhost;Database=shop;Uid=web;Pwd=pw\"");
+
 // The database behind a tree test: queries and table reads answer from it
 // or fail with failWith.
 struct TreeTestDatabase
