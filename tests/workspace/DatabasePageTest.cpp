@@ -555,12 +555,16 @@ TEST_F(DatabasePageTest, TheOdbcButtonOpensTheUsersDataSourceFile)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath("odbc.ini");
+    const QByteArray saved = qgetenv("ODBCINI");
     qputenv("ODBCINI", ini.toLocal8Bit());
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
     QTest::mouseClick(form->BtnODBC, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("file");
-    qunsetenv("ODBCINI");
+    if (saved.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", saved);
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened.first().toLocalFile(), ini);
     EXPECT_TRUE(QFile::exists(ini));
