@@ -272,6 +272,68 @@ TEST_F(ProjectFileTest, EverySavedPropertyOfEveryObjectKindComesBackAfterOpening
     EXPECT_FALSE(root->Get_Modified());
 }
 
+TEST_F(ProjectFileTest, AFileInTheSavedFormatOpensWhateverItsOrderAndWhatItDoesNotKnow)
+{
+    // Projects already saved must keep opening: elements in another order,
+    // elements and attributes of newer versions, repeated objects (the first counts).
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<VexlonProject format="1">
+    <OtherFiles><OutputFile Id="@css" FileName="site.css" Output="True"/></OtherFiles>
+    <Phrase scope="Field" language="fr" owner="Orders" field="Notes" property="FldCaption">Remarques</Phrase>
+    <Setting name="KestrelPort" type="int">5001</Setting>
+    <FutureElement Anything="1"><Child/></FutureElement>
+    <Project ProjectName="old" RecordsPerPage="-1" FutureAttribute="x"/>
+    <Project ProjectName="second project element"/>
+    <Database DbName="shopdb" DbPwd="pw">
+        <Table TableName="Orders" TableType="TABLE" TableCaption="Bills" KeyFields="OrderID">
+            <Field FieldName="OrderID" FieldOrder="1" FieldPrimaryKey="True"/>
+            <Field FieldName="Notes" FieldOrder="2" AllowSort=""/>
+            <Field FieldName="notes" FieldCaption="a second field of that name"/>
+            <OutputFile Id="list" FileName="list.cshtml" Output="True"/>
+        </Table>
+        <Table TableName="ORDERS" TableCaption="a second object of that name"/>
+        <Table TableName="" TableCaption="an object without a name"/>
+    </Database>
+    <LinkDatabase DbId="L1" DbName="archive"/>
+    <Relationship MasterTable="Customers" DetailTable="Orders"><Pair master="CustomerID" detail="Customer"/></Relationship>
+    <MenuItem Id="7" Text="Orders" ParentId="-1"/>
+    <Extension name="Captcha" Enabled="True"/>
+    <ExtensionSetting name="[&quot;Captcha&quot;,&quot;&quot;,&quot;&quot;,&quot;Width&quot;]" type="int">120</ExtensionSetting>
+    <CustomScript type="Server" level="Table" name="Row_Inserting" language="C#" group="" table="Orders" field="">x = 1;</CustomScript>
+</VexlonProject>
+)";
+    QFile file(path("old.vxp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+
+    root->OpenProject(path("old.vxp"), false);
+    _KWDProjectPtr project = root->Get_Project();
+    ASSERT_EQ(project->Get_ErrorText(), "");
+    EXPECT_EQ(project->Get_ProjectName(), "old");
+    EXPECT_EQ(project->Get_RecordsPerPage(), -1);
+    EXPECT_EQ(root->GetSetting("KestrelPort"), QVariant(5001));
+    EXPECT_EQ(project->Get_Database()->Get_DbPwd(), "pw");
+    ASSERT_EQ(project->Get_Database()->Get_TableCount(), 1);
+    _KWDTablePtr orders = project->Get_Database()->Get_Table("Orders");
+    EXPECT_EQ(orders->Get_TableCaption(), "Bills");
+    ASSERT_EQ(orders->Get_Fields()->Get_Count(), 2);
+    EXPECT_TRUE(orders->Get_Fields()->Get_ItemByIndex(1)->Get_FieldPrimaryKey());
+    EXPECT_TRUE(orders->Get_Fields()->Get_Item("Notes")->Get_AllowSort().isNull());
+    EXPECT_EQ(orders->Get_Fields()->Get_Item("Notes")->Get_FieldCaption(), "");
+    EXPECT_TRUE(orders->Get_OutputFiles()->Get_Item("list")->Get_Output());
+    EXPECT_TRUE(project->Get_OtherFiles()->Get_Item("@css")->Get_Output());
+    EXPECT_EQ(project->Get_Language()->GetFieldPhrase("fr", "Orders", "Notes", "FldCaption"), "Remarques");
+    EXPECT_EQ(project->Get_LinkDatabases()->Get_Count(), 1);
+    ASSERT_EQ(project->Get_RelationshipCount(), 1);
+    EXPECT_EQ(project->Get_Relationship(1)->Get_DetailField(1), "Customer");
+    EXPECT_EQ(project->Get_MenuItem(1)->Get_ParentId(), -1);
+    EXPECT_TRUE(project->Get_Extensions()->Get_Item("Captcha")->Get_Enabled());
+    EXPECT_EQ(root->GetProjectExtensionSetting("Captcha", "Width"), QVariant(120));
+    EXPECT_EQ(project->GetCustomScript("Server", "Table", "Row_Inserting", "C#", "", "Orders", "")->Get_Code(), "x = 1;");
+    EXPECT_FALSE(root->Get_Modified());
+}
+
 TEST_F(ProjectFileTest, TextsWithControlCharactersSurviveSaving)
 {
     // Pasted texts may hold characters XML cannot carry as they are.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QXmlStreamWriter>
+
 namespace {
 
 std::shared_ptr<TKwdTable> makeTable()
@@ -148,6 +150,30 @@ TEST(PropertyStore, ChangesMarkTheProjectOnlyWhenAValueChanges)
     EXPECT_FALSE(tracker->modified()) << "writing the same value is no change";
     table.Set_TableAdd(!table.Get_TableAdd());
     EXPECT_TRUE(tracker->modified());
+}
+
+TEST(PropertyStore, AValueSetBackToItsDefaultIsAChangeAndIsNoLongerSaved)
+{
+    auto tracker = std::make_shared<TChangeTracker>();
+    TKwdTable table("Orders", "TABLE", tracker);
+    const auto saved = [&table] {
+        QByteArray xml;
+        QXmlStreamWriter writer(&xml);
+        writer.writeStartElement("Table");
+        table.props().writeAttributes(writer);
+        writer.writeEndElement();
+        return QString::fromUtf8(xml);
+    };
+    const bool initial = table.Get_TableAdd();
+    table.Set_TableAdd(!initial);
+    table.Set_RecPerPage(50);
+    EXPECT_TRUE(saved().contains("TableAdd=")) << qPrintable(saved());
+    tracker->markSaved();
+    table.Set_TableAdd(initial);
+    EXPECT_TRUE(tracker->modified());
+    EXPECT_EQ(table.Get_TableAdd(), initial);
+    EXPECT_FALSE(saved().contains("TableAdd=")) << qPrintable(saved());
+    EXPECT_TRUE(saved().contains("RecPerPage=\"50\"")) << "the other values stay";
 }
 
 TEST(PropertyStore, PageCaptionsAreOneDelimitedText)
