@@ -16,6 +16,7 @@
 #include "platform/OdbcInfo.h"
 #include "platform/Shell.h"
 #include "workspace/ConnectionString.h"
+#include "workspace/DatabaseKindNames.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/EDatabaseError.h"
 #include "workspace/dmUniDac.h"
@@ -38,25 +39,9 @@
 
 #include <exception>
 
-const QString TfrmDatabase::AccessType = QStringLiteral("Microsoft Access");
-const QString TfrmDatabase::SqlServerType = QStringLiteral("Microsoft SQL Server");
-const QString TfrmDatabase::MySQLType = QStringLiteral("MySQL");
-const QString TfrmDatabase::PostgreSQLType = QStringLiteral("PostgreSQL");
-const QString TfrmDatabase::OracleType = QStringLiteral("Oracle");
-const QString TfrmDatabase::OdbcType = QStringLiteral("ODBC");
 const QString TfrmDatabase::ConnectionStringType = QStringLiteral("Connection String");
 
 namespace {
-
-bool isSqlServer(const QString& type)
-{
-    return type.contains(TfrmDatabase::SqlServerType, Qt::CaseInsensitive);
-}
-
-bool isServerKind(const QString& type)
-{
-    return isSqlServer(type) || type == TfrmDatabase::MySQLType || type == TfrmDatabase::PostgreSQLType;
-}
 
 bool isEmptyText(const QString& text)
 {
@@ -217,14 +202,14 @@ QStringList TfrmDatabase::DefaultDbTypes()
             types << MainForm->cbDbType->itemText(i);
         return types;
     }
-    QStringList types{AccessType};
+    QStringList types{DatabaseKindName::Access};
     if (!SqlServerProvider.isEmpty())
-        types << SqlServerType;
-    types << MySQLType << PostgreSQLType;
+        types << DatabaseKindName::MSSQL;
+    types << DatabaseKindName::MySQL << DatabaseKindName::PostgreSQL;
     const QString oracleHome = qEnvironmentVariable("ORACLE_HOME");
     if (!oracleHome.isEmpty() && QFileInfo(oracleHome).isDir())
-        types << OracleType;
-    types << OdbcType;
+        types << DatabaseKindName::Oracle;
+    types << DatabaseKindName::ODBC;
     return types;
 }
 
@@ -247,10 +232,10 @@ QString TfrmDatabase::DbTypeText() const
 void TfrmDatabase::ApplyFieldVisibility()
 {
     const QString type = DbTypeText();
-    const bool access = type == AccessType;
-    const bool oracle = type == OracleType;
-    const bool odbc = type == OdbcType;
-    const bool server = isServerKind(type);
+    const bool access = type == DatabaseKindName::Access;
+    const bool oracle = type == DatabaseKindName::Oracle;
+    const bool odbc = type == DatabaseKindName::ODBC;
+    const bool server = DatabaseKindName::IsServer(type);
     setItemVisible(FileOpenEdit, access);
     setItemVisible(edMappath, access);
     setItemVisible(edDSN, odbc);
@@ -261,20 +246,20 @@ void TfrmDatabase::ApplyFieldVisibility()
     setItemVisible(edDbPort, server);
     setItemVisible(cbDbName, server);
     setItemVisible(edOracleServiceName, oracle);
-    setItemVisible(cbSchema, oracle || type == PostgreSQLType || type == SqlServerType);
+    setItemVisible(cbSchema, oracle || type == DatabaseKindName::PostgreSQL || type == DatabaseKindName::MSSQL);
 }
 
 void TfrmDatabase::FocusFirstBox()
 {
     const QString type = DbTypeText();
     QWidget* box = nullptr;
-    if (type == AccessType)
+    if (type == DatabaseKindName::Access)
         box = FileOpenEdit;
-    else if (isServerKind(type))
+    else if (DatabaseKindName::IsServer(type))
         box = cbDbServer;
-    else if (type == OracleType)
+    else if (type == DatabaseKindName::Oracle)
         box = edOracleServiceName;
-    else if (type == OdbcType)
+    else if (type == DatabaseKindName::ODBC)
         box = edDSN;
     else if (type == ConnectionStringType)
         box = edConnStr;
@@ -307,7 +292,7 @@ QString TfrmDatabase::BuildConnStr(bool IncludeDbName) const
     const QString type = DbTypeText();
     const QString port = edDbPort->text().trimmed();
     const bool portGiven = IsInteger(port);
-    if (type == AccessType) {
+    if (type == DatabaseKindName::Access) {
         const QString file = FileOpenEdit->currentText();
         QString text = QFileInfo(file).suffix().compare(QLatin1String("ACCDB"), Qt::CaseInsensitive) == 0
             ? QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=") + file
@@ -316,7 +301,7 @@ QString TfrmDatabase::BuildConnStr(bool IncludeDbName) const
             text += QStringLiteral(";Jet OLEDB:Database Password=") + edPWD->text();
         return text;
     }
-    if (isSqlServer(type)) {
+    if (DatabaseKindName::IsMSSQL(type)) {
         QString text = QStringLiteral("Provider=") + SqlServerProvider
             + QStringLiteral(";Persist Security Info=False;Data Source=") + cbDbServer->currentText().trimmed();
         if (portGiven)
@@ -330,13 +315,13 @@ QString TfrmDatabase::BuildConnStr(bool IncludeDbName) const
             text += QStringLiteral(";Trusted_Connection=Yes");
         return text;
     }
-    if (type == OracleType)
+    if (type == DatabaseKindName::Oracle)
         return QStringLiteral("Provider=OraOLEDB.Oracle;ChunkSize=65535;Data Source=") + edOracleServiceName->text()
             + QStringLiteral(";User Id=") + edUID->text() + QStringLiteral(";Password=") + edPWD->text();
-    if (type == MySQLType || type == PostgreSQLType) {
+    if (type == DatabaseKindName::MySQL || type == DatabaseKindName::PostgreSQL) {
         // ODBC values that hold ";" or braces are enclosed, so a typed value
         // can never add attributes of its own.
-        const bool mysql = type == MySQLType;
+        const bool mysql = type == DatabaseKindName::MySQL;
         QString text = QStringLiteral("Driver={") + (mysql ? MySQLOdbcDriver : PostgreSQLOdbcDriver)
             + QStringLiteral("};Server=") + DatabaseKinds::OdbcValue(cbDbServer->currentText());
         if (portGiven)
@@ -350,7 +335,7 @@ QString TfrmDatabase::BuildConnStr(bool IncludeDbName) const
     }
     if (type == ConnectionStringType)
         return edConnStr->currentText();
-    if (type == OdbcType)
+    if (type == DatabaseKindName::ODBC)
         return QStringLiteral("DSN=") + edDSN->currentText() + QStringLiteral(";UID=")
             + DatabaseKinds::OdbcValue(edUID->text()) + QStringLiteral(";PWD=") + DatabaseKinds::OdbcValue(edPWD->text());
     return QString();
@@ -359,11 +344,11 @@ QString TfrmDatabase::BuildConnStr(bool IncludeDbName) const
 QString TfrmDatabase::GetDatabaseName() const
 {
     const QString type = DbTypeText();
-    if (type == AccessType)
+    if (type == DatabaseKindName::Access)
         return fileNameOf(FileOpenEdit->currentText().trimmed());
-    if (type == OracleType)
+    if (type == DatabaseKindName::Oracle)
         return cbSchema->currentText().trimmed();
-    if (type == OdbcType)
+    if (type == DatabaseKindName::ODBC)
         return edDSN->currentText().trimmed().toUpper();
     if (type == ConnectionStringType)
         return ConnectionString::DatabaseName(edConnStr->currentText()).trimmed();
@@ -378,16 +363,16 @@ void TfrmDatabase::GetConnectionInfo(TConnectionInfo& Info) const
     Info.dbName = GetDatabaseName();
     Info.dbUID = edUID->text();
     Info.dbPWD = edPWD->text();
-    if (isServerKind(type)) {
+    if (DatabaseKindName::IsServer(type)) {
         Info.dbType = type;
         Info.dbHost = cbDbServer->currentText().trimmed();
         Info.dbPort = edDbPort->text().trimmed();
-    } else if (type == OracleType) {
-        Info.dbType = OracleType;
+    } else if (type == DatabaseKindName::Oracle) {
+        Info.dbType = DatabaseKindName::Oracle;
         Info.dbHost = edOracleServiceName->text().trimmed();
-    } else if (type == AccessType) {
+    } else if (type == DatabaseKindName::Access) {
         Info.dbType = QStringLiteral("ACCESS");
-    } else if (type == OdbcType) {
+    } else if (type == DatabaseKindName::ODBC) {
         Info.dbType = QStringLiteral("ODBC");
     } else if (type == ConnectionStringType) {
         Info.dbType = QStringLiteral("CONNECTIONSTRING");
@@ -463,20 +448,20 @@ void TfrmDatabase::RecogniseConnectionString(const QString& connStr)
     const QString provider = c.value(QStringLiteral("Provider"));
     if (!extra && (provider.contains(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive)
                    || provider.contains(QLatin1String("SQLNCLI"), Qt::CaseInsensitive))) {
-        SelectDbType(SqlServerType);
+        SelectDbType(DatabaseKindName::MSSQL);
         FillSqlServerFields(connStr);
         return;
     }
     if (!extra && !MySQLOdbcDriver.isEmpty()
         && c.value(QStringLiteral("Driver")).contains(MySQLOdbcDriver, Qt::CaseInsensitive)
-        && cbDbType->findText(MySQLType) >= 0) {
-        SelectDbType(MySQLType);
+        && cbDbType->findText(DatabaseKindName::MySQL) >= 0) {
+        SelectDbType(DatabaseKindName::MySQL);
         FillMySQLFieldsFromConnStr(connStr);
         return;
     }
     if (!extra && provider.contains(QLatin1String("OraOLEDB"), Qt::CaseInsensitive)
-        && cbDbType->findText(OracleType) >= 0) {
-        SelectDbType(OracleType);
+        && cbDbType->findText(DatabaseKindName::Oracle) >= 0) {
+        SelectDbType(DatabaseKindName::Oracle);
         FillOracleFields(connStr);
         return;
     }
@@ -498,20 +483,20 @@ void TfrmDatabase::SetConnectionInfo(const _KWDLinkDatabasePtr& ADb)
     if (Db) {
         const QString type = Db->Get_DbType();
         const QString connStr = Db->Get_DbConnStr();
-        const bool mysql = type.compare(MySQLType, Qt::CaseInsensitive) == 0;
-        const bool postgres = type.compare(PostgreSQLType, Qt::CaseInsensitive) == 0;
+        const bool mysql = type.compare(DatabaseKindName::MySQL, Qt::CaseInsensitive) == 0;
+        const bool postgres = type.compare(DatabaseKindName::PostgreSQL, Qt::CaseInsensitive) == 0;
         if (type == QLatin1String("ACCESS")) {
-            SelectDbType(AccessType);
+            SelectDbType(DatabaseKindName::Access);
             edMappath->setText(Db->Get_DbPath());
             FileOpenEdit->setEditText(Db->Get_DbPhyPath());
             edPWD->setText(Db->Get_DbPwd());
-        } else if (isSqlServer(type)) {
-            SelectDbType(SqlServerType);
+        } else if (DatabaseKindName::IsMSSQL(type)) {
+            SelectDbType(DatabaseKindName::MSSQL);
             FillSqlServerFields(connStr);
-            if (type.compare(SqlServerType, Qt::CaseInsensitive) == 0)
+            if (type.compare(DatabaseKindName::MSSQL, Qt::CaseInsensitive) == 0)
                 cbSchema->setEditText(Db->Get_DbSchema());
         } else if (mysql || postgres) {
-            SelectDbType(mysql ? MySQLType : PostgreSQLType);
+            SelectDbType(mysql ? DatabaseKindName::MySQL : DatabaseKindName::PostgreSQL);
             if (!Db->Get_DbHost().isEmpty()) {
                 cbDbServer->setEditText(Db->Get_DbHost());
                 edDbPort->setText(Db->Get_DbPort());
@@ -523,13 +508,13 @@ void TfrmDatabase::SetConnectionInfo(const _KWDLinkDatabasePtr& ADb)
             }
             if (postgres)
                 cbSchema->setEditText(Db->Get_DbSchema());
-        } else if (type == OdbcType) {
-            SelectDbType(OdbcType);
+        } else if (type == DatabaseKindName::ODBC) {
+            SelectDbType(DatabaseKindName::ODBC);
             edDSN->setEditText(Db->Get_DbName());
             edUID->setText(Db->Get_DbUid());
             edPWD->setText(Db->Get_DbPwd());
-        } else if (type == OracleType) {
-            SelectDbType(OracleType);
+        } else if (type == DatabaseKindName::Oracle) {
+            SelectDbType(DatabaseKindName::Oracle);
             FillOracleFields(connStr);
         } else if (type == QLatin1String("CONNECTIONSTRING")) {
             RecogniseConnectionString(connStr);
@@ -566,21 +551,21 @@ bool TfrmDatabase::CheckInput(bool CheckDbName)
     if (type.isEmpty())
         return Refuse(QStringLiteral("Please select a database type first."), mtInformation, cbDbType);
     const QString selectFirst = QStringLiteral("Please select a database first.");
-    if (type == AccessType && isEmptyText(FileOpenEdit->currentText()))
+    if (type == DatabaseKindName::Access && isEmptyText(FileOpenEdit->currentText()))
         return Refuse(selectFirst, mtInformation, FileOpenEdit);
-    if (type == OdbcType && isEmptyText(edDSN->currentText()))
+    if (type == DatabaseKindName::ODBC && isEmptyText(edDSN->currentText()))
         return Refuse(selectFirst, mtInformation, edDSN);
     if (type == ConnectionStringType && isEmptyText(edConnStr->currentText()))
         return Refuse(selectFirst, mtInformation, edConnStr);
-    if (type == OracleType && isEmptyText(edOracleServiceName->text()))
+    if (type == DatabaseKindName::Oracle && isEmptyText(edOracleServiceName->text()))
         return Refuse(QStringLiteral("Please enter service name."), mtInformation, edOracleServiceName);
-    if (isServerKind(type) && isEmptyText(cbDbServer->currentText()))
+    if (DatabaseKindName::IsServer(type) && isEmptyText(cbDbServer->currentText()))
         return Refuse(QStringLiteral("Please enter server name or IP."), mtInformation, cbDbServer);
-    if (CheckDbName && isServerKind(type) && isEmptyText(cbDbName->currentText()))
+    if (CheckDbName && DatabaseKindName::IsServer(type) && isEmptyText(cbDbName->currentText()))
         return Refuse(QStringLiteral("Please enter database name."), mtInformation, cbDbName);
-    if (CheckDbName && type == OracleType && isEmptyText(cbSchema->currentText()))
+    if (CheckDbName && type == DatabaseKindName::Oracle && isEmptyText(cbSchema->currentText()))
         return Refuse(QStringLiteral("Please enter schema name."), mtInformation, cbSchema);
-    if (type == AccessType && !QFileInfo::exists(FileOpenEdit->currentText().trimmed())) {
+    if (type == DatabaseKindName::Access && !QFileInfo::exists(FileOpenEdit->currentText().trimmed())) {
         Refuse(QStringLiteral("Access database does not exist."), mtError, FileOpenEdit);
         if (FileOpenEdit->lineEdit())
             FileOpenEdit->lineEdit()->selectAll();
@@ -635,13 +620,13 @@ void TfrmDatabase::cbDbNameDropDown()
     const QString port = edDbPort->text();
     QString kind;
     QString kindPort;
-    if (type == MySQLType)
-        kind = MySQLType, kindPort = portOrDefault(port, "3306");
-    else if (type == PostgreSQLType)
-        kind = PostgreSQLType, kindPort = portOrDefault(port, "5432");
-    else if (type == OracleType)
-        kind = OracleType, kindPort = port.trimmed();
-    else if (type == SqlServerType)
+    if (type == DatabaseKindName::MySQL)
+        kind = DatabaseKindName::MySQL, kindPort = portOrDefault(port, "3306");
+    else if (type == DatabaseKindName::PostgreSQL)
+        kind = DatabaseKindName::PostgreSQL, kindPort = portOrDefault(port, "5432");
+    else if (type == DatabaseKindName::Oracle)
+        kind = DatabaseKindName::Oracle, kindPort = port.trimmed();
+    else if (type == DatabaseKindName::MSSQL)
         kind = QStringLiteral("SQL Server"), kindPort = portOrDefault(port, "1433");
     QString names;
     {
@@ -661,19 +646,19 @@ void TfrmDatabase::cbDbNameDropDown()
 void TfrmDatabase::cbSchemaDropDown()
 {
     const QString type = DbTypeText();
-    if (!CheckInput(type != OracleType))
+    if (!CheckInput(type != DatabaseKindName::Oracle))
         return;
-    if (type == SqlServerType)
+    if (type == DatabaseKindName::MSSQL)
         FillSchemaList(QStringLiteral("SQL Server"), cbDbServer->currentText(), edDbPort->text(),
                        cbDbName->currentText(),
                        QStringLiteral("SELECT name FROM sys.schemas WHERE name NOT IN ('INFORMATION_SCHEMA', 'sys') "
                                       "AND name NOT LIKE 'db__%' ORDER BY name"));
-    else if (type == OracleType)
-        FillSchemaList(OracleType, edOracleServiceName->text(), QString(), QString(),
+    else if (type == DatabaseKindName::Oracle)
+        FillSchemaList(DatabaseKindName::Oracle, edOracleServiceName->text(), QString(), QString(),
                        QStringLiteral("SELECT USERNAME FROM SYS.ALL_USERS WHERE USERNAME NOT IN "
                                       "('SYS','SYSTEM','DBSNMP','OUTLN') ORDER BY 1"));
-    else if (type == PostgreSQLType)
-        FillSchemaList(PostgreSQLType, cbDbServer->currentText(), edDbPort->text(), cbDbName->currentText(),
+    else if (type == DatabaseKindName::PostgreSQL)
+        FillSchemaList(DatabaseKindName::PostgreSQL, cbDbServer->currentText(), edDbPort->text(), cbDbName->currentText(),
                        QStringLiteral("SELECT n.nspname FROM pg_namespace n WHERE n.nspname <> 'information_schema' "
                                       "and n.nspname !~ E'^pg_' ORDER BY n.nspname"));
 }
@@ -749,11 +734,11 @@ QString TfrmDatabase::ModelErrorText() const
 void TfrmDatabase::UpdateHistory()
 {
     const QString type = DbTypeText();
-    if (type == AccessType)
+    if (type == DatabaseKindName::Access)
         addToHistory(MRUList3, FileOpenEdit->currentText().trimmed());
     else if (type == ConnectionStringType)
         addToHistory(MRUList4, ConnectionString::WithoutPasswords(edConnStr->currentText().trimmed()));
-    else if (isServerKind(type))
+    else if (DatabaseKindName::IsServer(type))
         addToHistory(ServerMRUList, cbDbServer->currentText().trimmed());
 }
 

@@ -28,13 +28,8 @@ public:
     explicit TfrmDatabase(QWidget* parent = nullptr);
     ~TfrmDatabase() override;
 
-    // Kind texts of the type list that the rules test.
-    static const QString AccessType;
-    static const QString SqlServerType;
-    static const QString MySQLType;
-    static const QString PostgreSQLType;
-    static const QString OracleType;
-    static const QString OdbcType;
+    // The kind of a free connection string; the other kinds are the Database
+    // page's (DatabaseKindNames.h).
     static const QString ConnectionStringType;
 
     QComboBox* cbDbType = nullptr;

@@ -14,6 +14,7 @@
 #include "workspace/AdoConnection.h"
 #include "workspace/ConnectionString.h"
 #include "workspace/CurrentObject.h"
+#include "workspace/DatabaseKindNames.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/EDatabaseError.h"
 #include "workspace/dmUniDac.h"
@@ -64,7 +65,7 @@ bool keyIs(const QString& key, const char* text)
 QString typeCaption(const QString& key)
 {
     if (keyIs(key, "ACCESS"))
-        return TfrmDatabase::AccessType;
+        return DatabaseKindName::Access;
     if (keyIs(key, "CONNECTIONSTRING"))
         return TfrmDatabase::ConnectionStringType;
     return key;
@@ -437,11 +438,11 @@ QString TfrmLinkTable::GetConnStr() const
     fields.FileName = Db->Get_DbPhyPath();
     fields.PWD = Db->Get_DbPwd();
     if (keyIs(key, "ACCESS")) {
-        fields.DbType = TfrmDatabase::AccessType;
+        fields.DbType = DatabaseKindName::Access;
         return DatabaseKinds::ConnStrOf(fields, true);
     }
-    if (key.contains(TfrmDatabase::SqlServerType, Qt::CaseInsensitive)) {
-        fields.DbType = TfrmDatabase::SqlServerType;
+    if (key.contains(DatabaseKindName::MSSQL, Qt::CaseInsensitive)) {
+        fields.DbType = DatabaseKindName::MSSQL;
         fields.Server = Db->Get_DbHost().trimmed();
         if (fields.Server.isEmpty() && !Db->Get_DbConnStr().isEmpty()) {
             const ConnectionString stored(Db->Get_DbConnStr());
