@@ -1,6 +1,7 @@
 #include "workspace/frmDatabase.h"
 
 #include "app/Globals.h"
+#include "app/MainForm.h"
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"
 #include "model/KWDDatabases.h"
@@ -147,6 +148,28 @@ protected:
     TdmUniDac* previousModule = nullptr;
     QString savedProvider, savedMySQL, savedPostgreSQL;
 };
+
+TEST_F(frmDatabaseTest, TypeListIsTheMainWindowsOwnAndStartsAtItsFirstEntry)
+{
+    SqlServerProvider.clear();
+    TfrmDatabase alone;
+    EXPECT_EQ(alone.cbDbType->findText("Microsoft SQL Server"), -1) << "not offered without a native client";
+    EXPECT_EQ(alone.DbTypeText(), "Microsoft Access");
+
+    auto form = std::make_unique<TMainForm>();
+    MainForm = form.get();
+    form->cbDbType->clear();
+    form->cbDbType->addItems({"MySQL", "Microsoft SQL Server", "ODBC"});
+    TfrmDatabase dialog;
+    MainForm = nullptr;
+    QStringList types;
+    for (int i = 0; i < dialog.cbDbType->count(); ++i)
+        types << dialog.cbDbType->itemText(i);
+    EXPECT_EQ(types, QStringList({"MySQL", "Microsoft SQL Server", "ODBC"}));
+    EXPECT_EQ(dialog.DbTypeText(), "MySQL");
+    EXPECT_FALSE(dialog.edDSN->isVisibleTo(&dialog)) << "the first type's fields are shown";
+    EXPECT_TRUE(dialog.cbDbServer->isVisibleTo(&dialog));
+}
 
 TEST_F(frmDatabaseTest, ConnectionStringOfEveryType)
 {
