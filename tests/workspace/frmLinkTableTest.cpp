@@ -253,8 +253,6 @@ protected:
                              "CREATE TABLE " + items + " (id int PRIMARY KEY)", "CREATE SCHEMA crm",
                              "CREATE TABLE crm.customers (id int PRIMARY KEY, city text)",
                              "CREATE TABLE crm.orders (id int PRIMARY KEY, total numeric(10,2))"});
-        run(TestDatabases::openOdbc("linkSqlite", dsn),
-            {"DROP TABLE IF EXISTS " + items, "CREATE TABLE " + items + " (id INTEGER PRIMARY KEY, label TEXT)"});
         ModelRoot->Connect(database, "PostgreSQL", "", "", false, "", "public", pg.host, QString::number(pg.port),
                            pg.user, pg.password, "", "DIRECT", "", "");
         ASSERT_EQ(error(), "");
@@ -263,8 +261,9 @@ protected:
     }
     void TearDown() override
     {
-        if (!database.isEmpty()) {
+        if (sqliteTable)
             run(TestDatabases::openOdbc("linkSqlite", dsn), {"DROP TABLE IF EXISTS " + items});
+        if (!database.isEmpty()) {
             QSqlDatabase admin = TestDatabases::openPostgres("linkAdmin");
             QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)");
             admin.close();
@@ -272,9 +271,12 @@ protected:
         }
         LinkTableDialog::TearDown();
     }
-    bool serversMissing()
+    // The shared SQLite data source gets a table of the project's item name.
+    void createSqliteTable()
     {
-        return !pg.isSet() || dsn.isEmpty();
+        sqliteTable = true;
+        run(TestDatabases::openOdbc("linkSqlite", dsn),
+            {"DROP TABLE IF EXISTS " + items, "CREATE TABLE " + items + " (id INTEGER PRIMARY KEY, label TEXT)"});
     }
     QSqlDatabase pgConnection()
     {
@@ -333,6 +335,7 @@ protected:
     QString dsn;
     QString database;
     QString items;
+    bool sqliteTable = false;
 };
 
 #define REQUIRE_SERVERS()                                                                          \
@@ -348,6 +351,7 @@ protected:
 TEST_F(LinkedServers, AddPostgreSQLAndSQLiteDatabasesAndLinkTablesWithClashingNames)
 {
     REQUIRE_SERVERS();
+    createSqliteTable();
     TfrmLinkTable dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
