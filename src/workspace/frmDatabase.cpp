@@ -90,7 +90,7 @@ TfrmDatabase::TfrmDatabase(QWidget* parent)
     setObjectName(QStringLiteral("frmDatabase"));
     setWindowTitle(QStringLiteral("Database Connection"));
     buildFields();
-    resize(544, 372);
+    setFixedSize(ScaleDpi(544), ScaleDpi(372));
     SetDbTypes(DefaultDbTypes());
 }
 
@@ -531,7 +531,7 @@ void TfrmDatabase::SetSynchronizeMode()
 {
     QPushButton* ok = DlgBtns->button(QDialogButtonBox::Ok);
     ok->setText(QStringLiteral("Synchronize"));
-    ok->setMinimumWidth(100);
+    ok->setMinimumWidth(ScaleDpi(100));
     cbDbName->setEnabled(false);
 }
 

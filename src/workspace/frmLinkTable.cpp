@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/ImageLists.h"
+#include "app/MainHelpers.h"
 #include "app/MainForm.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
@@ -120,7 +121,7 @@ TfrmLinkTable::TfrmLinkTable(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmLinkTable"));
     setWindowTitle(QStringLiteral("Add Linked Tables"));
     buildControls();
-    resize(694, 422);
+    setFixedSize(ScaleDpi(694), ScaleDpi(422));
 }
 
 TfrmLinkTable::~TfrmLinkTable() = default;
@@ -135,7 +136,7 @@ void TfrmLinkTable::buildControls()
     DatabaseBar->addWidget(new QLabel(QStringLiteral("Database "), DatabaseBar));
     edDatabase = new QComboBox(DatabaseBar);
     edDatabase->setObjectName(QStringLiteral("edDatabase"));
-    edDatabase->setFixedWidth(400);
+    edDatabase->setFixedWidth(ScaleDpi(400));
     DatabaseBar->addWidget(edDatabase);
     btnAddDb = DatabaseBar->addAction(QStringLiteral("Add database"));
     btnRemoveDb = DatabaseBar->addAction(QStringLiteral("Remove database"));
