@@ -288,7 +288,9 @@ void TMainForm::buildTimers()
 
 QAction* TMainForm::barButton(const QString& name) const
 {
-    return m_barButtons.value(name);
+    // Commands that features add to the menus are found by their object name.
+    QAction* button = m_barButtons.value(name);
+    return button ? button : findChild<QAction*>(name);
 }
 
 QToolBar* TMainForm::toolBar(const QString& name) const
@@ -529,6 +531,7 @@ void TMainForm::FormShow()
     TabDatabaseShow();
     if (TabDatabase->isVisible())
         TabDatabase->setFocus();
+    PageControl1Change();
     const QString project = CommandLineProject(QCoreApplication::arguments().mid(1));
     if (!project.isEmpty() && ModelRoot)
         OpenProjFile(project, true);

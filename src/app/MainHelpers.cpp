@@ -1,5 +1,6 @@
 #include "app/MainHelpers.h"
 
+#include "platform/OdbcDataSources.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -10,8 +11,6 @@
 #include <QScreen>
 #include <QTemporaryFile>
 
-#include <odbcinst.h>
-
 #include <cmath>
 
 EFOpenError::EFOpenError(const QString& fileName)
@@ -21,17 +20,6 @@ EFOpenError::EFOpenError(const QString& fileName)
 }
 
 namespace {
-// unixODBC keeps what Windows keeps under these registry keys in ini files.
-struct OdbcKey
-{
-    const char* prefix;
-    const char* file;
-};
-const OdbcKey OdbcKeys[] = {
-    {"SOFTWARE\\ODBC\\ODBC.INI\\", "odbc.ini"},
-    {"SOFTWARE\\ODBC\\ODBCINST.INI\\", "odbcinst.ini"},
-};
-
 QString skipLeadingBlanks(const QString& s)
 {
     int i = 0;
@@ -43,21 +31,20 @@ QString skipLeadingBlanks(const QString& s)
 
 void ReadLocalMachineString(const QString& Key, const QString& Name, QString& Value)
 {
+    // unixODBC keeps what Windows keeps under these registry keys in ini
+    // files, read afresh each time (the driver manager caches their paths).
+    static const QString DataSources = QStringLiteral("SOFTWARE\\ODBC\\ODBC.INI\\");
+    static const QString Drivers = QStringLiteral("SOFTWARE\\ODBC\\ODBCINST.INI\\");
     Value.clear();
     QString key = Key;
     key.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    for (const OdbcKey& odbc : OdbcKeys) {
-        const QString prefix = QString::fromLatin1(odbc.prefix);
-        if (!key.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        const QByteArray section = key.mid(prefix.size()).toUtf8();
-        const QByteArray entry = Name.toUtf8();
-        char buffer[4096] = {};
-        const int length = SQLGetPrivateProfileString(section.constData(), entry.constData(), "", buffer,
-                                                      sizeof buffer, odbc.file);
-        if (length > 0)
-            Value = QString::fromUtf8(buffer, length).trimmed();
-        return;
+    if (key.startsWith(Drivers, Qt::CaseInsensitive)) {
+        Value = OdbcDataSources::iniValue(OdbcDataSources::driversIniFile(), key.mid(Drivers.size()), Name);
+    } else if (key.startsWith(DataSources, Qt::CaseInsensitive)) {
+        const QString section = key.mid(DataSources.size());
+        Value = OdbcDataSources::iniValue(OdbcDataSources::userIniFile(), section, Name);
+        if (Value.isEmpty())
+            Value = OdbcDataSources::iniValue(OdbcDataSources::systemIniFile(), section, Name);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/OdbcDataSources.h"
 
+#include <QFile>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -77,4 +79,29 @@ QString OdbcDataSources::userIniFile()
 {
     const QString configured = qEnvironmentVariable("ODBCINI");
     return configured.isEmpty() ? QDir::homePath() + QStringLiteral("/.odbc.ini") : configured;
+}
+
+QString OdbcDataSources::driversIniFile()
+{
+    const QString folder = qEnvironmentVariable("ODBCSYSINI");
+    return (folder.isEmpty() ? QStringLiteral("/etc") : folder) + QStringLiteral("/odbcinst.ini");
+}
+
+QString OdbcDataSources::iniValue(const QString& file, const QString& section, const QString& key)
+{
+    QFile ini(file);
+    if (!ini.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    bool inSection = false;
+    while (!ini.atEnd()) {
+        const QString line = QString::fromUtf8(ini.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (inSection && equals > 0 && line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(equals + 1).trimmed();
+    }
+    return QString();
 }

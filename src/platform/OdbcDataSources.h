@@ -15,4 +15,9 @@ public:
     static QString systemIniFile();
     // The user's own data source file: ODBCINI when set, else ~/.odbc.ini.
     static QString userIniFile();
+    // The driver list (odbcinst.ini) of the same setup.
+    static QString driversIniFile();
+    // Value Key of [Section] in an ODBC ini file (names compared ignoring
+    // case, blanks around "=" trimmed); empty when absent or unreadable.
+    static QString iniValue(const QString& file, const QString& section, const QString& key);
 };
