@@ -23,6 +23,7 @@
 #include "kwd/SchemaReader.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -108,6 +110,14 @@ QStringList catalogueTableNames(const QSqlDatabase& db, const QString& schema)
     return names;
 }
 
+// The main window's picture, or the style's own where the program draws none:
+// the three buttons must fit beside the wide combo.
+QIcon barImage(int index, QStyle::StandardPixmap fallback)
+{
+    const QIcon icon = ImageLists::mainImage(index);
+    return icon.isNull() ? QApplication::style()->standardIcon(fallback) : icon;
+}
+
 QStringList sortedNames(QStringList names)
 {
     names.sort(Qt::CaseInsensitive);
@@ -141,9 +151,9 @@ void TfrmLinkTable::buildControls()
     btnAddDb = DatabaseBar->addAction(QStringLiteral("Add database"));
     btnRemoveDb = DatabaseBar->addAction(QStringLiteral("Remove database"));
     btnSyncDb = DatabaseBar->addAction(QStringLiteral("Synchronize database"));
-    btnAddDb->setIcon(ImageLists::mainImage(3));
-    btnRemoveDb->setIcon(ImageLists::mainImage(123));
-    btnSyncDb->setIcon(ImageLists::mainImage(64));
+    btnAddDb->setIcon(barImage(3, QStyle::SP_FileDialogNewFolder));
+    btnRemoveDb->setIcon(barImage(123, QStyle::SP_TrashIcon));
+    btnSyncDb->setIcon(barImage(64, QStyle::SP_BrowserReload));
     for (QAction* button : {btnAddDb, btnRemoveDb, btnSyncDb})
         button->setToolTip(button->text());
     btnRemoveDb->setEnabled(false);
