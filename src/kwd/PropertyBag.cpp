@@ -114,8 +114,9 @@ bool sameTyped(const QVariant& a, const QVariant& b)
 } // namespace
 
 TPropertyBag::TPropertyBag(const TPropertyTable& table, std::shared_ptr<TChangeTracker> tracker)
-    : m_table(&table), m_tracker(std::move(tracker))
+    : m_table(&table), m_tracker(std::move(tracker)), m_slots(size_t(table.size()), 0)
 {
+    Q_ASSERT(table.size() < std::numeric_limits<quint16>::max());
 }
 
 bool TPropertyBag::sameValue(const QVariant& a, const QVariant& b)
@@ -140,33 +141,35 @@ bool TPropertyBag::sameValue(const QVariant& a, const QVariant& b)
     }
 }
 
-std::vector<TPropertyBag::Entry>::const_iterator TPropertyBag::entryOf(int index) const
-{
-    const auto it = std::lower_bound(m_values.begin(), m_values.end(), index,
-                                     [](const Entry& entry, int wanted) { return entry.index < wanted; });
-    return it != m_values.end() && it->index == index ? it : m_values.end();
-}
-
 const QVariant& TPropertyBag::at(int index) const
 {
-    const auto it = entryOf(index);
-    return it != m_values.end() ? it->value : m_table->at(index).defaultValue;
+    const quint16 slot = m_slots[size_t(index)];
+    return slot ? m_values[slot - 1u].value : m_table->at(index).defaultValue;
 }
 
 bool TPropertyBag::store(int index, QVariant value)
 {
-    auto it = std::lower_bound(m_values.begin(), m_values.end(), index,
-                               [](const Entry& entry, int wanted) { return entry.index < wanted; });
-    const bool present = it != m_values.end() && it->index == index;
-    const QVariant& current = present ? it->value : m_table->at(index).defaultValue;
-    if (sameValue(current, value))
+    quint16& slot = m_slots[size_t(index)];
+    const QVariant& defaultValue = m_table->at(index).defaultValue;
+    if (sameValue(slot ? m_values[slot - 1u].value : defaultValue, value))
         return false;
-    if (sameValue(m_table->at(index).defaultValue, value))
-        m_values.erase(it);
-    else if (present)
-        it->value = std::move(value);
-    else
-        m_values.insert(it, Entry{index, std::move(value)});
+    if (!sameValue(defaultValue, value)) {
+        if (slot) {
+            m_values[slot - 1u].value = std::move(value);
+        } else {
+            m_values.push_back(Entry{index, std::move(value)});
+            slot = quint16(m_values.size());
+        }
+        return true;
+    }
+    // Back at its default: the last value takes the freed place.
+    const size_t position = slot - 1u;
+    if (position + 1 != m_values.size()) {
+        m_values[position] = std::move(m_values.back());
+        m_slots[size_t(m_values[position].index)] = quint16(position + 1);
+    }
+    m_values.pop_back();
+    slot = 0;
     return true;
 }
 
@@ -255,12 +258,12 @@ void TPropertyBag::copySettingsFrom(const TPropertyBag& source, const QStringLis
 
 void TPropertyBag::writeAttributes(QXmlStreamWriter& writer) const
 {
-    // Only values that differ from their defaults are stored, so all of them are written.
-    for (const Entry& entry : m_values) {
-        const TPropertyDef& def = m_table->at(entry.index);
-        if (def.transient)
+    // Only values that differ from their defaults are stored; all of them are written, in row order.
+    for (int index = 0; index < m_table->size(); ++index) {
+        const TPropertyDef& def = m_table->at(index);
+        if (!m_slots[size_t(index)] || def.transient)
             continue;
-        const QVariant& current = entry.value;
+        const QVariant& current = m_values[m_slots[size_t(index)] - 1u].value;
         writer.writeAttribute(def.name, current.isNull() && def.nullable ? QString() : XmlSafeText(valueToText(current)));
     }
 }

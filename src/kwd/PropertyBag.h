@@ -62,10 +62,10 @@ private:
     int requireIndex(const QString& keyOrName) const;
     // Stores a converted value; false when the row already held it.
     bool store(int index, QVariant value);
-    std::vector<Entry>::const_iterator entryOf(int index) const;
 
     const TPropertyTable* m_table;
     std::shared_ptr<TChangeTracker> m_tracker;
-    std::vector<Entry> m_values; // rows that differ from their default, by row index
+    std::vector<Entry> m_values;  // rows that differ from their default, in no particular order
+    std::vector<quint16> m_slots; // per row: 1 + its place in m_values, 0 while at its default
     std::function<void(int)> m_onChanged;
 };
