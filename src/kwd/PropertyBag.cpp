@@ -264,7 +264,7 @@ void TPropertyBag::writeAttributes(QXmlStreamWriter& writer) const
         if (!m_slots[size_t(index)] || def.transient)
             continue;
         const QVariant& current = m_values[m_slots[size_t(index)] - 1u].value;
-        writer.writeAttribute(def.name, current.isNull() && def.nullable ? QString() : XmlSafeText(valueToText(current)));
+        writer.writeAttribute(def.name, def.nullable && current.isNull() ? QString() : XmlSafeText(valueToText(current)));
     }
 }
 
