@@ -124,7 +124,7 @@ public:
     bool read(QString& error)
     {
         if (!m_reader.readNextStartElement())
-            return fail(error);
+            return readWithoutError(error);
         if (m_reader.name() != RootElement) {
             error = QStringLiteral("the file is not a project file (its root element is <%1>).").arg(m_reader.name());
             return false;
@@ -132,11 +132,12 @@ public:
         readRoot();
         while (!m_reader.atEnd())
             m_reader.readNext(); // what follows the root must still be well-formed
-        return fail(error);
+        return readWithoutError(error);
     }
 
 private:
-    bool fail(QString& error) const
+    // True when the reader met no error; otherwise false with where and what it was.
+    bool readWithoutError(QString& error) const
     {
         if (!m_reader.hasError())
             return true;

@@ -6,7 +6,6 @@
 #include <QXmlStreamAttributes>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
 #include <limits>
 
 namespace {
