@@ -1,7 +1,5 @@
 #include "workspace/DatabasePage.h"
 
-#include "workspace/ConnectionString.h"
-
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/MainHelpers.h"
@@ -174,11 +172,20 @@ void valuesOfOracle(const QString& connStr, const QString& schema, TDatabasePage
     values.Schema = schema;
 }
 
+bool hasExtraOptions(const QString& connStr)
+{
+    for (const char* key : {"charset", "OSAuthent", "Integrated Security", "Packet Size", "MarsConn", "Encrypt",
+                            "AttachDbFilename", "Failover Partner", "Network Library"})
+        if (!DatabasePage::ConnStrValue(connStr, QLatin1String(key)).isEmpty())
+            return true;
+    return false;
+}
+
 // A free connection string of a kind the page can show; false when none fits.
 bool valuesOfFreeConnString(const QString& connStr, const QString& schema, const QStringList& kinds,
                             TDatabasePageValues& values)
 {
-    if (ConnectionString::HasExtraKeys(connStr))
+    if (hasExtraOptions(connStr))
         return false;
     const QString provider = DatabasePage::ConnStrValue(connStr, QStringLiteral("Provider"));
     const QString driver = DatabasePage::ConnStrValue(connStr, QStringLiteral("Driver"));
@@ -287,7 +294,14 @@ QString DatabasePage::DisplayNameOf(const TDatabasePageValues& Page)
 
 QString DatabasePage::ConnStrValue(const QString& ConnStr, const QString& Key)
 {
-    return ConnectionString::Value(ConnStr, Key);
+    const QString text = QLatin1Char(';') + ConnStr;
+    const QString needle = QLatin1Char(';') + Key + QLatin1Char('=');
+    const int at = text.indexOf(needle, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    const int start = at + needle.size();
+    const int end = text.indexOf(QLatin1Char(';'), start);
+    return end < 0 ? text.mid(start) : text.mid(start, end - start);
 }
 
 bool DatabasePage::ValuesOfStoredDatabase(const QString& TypeKey, const QString& ConnStr, const QString& DbName,
