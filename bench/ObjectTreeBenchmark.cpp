@@ -5,13 +5,13 @@
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
-#include "kwd/CoKWD.h"
 #include "model/KWD.h"
 #include "platform/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -19,62 +19,40 @@
 
 namespace {
 
-// A database of `tables` tables with `fields` fields each, the first the key.
-class GeneratedDatabase : public TSchemaSource
+// A project file of `objects` objects of every kind (mostly tables) with
+// `fields` fields each, the first the key.
+QString projectFile(const QTemporaryDir& folder, int objects, int fields)
 {
-public:
-    GeneratedDatabase(int tables, int fields) : m_tables(tables), m_fields(fields) {}
+    QString fieldElements;
+    for (int f = 0; f < fields; ++f)
+        fieldElements += QStringLiteral("<Field FieldName=\"Field%1\" FieldSupported=\"True\"%2/>")
+                             .arg(f)
+                             .arg(f == 0 ? QStringLiteral(" FieldPrimaryKey=\"True\"") : QString());
+    // One in ten objects is not a table, spread over the other kinds.
+    const QStringList otherKinds = {QStringLiteral("TableType=\"VIEW\""), QStringLiteral("TableType=\"CUSTOMVIEW\""),
+                                    QStringLiteral("TableType=\"REPORT\""),
+                                    QStringLiteral("TableType=\"REPORT\" ReportType=\"custom\""),
+                                    QStringLiteral("TableType=\"LINKTABLE\"")};
+    QString tables;
+    for (int t = 0; t < objects; ++t) {
+        const QString kind = t % 10 == 9 ? otherKinds.at((t / 10) % otherKinds.size()) : QStringLiteral("TableType=\"TABLE\"");
+        tables += QStringLiteral("<Table TableName=\"Object%1\" %2 Loaded=\"True\">%3</Table>").arg(t).arg(kind, fieldElements);
+    }
+    const QString path = folder.filePath(QStringLiteral("bench.vxp"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("<VexlonProject><Project ProjectName=\"bench\"/><Database DbType=\"ODBC\" DbName=\"bench\">"
+                              "%1</Database></VexlonProject>")
+                   .arg(tables)
+                   .toUtf8());
+    return path;
+}
 
-    bool readSchema(const TSchemaConnection&, TSchemaInfo& schema, QString&) override
-    {
-        for (int t = 0; t < m_tables; ++t)
-            schema.objects << object(QStringLiteral("Table%1").arg(t, 4, 10, QLatin1Char('0')));
-        return true;
-    }
-    bool readObject(const TSchemaConnection&, const QString& name, TSchemaObject& result, QString&) override
-    {
-        result = object(name);
-        return true;
-    }
-    bool readQuery(const TSchemaConnection&, const QString&, TSchemaObject& result, QString&) override
-    {
-        result = object(QStringLiteral("Query"));
-        return true;
-    }
-    bool listDatabases(const TSchemaConnection&, QStringList&, QString&) override { return true; }
-
-private:
-    TSchemaObject object(const QString& name) const
-    {
-        TSchemaObject o;
-        o.name = name;
-        o.type = QStringLiteral("TABLE");
-        for (int f = 0; f < m_fields; ++f) {
-            TSchemaField field;
-            field.name = QStringLiteral("Field%1").arg(f);
-            field.dataType = f == 0 ? 3 : 202;
-            field.primaryKey = f == 0;
-            field.attributes = 4;
-            o.fields << field;
-        }
-        return o;
-    }
-    int m_tables;
-    int m_fields;
-};
-
-std::unique_ptr<TMainForm> connectedWindow(int tables, int fields)
+std::unique_ptr<TMainForm> openedWindow(int objects, int fields)
 {
-    TMainForm::setModelFactory([tables, fields] {
-        return CreateCoKWD([tables, fields]() -> std::unique_ptr<TSchemaSource> {
-            return std::make_unique<GeneratedDatabase>(tables, fields);
-        });
-    });
     auto form = std::make_unique<TMainForm>();
-    TMainForm::setModelFactory({});
-    ModelRoot->NewProject(QStringLiteral("bench"));
-    ModelRoot->Connect(QStringLiteral("db"), QStringLiteral("PostgreSQL"), {}, {}, false, {}, {}, {}, {}, {}, {}, {},
-                       {}, {}, {});
+    QTemporaryDir folder;
+    ModelRoot->OpenProject(projectFile(folder, objects, fields), false);
     ModelProject = ModelRoot->Get_Project();
     ProjectName = QStringLiteral("bench");
     return form;
@@ -82,7 +60,7 @@ std::unique_ptr<TMainForm> connectedWindow(int tables, int fields)
 
 void BM_BrowseData(benchmark::State& state)
 {
-    const auto form = connectedWindow(int(state.range(0)), int(state.range(1)));
+    const auto form = openedWindow(int(state.range(0)), int(state.range(1)));
     for (auto _ : state)
         form->BrowseData();
     state.counters["nodes"] = double(ObjectNames->count());
