@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -230,6 +231,35 @@ TEST_F(CurrentObjectTest, UnloadedTableIsLoadedFirstAndAFailedLoadChangesNothing
     QTreeWidgetItem* node = objectNode("Tables", "later");
     ASSERT_EQ(node->childCount(), 2);
     EXPECT_EQ(node->child(0)->text(0), "id");
+}
+
+TEST_F(CurrentObjectTest, ClickingTheSelectedNodeBringsItsPagesBack)
+{
+    QTreeWidgetItem* orders = objectNode("Tables", "orders");
+    select(orders);
+    QCoreApplication::processEvents();
+    form->pcMain->setCurrentWidget(form->tsSettings);
+    const QRect text = tree()->visualItemRect(orders);
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, QPoint(text.right() - 2, text.center().y()));
+    EXPECT_EQ(form->pcMain->currentWidget(), form->tsGrids);
+    EXPECT_EQ(currentTableName(), "orders");
+}
+
+TEST_F(CurrentObjectTest, SynchronisedObjectIsRefreshedWithoutLoading)
+{
+    const QString later = "<Table TableName=\"later\" TableType=\"TABLE\"/>";
+    project.open(*form, ShopDatabase, TreeTestProject::table("first", "TABLE") + later,
+                 "LoadTablesDynamically=\"True\"");
+    QTreeWidgetItem* node = objectNode("Tables", "later");
+    {
+        const QSignalBlocker quiet(tree());
+        tree()->setCurrentItem(node);
+    }
+    form->SetTreeView1Tag(2);
+    form->TreeView1Change(node);
+    EXPECT_FALSE(object("later")->Get_Loaded());
+    EXPECT_EQ(form->TreeView1Tag(), 0);
+    EXPECT_EQ(currentTableName(), "later");
 }
 
 TEST_F(CurrentObjectTest, CheckBoxImageSwitchesGenerateAndKeepsTheCurrentObject)
