@@ -12,6 +12,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCursor>
 #include <QLabel>
@@ -179,6 +180,10 @@ void CurrentObject::setupTreeEvents(ObjectTreeDelegate* delegate)
     m_treeDelegate = delegate;
     delegate->setEnabledTest([this](QTreeWidgetItem* node) { return TreeView1CustomDrawItem(node); });
     new ObjectTreeEvents(mainForm, mainForm->TreeView1);
+    // Whoever removes nodes (a rebuild, a removed database) takes the hot one along.
+    QAbstractItemModel* nodes = mainForm->TreeView1->model();
+    QObject::connect(nodes, &QAbstractItemModel::modelAboutToBeReset, mainForm, [this] { ForgetHotNode(); });
+    QObject::connect(nodes, &QAbstractItemModel::rowsAboutToBeRemoved, mainForm, [this] { ForgetHotNode(); });
     mainForm->Timer2->setInterval(50);
     mainForm->Timer2->setSingleShot(true);
     QObject::connect(mainForm->Timer2, &QTimer::timeout, mainForm, [this] { Timer2Timer(); });

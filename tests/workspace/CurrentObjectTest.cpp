@@ -295,6 +295,12 @@ TEST_F(CurrentObjectTest, CheckBoxImageLightsUpUnderTheMouseOnlyWithThemes)
     EXPECT_EQ(ObjectTree::NodeStateImage(orders), 4);
     form->ClearTree();
     EXPECT_EQ(form->HotNode(), nullptr);
+    // Nodes removed by other features do not stay hot either.
+    form->BrowseData();
+    form->TreeView1MouseMove(stateImageCentre(objectNode("Tables", "orders")));
+    ASSERT_NE(form->HotNode(), nullptr);
+    tree()->clear();
+    EXPECT_EQ(form->HotNode(), nullptr);
 
     form->BrowseData();
     form->TreeHotTracking = false;
