@@ -109,6 +109,7 @@ void TMainForm::buildFrame()
     setupDatabasePage(TabDatabase);
     setupCodePage(TabEvents);
     setupThemePage(TabTheme);
+    connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     FieldGridPopupMenu = new QMenu(this);
     FieldGridPopupMenu->setObjectName(QStringLiteral("FieldGridPopupMenu"));
     FieldGridMultiSelectPopupMenu = new QMenu(this);

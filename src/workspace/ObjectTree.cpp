@@ -5,14 +5,17 @@
 #include "app/MainForm.h"
 #include "model/KWD.h"
 #include "platform/Grid.h"
+#include "platform/GridModel.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/HourglassCursor.h"
 #include "workspace/ConnectionString.h"
+#include "workspace/LinkTables.h"
 #include "workspace/ObjectTreeDelegate.h"
 
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
@@ -462,4 +465,26 @@ int GetGridRowIndex(Grid* TreeList, const QString& Text)
 bool IsPrimaryKeyField(const _KWDFieldPtr& Field)
 {
     return Field->Get_FieldPrimaryKey();
+}
+
+void ObjectTree::dxBarBtnAddLinkTableClick()
+{
+    TMainForm* mainForm = form();
+    const QStringList added = LinkTables::ShowLinkTables(mainForm);
+    if (added.isEmpty() || !ModelProject)
+        return;
+    const _KWDDatabasePtr database = ModelProject->Get_Database();
+    if (!database)
+        return;
+    for (const QString& name : added) {
+        if (const _KWDTablePtr table = database->Get_Table(QVariant(name)))
+            AddTableNode(table);
+    }
+    mainForm->RenumberTables();
+    const QString group = GroupCaptionOf(6);
+    if (QTreeWidgetItem* groupNode = FindTreeNode(mainForm->TreeView1, mainForm->TreeView1->topLevelItem(0), group, false))
+        FindTreeNode(mainForm->TreeView1, groupNode, added.constLast(), true);
+    if (GridRow* groupRow = mainForm->FindTableGroupRow(group))
+        mainForm->TableGrid->view()->expand(mainForm->TableGrid->model()->indexOf(groupRow));
+    mainForm->UpdateGroupRows();
 }

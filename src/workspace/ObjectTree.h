@@ -54,6 +54,9 @@ public:
     void BrowseData();
     void ClearTree();
     void AddTableNode(const _KWDTablePtr& Table);
+    // "Add Lin&ked Tables": the linked tables dialog, then every added table
+    // into the tree and the Tables grid; the last one is selected.
+    void dxBarBtnAddLinkTableClick();
     // Refreshes the object's field nodes and state image (when Node is given)
     // and its grid row (when Row is given; nothing without a row).
     void UpdateTableNode(const _KWDTablePtr& Table, QTreeWidgetItem* Node, GridRow* Row);

@@ -2,6 +2,7 @@
 
 #include "StoredLinkDatabase.h"
 #include "app/Globals.h"
+#include "app/MainForm.h"
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
@@ -549,3 +550,37 @@ TEST_F(LinkedServers, RemovingIsRefusedWhileLinkedTablesUseTheDatabase)
 }
 
 } // namespace
+
+TEST_F(LinkedServers, AddLinkedTablesCommandPutsTheTablesIntoTheTree)
+{
+    REQUIRE_SERVERS();
+    addPostgreSQLLink("crm");
+    ASSERT_EQ(error(), "");
+    const _KWDPtr model = ModelRoot;
+    TMainForm::setModelFactory([model] { return model; });
+    ProjectName = "links";
+    auto form = std::make_unique<TMainForm>();
+    form->BrowseData();
+
+    ModalAnswerer answerer(20000);
+    answerer.answer([](QWidget* w) {
+        auto* dialog = qobject_cast<TfrmLinkTable*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->edDatabase->setCurrentIndex(0);
+        tick(*dialog, "orders");
+        dialog->DlgBtns->button(QDialogButtonBox::Ok)->click();
+    });
+    form->barButton("dxBarBtnAddLinkTable")->trigger();
+    ASSERT_EQ(answerer.answered(), 1);
+
+    QTreeWidgetItem* group = FindTreeNode(form->TreeView1, form->TreeView1->topLevelItem(0), "Linked Tables", false);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->childCount(), 1);
+    EXPECT_EQ(group->child(0)->text(0), "orders");
+    EXPECT_EQ(form->TreeView1->currentItem(), group->child(0));
+    EXPECT_NE(form->FindTableRow("orders"), nullptr);
+
+    form.reset();
+    TMainForm::setModelFactory({});
+    ProjectName.clear();
+}
