@@ -95,6 +95,7 @@ TMainForm::~TMainForm()
 void TMainForm::buildFrame()
 {
     setDockNestingEnabled(true);
+    resize(1200, 800);
     buildPages();
     buildMenus();
     buildBars();
@@ -343,8 +344,9 @@ void TMainForm::FormCreate()
     createModel();
     loadStartupDataFiles();
     FillDatabaseTypes();
+    // Bars whose commands arrive with later features stay hidden while empty.
     for (QToolBar* bar : std::as_const(m_bars))
-        bar->setVisible(true);
+        bar->setVisible(!bar->actions().isEmpty());
     // The template update check at start-up arrives with template updates.
 }
 

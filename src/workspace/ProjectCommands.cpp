@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QUuid>
 
 #include <memory>
@@ -248,8 +249,11 @@ void ProjectCommands::OpenProjFile(const QString& AFileName, bool Sync)
         mainForm->pcMain->setCurrentWidget(mainForm->tsSettings);
         mainForm->PageControl2->setCurrentWidget(mainForm->TabDatabase);
         mainForm->TabDatabaseShow();
-        if (ModelRoot->Get_DatabaseCount() > 0)
+        if (ModelRoot->Get_DatabaseCount() > 0) {
             mainForm->BrowseData();
+            if (QTreeWidgetItem* first = mainForm->TreeView1->topLevelItem(0))
+                mainForm->TreeView1->setCurrentItem(first);
+        }
         ProjectFileName = AFileName;
         UpdateCaption();
         FileSaveItem->setEnabled(true);

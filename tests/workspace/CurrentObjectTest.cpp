@@ -379,7 +379,7 @@ TEST_F(CurrentObjectTest, FindTableNodeLooksUnderTheObjectsOwnGroup)
             EXPECT_EQ(node, nullptr) << c.name;
     }
     EXPECT_EQ(form->FindTableNode(nullptr, true), nullptr);
-    EXPECT_EQ(tree()->currentItem(), nullptr);
+    EXPECT_EQ(tree()->currentItem(), tree()->topLevelItem(0)) << "only the open selected a node";
     QTreeWidgetItem* readme = form->FindTableNode(object("readme"), true);
     EXPECT_EQ(readme, objectNode("Custom Files", "readme"));
     EXPECT_EQ(tree()->currentItem(), readme);

@@ -62,7 +62,7 @@ TEST_F(ObjectTreeTest, EveryKindGetsItsGroupImageAndCheckMark)
     ASSERT_EQ(tree()->topLevelItemCount(), 1);
     EXPECT_EQ(databaseNode()->text(0), "shop");
     EXPECT_EQ(ObjectTree::NodeImage(databaseNode()), 4);
-    EXPECT_EQ(tree()->currentItem(), nullptr);
+    EXPECT_EQ(tree()->currentItem(), databaseNode()) << "opening selects the first node";
 
     const struct
     {
@@ -204,9 +204,9 @@ TEST_F(ObjectTreeTest, LookupsIgnoreCaseAndCountRowsInDisplayOrder)
     QTreeWidgetItem* found = FindTreeNode(tree(), group("Tables"), "ORDERS", false);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->text(0), "orders");
-    EXPECT_EQ(tree()->currentItem(), nullptr);
+    EXPECT_EQ(tree()->currentItem(), databaseNode()) << "a look-up without Select leaves the selection";
     EXPECT_EQ(FindTreeNode(tree(), group("Tables"), "nothing", true), nullptr);
-    EXPECT_EQ(tree()->currentItem(), nullptr);
+    EXPECT_EQ(tree()->currentItem(), databaseNode());
     EXPECT_EQ(FindTreeNode(tree(), group("Tables"), "Customers", true), objectNode("Tables", "customers"));
     EXPECT_EQ(tree()->currentItem(), objectNode("Tables", "customers"));
 
