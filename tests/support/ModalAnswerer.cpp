@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -56,6 +59,22 @@ void ModalAnswerer::done(int result)
     });
 }
 
+void ModalAnswerer::chooseFile(const QString& path)
+{
+    answer([this, path](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr) << "a file dialog, not \"" << dialog->windowTitle().toStdString() << '"';
+        m_lastFolder = files->directory().absolutePath();
+        // selectFile() leaves a focused name box alone, so whether it takes
+        // depends on timing; typing the name always does.
+        files->setDirectory(QFileInfo(path).absolutePath());
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QFileInfo(path).fileName());
+        static_cast<QDialog*>(files)->accept();
+    });
+}
+
 QAbstractButton* ModalAnswerer::findButton(QWidget* dialog, const QString& text)
 {
     const QString wanted = plain(text);
@@ -68,11 +87,22 @@ QAbstractButton* ModalAnswerer::findButton(QWidget* dialog, const QString& text)
 
 void ModalAnswerer::poll()
 {
+    QWidget* modal = QApplication::activeModalWidget();
     if (m_answers.empty()) {
-        m_timer->stop();
+        // Watching the last answered dialog: it must close on its own.
+        if (!modal || !modal->isVisible()) {
+            m_timer->stop();
+            return;
+        }
+        if (modal != m_watched) {
+            m_watched = modal;
+            m_waitedMs = 0;
+        }
+        m_waitedMs += PollMs;
+        if (m_waitedMs > m_timeoutMs)
+            closeStuckDialog(modal);
         return;
     }
-    QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == m_lastAnswered || !modal->isVisible()) {
         m_waitedMs += PollMs;
         if (m_waitedMs > m_timeoutMs) {
@@ -96,14 +126,21 @@ void ModalAnswerer::poll()
     QPointer<QWidget> guard(modal);
     next(modal);
     // A failed answer must not leave the test hanging inside exec().
-    if (guard && guard->isVisible() && ::testing::Test::HasFailure()) {
-        if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
-            dialog->reject();
-        else
-            guard->close();
-    }
-    if (m_answers.empty())
+    if (guard && guard->isVisible() && ::testing::Test::HasFailure())
+        closeStuckDialog(guard);
+    if (m_answers.empty() && !(guard && guard->isVisible()))
         m_timer->stop();
+}
+
+void ModalAnswerer::closeStuckDialog(QWidget* modal)
+{
+    m_timer->stop();
+    if (!::testing::Test::HasFailure())
+        ADD_FAILURE() << "the dialog \"" << modal->windowTitle().toStdString() << "\" stayed open after its answer";
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
 }
 
 bool ModalAnswerer::eventFilter(QObject* watched, QEvent* event)

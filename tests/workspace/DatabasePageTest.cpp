@@ -17,7 +17,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -581,18 +580,11 @@ TEST_F(DatabasePageTest, TheFileButtonPicksTheAccessFileFromItsFolder)
     }
     selectKind("Microsoft Access");
     type(form->FileOpenEdit, first);
-    QString shownFolder;
     ModalAnswerer answers;
-    answers.answer([&](QWidget* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        ASSERT_NE(files, nullptr);
-        shownFolder = files->directory().absolutePath();
-        files->selectFile(second);
-        static_cast<QDialog*>(files)->accept();
-    });
+    answers.chooseFile(second);
     QTest::mouseClick(form->FileOpenEditButton, Qt::LeftButton);
     EXPECT_EQ(answers.pending(), 0);
-    EXPECT_EQ(shownFolder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(answers.lastFolder(), QDir(dir.path()).absolutePath());
     EXPECT_EQ(form->FileOpenEdit->currentText(), second);
     EXPECT_TRUE(form->mmConnStr->toPlainText().contains("Microsoft.ACE.OLEDB.12.0"));
     EXPECT_TRUE(form->mmConnStr->toPlainText().contains("second.accdb"));

@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QApplication>
@@ -444,18 +443,10 @@ TEST_F(frmDatabaseTest, BrowsingForAnAccessFileReplacesTheBox)
     dialog.SetDbTypes(AllTypes);
     dialog.FileOpenEdit->setEditText(folder.filePath("old.mdb"));
     ModalAnswerer answerer;
-    answerer.answer([&](QWidget* widget) {
-        auto* files = qobject_cast<QFileDialog*>(widget);
-        ASSERT_NE(files, nullptr);
-        EXPECT_EQ(QFileInfo(files->directory().absolutePath()).canonicalFilePath(),
-                  QFileInfo(folder.path()).canonicalFilePath()) << "starts in the folder of the current file";
-        files->setDirectory(folder.path());
-        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        name->setText("Shop.accdb");
-        static_cast<QDialog*>(files)->accept();
-    });
+    answerer.chooseFile(file);
     QTest::mouseClick(dialog.FileOpenEditButton, Qt::LeftButton);
+    EXPECT_EQ(QFileInfo(answerer.lastFolder()).canonicalFilePath(), QFileInfo(folder.path()).canonicalFilePath())
+        << "starts in the folder of the current file";
     EXPECT_EQ(QFileInfo(dialog.FileOpenEdit->currentText()).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
 }
 
