@@ -9,6 +9,7 @@
 #include "platform/DropDownComboBox.h"
 #include "platform/FileDialogs.h"
 #include "platform/OdbcDataSources.h"
+#include "platform/Shell.h"
 #include "workspace/DatabaseKindNames.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/EDatabaseError.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -226,7 +226,7 @@ void DatabaseLists::BtnODBCClick()
         if (!created.open(QIODevice::WriteOnly))
             return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    Shell::Open(file);
 }
 
 void DatabaseLists::FileOpenEditButtonClick()

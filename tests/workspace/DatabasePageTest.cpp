@@ -5,6 +5,7 @@
 #include "model/KWDProject.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/MruList.h"
+#include "platform/Shell.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestDatabases.h"
 #include "workspace/DatabaseKinds.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -137,16 +137,6 @@ public:
 
     QTemporaryDir dir;
     QString path;
-};
-
-// Takes the files the desktop would open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
 };
 
 // The widget has its window's focus, or the part of it that takes typing
@@ -556,16 +546,20 @@ TEST_F(DatabasePageTest, TheOdbcButtonOpensTheUsersDataSourceFile)
     const QString ini = dir.filePath("odbc.ini");
     const QByteArray saved = qgetenv("ODBCINI");
     qputenv("ODBCINI", ini.toLocal8Bit());
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
-    QTest::mouseClick(form->BtnODBC, Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler("file");
+    QList<QUrl> opened;
+    {
+        Shell::ScopedOpener catcher([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        QTest::mouseClick(form->BtnODBC, Qt::LeftButton);
+    }
     if (saved.isNull())
         qunsetenv("ODBCINI");
     else
         qputenv("ODBCINI", saved);
-    ASSERT_EQ(catcher.opened.size(), 1);
-    EXPECT_EQ(catcher.opened.first().toLocalFile(), ini);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().toLocalFile(), ini);
     EXPECT_TRUE(QFile::exists(ini));
 }
 
@@ -870,4 +864,3 @@ TEST_F(DatabasePageTest, TheBuiltSampleProjectOpensWithItsTables)
 
 } // namespace
 
-#include "DatabasePageTest.moc"
