@@ -3,6 +3,7 @@
 // user's files. gtest discovery runs this at build time, so it must not need
 // a display.
 #include "platform/SettingsStore.h"
+#include "platform/Shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Vexlon");
     QApplication::setApplicationName("VexlonTests");
+    // No test starts the desktop's programs; a test that expects an opening
+    // puts its own opener in place.
+    Shell::SetOpener([](const QUrl& url) {
+        ADD_FAILURE() << "a test opened " << url.toString().toStdString() << " without catching it";
+        return false;
+    });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
