@@ -36,6 +36,12 @@ ModalAnswerer::~ModalAnswerer()
 
 void ModalAnswerer::answer(Answer answer)
 {
+    // A dialog already open when a fresh answerer gets its first answer is
+    // somebody else's (an answerer made inside another's answer waits for the
+    // box the outer dialog will show, not for the outer dialog itself).
+    QWidget* open = QApplication::activeModalWidget();
+    if (m_answered == 0 && m_answers.empty() && open && open->isVisible())
+        m_foreign = open;
     m_answers.push_back(std::move(answer));
     m_waitedMs = 0;
     m_timer->start();
@@ -88,6 +94,8 @@ QAbstractButton* ModalAnswerer::findButton(QWidget* dialog, const QString& text)
 void ModalAnswerer::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal == m_foreign)
+        modal = nullptr;
     if (m_answers.empty()) {
         // Watching the last answered dialog: it must close on its own.
         if (!modal || !modal->isVisible()) {

@@ -54,6 +54,7 @@ private:
     std::vector<Answer> m_answers;
     QTimer* m_timer;
     QWidget* m_lastAnswered = nullptr;
+    QPointer<QWidget> m_foreign;   // open before this answerer's first answer: never ours
     QPointer<QWidget> m_watched;   // the modal left open after the last answer
     int m_timeoutMs;
     int m_waitedMs = 0;
