@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/MruList.h"
+#include "workspace/ConnectionString.h"
 #include "workspace/DatabaseKindNames.h"
 
 #include <QCheckBox>
@@ -294,14 +295,9 @@ QString DatabasePage::DisplayNameOf(const TDatabasePageValues& Page)
 
 QString DatabasePage::ConnStrValue(const QString& ConnStr, const QString& Key)
 {
-    const QString text = QLatin1Char(';') + ConnStr;
-    const QString needle = QLatin1Char(';') + Key + QLatin1Char('=');
-    const int at = text.indexOf(needle, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return QString();
-    const int start = at + needle.size();
-    const int end = text.indexOf(QLatin1Char(';'), start);
-    return end < 0 ? text.mid(start) : text.mid(start, end - start);
+    // The same reading as the connection dialog's, so a braced value (a
+    // password holding ";") reads back whole.
+    return ConnectionString::Value(ConnStr, Key);
 }
 
 bool DatabasePage::ValuesOfStoredDatabase(const QString& TypeKey, const QString& ConnStr, const QString& DbName,

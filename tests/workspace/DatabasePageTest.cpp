@@ -239,8 +239,10 @@ TEST(DatabasePageRules, StoredConnectionsReadBack)
          "dbo", true},
         {"mysql", "Server=db;Port=3307;Database=shop;Uid=u;Pwd=p", "MySQL", "db", "3307", "u", "p", "shop", "", true},
         {"PostgreSQL", "Server=pg;Database=shop;Uid=u;Pwd=p", "PostgreSQL", "pg", "", "u", "p", "shop", "dbo", true},
-        // A key after "; " is not found.
-        {"PostgreSQL", "Server=pg; Database=shop", "PostgreSQL", "pg", "", "", "", "", "dbo", true},
+        // Blanks around keys do not hide them; a braced password keeps its ";" and "=".
+        {"PostgreSQL", "Server=pg; Database=shop", "PostgreSQL", "pg", "", "", "", "shop", "dbo", true},
+        {"mysql", "Server=db;Uid=u;Pwd={p;Server=x}}};Database=shop", "MySQL", "db", "", "u", "p;Server=x}", "shop", "",
+         true},
         {"CONNECTIONSTRING", "Provider=SQLOLEDB;Data Source=s;Initial Catalog=c", "Microsoft SQL Server", "s", "", "",
          "", "c", "", true},
         {"CONNECTIONSTRING", "Provider=SQLOLEDB;Data Source=s;Integrated Security=SSPI", "", "", "", "", "", "", "",
