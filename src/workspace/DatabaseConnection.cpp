@@ -120,7 +120,7 @@ bool DatabaseConnection::CheckConnectionInfo(bool CheckDb)
         return fail(f->cbDbName, QStringLiteral("Please enter database name."));
     if (CheckDb && kind == KindOracle && blank(f->cbSchema->currentText()))
         return fail(f->cbSchema, QStringLiteral("Please enter schema name."));
-    if (kind == KindAccess && !QFileInfo::exists(f->FileOpenEdit->currentText().trimmed())) {
+    if (kind == KindAccess && !QFileInfo(f->FileOpenEdit->currentText().trimmed()).isFile()) {
         f->FileOpenEdit->lineEdit()->selectAll();
         return fail(f->FileOpenEdit, QStringLiteral("Access database does not exist."), true);
     }

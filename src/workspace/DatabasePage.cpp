@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -503,6 +504,12 @@ void DatabasePage::setupDatabasePage(QWidget* tabDatabase)
     if (auto* layout = qobject_cast<QVBoxLayout*>(tabDatabase->layout()))
         layout->addStretch();
     form()->setDatabasePageReader([this] { return DatabaseFields(); });
+    // Coming back to the page shows the connected database again.
+    QTabWidget* pages = form()->PageControl2;
+    QObject::connect(pages, &QTabWidget::currentChanged, tabDatabase, [this, pages, tabDatabase] {
+        if (pages->currentWidget() == tabDatabase)
+            TabDatabaseShow();
+    });
     cbDbTypeChange();
 }
 
@@ -612,8 +619,10 @@ void DatabasePage::TabDatabaseShow()
     if (ModelRoot && ModelRoot->Get_HasProject() && project) {
         const QSignalBlocker blocker(chkDynamicLoad);
         chkDynamicLoad->setChecked(project->Get_LoadTablesDynamically());
-    } else {
-        // A closed project leaves no credentials behind on the page.
+    } else if (!ProjectName.isEmpty()) {
+        // The project is being closed (it still has its name): it leaves no
+        // credentials behind on the page. Without a project the page keeps
+        // what the user is typing for the next connect.
         edUID->clear();
         edPWD->clear();
     }

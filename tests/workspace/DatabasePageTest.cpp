@@ -41,6 +41,29 @@ namespace {
 
 const QStringList AllKinds = {"Microsoft Access", "Microsoft SQL Server", "MySQL", "PostgreSQL", "Oracle", "ODBC"};
 
+// A SQLite file with one table, reached through the ODBC driver by a
+// connection string (no data source needed).
+class SqliteFile
+{
+public:
+    SqliteFile()
+    {
+        path = dir.filePath("shop.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "page-test-sqlite");
+            db.setDatabaseName(path);
+            db.open();
+            QSqlQuery(db).exec("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("page-test-sqlite");
+    }
+    QString connectionString() const { return "Driver=SQLite3;Database=" + path; }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
 // The main window with every kind on the Database page, shown and active so
 // that focus moves can be seen.
 class DatabasePageTest : public ::testing::Test
@@ -108,35 +131,22 @@ protected:
             EXPECT_EQ(answers->pending(), 0) << "an expected box did not come";
     }
 
+    // A new project with the SQLite file connected through the model (the
+    // tests then give the database the kind and values they need).
+    void connectNewProject(const SqliteFile& file)
+    {
+        form->NewProj();
+        ModelRoot->Connect("SHOP", "ODBC", "", "", false, file.connectionString(), "", "", "", "", "", "", "", "",
+                           "");
+        ASSERT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
+    }
+
     _KWDDatabasePtr database() const { return ModelRoot->Get_Project()->Get_Database(); }
 
     std::unique_ptr<TMainForm> form;
 
 private:
     std::unique_ptr<TdmUniDac> m_dataModule;
-};
-
-// A SQLite file with one table, reached through the ODBC driver by a
-// connection string (no data source needed).
-class SqliteFile
-{
-public:
-    SqliteFile()
-    {
-        path = dir.filePath("shop.db");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "page-test-sqlite");
-            db.setDatabaseName(path);
-            db.open();
-            QSqlQuery(db).exec("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)");
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("page-test-sqlite");
-    }
-    QString connectionString() const { return "Driver=SQLite3;Database=" + path; }
-
-    QTemporaryDir dir;
-    QString path;
 };
 
 // The widget has its window's focus, or the part of it that takes typing
@@ -147,6 +157,29 @@ bool hasFocus(QWidget* widget)
     QWidget* focus = widget->window()->focusWidget();
     return focus && (focus == widget || widget->isAncestorOf(focus));
 }
+
+// An environment variable set for a scope and put back afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const QString& value) : m_name(name), m_saved(qgetenv(name))
+    {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~ScopedEnv()
+    {
+        if (m_saved.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, m_saved);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_saved;
+};
 
 // ---------------------------------------------------------------- rules
 
@@ -430,6 +463,8 @@ TEST_F(DatabasePageTest, ChecksStopConnectWithTheirMessageAndFocus)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath("none.mdb");
+    const QString folder = dir.filePath("folder.mdb");
+    ASSERT_TRUE(QDir().mkpath(folder));
     struct Case
     {
         const char* kind;
@@ -441,6 +476,9 @@ TEST_F(DatabasePageTest, ChecksStopConnectWithTheirMessageAndFocus)
         {"Microsoft Access", [](TMainForm& f) { f.FileOpenEdit->setEditText("   "); },
          "Please select a database first."},
         {"Microsoft Access", [&](TMainForm& f) { f.FileOpenEdit->setEditText(missing); },
+         "Access database does not exist."},
+        // A folder is no database file.
+        {"Microsoft Access", [&](TMainForm& f) { f.FileOpenEdit->setEditText(folder); },
          "Access database does not exist."},
         {"ODBC", nothing, "Please select a database first."},
         {"Oracle", nothing, "Please enter TNS name."},
@@ -457,7 +495,7 @@ TEST_F(DatabasePageTest, ChecksStopConnectWithTheirMessageAndFocus)
         {"Microsoft SQL Server", [](TMainForm& f) { f.cbDbServer->setEditText("sql"); },
          "Please enter database name."},
     };
-    QWidget* focusOf[] = {form->FileOpenEdit, form->FileOpenEdit, form->edDSN, form->edOracleServiceName,
+    QWidget* focusOf[] = {form->FileOpenEdit, form->FileOpenEdit, form->FileOpenEdit, form->edDSN, form->edOracleServiceName,
                           form->edOracleServiceName, form->cbDbServer, form->cbSchema, form->cbDbServer,
                           form->cbDbName, form->cbDbName};
     int i = 0;
@@ -667,6 +705,91 @@ TEST_F(DatabasePageTest, ClosingTheProjectClearsUserAndPassword)
     EXPECT_EQ(form->edUID->text(), "");
     EXPECT_EQ(form->edPWD->text(), "");
     EXPECT_FALSE(form->mmConnStr->toPlainText().contains("admin"));
+}
+
+TEST_F(DatabasePageTest, ComingBackToThePageShowsTheConnectedDatabaseAndKeepsWhatIsTypedWithoutAProject)
+{
+    // Without a project, leaving the page and coming back keeps what is typed.
+    selectKind("MySQL");
+    type(form->edUID, "me");
+    type(form->edPWD, "typed-pw");
+    form->PageControl2->setCurrentWidget(form->TabHTML);
+    form->PageControl2->setCurrentWidget(form->TabDatabase);
+    form->dxBarBtnDbsClick();
+    EXPECT_EQ(form->edUID->text(), "me");
+    EXPECT_EQ(form->edPWD->text(), "typed-pw");
+
+    // With a database connected, coming back shows that database again.
+    SqliteFile file;
+    connectNewProject(file);
+    database()->Set_DbType("PostgreSQL");
+    database()->Set_DbConnStr("Server=pg1;Database=shop;Uid=owner;Pwd=s3cret");
+    form->PageControl2->setCurrentWidget(form->TabHTML);
+    type(form->edUID, "edited");
+    form->PageControl2->setCurrentWidget(form->TabDatabase);
+    EXPECT_EQ(form->cbDbType->currentText(), "PostgreSQL");
+    EXPECT_EQ(form->edUID->text(), "owner");
+    EXPECT_EQ(form->cbDbServer->currentText(), "pg1");
+}
+
+TEST_F(DatabasePageTest, AConnectedSqlServerAsksForTheServerWhateverKindThePageShows)
+{
+    SqliteFile file;
+    connectNewProject(file);
+    database()->Set_DbType("Microsoft SQL Server");
+    database()->Set_DbConnStr("Provider=SQLNCLI11;Data Source=srv;Initial Catalog=shop");
+    DatabaseName = "shop";
+    selectKind("ODBC");
+    type(form->edDSN, "Other");
+    type(form->cbDbServer, "");
+    type(form->cbDbName, "");
+    struct Case { const char* server; const char* message; };
+    const Case cases[] = {{"", "Please enter server name or IP."}, {"srv", "Please enter database name."}};
+    for (const Case& c : cases) {
+        type(form->cbDbServer, c.server);
+        ModalAnswerer answers;
+        answers.clickButton("OK");
+        clickConnect(&answers);
+        EXPECT_EQ(answers.lastText(), c.message);
+        EXPECT_EQ(DatabaseName, "shop") << "no replace question came";
+        EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 1);
+    }
+}
+
+TEST_F(DatabasePageTest, SqlServerIsOfferedWithTheNativeClientThatIsInstalled)
+{
+    QTemporaryDir dir;
+    const QString library = dir.filePath("libsqlncli10.so");
+    {
+        QFile driver(library);
+        ASSERT_TRUE(driver.open(QIODevice::WriteOnly));
+    }
+    struct Case { QString drivers; bool offered; QString provider; };
+    const Case cases[] = {
+        // 11.0 is registered but its library is gone: 10.0 serves.
+        {"[SQL Server Native Client 11.0]\nDriver=" + dir.filePath("missing.so") + "\n"
+             "[SQL Server Native Client 10.0]\nDriver = " + library + "\n",
+         true, "SQLNCLI10"},
+        {"[SQL Server Native Client 11.0]\nDriver=" + library + "\n", true, "SQLNCLI11"},
+        {"[SQLite3]\nDriver=" + library + "\n", false, ""},
+    };
+    const ScopedEnv sysIni("ODBCSYSINI", dir.path());
+    for (const Case& c : cases) {
+        SqlServerProvider.clear();
+        QFile ini(dir.filePath("odbcinst.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(c.drivers.toUtf8());
+        ini.close();
+        form->FillDatabaseTypes();
+        EXPECT_EQ(form->cbDbType->findText("Microsoft SQL Server") >= 0, c.offered) << qPrintable(c.drivers);
+        EXPECT_EQ(SqlServerProvider, c.provider) << qPrintable(c.drivers);
+        if (c.offered) {
+            selectKind("Microsoft SQL Server");
+            EXPECT_TRUE(form->mmConnStr->toPlainText().startsWith("\"Provider=" + c.provider + ";"))
+                << qPrintable(form->mmConnStr->toPlainText());
+        }
+    }
+    SqlServerProvider.clear();
 }
 
 TEST_F(DatabasePageTest, RemovingTheDatabaseDropsItAndTheGenerateButtonFollows)
