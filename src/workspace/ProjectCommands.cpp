@@ -160,8 +160,9 @@ void ProjectCommands::AddToMRU(const QString& AFileName)
 bool ProjectCommands::CheckProjectName(const QString& Name)
 {
     bool valid = !Name.isEmpty();
-    for (const QChar c : Name) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
+    // By code point, so letters outside the basic plane count as letters too.
+    for (const char32_t c : Name.toUcs4()) {
+        if (!QChar::isLetterOrNumber(c) && c != U'_')
             valid = false;
     }
     if (!valid)
@@ -501,6 +502,7 @@ void ProjectCommands::dxBarBtnHistoryClick()
     if (!Dialogs::ConfirmOkCancel(QStringLiteral("Revert project to version %1 (%2)?").arg(version, date)))
         return;
     // Close first: its save question must not overwrite the reverted file.
+    const QString closedFile = ProjectFileName;
     if (!ProjectName.isEmpty() && !CloseProj(false))
         return;
     if (ModelRoot->RevertProject(file, versionId)) {
@@ -512,4 +514,7 @@ void ProjectCommands::dxBarBtnHistoryClick()
     if (!reason.isEmpty())
         message += QStringLiteral("\n\n") + reason;
     Dialogs::ShowError(message);
+    // The file was left as it was: the project closed for the revert comes back.
+    if (!closedFile.isEmpty())
+        OpenProjFile(closedFile, false);
 }

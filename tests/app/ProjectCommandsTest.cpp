@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -138,11 +140,28 @@ protected:
             static_cast<QDialog*>(files)->accept();   // the dialog's own accept: it resolves the name
         });
     }
-    void cancelFileDialog()
+    // Cancels the next file dialog; `filters` and `folder` receive what it offered.
+    void cancelFileDialog(QStringList* filters = nullptr, QString* folder = nullptr)
     {
-        answerer.answer([](QWidget* dialog) {
-            ASSERT_NE(qobject_cast<QFileDialog*>(dialog), nullptr);
-            static_cast<QDialog*>(dialog)->reject();
+        answerer.answer([filters, folder](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(files, nullptr);
+            if (filters)
+                *filters = files->nameFilters();
+            if (folder)
+                *folder = files->directory().absolutePath();
+            files->reject();
+        });
+    }
+    // Cancels the next history list; `entries` receives its lines.
+    void cancelHistory(QStringList* entries)
+    {
+        answerer.answer([entries](QWidget* dialog) {
+            auto* list = qobject_cast<TfrmCheckList*>(dialog);
+            ASSERT_NE(list, nullptr) << "the history list, not " << dialog->windowTitle().toStdString();
+            for (int i = 0; i < list->ItemList2->count(); ++i)
+                *entries << list->ItemList2->item(i)->text();
+            list->reject();
         });
     }
     void answerBox(const QString& button)
@@ -225,6 +244,8 @@ TEST_F(ProjectCommandsTest, ProjectNameRule)
     const std::pair<const char*, bool> names[] = {
         {"orders_2024", true}, {"Überblick", true}, {"Προϊόντα", true}, {"my project", false},
         {"a-b", false},        {"report.v2", false}, {"", false},          {"x/y", false},
+        // Letters outside the basic plane are letters; a pictograph is not.
+        {"\xF0\xA0\x80\x80_1", true}, {"a\xF0\x9F\x98\x80", false},
     };
     for (const auto& [name, valid] : names) {
         if (!valid)
@@ -530,6 +551,133 @@ TEST_F(ProjectCommandsTest, RevertCancelledChangesNothing)
     EXPECT_EQ(readFile(projectFile("rev.vxp")), saved);
     EXPECT_EQ(marker(), "B");
     EXPECT_EQ(ProjectName, "rev");
+}
+
+TEST_F(ProjectCommandsTest, FileDialogsOfferTheProjectKindsInTheProjectsFolder)
+{
+    QStringList openFilters, saveFilters, historyFilters;
+    QString openFolder, saveFolder;
+    QDir(projects).removeRecursively();
+    cancelFileDialog(&openFilters, &openFolder);
+    choose("FileOpenItem");
+    EXPECT_TRUE(QFileInfo(projects).isDir()) << "the projects folder is created for the dialog";
+    EXPECT_EQ(QDir(openFolder), QDir(projects));
+    ASSERT_EQ(openFilters.size(), 4) << openFilters.join(" | ").toStdString();
+    EXPECT_TRUE(openFilters[0].startsWith("Vexlon Project Files (*.vxp"));
+    EXPECT_TRUE(openFilters[1].startsWith("Gravik Project Files (*.kwd"));
+    EXPECT_TRUE(openFilters[2].startsWith("Trellum Project Files (*.zlt"));
+    EXPECT_TRUE(openFilters[3].startsWith("All Project Files ("));
+    for (const char* pattern : {"*.zlt", "*.kwd", "*.vxp"})
+        EXPECT_TRUE(openFilters[3].contains(pattern)) << pattern;
+
+    newProject();
+    cancelFileDialog(&saveFilters, &saveFolder);
+    choose("FileSaveAsItem");
+    EXPECT_EQ(QDir(saveFolder), QDir(projects));
+    EXPECT_EQ(saveFilters, QStringList{openFilters[0]});
+    cancelFileDialog(&historyFilters);
+    choose("dxBarBtnHistory");
+    EXPECT_EQ(historyFilters, saveFilters) << "the history asks with the save filter";
+}
+
+TEST_F(ProjectCommandsTest, HistoryListsAtMostTheConfiguredVersionsAndNeedsTheFile)
+{
+    saveTwoVersions();
+    QStringList entries;
+    cancelHistory(&entries);
+    choose("dxBarBtnHistory");
+    EXPECT_EQ(entries.size(), 2);
+
+    SettingsStore().writeInteger("General", "MaxProjectBackupCount", 1);
+    entries.clear();
+    cancelHistory(&entries);
+    choose("dxBarBtnHistory");
+    EXPECT_EQ(entries.size(), 1);
+
+    QFile::remove(projectFile("rev.vxp"));
+    answerBox("OK");
+    choose("dxBarBtnHistory");
+    EXPECT_EQ(texts, QStringList{projectFile("rev.vxp") + " does not exist."});
+    EXPECT_EQ(ProjectName, "rev");
+}
+
+TEST_F(ProjectCommandsTest, FailedRevertGivesTheReasonAndBringsTheProjectBack)
+{
+    saveTwoVersions();
+    const QByteArray saved = readFile(projectFile("rev.vxp"));
+    answerer.answer([this](QWidget* dialog) {
+        auto* list = qobject_cast<TfrmCheckList*>(dialog);
+        ASSERT_NE(list, nullptr);
+        list->ItemList2->setCurrentRow(1);
+        // The saved versions disappear while the user chooses.
+        ASSERT_TRUE(QDir(projectFile("rev.vxp.history")).removeRecursively());
+        list->DlgButtons->button(QDialogButtonBox::Ok)->click();
+    });
+    answerBox("OK");   // revert to that version?
+    answerBox("OK");   // the failure
+    choose("dxBarBtnHistory");
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[1].startsWith("Failed to revert project.\n\n")) << texts[1].toStdString();
+    EXPECT_GT(texts[1].size(), QString("Failed to revert project.\n\n").size()) << "the model's reason follows";
+    EXPECT_EQ(readFile(projectFile("rev.vxp")), saved);
+    EXPECT_EQ(ProjectName, "rev");
+    EXPECT_EQ(ProjectFileName, projectFile("rev.vxp"));
+    EXPECT_EQ(marker(), "B");
+}
+
+TEST_F(ProjectCommandsTest, OpenTakesTheProjectsNodeFolderOnlyWhenNodeIsThere)
+{
+    const QString before = NodeFolder;
+    QTemporaryDir withNode, withoutNode;
+    writeFile(withNode.filePath("node"), "#!/bin/sh\n");
+    struct Case {
+        QString setting;
+        QString expected;
+    };
+    const Case cases[] = {
+        {" " + withNode.path() + "/ ", withNode.path()},
+        {withoutNode.path(), before},
+        {"", before},
+    };
+    for (const Case& c : cases) {
+        NodeFolder = before;
+        newProject();
+        ModelRoot->SetSetting("NodePath", c.setting);
+        pickFile(projectFile("node.vxp"));
+        if (QFileInfo::exists(projectFile("node.vxp")))
+            answerBox("OK");   // overwrite the previous case's file
+        choose("FileSaveAsItem");
+        choose("Close1");
+        pickFile(projectFile("node.vxp"));
+        choose("FileOpenItem2");
+        EXPECT_EQ(NodeFolder, c.expected) << c.setting.toStdString();
+        choose("Close1");
+    }
+    NodeFolder = before;
+}
+
+TEST_F(ProjectCommandsTest, NewProjectTakesTheSavedDefaultsAndSelectsTheirTheme)
+{
+    const QString defaults = TCoKWD::defaultsFile();
+    QFile::remove(defaults);
+    ASSERT_GT(form->cbTheme->count(), 0);
+    const QString theme = form->cbTheme->itemText(form->cbTheme->count() - 1);
+    const std::pair<QString, int> cases[] = {{theme, form->cbTheme->count() - 1}, {"Not A Listed Theme", -1}};
+    for (const auto& [projectTheme, index] : cases) {
+        newProject();
+        ModelProject->Set_Theme(projectTheme);
+        modify("from the defaults");
+        choose("SaveDefault1");
+        answerBox("No");   // close without saving the project itself
+        choose("Close1");
+        form->cbTheme->setCurrentIndex(0);
+        newProject();
+        EXPECT_EQ(marker(), "from the defaults");
+        EXPECT_EQ(ModelProject->Get_Theme(), projectTheme);
+        EXPECT_EQ(form->cbTheme->currentIndex(), index) << projectTheme.toStdString();
+        form->ClearProj(false);
+    }
+    QFile::remove(defaults);
 }
 
 // A model whose database is always there, so projects can be synchronised.
