@@ -28,16 +28,24 @@ QString scrubbed(QString text, const TSchemaConnection& c)
     return text.trimmed();
 }
 
-// Qt's ODBC driver puts "DSN=" before any text that names neither a driver nor
-// a server, so a data source string is handed over without its own "DSN=".
-QString forQtOdbc(const QString& connectionString)
+// Kinds whose server is reached by host and port; a data source, a typed
+// connection string and a file name carry their own.
+bool usesPort(const TSchemaConnection& c)
 {
-    const bool namesDriver = connectionString.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive)
-        || connectionString.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
-    const QString trimmed = connectionString.trimmed();
-    if (!namesDriver && trimmed.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
-        return trimmed.mid(4);
-    return connectionString;
+    return !isKind(c, "ODBC") && !isKind(c, "CONNECTIONSTRING") && !isKind(c, "ACCESS");
+}
+
+// An empty port means the server's default. Anything else must be a port: a
+// driver would quietly take its default for text, or wrap a large number
+// round to another port, and so reach some other server.
+bool validPort(const QString& port)
+{
+    const QString text = port.trimmed();
+    if (text.isEmpty())
+        return true;
+    bool isNumber = false;
+    const int value = text.toInt(&isNumber);
+    return isNumber && value >= 1 && value <= 65535;
 }
 
 // One connection for one read, closed and removed however the read ends.
@@ -47,7 +55,9 @@ public:
     explicit TOpenConnection(const TSchemaConnection& c)
         : m_name(QStringLiteral("vexlon-model-%1").arg(ConnectionCounter.fetchAndAddRelaxed(1)))
     {
-        if (isKind(c, "PostgreSQL") || isKind(c, "MySQL"))
+        if (usesPort(c) && !validPort(c.dbPort))
+            m_error = QStringLiteral("The port must be a number from 1 to 65535.");
+        else if (isKind(c, "PostgreSQL") || isKind(c, "MySQL"))
             openNative(c);
         else
             openOdbc(c);
@@ -71,10 +81,8 @@ private:
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(isKind(c, "MySQL") ? "QMYSQL" : "QPSQL", m_name);
         db.setHostName(c.dbHost);
-        bool isNumber = false;
-        const int port = c.dbPort.trimmed().toInt(&isNumber);
-        if (isNumber && port > 0)
-            db.setPort(port);
+        if (!c.dbPort.trimmed().isEmpty())
+            db.setPort(c.dbPort.trimmed().toInt());
         // Listing the databases of a PostgreSQL server still needs one to connect to.
         const bool noDatabase = c.dbName.isEmpty() && isKind(c, "PostgreSQL");
         db.setDatabaseName(noDatabase ? QStringLiteral("postgres") : c.dbName);
@@ -93,7 +101,7 @@ private:
                 : QStringLiteral("No ODBC driver is installed for %1.").arg(c.dbType);
             return;
         }
-        db.setDatabaseName(forQtOdbc(connectionString));
+        db.setDatabaseName(OdbcInfo::qtDatabaseName(connectionString));
         finishOpen(db, c);
     }
 

@@ -146,6 +146,92 @@ TEST(SqlSchemaSource, AWrongPasswordFailsWithoutShowingIt)
     EXPECT_EQ(root->Get_DatabaseCount(), 0);
 }
 
+// A port the server kind cannot use is refused before any driver sees it: the
+// MySQL client wraps a number past 65535 round to the real server's port, and
+// drivers take their default port for text.
+TEST(SqlSchemaSource, PortsOutsideTheRangeAreRefusedInsteadOfConnectingElsewhere)
+{
+    const ServerAddress maria = TestDatabases::mariadb();
+    VEXLON_REQUIRE_SERVER(maria, "MariaDB");
+    const QString refused = "The port must be a number from 1 to 65535.";
+    for (const QString& port : {QString::number(maria.port + 65536), QString("0"), QString("-1"), QString("33a7"),
+                                QString("99999999999")}) {
+        SCOPED_TRACE(qPrintable(port));
+        _KWDPtr root = CreateCoKWD();
+        root->NewProject("ports");
+        root->Connect(maria.database, "MySQL", "", "", false, "", "", maria.host, port, maria.user, maria.password,
+                      "", "DIRECT", "", "");
+        EXPECT_EQ(root->Get_Project()->Get_ErrorText(), refused);
+        EXPECT_EQ(root->Get_DatabaseCount(), 0);
+        EXPECT_EQ(root->GetDatabaseList("MySQL", maria.host, port, maria.user, maria.password, "", "", "", ""), "");
+        EXPECT_EQ(root->Get_Project()->Get_ErrorText(), refused);
+    }
+    // The port with blanks around it is still that port.
+    _KWDPtr root = CreateCoKWD();
+    root->NewProject("ports");
+    root->Connect(maria.database, "MySQL", "", "", false, "", "", maria.host, " " + QString::number(maria.port) + " ",
+                  maria.user, maria.password, "", "DIRECT", "", "");
+    EXPECT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    EXPECT_EQ(root->Get_DatabaseCount(), 1);
+}
+
+// What Connect was given reads back from the database; with tables loaded on
+// demand the objects come as names until LoadTable reads one.
+TEST(SqlSchemaSource, ConnectKeepsItsValuesAndLoadsTablesOnDemand)
+{
+    const ServerAddress pg = TestDatabases::postgres();
+    VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
+    const QString schema = uniqueName("kwd_").toLower();
+    exec(TestDatabases::openPostgres, {"CREATE SCHEMA " + schema,
+                  "CREATE TABLE " + schema + ".orders (id serial PRIMARY KEY, name varchar(40) NOT NULL, note text)",
+                  "CREATE TABLE " + schema + ".lines (id integer PRIMARY KEY)",
+                  "CREATE VIEW " + schema + ".recent AS SELECT id, name FROM " + schema + ".orders"});
+
+    _KWDPtr root = CreateCoKWD();
+    root->NewProject("pg");
+    root->Get_Project()->Set_LoadTablesDynamically(true);
+    const QString port = QString::number(pg.port);
+    root->Connect(pg.database, "PostgreSQL", "", "", false, "", schema, pg.host, port, pg.user, pg.password, "",
+                  "DIRECT", "", "");
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    _KWDDatabasePtr database = root->Get_Project()->Get_Database();
+    ASSERT_TRUE(database);
+    EXPECT_EQ(database->Get_DbName(), pg.database);
+    EXPECT_EQ(database->Get_DbType(), "PostgreSQL");
+    EXPECT_EQ(database->Get_DbHost(), pg.host);
+    EXPECT_EQ(database->Get_DbPort(), port);
+    EXPECT_EQ(database->Get_DbUid(), pg.user);
+    EXPECT_EQ(database->Get_DbSchema(), schema);
+    EXPECT_EQ(database->Get_DbConnectMethod(), "DIRECT");
+    EXPECT_EQ(database->Get_QuoteStart(), "\"");
+    EXPECT_EQ(database->Get_QuoteEnd(), "\"");
+
+    ASSERT_EQ(database->Get_TableCount(), 3);
+    _KWDTablePtr orders = database->Get_Table("orders");
+    ASSERT_TRUE(orders);
+    EXPECT_FALSE(orders->Get_Loaded());
+    EXPECT_EQ(orders->Get_Fields()->Get_Count(), 0);
+    EXPECT_FALSE(database->TableExists("orders"));
+    EXPECT_EQ(database->Get_Table("recent")->Get_TableType(), "VIEW");
+
+    root->LoadTable("orders");
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    EXPECT_TRUE(orders->Get_Loaded());
+    EXPECT_TRUE(database->TableExists("orders"));
+    ASSERT_EQ(orders->Get_Fields()->Get_Count(), 3);
+    EXPECT_TRUE(orders->Get_Fields()->Get_Item("id")->Get_FieldPrimaryKey());
+    EXPECT_EQ(orders->Get_Fields()->Get_Item("name")->Get_FieldSize(), 40);
+    EXPECT_FALSE(database->Get_Table("lines")->Get_Loaded()) << "only the table asked for is read";
+
+    root->LoadTable("gone");
+    EXPECT_FALSE(root->Get_Project()->Get_ErrorText().isEmpty());
+
+    root->CloseDatabase();
+    EXPECT_EQ(root->Get_DatabaseCount(), 0);
+
+    exec(TestDatabases::openPostgres, {"DROP SCHEMA " + schema + " CASCADE"});
+}
+
 TEST(SqlSchemaSource, OdbcValuesAreQuotedSoTheyCannotAddAttributes)
 {
     EXPECT_EQ(TSqlSchemaSource::odbcValue("plain"), "{plain}");
