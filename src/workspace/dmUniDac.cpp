@@ -54,11 +54,15 @@ void TdmUniDac::DataModuleDestroy()
 int TdmUniDac::PortOf(const QString& Port, int DefaultPort)
 {
     static const QRegularExpression digits(QStringLiteral("\\A[0-9]+\\z"));
-    if (!Port.trimmed().isEmpty() && !digits.match(Port).hasMatch())
+    if (Port.trimmed().isEmpty())
+        return DefaultPort;
+    if (!digits.match(Port).hasMatch())
         return -1;
+    // Digits too many for a number are no port either: taking the default
+    // for them would reach another server than the one asked for.
     bool ok = false;
     const int value = Port.toInt(&ok);
-    return ok ? value : DefaultPort;
+    return ok ? value : -1;
 }
 
 TUniConnectionSettings TdmUniDac::Configure(const TUniConnectionSettings& Previous, const QString& ProviderName,

@@ -57,7 +57,7 @@ public:
                                             const QString& Server, const QString& Port, const QString& Username,
                                             const QString& Password, const QString& Database, const QString& Schema);
     // The port Open uses: the default for an empty text, the number for
-    // digits, -1 for anything else.
+    // digits, -1 for anything else (digits beyond a number's range included).
     static int PortOf(const QString& Port, int DefaultPort);
     // SQL Server over its ODBC driver: server,port, database, and the user or
     // Windows authentication.

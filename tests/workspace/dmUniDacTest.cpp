@@ -24,7 +24,7 @@ TEST(dmUniDacSettings, PortFollowsTheProviderDefaultAndRefusesOtherText)
     const Case cases[] = {
         {"MySQL", "", 3306},          {"MySQL", "3307", 3307},       {"MySQL", "33a7", -1},
         {"MySQL", "   ", 3306},       {"MySQL", " 3307", -1},        {"MySQL", "-1", -1},
-        {"MySQL", "99999999999", 3306}, {"MySQL", "3307\n", -1}, {"PostgreSQL", "", 5432},    {"PostgreSQL", "5433", 5433},
+        {"MySQL", "99999999999", -1}, {"MySQL", "3307\n", -1}, {"PostgreSQL", "", 5432},    {"PostgreSQL", "5433", 5433},
         {"SQL Server", "", 1433},     {"SQL Server", "1434", 1434},
     };
     for (const Case& c : cases) {
@@ -91,6 +91,7 @@ TEST(dmUniDacOpen, UnusablePortsAndMissingDriversFailClearly)
         {"MySQL", "33a7", "The port must be a number from 1 to 65535."},
         {"PostgreSQL", "70000", "The port must be a number from 1 to 65535."},
         {"PostgreSQL", "0", "The port must be a number from 1 to 65535."},
+        {"MySQL", "99999999999", "The port must be a number from 1 to 65535."},
         {"SQLite", "", "Unknown database provider \"SQLite\"."},
     };
     const QStringList drivers = OdbcInfo::installedDrivers();
