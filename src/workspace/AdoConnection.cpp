@@ -1,6 +1,7 @@
 #include "workspace/AdoConnection.h"
 
 #include "platform/OdbcInfo.h"
+#include "workspace/ConnectionString.h"
 #include "workspace/EDatabaseError.h"
 
 #include <QSqlError>
@@ -17,6 +18,20 @@ QString errorText(const QSqlError& error, const char* fallback)
 
 }
 
+QString TAdoConnection::WithoutPasswords(QString Text, const QString& ConnStr)
+{
+    const ConnectionString pairs(ConnStr);
+    for (const ConnectionString::Pair& pair : pairs.pairs()) {
+        if (!ConnectionString::IsPasswordKey(pair.key))
+            continue;
+        // The value as written first: it holds the bare value.
+        for (const QString& secret : {pair.raw, pair.value})
+            if (!secret.isEmpty())
+                Text.replace(secret, QStringLiteral("********"));
+    }
+    return Text;
+}
+
 TAdoConnection::~TAdoConnection()
 {
     Close();
@@ -31,7 +46,8 @@ void TAdoConnection::Open(const QString& ConnectionString)
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     m_db.setDatabaseName(OdbcInfo::qtDatabaseName(ConnectionString));
     if (!m_db.open()) {
-        const QString text = errorText(m_db.lastError(), "The database could not be opened.");
+        const QString text =
+            WithoutPasswords(errorText(m_db.lastError(), "The database could not be opened."), ConnectionString);
         Close();
         throw EDatabaseError(text);
     }

@@ -22,13 +22,18 @@ public:
     TAdoConnection& operator=(const TAdoConnection&) = delete;
 
     void setAfterConnect(AfterConnect handler) { m_afterConnect = std::move(handler); }
-    // Raises EDatabaseError with the driver's message when the source refuses.
+    // Raises EDatabaseError with the driver's message (passwords masked) when
+    // the source refuses.
     void Open(const QString& ConnectionString);
     void Close();
     bool Connected() const { return m_db.isOpen(); }
     QSqlDatabase& Database() { return m_db; }
     // Runs a statement without a result set; raises EDatabaseError on failure.
     void Execute(const QString& Statement);
+
+    // Text with every password value of the connection string masked: drivers
+    // may echo what they were given.
+    static QString WithoutPasswords(QString Text, const QString& ConnStr);
 
 private:
     QSqlDatabase m_db;

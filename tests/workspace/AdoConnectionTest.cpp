@@ -76,4 +76,40 @@ TEST_F(AdoConnectionTest, AFailingHandlerOrSourceLeavesNothingOpen)
     EXPECT_TRUE(adoConnections().isEmpty());
 }
 
+// A driver that echoes what it was given never shows the password: here the
+// server names the database it cannot find, which is the password too.
+TEST(AdoConnectionErrors, TheDriversMessageNeverShowsThePassword)
+{
+    const ServerAddress pg = TestDatabases::postgres();
+    VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
+    const QString secret = "no_db_" + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    for (const QString& pwd : {secret, "{" + secret + "}"}) {
+        const QString connStr = QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5")
+                                    .arg(pg.host).arg(pg.port).arg(secret, pg.user, pwd);
+        TAdoConnection connection;
+        try {
+            connection.Open(connStr);
+            ADD_FAILURE() << "a missing database opened";
+        } catch (const EDatabaseError& error) {
+            EXPECT_FALSE(error.message().contains(secret)) << qPrintable(error.message());
+            EXPECT_TRUE(error.message().contains("********")) << qPrintable(error.message());
+        }
+        EXPECT_TRUE(adoConnections().isEmpty());
+    }
+}
+
+TEST(AdoConnectionErrors, EveryPasswordKeyIsMasked)
+{
+    struct Case { const char* text; const char* connStr; const char* expected; };
+    const Case cases[] = {
+        {"login for s3cret failed", "DSN=x;PWD=s3cret", "login for ******** failed"},
+        {"bad {a;b} and a;b", "Driver={d};Password={a;b}", "bad ******** and ********"},
+        {"Jet pw failed", "DBQ=f.mdb;Jet OLEDB:Database Password=pw", "Jet ******** failed"},
+        {"user pw is fine", "DSN=x;UID=pw", "user pw is fine"},
+        {"empty", "DSN=x;PWD=", "empty"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TAdoConnection::WithoutPasswords(c.text, c.connStr), QString::fromUtf8(c.expected)) << c.connStr;
+}
+
 }
