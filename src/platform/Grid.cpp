@@ -514,7 +514,7 @@ void Grid::moveRows(const QList<GridRow*>& rows, GridRow* before, GridRow* group
 {
     QList<GridRow*> moving;
     for (GridRow* row : allRows())   // grid order
-        if (rows.contains(row) && row->parentRow() == group)
+        if (rows.contains(row) && row->parentRow() == group && !row->isGroup())
             moving.append(row);
     if (moving.isEmpty())
         return;
@@ -558,12 +558,13 @@ void Grid::setRowDragEnabled(bool enabled)
 }
 
 // Rows move within the group of the first selected row: onto a member of
-// that group (inserted before it) or below the last row (appended).
+// that group (inserted before it) or below the last row (appended). Group
+// rows never move: features find a group by its position.
 GridRow* Grid::dropTarget(const QPoint& viewportPos, GridRow*& group, bool& accept) const
 {
     accept = false;
     const QList<GridRow*> selected = selectedRows();
-    if (selected.isEmpty() || !m_view->viewport()->rect().contains(viewportPos))
+    if (selected.isEmpty() || selected.first()->isGroup() || !m_view->viewport()->rect().contains(viewportPos))
         return nullptr;
     group = selected.first()->parentRow();
     GridRow* target = m_model->rowOf(m_view->indexAt(viewportPos));

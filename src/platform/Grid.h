@@ -130,7 +130,8 @@ public:
 
     // --- row order ---
     // Moves rows (in their grid order) before `before`, or to the end of
-    // `group` when before is null; only rows of that group move. Emits rowsMoved.
+    // `group` when before is null; only member rows of that group move (group
+    // rows never do). Emits rowsMoved.
     void moveRows(const QList<GridRow*>& rows, GridRow* before, GridRow* group);
     // Orders the members of group (null = top level) by `less`; rows that
     // compare equal keep their order. Emits rowsMoved when any row moved.

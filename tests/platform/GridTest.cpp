@@ -517,6 +517,25 @@ TEST_F(GridFixture, DroppedRowsMoveWithinTheirGroupOnly)
     EXPECT_EQ(memberNames(views), QStringList({"v_sales", "v_stock"}));
 }
 
+TEST_F(GridFixture, GroupRowsAreNeverMovedByADrop)
+{
+    grid.setMultiSelect(true);
+    grid.setRowDragEnabled(true);
+    QSignalSpy moved(&grid, &Grid::rowsMoved);
+    const QPoint belowRows(20, grid.view()->viewport()->height() - 2);
+    const QPoint onOrders = cellRect(member("orders"), "Name").center();
+
+    grid.selectRow(tables);
+    grid.selectRow(member("customers"));
+    EXPECT_FALSE(grid.acceptsDropAt(belowRows));
+    EXPECT_FALSE(grid.dropSelectedRowsAt(belowRows));
+    EXPECT_FALSE(grid.dropSelectedRowsAt(onOrders));
+    grid.moveRows({tables, views}, nullptr, nullptr);
+    EXPECT_EQ(grid.topLevelRows(), QList<GridRow*>({tables, views}));
+    EXPECT_EQ(memberNames(tables), QStringList({"orders", "customers", "products", "suppliers"}));
+    EXPECT_TRUE(moved.isEmpty());
+}
+
 TEST_F(GridFixture, MovingRowsOntoThemselvesKeepsTheirOrder)
 {
     QList<GridRow*> rows{member("customers"), member("products")};
