@@ -335,10 +335,14 @@ void ObjectTree::addObjectsOfDatabase()
 
 void ObjectTree::expandGroups()
 {
-    QTreeWidgetItem* databaseNode = form()->TreeView1->topLevelItem(0);
+    TMainForm* mainForm = form();
+    QTreeWidgetItem* databaseNode = mainForm->TreeView1->topLevelItem(0);
     databaseNode->setExpanded(true);
     for (int i = 0; i < databaseNode->childCount(); ++i)
         databaseNode->child(i)->setExpanded(true);
+    if (Grid* grid = mainForm->TableGrid)
+        for (GridRow* group : grid->topLevelRows())
+            grid->view()->expand(grid->model()->indexOf(group));
 }
 
 void ObjectTree::AddTableNode(const _KWDTablePtr& Table)

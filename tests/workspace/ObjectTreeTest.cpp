@@ -6,11 +6,13 @@
 #include "model/KWD.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/Grid.h"
+#include "platform/GridModel.h"
 #include "platform/GridRow.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QStatusBar>
+#include <QTreeView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -83,6 +85,8 @@ TEST_F(ObjectTreeTest, EveryKindGetsItsGroupImageAndCheckMark)
         EXPECT_EQ(ObjectTree::NodeImage(node), groups[i].image);
         EXPECT_TRUE(node->isExpanded()) << groups[i].caption;
         EXPECT_EQ(groupRow->cell(nameColumn(form->TableGrid)), groups[i].caption);
+        EXPECT_TRUE(form->TableGrid->view()->isExpanded(form->TableGrid->model()->indexOf(groupRow)))
+            << groups[i].caption;
         EXPECT_EQ(groupRow->image().cacheKey(), ImageLists::mainImage(groups[i].image).cacheKey());
         QStringList members, rows;
         for (int m = 0; m < node->childCount(); ++m)
