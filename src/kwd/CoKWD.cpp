@@ -198,6 +198,7 @@ void TCoKWD::applyDefaults(TKwdProject& project)
 
 void TCoKWD::NewProject(const QString& projectName)
 {
+    beginCommand();
     auto project = std::make_shared<TKwdProject>();
     applyDefaults(*project);
     project->Set_ProjectName(projectName);
@@ -208,6 +209,7 @@ void TCoKWD::NewProject(const QString& projectName)
 
 void TCoKWD::OpenProject(const QString& fileName, bool synchronize)
 {
+    beginCommand();
     auto project = std::make_shared<TKwdProject>();
     QString error;
     if (!TProjectFile::read(fileName, *project, error)) {
@@ -246,6 +248,7 @@ void TCoKWD::SaveProject(const QString& fileName)
 
 void TCoKWD::CloseProject()
 {
+    beginCommand();
     replaceProject(std::make_shared<TKwdProject>(), false);
 }
 
@@ -263,6 +266,7 @@ void TCoKWD::SaveDefault()
 
 int TCoKWD::GetProjectHistory(const QString& fileName, int maximum)
 {
+    beginCommand();
     auto items = TProjectHistory(fileName).versions(std::max(0, maximum));
     const int count = int(items.size());
     m_project->setHistory(std::move(items));
@@ -271,7 +275,7 @@ int TCoKWD::GetProjectHistory(const QString& fileName, int maximum)
 
 bool TCoKWD::RevertProject(const QString& fileName, const QVariant& versionId)
 {
-    m_errorMessage.clear();
+    beginCommand();
     QString error;
     if (!TProjectHistory(fileName).revert(versionId.toString(), error)) {
         m_errorMessage = error;
@@ -367,6 +371,7 @@ void TCoKWD::SetFieldExtensionSetting(const QString& extensionName, const QStrin
 
 void TCoKWD::AddExtension(const QString& name, const QString& file, const QString& xmlFileName)
 {
+    beginCommand();
     if (name.trimmed().isEmpty())
         return;
     const auto extension = m_project->extensions().ensure(name);
@@ -387,6 +392,7 @@ void TCoKWD::SetCustomTemplateCode(const QString& scriptType, const QString& scr
                                    const QString& language, int, const QString& tableName, const QString& fieldName,
                                    const QString& code)
 {
+    beginCommand();
     if (code.isEmpty()) {
         m_project->DeleteCustomScript(scriptType, scriptLevel, scriptName, language, QString(), tableName, fieldName);
         return;
@@ -398,6 +404,7 @@ void TCoKWD::SetCustomTemplateCode(const QString& scriptType, const QString& scr
 
 bool TCoKWD::ExportCaptions(const QString& fileName)
 {
+    beginCommand();
     QByteArray xml;
     QXmlStreamWriter w(&xml);
     w.setAutoFormatting(true);
@@ -412,6 +419,7 @@ bool TCoKWD::ExportCaptions(const QString& fileName)
 
 bool TCoKWD::ImportCaptions(const QString& fileName)
 {
+    beginCommand();
     QFile file(fileName);
     QDomDocument document;
     if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file)
@@ -423,6 +431,7 @@ bool TCoKWD::ImportCaptions(const QString& fileName)
 
 bool TCoKWD::ImportRelatedProject(const QString& fileName)
 {
+    beginCommand();
     m_errorMessage = QStringLiteral("Importing menu items from %1 is not available.").arg(QFileInfo(fileName).fileName());
     return false;
 }
@@ -453,6 +462,7 @@ void TCoKWD::Connect(const QVariant& dbName, const QVariant& dbType, const QVari
 
 void TCoKWD::CloseDatabase()
 {
+    beginCommand();
     if (m_project->database()) {
         m_project->setDatabase(nullptr);
         m_project->tracker()->markModified();
@@ -687,6 +697,7 @@ void TCoKWD::AddLinkTable(const QString& databaseId, const QString& tableName, c
 
 void TCoKWD::DeleteRelationship(const QString& masterTable, const QString& detailTable)
 {
+    beginCommand();
     m_project->DeleteRelationship(masterTable, detailTable);
 }
 
