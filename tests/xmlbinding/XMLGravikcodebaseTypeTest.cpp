@@ -15,11 +15,13 @@ TEST(XMLGravikcodebaseType, ShippedCodeBaseHasKindsLevelsAndDefaults)
     QSet<QString> kindTypes;
     QSet<QString> scriptKeys;   // type|level|name
     QSet<QString> groupIds;
+    QSet<QString> kindLevels;   // type|level
     for (int k = 0; k < kinds.Count(); ++k) {
         const TXMLCustomscriptsType kind = kinds.Get_Item(k);
         kindTypes.insert(kind.Get_Type());
         for (int l = 0; l < kind.Count(); ++l) {
             const TXMLScriptcodeType level = kind.Get_Scriptcode(l);
+            kindLevels.insert(kind.Get_Type() + '|' + level.Get_Type());
             EXPECT_FALSE(level.Get_Desc().contains('\\')) << "the tree finds levels by a path of captions";
             for (int g = 0; g < level.Count(); ++g) {
                 const TXMLScriptsType group = level.Get_Scripts(g);
@@ -30,6 +32,9 @@ TEST(XMLGravikcodebaseType, ShippedCodeBaseHasKindsLevelsAndDefaults)
         }
     }
     EXPECT_EQ(kindTypes, QSet<QString>({"Server", "Client", "Template"}));
+    for (const QString& kind : kindTypes)
+        for (const char* level : {"Global", "Table"})
+            EXPECT_TRUE(kindLevels.contains(kind + '|' + level)) << (kind + '|' + level).toStdString();
     for (const char* id : {"REPORT", "custom"})
         EXPECT_TRUE(groupIds.contains(id)) << id;
     EXPECT_TRUE(scriptKeys.contains("Server|Global|Global Code"));
