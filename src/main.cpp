@@ -1,6 +1,7 @@
 // Program entry: settings store, application title, main window, event loop.
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "workspace/dmUniDac.h"
 
@@ -16,7 +17,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("15.1"));
     // The main window is always on the task bar here; the setting has no effect.
     SettingsStore().readBool(QStringLiteral("Settings\\General"), QStringLiteral("MainFormOnTaskbar"), false);
+    // The title goes to the windows that name no caption; as the display name
+    // the window system would append it to every other caption.
     QApplication::setApplicationDisplayName(QString());
+    Dialogs::SetApplicationTitle(TMainForm::ApplicationTitle);
 
     auto* mainForm = new TMainForm;
     MainForm = mainForm;

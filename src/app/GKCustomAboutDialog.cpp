@@ -1,6 +1,7 @@
 #include "app/GKCustomAboutDialog.h"
 
 #include "app/frmAboutDlg.h"
+#include "platform/Dialogs.h"
 #include "platform/MessageDlgTypes.h"
 #include "platform/SystemInfo.h"
 
@@ -32,7 +33,7 @@ bool TGKCustomAboutDialog::Execute()
         OnExecute();
 
     auto form = std::make_unique<TfrmAboutDlg>();
-    const QString title = QGuiApplication::applicationDisplayName();
+    const QString title = Dialogs::ApplicationTitle();
     form->lblApplicationName->setText(AppName.isEmpty() ? title : AppName);
     form->setWindowTitle(Caption.isEmpty() ? QStringLiteral("About ") + title : Caption);
     form->lblCopyright->setText(Copyright);

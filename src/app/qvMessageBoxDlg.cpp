@@ -2,6 +2,7 @@
 
 #include "app/qvMessageBoxForm.h"
 #include "app/qvMessageLabel.h"
+#include "platform/Dialogs.h"
 #include "platform/FormatText.h"
 
 #include <QApplication>
@@ -119,7 +120,7 @@ QString TqvMessageBoxDlg::captionFor(const QString& caption) const
         return caption;
     if (!CaptionTitle.isEmpty())
         return CaptionTitle;
-    return QGuiApplication::applicationDisplayName();
+    return Dialogs::ApplicationTitle();
 }
 
 QPixmap TqvMessageBoxDlg::glyphFor(TMsgDlgType type, const QWidget& form) const

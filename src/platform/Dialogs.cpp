@@ -132,5 +132,24 @@ QString Dialogs::KindCaption(TMsgDlgType Kind)
     case mtConfirmation: return QStringLiteral("Confirmation");
     case mtCustom: break;
     }
-    return QGuiApplication::applicationDisplayName();
+    return ApplicationTitle();
+}
+
+namespace {
+QString& applicationTitle()
+{
+    static QString title;
+    return title;
+}
+}
+
+void Dialogs::SetApplicationTitle(const QString& Title)
+{
+    applicationTitle() = Title;
+}
+
+QString Dialogs::ApplicationTitle()
+{
+    const QString& title = applicationTitle();
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
 }

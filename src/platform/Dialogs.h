@@ -31,4 +31,11 @@ public:
     // The caption a dialog of the kind carries ("Warning", "Error", ...);
     // a custom message takes the application's title.
     static QString KindCaption(TMsgDlgType Kind);
+
+    // The program's title, which windows that name no caption of their own
+    // carry. The program entry sets it; until then (and after an empty one)
+    // it is the application's display name. It is kept apart from the display
+    // name, which the window system would append to every other caption.
+    static void SetApplicationTitle(const QString& Title);
+    static QString ApplicationTitle();
 };

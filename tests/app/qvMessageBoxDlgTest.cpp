@@ -1,5 +1,7 @@
+#include "app/GKCustomAboutDialog.h"
 #include "app/qvMessageBoxDlg.h"
 #include "app/qvMessageLabel.h"
+#include "platform/Dialogs.h"
 #include "support/ModalAnswerer.h"
 
 #include <QApplication>
@@ -442,6 +444,34 @@ TEST(qvMessageBoxDlg, CaptionsTitlesAndHints)
     EXPECT_EQ(view.title, "Box title");
     EXPECT_EQ(view.buttons, (QStringList{"Sure", "Never", "Cancel"}));
     QGuiApplication::setApplicationDisplayName(QString());
+}
+
+// The program entry names the program; windows without a caption of their
+// own carry that title, not the display name (kept empty by the program).
+TEST(qvMessageBoxDlg, ProgramTitleCaptionsWindowsThatNameNone)
+{
+    Dialogs::SetApplicationTitle("Vexlon 2018");
+    TqvMessageBoxDlg box;
+    ModalAnswerer answerer;
+    BoxView view;
+    readAndPress(answerer, view, "OK");
+    box.ShowMessage("No caption");
+    EXPECT_EQ(view.title, "Vexlon 2018");
+
+    TGKCustomAboutDialog about;
+    QString aboutCaption;
+    answerer.answer([&aboutCaption](QWidget* dialog) {
+        aboutCaption = dialog->windowTitle();
+        ModalAnswerer::findButton(dialog, "OK")->click();
+    });
+    EXPECT_TRUE(about.Execute());
+    EXPECT_EQ(aboutCaption, "About Vexlon 2018");
+
+    answerer.clickButton("OK");
+    Dialogs::MessageDlg("Custom kind", mtCustom, mbOK);
+    EXPECT_EQ(answerer.lastTitle(), "Vexlon 2018");
+    Dialogs::SetApplicationTitle(QString());
+    EXPECT_EQ(Dialogs::ApplicationTitle(), QGuiApplication::applicationDisplayName());
 }
 }
 
