@@ -42,6 +42,12 @@ TMainForm::ModelFactory& modelFactory()
     return factory;
 }
 
+std::optional<QStringList>& commandLineParameters()
+{
+    static std::optional<QStringList> parameters;
+    return parameters;
+}
+
 QString withTrailingSlash(const QString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -75,6 +81,11 @@ QTabWidget* addPageControl(QWidget* parent, const char* name)
 void TMainForm::setModelFactory(ModelFactory factory)
 {
     modelFactory() = std::move(factory);
+}
+
+void TMainForm::setCommandLineParameters(std::optional<QStringList> parameters)
+{
+    commandLineParameters() = std::move(parameters);
 }
 
 TMainForm::TMainForm(QWidget* parent)
@@ -535,7 +546,7 @@ void TMainForm::FormShow()
     if (TabDatabase->isVisible())
         TabDatabase->setFocus();
     PageControl1Change();
-    const QString project = CommandLineProject(QCoreApplication::arguments().mid(1));
+    const QString project = CommandLineProject(commandLineParameters().value_or(QCoreApplication::arguments().mid(1)));
     if (!project.isEmpty() && ModelRoot)
         OpenProjFile(project, true);
 }

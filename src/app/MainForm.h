@@ -21,6 +21,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -58,6 +59,9 @@ public:
     // Creates the model instance; tests replace it to see start-up survive a failure.
     using ModelFactory = std::function<_KWDPtr()>;
     static void setModelFactory(ModelFactory factory);   // empty: the real server
+    // The command-line parameters the first show reads; tests give their own,
+    // no value gives back the program's.
+    static void setCommandLineParameters(std::optional<QStringList> parameters);
 
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;

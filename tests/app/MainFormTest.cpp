@@ -1,5 +1,10 @@
+#include "FixedSchemaSource.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "kwd/CoKWD.h"
+#include "model/KWDDatabase.h"
+#include "model/KWDProject.h"
+#include "model/KWD.h"
 #include "platform/SettingsStore.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestFolders.h"
@@ -7,12 +12,15 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTabBar>
@@ -28,6 +36,29 @@
 namespace {
 const QString General = QStringLiteral("Settings\\General");
 
+// Fails and closes every modal window that opens while it lives: start-up
+// steps that must stay silent cannot hang the test or pass with a message.
+class NoDialogExpected
+{
+public:
+    NoDialogExpected()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            const auto* box = qobject_cast<QMessageBox*>(modal);
+            ADD_FAILURE() << "unexpected dialog: " << (box ? box->text() : modal->windowTitle()).toStdString();
+            modal->close();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
 class MainFormStartup : public ::testing::Test
 {
 protected:
@@ -42,8 +73,11 @@ protected:
     }
     void TearDown() override
     {
+        if (form && !ProjectName.isEmpty())
+            form->ClearProj(false);
         form.reset();
         TMainForm::setModelFactory({});
+        TMainForm::setCommandLineParameters(std::nullopt);
         ModelProject.reset();
     }
 
@@ -148,18 +182,86 @@ TEST_F(MainFormStartup, InstallFolderGetsExactlyOneTrailingSeparator)
     }
 }
 
+// A missing data file is named; the loads after it and the model are there.
 TEST_F(MainFormStartup, MissingCodeBaseIsNamedAndTheProgramStaysUsable)
 {
-    TempInstallFolder install;
-    ASSERT_TRUE(install.remove("src/vexloncodebase.xml"));
-    SettingsStore().writeString(General, "GitPath", install.path());
-    ModalAnswerer answerer;
-    answerer.clickButton("OK");
+    const char* const dataFiles[] = {"src/vexloncodebase.xml", "themes/theme.xml"};
+    for (const char* missing : dataFiles) {
+        TempInstallFolder install;
+        ASSERT_TRUE(install.remove(missing));
+        SettingsStore().writeString(General, "GitPath", install.path());
+        ModalAnswerer answerer;
+        answerer.clickButton("OK");
+        form = std::make_unique<TMainForm>();
+        const QString name = QFileInfo(missing).fileName();
+        EXPECT_TRUE(answerer.lastText().contains(name)) << answerer.lastText().toStdString();
+        EXPECT_NE(ModelRoot, nullptr) << missing;
+        EXPECT_EQ(form->tvEvents->topLevelItemCount() > 0, name != "vexloncodebase.xml") << missing;
+        EXPECT_GT(form->cbTheme->count(), 0) << missing;
+        EXPECT_EQ(form->cbDbType->count(), 4) << missing;
+        form.reset();
+    }
+}
+
+// The preview is a convenience: a missing preview file ends its step without
+// a word, leaves the lists it had not made yet unmade, and start-up goes on.
+TEST_F(MainFormStartup, MissingPreviewFilesAreSkippedSilently)
+{
+    const struct { const char* missing; bool hasPage; } cases[] = {
+        {"themes/preview/qv.htm", false},
+        {"themes/qv.scss", true},
+        {"themes/variables.scss", true},
+    };
+    for (const auto& c : cases) {
+        TempInstallFolder install;
+        ASSERT_TRUE(install.remove(c.missing));
+        SettingsStore().writeString(General, "GitPath", install.path());
+        {
+            NoDialogExpected silent;
+            form = std::make_unique<TMainForm>();
+        }
+        EXPECT_EQ(PreviewPage != nullptr, c.hasPage) << c.missing;
+        EXPECT_EQ(ThemeScss, nullptr) << c.missing;
+        EXPECT_NE(ModelRoot, nullptr) << c.missing;
+        EXPECT_GT(form->cbTheme->count(), 0) << c.missing;
+        form.reset();
+    }
+}
+
+// The parameters are joined back into the one path they were split from;
+// the project opens with a synchronisation, so a table the database gained
+// since the project was saved is in it.
+TEST_F(MainFormStartup, CommandLineProjectOpensSynchronisedOnFirstShow)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("My Shop.VXP");
+    {
+        _KWDPtr model = CreateCoKWD(FixedSchemaSource::factory({"orders"}));
+        model->NewProject("shop");
+        model->Connect("shop", "PostgreSQL", "", "", false, "", "", "localhost", "", "web", "pw", "", "DIRECT", "", "");
+        ASSERT_EQ(model->Get_Project()->Get_ErrorText(), "");
+        model->Get_Project()->Set_AutoSynchronize(false);
+        model->SaveProject(file);
+        ASSERT_EQ(model->Get_Project()->Get_ErrorText(), "");
+    }
+    TMainForm::setModelFactory([] { return CreateCoKWD(FixedSchemaSource::factory({"orders", "invoices"})); });
+
+    TMainForm::setCommandLineParameters(QStringList{dir.filePath("My"), "Shop.VXP"});
     form = std::make_unique<TMainForm>();
-    EXPECT_TRUE(answerer.lastText().contains("vexloncodebase.xml")) << answerer.lastText().toStdString();
-    EXPECT_NE(ModelRoot, nullptr);
-    EXPECT_GT(form->cbTheme->count(), 0);
-    EXPECT_EQ(form->cbDbType->count(), 4);
+    EXPECT_TRUE(ProjectName.isEmpty()) << "nothing opens before the window is shown";
+    form->show();
+    EXPECT_EQ(ProjectName, "shop");
+    EXPECT_EQ(ProjectFileName, file);
+    ASSERT_NE(ModelProject->Get_Database(), nullptr);
+    EXPECT_NE(ModelProject->Get_Database()->Get_Table("invoices"), nullptr);
+    form->ClearProj(false);
+    form.reset();
+
+    TMainForm::setCommandLineParameters(QStringList{dir.filePath("My Shop.txt")});
+    form = std::make_unique<TMainForm>();
+    NoDialogExpected silent;
+    form->show();
+    EXPECT_TRUE(ProjectName.isEmpty());
 }
 
 TEST_F(MainFormStartup, WordWrapSettingWrapsTheCodeEditor)
