@@ -547,6 +547,10 @@ QStringList SchemaReader::databaseNames()
     case SQLite:
         return firstColumn(run(m_db, QStringLiteral("SELECT name FROM pragma_database_list ORDER BY seq")));
     case Generic:
+        // SQL Server is read through ODBC in the generic way; its catalogue
+        // still lists the databases of the server.
+        if (m_dbmsName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
+            return firstColumn(run(m_db, QStringLiteral("SELECT name FROM sys.databases ORDER BY name")));
         break;
     }
     return {};
