@@ -459,6 +459,21 @@ TEST_F(DatabasePageTest, ServerListOffersRecentServersAndLocalhostOnce)
     EXPECT_EQ(form->cbDbServer->count(), 2);
 }
 
+TEST_F(DatabasePageTest, FileListOffersTheRecentDatabaseFiles)
+{
+    form->MRUList3->clear();
+    form->MRUList3->add("/data/old.mdb");
+    form->MRUList3->add("/data/new.accdb");
+    selectKind("Microsoft Access");
+    type(form->FileOpenEdit, "typed.mdb");
+    form->FileOpenEdit->showPopup();
+    form->FileOpenEdit->hidePopup();
+    ASSERT_EQ(form->FileOpenEdit->count(), 2);
+    EXPECT_EQ(form->FileOpenEdit->itemText(0), "/data/new.accdb");
+    EXPECT_EQ(form->FileOpenEdit->itemText(1), "/data/old.mdb");
+    EXPECT_EQ(form->FileOpenEdit->currentText(), "typed.mdb");
+}
+
 TEST_F(DatabasePageTest, ChecksStopConnectWithTheirMessageAndFocus)
 {
     QTemporaryDir dir;
@@ -539,6 +554,27 @@ TEST_F(DatabasePageTest, DatabaseListNeedsAServerAndLeavesTheListAlone)
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(answers.lastText(), "Please enter server name or IP.");
     EXPECT_EQ(form->cbDbName->count(), 1);
+}
+
+TEST_F(DatabasePageTest, ADatabaseListTheServerRefusesShowsTheModelsTextAndStaysEmpty)
+{
+    selectKind("MySQL");
+    type(form->cbDbServer, "127.0.0.1");
+    type(form->edDbPort, "1");   // nothing listens there
+    type(form->edPWD, "L1st-pw");
+    form->cbDbName->setEntries({"stale"});
+    type(form->cbDbName, "stale");
+    ModalAnswerer answers;
+    answers.clickButton("OK");
+    form->cbDbName->showPopup();
+    form->cbDbName->hidePopup();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.lastText(), ModelRoot->Get_Project()->Get_ErrorText());
+    EXPECT_FALSE(answers.lastText().isEmpty());
+    EXPECT_FALSE(answers.lastText().contains("L1st-pw"));
+    EXPECT_EQ(form->cbDbName->count(), 0);
+    EXPECT_EQ(form->cbDbName->currentText(), "");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(DatabasePageTest, ASchemaListThatCannotConnectShowsWhyAndClosesTheConnection)
@@ -692,6 +728,27 @@ TEST_F(DatabasePageTest, ShowingThePageReadsTheConnectedDatabaseBack)
     EXPECT_FALSE(form->layoutItem("lciServer")->isVisibleTo(form->TabDatabase));
 }
 
+TEST_F(DatabasePageTest, AnOracleDatabaseReadsBackItsDirectConnection)
+{
+    SqliteFile file;
+    connectNewProject(file);
+    database()->Set_DbType("Oracle");
+    database()->Set_DbConnStr("Data Source=orcl;User Id=scott;Password=tiger");
+    database()->Set_DbSchema("SCOTT");
+    for (const bool direct : {true, false}) {
+        ModelRoot->SetSetting("OracleDirect", direct ? 1 : 0);
+        selectKind("MySQL");
+        form->TabDatabaseShow();
+        EXPECT_EQ(form->cbDbType->currentText(), "Oracle");
+        EXPECT_EQ(form->edOracleServiceName->text(), "orcl");
+        EXPECT_EQ(form->edUID->text(), "scott");
+        EXPECT_EQ(form->cbSchema->currentText(), "SCOTT");
+        EXPECT_EQ(form->chkOracleDirect->isChecked(), direct);
+        EXPECT_EQ(form->layoutItem("lciServer")->isVisibleTo(form->TabDatabase), direct);
+        EXPECT_EQ(form->layoutCaption("lciOracleServiceName")->text(), direct ? "Service name" : "TNS name");
+    }
+}
+
 TEST_F(DatabasePageTest, ClosingTheProjectClearsUserAndPassword)
 {
     SqliteFile file;
@@ -830,9 +887,16 @@ TEST_F(DatabasePageTest, ConnectingPostgreSQLWithoutAProjectCreatesProject1)
     form->ServerMRUList->clear();
     fillServer("PostgreSQL", pg);
     type(form->cbSchema, "public");
+    form->chkDynamicLoad->setChecked(true);
     clickConnect();
     EXPECT_EQ(ProjectName, "project1");
     ASSERT_EQ(ModelRoot->Get_DatabaseCount(), 1);
+    // The new project takes the page's dynamic-load switch; the server is
+    // kept among the recent ones in the settings store.
+    EXPECT_TRUE(ModelRoot->Get_Project()->Get_LoadTablesDynamically());
+    MruList stored("ServerMRUList");
+    stored.load();
+    EXPECT_EQ(stored.items(), QStringList{pg.host});
     EXPECT_EQ(DatabaseName, pg.database);
     const _KWDDatabasePtr db = database();
     EXPECT_EQ(db->Get_DbType(), "PostgreSQL");
