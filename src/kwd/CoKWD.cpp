@@ -223,7 +223,8 @@ void TCoKWD::OpenProject(const QString& fileName, bool synchronize)
         project->Set_ProjectName(QFileInfo(fileName).completeBaseName());
     project->tracker()->markSaved();
     replaceProject(project, true);
-    if (synchronize && m_project->database()) {
+    // Opening synchronises only a project whose own switch asks for it.
+    if (synchronize && m_project->Get_AutoSynchronize() && m_project->database()) {
         // A failed synchronisation leaves the project open as it was saved.
         Synchronize(false);
         if (!m_project->Get_ErrorText().isEmpty()) {
@@ -496,8 +497,12 @@ int TCoKWD::CompareDatabase()
     beginCommand();
     const auto database = m_project->requireDatabase();
     TSchemaInfo schema;
-    if (!database || !readDatabaseSchema(*database, schema))
+    if (!database || !readDatabaseSchema(*database, schema)) {
+        // The program offers the report with the failure: an earlier
+        // synchronisation's would be taken for this one's.
+        discardSyncReport();
         return -1;
+    }
     return TSchemaSync::countDifferences(*database, schema);
 }
 
@@ -516,6 +521,7 @@ int TCoKWD::CompareTable(const QString& name)
 void TCoKWD::Synchronize(bool includeLinkDatabases)
 {
     beginCommand();
+    discardSyncReport();
     const auto database = m_project->requireDatabase();
     TSchemaInfo schema;
     if (!database)
@@ -526,14 +532,24 @@ void TCoKWD::Synchronize(bool includeLinkDatabases)
     }
     TSchemaSync::applyServerInfo(*database, *m_project, schema);
     QStringList report = TSchemaSync::apply(*database, schema, m_project->Get_LoadTablesDynamically());
+    // A linked database that fails leaves the main database's changes made:
+    // they and the failure go into the report.
     if (includeLinkDatabases && !synchronizeLinkDatabases(report))
-        return;
+        report << QStringLiteral("Linked database %1 not synchronized: %2")
+                      .arg(m_errorDbVar, m_project->Get_ErrorText());
     m_project->RefreshRelationships();
-    // Only the latest report is kept; the program offers that one.
-    if (!m_lastSyncReport.isEmpty())
-        QFile::remove(m_lastSyncReport);
     m_lastSyncReport = TSchemaSync::writeReport(m_project->Get_ProjectName(), report);
     m_project->setSyncReportFile(m_lastSyncReport);
+}
+
+// Only the latest report is kept, and it is never offered with the failure
+// of a later comparison or synchronisation.
+void TCoKWD::discardSyncReport()
+{
+    if (!m_lastSyncReport.isEmpty())
+        QFile::remove(m_lastSyncReport);
+    m_lastSyncReport.clear();
+    m_project->setSyncReportFile(QString());
 }
 
 bool TCoKWD::synchronizeLinkDatabases(QStringList& reportLines)

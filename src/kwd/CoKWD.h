@@ -144,6 +144,7 @@ private:
     static QString sourceNameOf(const TKwdTable& table);
     bool synchronizeObject(const QString& name);
     bool synchronizeLinkDatabases(QStringList& reportLines);
+    void discardSyncReport();
     void replaceProject(std::shared_ptr<TKwdProject> project, bool hasProject);
     void applyDefaults(TKwdProject& project);
     QString extensionKey(const QString& extension, const QString& table, const QString& field,
@@ -158,5 +159,5 @@ private:
     QString m_errorDbVar;
     TKwdLogSink m_logSink;
     TScriptWriter m_scriptWriter;
-    QString m_lastSyncReport; // removed when the next one is written, and at the end
+    QString m_lastSyncReport; // removed by the next synchronisation or failed comparison, and at the end
 };

@@ -88,6 +88,9 @@ void ObjectOrder::setupObjectOrder()
                                  QStringLiteral("Show &Loaded Tables Only"), true);
     dxBarBtnSortTables = FindOrMakeFeatureCommand(mainForm, mainForm->ToolsMenu, QStringLiteral("dxBarBtnSortTables"),
                                                   QStringLiteral("Sort &Tables Alphabetically"), false);
+    // The window's command set may have made them without hints.
+    dxBarBtnShowLoadedTablesOnly->setToolTip(QStringLiteral("Show Loaded Tables Only"));
+    dxBarBtnSortTables->setToolTip(QStringLiteral("Sort Tables Alphabetically"));
     QObject::connect(dxBarBtnShowLoadedTablesOnly, &QAction::triggered, mainForm,
                      [this] { dxBarBtnShowLoadedTablesOnlyClick(); });
     QObject::connect(dxBarBtnSortTables, &QAction::triggered, mainForm, [this] { dxBarBtnSortTablesClick(); });

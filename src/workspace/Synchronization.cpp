@@ -116,6 +116,10 @@ void Synchronization::setupSynchronization()
     // The tree's context-menu command joins the menu the tree's owner builds.
     dxBarBtnSyncTable = FindOrMakeFeatureCommand(mainForm, nullptr, QStringLiteral("dxBarBtnSyncTable"),
                                                  QStringLiteral("S&ynchronize Table/View"), false);
+    // The window's command set may have made them without hints.
+    dxBarBtnSync->setToolTip(QStringLiteral("Synchronize"));
+    dxBarBtnAutoSync->setToolTip(QStringLiteral("Auto Synchronize"));
+    dxBarBtnSyncTable->setToolTip(QStringLiteral("Synchronize Table/View"));
     QObject::connect(dxBarBtnSync, &QAction::triggered, form(), [this] { dxBarBtnSyncClick(); });
     QObject::connect(dxBarBtnAutoSync, &QAction::triggered, form(), [this] { dxBarBtnAutoSyncClick(); });
     QObject::connect(dxBarBtnSyncTable, &QAction::triggered, form(),

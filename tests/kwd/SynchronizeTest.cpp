@@ -128,11 +128,21 @@ TEST_F(SynchronizeTest, AFailedSynchronisationNamesTheDatabaseAndChangesNothing)
     EXPECT_EQ(database->Get_TableCount(), 3);
 }
 
-TEST_F(SynchronizeTest, OpeningWithSynchronisationUpdatesTheProject)
+TEST_F(SynchronizeTest, OpeningWithSynchronisationUpdatesOnlyAProjectThatAsksForIt)
 {
     const QString file = QDir::tempPath() + "/vexlon-sync-open-test.vxp";
     root->SaveProject(file);
     db.setObjects({FakeDatabase::object("Orders", {"OrderID:3"})});
+    root->OpenProject(file, true);
+    EXPECT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    EXPECT_EQ(root->Get_Project()->Get_Database()->Get_TableCount(), 3) << "the project's switch is off";
+    EXPECT_TRUE(root->Get_Project()->Get_SyncReportFile().isEmpty());
+
+    root->Get_Project()->Set_AutoSynchronize(true);
+    root->SaveProject(file);
+    root->OpenProject(file, false);
+    EXPECT_EQ(root->Get_Project()->Get_Database()->Get_TableCount(), 3) << "opened without synchronisation";
+    EXPECT_TRUE(root->Get_Project()->Get_SyncReportFile().isEmpty());
     root->OpenProject(file, true);
     EXPECT_EQ(root->Get_Project()->Get_ErrorText(), "");
     EXPECT_EQ(root->Get_Project()->Get_Database()->Get_TableCount(), 1);
@@ -145,6 +155,31 @@ TEST_F(SynchronizeTest, OpeningWithSynchronisationUpdatesTheProject)
     EXPECT_TRUE(root->Get_HasProject());
     QFile::remove(file);
     QDir(file + ".history").removeRecursively();
+}
+
+// The report offered after a comparison or synchronisation tells of that
+// one, never of an earlier one.
+TEST_F(SynchronizeTest, AFailureLeavesNoEarlierReportToOffer)
+{
+    db.setObjects({FakeDatabase::object("Orders", {"OrderID:3"})});
+    root->Synchronize(false);
+    const QString earlier = project->Get_SyncReportFile();
+    ASSERT_TRUE(QFile::exists(earlier));
+
+    db.failWith = "server closed the connection";
+    EXPECT_EQ(root->CompareDatabase(), -1);
+    EXPECT_EQ(project->Get_SyncReportFile(), "");
+    EXPECT_FALSE(QFile::exists(earlier));
+
+    db.failWith.clear();
+    root->Synchronize(false);
+    const QString latest = project->Get_SyncReportFile();
+    ASSERT_TRUE(QFile::exists(latest));
+    db.failWith = "server closed the connection";
+    root->Synchronize(true);
+    EXPECT_EQ(error(), "server closed the connection");
+    EXPECT_EQ(project->Get_SyncReportFile(), "");
+    EXPECT_FALSE(QFile::exists(latest));
 }
 
 TEST_F(SynchronizeTest, CustomViewsTakeTheirColumnsFromTheQuery)

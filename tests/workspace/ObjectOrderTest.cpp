@@ -123,6 +123,8 @@ TEST_F(ObjectOrderTest, SortGivesEveryKindItsAlphabeticalPlaceAndKeepsTheCurrent
         EXPECT_EQ(database()->Get_Tables()->Get_Item(i)->Get_DisplayOrder(), i);
     EXPECT_EQ(form->GetCurrentTable()->Get_TableName(), "c");
     EXPECT_EQ(form->BookmarkDepth(), 0);
+    EXPECT_EQ(childTexts(shownNode({"Tables"})), (QStringList{"A", "b", "c"})) << "the tree is rebuilt";
+    EXPECT_EQ(form->TreeView1->currentItem(), form->TreeView1->topLevelItem(0)) << "the database node";
 }
 
 TEST_F(ObjectOrderTest, GroupNodesFollowTheModelOrderQuietlyAndStayExpanded)

@@ -486,11 +486,45 @@ TEST_P(SynchronizeDatabase, TreeIsRebuiltOnlyWhenTheMainDatabaseWasSynchronised)
     EXPECT_NE(ModelRoot->Get_ErrorDbVar(), database()->Get_DbVar());
     EXPECT_FALSE(marker()) << "rebuilt: the main database was brought up to date";
     EXPECT_TRUE(shownNode({"Tables", "later"}));
+    const QString report = readFile(ModelProject->Get_SyncReportFile());
+    EXPECT_TRUE(report.contains("Object added: later")) << "the report tells what was done\n" << report.toStdString();
+    EXPECT_TRUE(report.contains("Linked database " + ModelRoot->Get_ErrorDbVar() + " not synchronized"))
+        << report.toStdString();
 
     placeMarker();
     scratch->misdirect(database());
     EXPECT_FALSE(form->SynchronizeDB(false));
     EXPECT_TRUE(marker()) << "left as it was after the main database failed";
+    EXPECT_EQ(ModelProject->Get_SyncReportFile(), "") << "no report of an earlier synchronisation";
+}
+
+// After a synchronisation wrote its report, a later failure offers no report:
+// the one there is tells of the earlier synchronisation.
+TEST_P(SynchronizeDatabase, AFailureAfterASynchronisationOffersNoEarlierReport)
+{
+    ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
+    {
+        ModalAnswerer answerer;
+        MessageLog log;
+        log.answer(answerer, "Yes");
+        log.answer(answerer, "No");
+        form->dxBarBtnSync->trigger();
+        ASSERT_EQ(log.shown.size(), 2u);
+        ASSERT_EQ(log.shown[1].text, Synchronized + "\n\n" + ViewReport);
+    }
+    const QString earlier = ModelProject->Get_SyncReportFile();
+    mistypeDatabaseName();
+    OpenedFiles opened;
+    ModalAnswerer answerer;
+    MessageLog log;
+    log.answer(answerer, "OK");
+    form->dxBarBtnSync->trigger();
+    ASSERT_EQ(log.shown.size(), 1u);
+    EXPECT_EQ(log.shown[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(log.shown[0].buttons, QStringList{"OK"});
+    EXPECT_FALSE(log.shown[0].text.contains(ViewReport));
+    EXPECT_FALSE(QFile::exists(earlier));
+    EXPECT_TRUE(opened.paths.isEmpty());
 }
 
 TEST_P(SynchronizeDatabase, SettingsAndTheSwitchSurviveSaveAndAnAutomaticOpen)
@@ -517,6 +551,19 @@ TEST_P(SynchronizeDatabase, SettingsAndTheSwitchSurviveSaveAndAnAutomaticOpen)
 
     form->dxBarBtnAutoSync->trigger();
     EXPECT_FALSE(ModelProject->Get_AutoSynchronize()) << "the switch turns off again";
+
+    // With the switch off, opening leaves the project as it was saved.
+    ModelRoot->SaveProject(file);
+    ASSERT_EQ(errorText(), "");
+    ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN packed varchar(20)"}), "");
+    ModelRoot->NewProject("other");
+    ModelRoot->OpenProject(file, true);
+    ModelProject = ModelRoot->Get_Project();
+    ASSERT_EQ(errorText(), "");
+    ASSERT_EQ(ModelProject->Get_OpenErrorText(), "");
+    EXPECT_TRUE(field("orders", "shipped"));
+    EXPECT_FALSE(field("orders", "packed")) << "not synchronised";
+    EXPECT_EQ(ModelProject->Get_SyncReportFile(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SynchronizeDatabase,
@@ -603,14 +650,19 @@ TEST(SynchronizeCommand, CommandsAreTheMenusOwnItems)
         const char* name;
         QMenu* menu;
         QAction* handled;
-    } commands[] = {{"dxBarBtnSync", form->ToolsMenu, form->dxBarBtnSync},
-                    {"dxBarBtnAutoSync", form->ToolsMenu, form->dxBarBtnAutoSync},
-                    {"dxBarBtnSyncTable", nullptr, form->dxBarBtnSyncTable}, // the tree's menu fills at first use
-                    {"dxBarBtnSortTables", form->ToolsMenu, form->dxBarBtnSortTables},
-                    {"dxBarBtnShowLoadedTablesOnly", form->ViewMenu, form->dxBarBtnShowLoadedTablesOnly}};
+        const char* hint;
+    } commands[] = {
+        {"dxBarBtnSync", form->ToolsMenu, form->dxBarBtnSync, "Synchronize"},
+        {"dxBarBtnAutoSync", form->ToolsMenu, form->dxBarBtnAutoSync, "Auto Synchronize"},
+        // the tree's menu fills at first use
+        {"dxBarBtnSyncTable", nullptr, form->dxBarBtnSyncTable, "Synchronize Table/View"},
+        {"dxBarBtnSortTables", form->ToolsMenu, form->dxBarBtnSortTables, "Sort Tables Alphabetically"},
+        {"dxBarBtnShowLoadedTablesOnly", form->ViewMenu, form->dxBarBtnShowLoadedTablesOnly,
+         "Show Loaded Tables Only"}};
     for (const auto& c : commands) {
         EXPECT_EQ(form->findChildren<QAction*>(c.name).size(), 1) << c.name;
         EXPECT_TRUE(!c.menu || c.menu->actions().contains(c.handled)) << c.name;
+        EXPECT_EQ(c.handled->toolTip(), c.hint);
     }
     EXPECT_TRUE(form->dxBarBtnAutoSync->isCheckable());
     EXPECT_TRUE(form->dxBarBtnShowLoadedTablesOnly->isCheckable());
