@@ -109,7 +109,8 @@ void ProjectCommands::FillRecentMenu(QMenu* menu)
 {
     menu->clear();
     for (const QString& path : MRUList1->items()) {
-        QAction* entry = menu->addAction(path);
+        // "&" in a folder name is shown, not taken for a mnemonic.
+        QAction* entry = menu->addAction(QString(path).replace(QLatin1Char('&'), QLatin1String("&&")));
         QObject::connect(entry, &QAction::triggered, form(), [this, path] { MRUListClick(path); });
     }
     menu->setEnabled(!MRUList1->isEmpty());

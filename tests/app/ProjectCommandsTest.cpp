@@ -486,6 +486,22 @@ TEST_F(ProjectCommandsTest, RecentEntryOfADeletedFileIsReportedAndKept)
     EXPECT_EQ(marker(), "unsaved work");
 }
 
+TEST_F(ProjectCommandsTest, RecentEntryShowsItsPathAsItIsAndReopensTheProject)
+{
+    ASSERT_TRUE(QDir().mkpath(projects + "R&D"));
+    const QString file = savedProject("R&D/lab", "from the lab");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    form->FileMenu->popup(QPoint(0, 0));
+    form->FileMenu->hide();
+    const QList<QAction*> entries = form->MRUList->actions();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0]->text(), projects + "R&&D/lab.vxp") << "the '&' is shown, not made a mnemonic";
+    entries[0]->trigger();
+    EXPECT_EQ(ProjectName, "lab");
+    EXPECT_EQ(ProjectFileName, file);
+    EXPECT_EQ(marker(), "from the lab");
+}
+
 TEST_F(ProjectCommandsTest, HistoryOfANeverSavedProjectAsksForAFile)
 {
     const QString withoutHistory = projectFile("plain.vxp");
