@@ -37,9 +37,18 @@ bool TProjectHistory::isVersionName(const QString& name) const
 
 QStringList TProjectHistory::versionFiles() const
 {
-    QStringList names = QDir(m_folder).entryList(QDir::Files, QDir::Name | QDir::Reversed);
+    QStringList names = QDir(m_folder).entryList(QDir::Files);
     names.erase(std::remove_if(names.begin(), names.end(), [this](const QString& n) { return !isVersionName(n); }),
                 names.end());
+    // Saves within one millisecond differ by their counter, which must count
+    // as a number: version 10 of a moment is newer than version 9.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const QRegularExpressionMatch x = VersionNamePattern.match(a);
+        const QRegularExpressionMatch y = VersionNamePattern.match(b);
+        if (x.captured(1) != y.captured(1))
+            return x.captured(1) > y.captured(1);
+        return x.captured(2).toULongLong() > y.captured(2).toULongLong();
+    });
     return names;
 }
 

@@ -19,6 +19,7 @@
 #include "kwd/KwdRelationship.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
+#include "kwd/ProjectHistory.h"
 #include "model/KWD.h"
 
 #include <gtest/gtest.h>
@@ -485,6 +486,45 @@ TEST_F(ProjectFileTest, SavedVersionsAreListedNewestFirstAndCanBeReverted)
     EXPECT_EQ(root->GetProjectHistory(file, 50), 3) << "the replaced file is kept as a version too";
 
     EXPECT_EQ(root->GetProjectHistory(path("never-saved.vxp"), 50), 0);
+}
+
+TEST_F(ProjectFileTest, OnlyTheNewestVersionsAreKept)
+{
+    const QString file = path("shop.vxp");
+    const int saves = TProjectHistory::KeptVersions + 3;
+    for (int n = 1; n <= saves; ++n) {
+        root->Get_Project()->Set_HtmlTitle(QString("title %1 end").arg(n));
+        root->SaveProject(file);
+        ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    }
+    ASSERT_EQ(root->GetProjectHistory(file, 1000), TProjectHistory::KeptVersions);
+    const auto titleOf = [&](int item) {
+        const QString id = root->Get_Project()->Get_HistoryItem(item)->Get_VersionId().toString();
+        const QByteArray content = contents(QDir(file + ".history").filePath(id));
+        const int at = content.indexOf("title ");
+        return content.mid(at, content.indexOf(" end", at) - at);
+    };
+    EXPECT_EQ(titleOf(1), QByteArray("title ") + QByteArray::number(saves));
+    EXPECT_EQ(titleOf(TProjectHistory::KeptVersions), QByteArray("title 4"));
+    EXPECT_EQ(QDir(file + ".history").entryList(QDir::Files).size(), TProjectHistory::KeptVersions);
+}
+
+TEST_F(ProjectFileTest, VersionsSavedWithinOneMomentAreOrderedByTheirCounter)
+{
+    // Saves may follow each other faster than the clock ticks: the counter
+    // then tells them apart, as a number (10 is newer than 9).
+    const QString file = path("shop.vxp");
+    root->SaveProject(file);
+    for (int n = 1; n <= 12; ++n) {
+        QFile version(file + ".history/29991231-235959-999-" + QString::number(n) + ".version");
+        ASSERT_TRUE(version.open(QIODevice::WriteOnly));
+        version.write(contents(file));
+    }
+    ASSERT_EQ(root->GetProjectHistory(file, 3), 3);
+    for (int item = 1; item <= 3; ++item) {
+        EXPECT_EQ(root->Get_Project()->Get_HistoryItem(item)->Get_VersionId().toString(),
+                  QString("29991231-235959-999-%1.version").arg(13 - item));
+    }
 }
 
 TEST_F(ProjectFileTest, AVersionIdCannotReachOutsideTheHistoryFolder)
