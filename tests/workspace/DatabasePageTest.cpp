@@ -141,6 +141,24 @@ protected:
         ASSERT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
     }
 
+    // Opens the list of Box with the server at a port nothing listens on;
+    // gives the text of the error box that comes.
+    QString openListOfRefusingServer(const QString& kind, DropDownComboBox* box, const QString& password)
+    {
+        selectKind(kind);
+        type(form->cbDbServer, "127.0.0.1");
+        type(form->edDbPort, "1");
+        type(form->edPWD, password);
+        box->setEntries({"stale"});
+        type(box, "stale");
+        ModalAnswerer answers;
+        answers.clickButton("OK");
+        box->showPopup();
+        box->hidePopup();
+        EXPECT_EQ(answers.pending(), 0) << "no error box came";
+        return answers.lastText();
+    }
+
     _KWDDatabasePtr database() const { return ModelRoot->Get_Project()->Get_Database(); }
 
     std::unique_ptr<TMainForm> form;
@@ -558,20 +576,10 @@ TEST_F(DatabasePageTest, DatabaseListNeedsAServerAndLeavesTheListAlone)
 
 TEST_F(DatabasePageTest, ADatabaseListTheServerRefusesShowsTheModelsTextAndStaysEmpty)
 {
-    selectKind("MySQL");
-    type(form->cbDbServer, "127.0.0.1");
-    type(form->edDbPort, "1");   // nothing listens there
-    type(form->edPWD, "L1st-pw");
-    form->cbDbName->setEntries({"stale"});
-    type(form->cbDbName, "stale");
-    ModalAnswerer answers;
-    answers.clickButton("OK");
-    form->cbDbName->showPopup();
-    form->cbDbName->hidePopup();
-    EXPECT_EQ(answers.pending(), 0);
-    EXPECT_EQ(answers.lastText(), ModelRoot->Get_Project()->Get_ErrorText());
-    EXPECT_FALSE(answers.lastText().isEmpty());
-    EXPECT_FALSE(answers.lastText().contains("L1st-pw"));
+    const QString shown = openListOfRefusingServer("MySQL", form->cbDbName, "L1st-pw");
+    EXPECT_EQ(shown, ModelRoot->Get_Project()->Get_ErrorText());
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(shown.contains("L1st-pw"));
     EXPECT_EQ(form->cbDbName->count(), 0);
     EXPECT_EQ(form->cbDbName->currentText(), "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -579,18 +587,9 @@ TEST_F(DatabasePageTest, ADatabaseListTheServerRefusesShowsTheModelsTextAndStays
 
 TEST_F(DatabasePageTest, ASchemaListThatCannotConnectShowsWhyAndClosesTheConnection)
 {
-    selectKind("PostgreSQL");
-    type(form->cbDbServer, "127.0.0.1");
-    type(form->edDbPort, "1");   // nothing listens there
-    type(form->edPWD, "Sch3ma-pw");
-    form->cbSchema->setEntries({"stale"});
-    ModalAnswerer answers;
-    answers.clickButton("OK");
-    form->cbSchema->showPopup();
-    form->cbSchema->hidePopup();
-    EXPECT_EQ(answers.pending(), 0);
-    EXPECT_FALSE(answers.lastText().isEmpty());
-    EXPECT_FALSE(answers.lastText().contains("Sch3ma-pw"));
+    const QString shown = openListOfRefusingServer("PostgreSQL", form->cbSchema, "Sch3ma-pw");
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(shown.contains("Sch3ma-pw"));
     EXPECT_EQ(form->cbSchema->count(), 0);
     EXPECT_FALSE(dmUniDac->Connected());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
