@@ -72,14 +72,15 @@ void GridView::mousePressEvent(QMouseEvent* event)
 }
 
 // Clicks act on release, like a button: checks toggle, buttons click,
-// immediate editors open; every click is reported with cellClicked.
+// immediate editors open; every click is reported with cellClicked. The
+// indent and expand button left of the first cell belong to no cell.
 void GridView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTreeView::mouseReleaseEvent(event);
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
     GridRow* row = m_grid->model()->rowOf(index);
-    if (!row)
+    if (!row || !visualRect(index).contains(pos))
         return;
     if (event->button() == Qt::LeftButton)
         handleLeftClick(row, index.column(), pos);

@@ -308,6 +308,23 @@ TEST_F(GridFixture, ButtonsClickAndRightClicksAreReported)
     EXPECT_EQ(clicks.at(1).at(2).value<Qt::MouseButton>(), Qt::RightButton);
 }
 
+TEST_F(GridFixture, TheExpandButtonFoldsAGroupWithoutClickingItsCell)
+{
+    QSignalSpy clicks(&grid, &Grid::cellClicked);
+    QTreeView* view = grid.view();
+    const QModelIndex groupIndex = grid.model()->indexOf(tables, grid.model()->logicalIndex("Name"));
+    const QRect label = view->visualRect(groupIndex);
+    ASSERT_GT(label.left(), 4) << "the branch lies left of the label";
+    const QPoint onBranch(label.left() - view->indentation() / 2, label.center().y());
+    ASSERT_EQ(view->indexAt(onBranch), groupIndex);
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onBranch);
+    EXPECT_FALSE(view->isExpanded(groupIndex));
+    EXPECT_TRUE(clicks.isEmpty());
+    click(tables, "Name");
+    EXPECT_EQ(clicks.size(), 1) << "the label is the cell";
+}
+
 TEST_F(GridFixture, ColumnsAreReachedByIdWhereverTheyAre)
 {
     GridRow* orders = member("orders");
