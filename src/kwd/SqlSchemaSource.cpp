@@ -89,6 +89,20 @@ private:
         db.setUserName(c.dbUid);
         db.setPassword(c.dbPwd);
         finishOpen(db, c);
+        if (db.isOpen() && isKind(c, "PostgreSQL") && !c.dbSchema.isEmpty())
+            useSchema(db, c);
+    }
+
+    // The developer's statements (custom views, reports) name the objects of
+    // the connected schema without it. The schema is a name, never SQL text.
+    void useSchema(QSqlDatabase& db, const TSchemaConnection& c)
+    {
+        QSqlQuery query(db);
+        const QString schema = SchemaReader::quoteIdentifier(c.dbSchema, QStringLiteral("\""), QStringLiteral("\""));
+        if (query.exec(QStringLiteral("SET search_path TO ") + schema))
+            return;
+        m_error = scrubbed(query.lastError().text(), c);
+        db.close();
     }
 
     void openOdbc(const TSchemaConnection& c)

@@ -5,6 +5,7 @@
 #include "kwd/CoKWD.h"
 #include "kwd/SqlSchemaSource.h"
 #include "model/KWD.h"
+#include "platform/OdbcInfo.h"
 #include "support/TestDatabases.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,10 @@ TEST(SqlSchemaSource, PostgreSQLConnectReadsTablesViewsAndFields)
     root->AddCustomView("Named", "SELECT id, name AS label FROM " + schema + ".orders", false);
     ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
     EXPECT_EQ(database->Get_Table("Named")->Get_Fields()->Get_ItemByIndex(2)->Get_FieldName(), "label");
+    // A statement that names the connected schema's objects without it finds them.
+    root->AddCustomView("Unqualified", "SELECT name FROM orders", false);
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    EXPECT_EQ(database->Get_Table("Unqualified")->Get_Fields()->Get_Count(), 1);
 
     exec(TestDatabases::openPostgres, {"DROP SCHEMA " + schema + " CASCADE"});
 }
@@ -230,6 +235,35 @@ TEST(SqlSchemaSource, ConnectKeepsItsValuesAndLoadsTablesOnDemand)
     EXPECT_EQ(root->Get_DatabaseCount(), 0);
 
     exec(TestDatabases::openPostgres, {"DROP SCHEMA " + schema + " CASCADE"});
+}
+
+// Kinds reached through ODBC whose driver this machine lacks, and data source
+// names that could add attributes, fail with a plain reason before connecting.
+TEST(SqlSchemaSource, MissingDriversAndUnusableSourceNamesFailClearly)
+{
+    struct Case { const char* kind; QStringList driverWords; const char* dbName; const char* message; };
+    std::vector<Case> cases = {
+        {"ODBC", {}, "Sales;DRIVER=x", "Invalid data source name: Sales;DRIVER=x"},
+        {"CONNECTIONSTRING", {}, "", "Invalid data source name: "},
+    };
+    const QStringList drivers = OdbcInfo::installedDrivers();
+    const Case byDriver[] = {
+        {"Microsoft SQL Server", {"FreeTDS", "SQL Server"}, "sales", "No ODBC driver is installed for Microsoft SQL Server."},
+        {"Oracle", {"Oracle"}, "", "No ODBC driver is installed for Oracle."},
+        {"ACCESS", {"MDBTools", "Access"}, "shop", "No ODBC driver is installed for ACCESS."},
+    };
+    for (const Case& c : byDriver)
+        if (OdbcInfo::chooseDriver(drivers, c.driverWords).isEmpty())
+            cases.push_back(c);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        _KWDPtr root = CreateCoKWD();
+        root->NewProject("drivers");
+        root->Connect(c.dbName, c.kind, "", "/data/shop.mdb", false, "", "", "db1", "", "sa", "secret-pw", "",
+                      "DIRECT", "", "");
+        EXPECT_EQ(root->Get_Project()->Get_ErrorText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(root->Get_DatabaseCount(), 0);
+    }
 }
 
 TEST(SqlSchemaSource, OdbcValuesAreQuotedSoTheyCannotAddAttributes)
