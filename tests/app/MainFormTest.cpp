@@ -83,6 +83,20 @@ protected:
 
     QString executableFolder() const { return QCoreApplication::applicationDirPath() + '/'; }
 
+    // Saves the project "shop" of a database with the table "orders"; the
+    // window's model then sees a database that has gained "invoices".
+    void saveShopProject(const QString& file, bool autoSynchronize)
+    {
+        _KWDPtr model = CreateCoKWD(FixedSchemaSource::factory({"orders"}));
+        model->NewProject("shop");
+        model->Connect("shop", "PostgreSQL", "", "", false, "", "", "localhost", "", "web", "pw", "", "DIRECT", "", "");
+        ASSERT_EQ(model->Get_Project()->Get_ErrorText(), "");
+        model->Get_Project()->Set_AutoSynchronize(autoSynchronize);
+        model->SaveProject(file);
+        ASSERT_EQ(model->Get_Project()->Get_ErrorText(), "");
+        TMainForm::setModelFactory([] { return CreateCoKWD(FixedSchemaSource::factory({"orders", "invoices"})); });
+    }
+
     std::unique_ptr<TMainForm> form;
 };
 
@@ -229,27 +243,21 @@ TEST_F(MainFormStartup, MissingPreviewFilesAreSkippedSilently)
 }
 
 // The parameters are joined back into the one path they were split from;
-// the project opens with a synchronisation, so a table the database gained
-// since the project was saved is in it.
+// the project opens with a synchronisation (its own switch asks for one), so
+// a table the database gained since the project was saved is in it.
 TEST_F(MainFormStartup, CommandLineProjectOpensSynchronisedOnFirstShow)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("My Shop.VXP");
-    {
-        _KWDPtr model = CreateCoKWD(FixedSchemaSource::factory({"orders"}));
-        model->NewProject("shop");
-        model->Connect("shop", "PostgreSQL", "", "", false, "", "", "localhost", "", "web", "pw", "", "DIRECT", "", "");
-        ASSERT_EQ(model->Get_Project()->Get_ErrorText(), "");
-        model->Get_Project()->Set_AutoSynchronize(false);
-        model->SaveProject(file);
-        ASSERT_EQ(model->Get_Project()->Get_ErrorText(), "");
-    }
-    TMainForm::setModelFactory([] { return CreateCoKWD(FixedSchemaSource::factory({"orders", "invoices"})); });
+    ASSERT_NO_FATAL_FAILURE(saveShopProject(file, true));
 
     TMainForm::setCommandLineParameters(QStringList{dir.filePath("My"), "Shop.VXP"});
     form = std::make_unique<TMainForm>();
     EXPECT_TRUE(ProjectName.isEmpty()) << "nothing opens before the window is shown";
+    ModalAnswerer answerer;
+    answerer.clickButton("No");   // no look at the synchronisation report
     form->show();
+    EXPECT_TRUE(answerer.lastText().contains("successfully synchronized")) << answerer.lastText().toStdString();
     EXPECT_EQ(ProjectName, "shop");
     EXPECT_EQ(ProjectFileName, file);
     ASSERT_NE(ModelProject->Get_Database(), nullptr);
@@ -262,6 +270,34 @@ TEST_F(MainFormStartup, CommandLineProjectOpensSynchronisedOnFirstShow)
     NoDialogExpected silent;
     form->show();
     EXPECT_TRUE(ProjectName.isEmpty());
+}
+
+// Closing the window asks to save a changed project: Cancel keeps the window
+// and the project; No closes both, and the bar layout is stored on the way.
+TEST_F(MainFormStartup, ClosingAsksToSaveAndCancelKeepsTheWindowOpen)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("shop.vxp");
+    ASSERT_NO_FATAL_FAILURE(saveShopProject(file, false));
+    TMainForm::setCommandLineParameters(QStringList{file});
+    form = std::make_unique<TMainForm>();
+    form->show();
+    ASSERT_EQ(ProjectName, "shop");
+    ModelProject->Set_AutoSynchronize(true);
+    ASSERT_TRUE(ModelRoot->Get_Modified());
+
+    ModalAnswerer answerer;
+    answerer.clickButton("Cancel");
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(answerer.lastText(), "Do you want to save the current project shop?");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(ProjectName, "shop");
+    EXPECT_FALSE(SettingsStore().sectionExists("Menu"));
+
+    answerer.clickButton("No");
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(ProjectName.isEmpty());
+    EXPECT_TRUE(SettingsStore().sectionExists("Menu"));
 }
 
 TEST_F(MainFormStartup, WordWrapSettingWrapsTheCodeEditor)
