@@ -66,6 +66,10 @@ int AdoTypeMap::fromMySQL(const QString& dataType, const QString& columnType)
         {"time", adDBTime},            {"datetime", adDBTimeStamp},     {"timestamp", adDBTimeStamp},
         {"year", adSmallInt},          {"uuid", adGUID},                {"inet4", adVarWChar},
         {"inet6", adVarWChar},
+        // Spatial values reach the program as their binary form.
+        {"geometry", adLongVarBinary}, {"point", adLongVarBinary},     {"linestring", adLongVarBinary},
+        {"polygon", adLongVarBinary},  {"multipoint", adLongVarBinary}, {"multilinestring", adLongVarBinary},
+        {"multipolygon", adLongVarBinary}, {"geometrycollection", adLongVarBinary},
     };
     const QString type = dataType.toLower();
     const QString column = columnType.toLower();
@@ -89,6 +93,8 @@ int AdoTypeMap::mySQLNativeType(const QString& dataType)
         {"enum", 247},     {"set", 248},      {"tinytext", 252},  {"text", 252},      {"mediumtext", 252},
         {"longtext", 252}, {"tinyblob", 252}, {"blob", 252},      {"mediumblob", 252}, {"longblob", 252},
         {"char", 254},     {"binary", 254},   {"geometry", 255},  {"point", 255},     {"uuid", 254},
+        {"linestring", 255}, {"polygon", 255}, {"multipoint", 255}, {"multilinestring", 255},
+        {"multipolygon", 255}, {"geometrycollection", 255},
     };
     return lookup(codes, dataType, 0);
 }

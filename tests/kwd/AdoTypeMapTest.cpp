@@ -35,7 +35,8 @@ TEST(AdoTypeMap, MySQLUnsignedBooleanAndNativeCodes)
         {"bit", "bit(1)", adBoolean, 16},             {"bit", "bit(8)", adVarBinary, 16},
         {"year", "year(4)", adSmallInt, 13},          {"enum", "enum('a','b')", adVarWChar, 247},
         {"set", "set('a','b')", adVarWChar, 248},     {"decimal", "decimal(10,2)", adNumeric, 246},
-        {"longtext", "longtext", adLongVarWChar, 252}, {"geometry", "geometry", adVarWChar, 255},
+        {"longtext", "longtext", adLongVarWChar, 252}, {"geometry", "geometry", adLongVarBinary, 255},
+        {"polygon", "polygon", adLongVarBinary, 255},  {"json", "longtext", adLongVarWChar, 245},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AdoTypeMap::fromMySQL(c.dataType, c.columnType), c.expected) << c.columnType;

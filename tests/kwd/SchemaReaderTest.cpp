@@ -59,7 +59,7 @@ const char* const MariaTable =
     "CREATE TABLE %1 (id int AUTO_INCREMENT PRIMARY KEY, code varchar(40) NOT NULL, note text,"
     " created datetime, flag boolean, ratio double, amount decimal(10,2), big bigint, small smallint,"
     " tiny tinyint, utiny tinyint unsigned, bin varbinary(16), data longblob, day date, at time,"
-    " initial char(3), real4 float, yr year, ubig bigint unsigned)";
+    " initial char(3), real4 float, yr year, ubig bigint unsigned, shape point)";
 const std::vector<ExpectedField> MariaFields = {
     {"id", adInteger, 4, false, true, true},            {"code", adVarWChar, 40, false, false, false},
     {"note", adLongVarWChar, -1, true, false, false},   {"created", adDBTimeStamp, 16, true, false, false},
@@ -70,7 +70,7 @@ const std::vector<ExpectedField> MariaFields = {
     {"data", adLongVarBinary, -1, true, false, false},  {"day", adDBDate, -1, true, false, false},
     {"at", adDBTime, -1, true, false, false},           {"initial", adWChar, 3, true, false, false},
     {"real4", adSingle, 4, true, false, false},         {"yr", adSmallInt, 2, true, false, false},
-    {"ubig", adUnsignedBigInt, 8, true, false, false},
+    {"ubig", adUnsignedBigInt, 8, true, false, false},  {"shape", adLongVarBinary, -1, true, false, false},
 };
 
 const char* const SqliteTable =
