@@ -848,6 +848,18 @@ TEST_F(DatabasePageTest, SqlServerIsOfferedWithTheNativeClientThatIsInstalled)
     SqlServerProvider.clear();
 }
 
+TEST_F(DatabasePageTest, OracleIsOfferedWhenAnOracleHomeExists)
+{
+    QTemporaryDir dir;
+    const std::pair<QString, bool> homes[] = {{dir.path(), true}, {dir.filePath("gone"), false}, {"", false}};
+    for (const auto& [home, offered] : homes) {
+        const ScopedEnv oracleHome("ORACLE_HOME", home);
+        form->FillDatabaseTypes();
+        EXPECT_EQ(form->cbDbType->findText("Oracle") >= 0, offered) << qPrintable(home);
+        EXPECT_EQ(form->cbDbType->currentIndex(), 0);
+    }
+}
+
 TEST_F(DatabasePageTest, RemovingTheDatabaseDropsItAndTheGenerateButtonFollows)
 {
     QList<bool> generate;
