@@ -111,6 +111,10 @@ TEST(SqlSchemaSource, MariaDbConnectReadsTablesViewsAndFields)
     EXPECT_GT(root->Get_Project()->Get_Database()->Get_DbServerVersion().toInt(), 50000);
     EXPECT_EQ(root->Get_Project()->Get_Database()->Get_QuoteStart(), "`");
     EXPECT_EQ(root->Get_Project()->Get_SqlQuoteStyle(), "Back");
+    EXPECT_TRUE(root->GetDatabaseList("MySQL", maria.host, QString::number(maria.port), maria.user, maria.password,
+                                      "", "", "", "")
+                    .split('\n')
+                    .contains(maria.database));
 
     exec(TestDatabases::openMariaDb, {"DROP VIEW " + view, "DROP TABLE " + table});
 }
@@ -146,7 +150,7 @@ TEST(SqlSchemaSource, AWrongPasswordFailsWithoutShowingIt)
     root->Connect(maria.database, "MySQL", "", "", false, "", "", maria.host, QString::number(maria.port),
                   maria.user, password, "", "DIRECT", "", "");
     const QString error = root->Get_Project()->Get_ErrorText();
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.contains("Access denied")) << "the server's own message: " << qPrintable(error);
     EXPECT_FALSE(error.contains(password)) << qPrintable(error);
     EXPECT_EQ(root->Get_DatabaseCount(), 0);
 }
