@@ -200,6 +200,24 @@ QIcon ImageLists::mainImage(int index)
     return cachedIcon(cache, index, [&] { return paintIcon(drawing); });
 }
 
+QIcon ImageLists::logoImage()
+{
+    static const QIcon logo = [] {
+        QPixmap pixmap(LogoSize, LogoSize);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 80, 150));
+        p.drawRoundedRect(QRectF(2, 2, LogoSize - 4, LogoSize - 4), 9, 9);
+        p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(13, 13), QPointF(24, 36), QPointF(35, 13)}));
+        p.end();
+        return QIcon(pixmap);
+    }();
+    return logo;
+}
+
 QIcon ImageLists::stateImage(int index)
 {
     static QHash<int, QIcon> cache;

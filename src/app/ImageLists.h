@@ -42,4 +42,8 @@ public:
     static QIcon mainImage(int index);
     static QIcon stateImage(int index);
     static constexpr int ImageSize = 16;
+
+    // The program's logo (the about box's picture), drawn at LogoSize.
+    static QIcon logoImage();
+    static constexpr int LogoSize = 48;
 };

@@ -2,6 +2,7 @@
 
 #include "app/GKCustomAboutDialog.h"
 #include "app/Globals.h"
+#include "app/ImageLists.h"
 #include "app/ShowAgainCatalogue.h"
 #include "app/qvMessageBoxDlg.h"
 #include "platform/FormatText.h"
@@ -31,6 +32,7 @@ void ShowAgainMessages::setupShowAgainMessages(QWidget* owner, QMenu* helpMenu)
     GKCustomAboutDialog1->Caption = QStringLiteral("About Vexlon");
     GKCustomAboutDialog1->AppName = QStringLiteral("Vexlon v") + TemplateVersion;
     GKCustomAboutDialog1->Copyright = QString::fromLatin1(CopyrightText);
+    GKCustomAboutDialog1->Icon = ImageLists::logoImage();
 
     if (helpMenu) {
         HelpAboutItem = helpMenu->addAction(QStringLiteral("&About..."));

@@ -1,5 +1,6 @@
 #include "app/GKCustomAboutDialog.h"
 #include "app/Globals.h"
+#include "app/ImageLists.h"
 #include "app/ShowAgainCatalogue.h"
 #include "app/ShowAgainMessages.h"
 #include "app/qvMessageBoxDlg.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -204,14 +206,20 @@ TEST_F(ShowAgainMessagesTest, HelpAboutShowsTheAboutBox)
     EXPECT_EQ(answerer.lastTitle(), "About Vexlon");
 
     QString title, appName;
+    QImage picture;
     answerer.answer([&](QWidget* dialog) {
         title = dialog->windowTitle();
         appName = dialog->findChild<QLabel*>("lblApplicationName")->text();
+        picture = dialog->findChild<QLabel*>("ImgIcon")->pixmap().toImage();
         ModalAnswerer::findButton(dialog, "OK")->click();
     });
     window.HelpAbout();
     EXPECT_EQ(title, "About Vexlon");
     EXPECT_EQ(appName, "Vexlon v" + TemplateVersion);
+    // The program's logo, whatever the application's own icon is.
+    const int size = ImageLists::LogoSize;
+    EXPECT_EQ(picture, ImageLists::logoImage().pixmap(size, size).toImage());
+    EXPECT_FALSE(picture.isNull());
 }
 
 TEST(ShowAgainCatalogue, NumbersKindsAndComposedTexts)
