@@ -215,7 +215,8 @@ void ProjectCommands::selectProjectTheme()
         return;
     QComboBox* picker = form()->cbTheme;
     picker->setCurrentIndex(picker->findText(theme, Qt::MatchFixedString));
-    // Loading the chosen theme's values into the grid belongs to the theme editor.
+    if (LoadChosenTheme)
+        LoadChosenTheme();
 }
 
 void ProjectCommands::FileOpen(bool autoSync)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class MruList;
 class QAction;
 class QMenu;
@@ -29,6 +31,11 @@ public:
     QAction* FileExitItem = nullptr;
     QAction* dxBarBtnHistory = nullptr;
     MruList* MRUList1 = nullptr;
+
+    // Loads the theme chosen in cbTheme into the theme editor; a new project
+    // calls it after choosing the project's theme. Empty until the theme
+    // editor provides it.
+    std::function<void()> LoadChosenTheme;
 
     void FileNew();
     void FileOpen(bool autoSync);

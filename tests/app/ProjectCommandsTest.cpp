@@ -678,6 +678,11 @@ TEST_F(ProjectCommandsTest, NewProjectTakesTheSavedDefaultsAndSelectsTheirTheme)
     QFile::remove(defaults);
     ASSERT_GT(form->cbTheme->count(), 0);
     const QString theme = form->cbTheme->itemText(form->cbTheme->count() - 1);
+    QStringList loaded;   // the picker's text each time the theme editor is asked to load it
+    form->LoadChosenTheme = [&] { loaded << form->cbTheme->currentText(); };
+    newProject();
+    EXPECT_TRUE(loaded.isEmpty()) << "a project without a theme loads none";
+    form->ClearProj(false);
     const std::pair<QString, int> cases[] = {{theme, form->cbTheme->count() - 1}, {"Not A Listed Theme", -1}};
     for (const auto& [projectTheme, index] : cases) {
         newProject();
@@ -687,10 +692,12 @@ TEST_F(ProjectCommandsTest, NewProjectTakesTheSavedDefaultsAndSelectsTheirTheme)
         answerBox("No");   // close without saving the project itself
         choose("Close1");
         form->cbTheme->setCurrentIndex(0);
+        loaded.clear();
         newProject();
         EXPECT_EQ(marker(), "from the defaults");
         EXPECT_EQ(ModelProject->Get_Theme(), projectTheme);
         EXPECT_EQ(form->cbTheme->currentIndex(), index) << projectTheme.toStdString();
+        EXPECT_EQ(loaded, QStringList{index < 0 ? QString() : theme}) << "the theme editor loads what the picker chose";
         form->ClearProj(false);
     }
     QFile::remove(defaults);
