@@ -79,8 +79,12 @@ QString productName(const QSqlDatabase& db)
         return QStringLiteral("MySQL");
     if (driver.startsWith(QLatin1String("QSQLITE")))
         return QStringLiteral("SQLite");
-    if (driver == QLatin1String("QODBC"))
-        return OdbcInfo::dbmsName(db);
+    if (driver == QLatin1String("QODBC")) {
+        // MariaDB's own ODBC driver names the product MariaDB; the program
+        // knows it by the MySQL kind, as the native driver reports it.
+        const QString name = OdbcInfo::dbmsName(db);
+        return name.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive) ? QStringLiteral("MySQL") : name;
+    }
     return driver;
 }
 

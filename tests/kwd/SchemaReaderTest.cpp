@@ -264,6 +264,21 @@ TEST_P(SchemaReaderTest, DatabaseListNamesTheConnectedDatabase)
     }
 }
 
+// The product name decides the database kind (GetDbType looks for "MySQL",
+// "PostgreSQL", ...), whichever driver reached the server.
+TEST_P(SchemaReaderTest, ProductNameNamesTheKindOfServer)
+{
+    const char* expected = "";
+    switch (GetParam().source) {
+    case Source::PostgresNative:
+    case Source::PostgresOdbc: expected = "PostgreSQL"; break;
+    case Source::MariaNative:
+    case Source::MariaOdbc: expected = "MySQL"; break;
+    case Source::SqliteOdbc: expected = "SQLite"; break;
+    }
+    EXPECT_EQ(SchemaReader(db).dbmsName(), QLatin1String(expected));
+}
+
 // A name holding the source's own closing quote, created and read back with
 // the reader's quotes: by the catalogue and through Qt's metadata.
 TEST_P(SchemaReaderTest, NamesHoldingTheClosingQuoteAreQuotedForTheServer)
