@@ -80,9 +80,12 @@ QString dataModuleProvider(const _KWDLinkDatabasePtr& db)
 {
     if (keyIs(db->Get_DbConnectMethod(), "URL"))
         return QString();
+    // The key matches in any case; the data module knows the providers only
+    // by their own spelling.
     const QString key = db->Get_DbType();
-    if (keyIs(key, "MySQL") || keyIs(key, "PostgreSQL") || keyIs(key, "Oracle"))
-        return key;
+    for (const QString& provider : {DatabaseKindName::MySQL, DatabaseKindName::PostgreSQL, DatabaseKindName::Oracle})
+        if (key.compare(provider, Qt::CaseInsensitive) == 0)
+            return provider;
     if (keyIs(key, "Microsoft SQL Server"))
         return QStringLiteral("SQL Server");
     return QString();

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "kwd/CoKWD.h"
+#include "kwd/KwdLinkDatabase.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
 #include "model/KWDDatabases.h"
@@ -15,6 +16,7 @@
 #include "model/KWDTables.h"
 #include "platform/DropDownComboBox.h"
 #include "support/ModalAnswerer.h"
+#include "support/NoDialogExpected.h"
 #include "support/TestDatabases.h"
 #include "workspace/LinkTables.h"
 #include "workspace/dmUniDac.h"
@@ -493,6 +495,67 @@ TEST_F(LinkedServers, WithoutASchemaTheTablesOfEverySchemaButTheSystemOnesAreLis
     dialog.edDatabase->setCurrentIndex(0);
     EXPECT_EQ(tableColumn(dialog, TfrmLinkTable::colTableName), QStringList({"customers", "orders", "customers", items}))
         << "by schema (crm, public), then name; nothing of information_schema or pg_catalog";
+}
+
+// A stored value changed as a project file written elsewhere would give it.
+void overwriteStored(const _KWDLinkDatabasePtr& db, const QString& name, const QString& value)
+{
+    const auto stored = std::dynamic_pointer_cast<TKwdLinkDatabase>(db);
+    ASSERT_NE(stored, nullptr);
+    stored->props().set(name, value);
+}
+
+TEST_F(LinkedServers, TypeKeyInAnyCaseListsThroughTheDataModule)
+{
+    REQUIRE_SERVERS();
+    addPostgreSQLLink("crm");
+    ASSERT_EQ(error(), "");
+    overwriteStored(ModelProject->Get_LinkDatabases()->Get_Item(1), "DbType", "postgresql");
+    TfrmLinkTable dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(dialog.edDatabase->itemText(0).endsWith(", type: postgresql)"));
+    {
+        const NoDialogExpected noListingError;
+        dialog.edDatabase->setCurrentIndex(0);
+    }
+    EXPECT_EQ(tableColumn(dialog, TfrmLinkTable::colTableName), QStringList({"customers", "orders"}))
+        << "the schema's tables, read as for PostgreSQL";
+}
+
+// A database that cannot be listed says why and leaves the list of the one
+// chosen before, through the data module as through a connection string.
+TEST_F(LinkedServers, FailedListingIsShownAndKeepsThePreviousList)
+{
+    REQUIRE_SERVERS();
+    addPostgreSQLLink("crm");
+    addPostgreSQLLink("crm");
+    ModelRoot->AddLinkDatabase(dsn, "ODBC", "", "", false, "", "", "", "", "", "", "", "", "", "");
+    ASSERT_EQ(error(), "");
+    const _KWDDatabasesPtr links = ModelProject->Get_LinkDatabases();
+    overwriteStored(links->Get_Item(2), "DbPort", "1");   // nothing listens there
+    overwriteStored(links->Get_Item(3), "DbName", "NO_SUCH_SOURCE_" + items);
+    TfrmLinkTable dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.edDatabase->setCurrentIndex(0);
+    const QStringList listed = {"customers", "orders"};
+    ASSERT_EQ(tableColumn(dialog, TfrmLinkTable::colTableName), listed);
+    tick(dialog, "orders");
+    for (int broken : {1, 2}) {
+        ModalAnswerer answerer(20000);
+        answerer.clickButton("OK");
+        dialog.edDatabase->setCurrentIndex(broken);
+        EXPECT_EQ(answerer.answered(), 1) << broken;
+        EXPECT_EQ(answerer.lastTitle(), "Error") << broken;
+        EXPECT_FALSE(answerer.lastText().trimmed().isEmpty()) << broken;
+        EXPECT_EQ(answerer.lastText(), answerer.lastText().trimmed()) << broken;
+        if (!pg.password.isEmpty())
+            EXPECT_FALSE(answerer.lastText().contains(pg.password)) << broken;
+        EXPECT_EQ(tableColumn(dialog, TfrmLinkTable::colTableName), listed) << broken;
+        EXPECT_EQ(TfrmLinkTable::StateIndex(row(dialog, "orders")), 1) << broken;
+        EXPECT_TRUE(dialog.btnRemoveDb->isEnabled()) << broken;
+    }
 }
 
 TEST_F(LinkedServers, RemovingIsRefusedWhileLinkedTablesUseTheDatabase)

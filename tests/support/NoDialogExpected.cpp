@@ -1,0 +1,21 @@
+#include "support/NoDialogExpected.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+NoDialogExpected::NoDialogExpected()
+{
+    m_timer.setInterval(20);
+    QObject::connect(&m_timer, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        const auto* box = qobject_cast<QMessageBox*>(modal);
+        ADD_FAILURE() << "unexpected dialog: " << (box ? box->text() : modal->windowTitle()).toStdString();
+        modal->close();
+    });
+    m_timer.start();
+}
