@@ -11,6 +11,9 @@
 
 #include <QXmlStreamWriter>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 std::shared_ptr<TKwdTable> makeTable()
@@ -222,3 +225,114 @@ TEST(XmlText, EveryCharacterComesBackAndPlainTextsStayAsTheyAre)
         EXPECT_TRUE(carried && c.unicode() < 0xFFFE) << int(c.unicode());
     }
 }
+
+namespace {
+
+// The by-name keys the grids and panels use, with the typed member each reaches.
+#define KEY(key, member) ByNameKey{key, [](auto& o) { return QVariant(o.Get_##member()); }}
+
+template <class Object>
+struct ByNameKeyOf
+{
+    const char* key;
+    std::function<QVariant(Object&)> typed;
+};
+
+// A value of the same type that differs from the current one.
+QVariant otherValue(const QVariant& current, const char* key)
+{
+    switch (current.metaType().id()) {
+    case QMetaType::Bool:
+        return !current.toBool();
+    case QMetaType::Int:
+        return current.toInt() + 7;
+    default:
+        return QString(key) + " value";
+    }
+}
+
+template <class Object>
+void expectKeysReachTheirMembers(Object& object, const std::vector<ByNameKeyOf<Object>>& keys)
+{
+    for (const auto& k : keys) {
+        EXPECT_EQ(object.GetPropertyValue(k.key), k.typed(object)) << k.key;
+        const QVariant written = otherValue(k.typed(object), k.key);
+        object.SetPropertyValue(k.key, written);
+        EXPECT_EQ(k.typed(object), written) << k.key;
+        EXPECT_EQ(object.GetPropertyValue(k.key), written) << k.key;
+    }
+}
+
+} // namespace
+
+TEST(PropertyStore, EveryTableKeyOfTheGridsReachesItsTypedMember)
+{
+    auto table = makeTable();
+    using ByNameKey = ByNameKeyOf<TKwdTable>;
+    const std::vector<ByNameKey> keys = {
+        KEY("TblGen", TableGen),
+        KEY("TblCaption", TableCaption),
+        KEY("TblFilter", TableFilter),
+        KEY("TblDefault", TableDefault),
+        KEY("TblInlineAdd", TableInlineAdd),
+        KEY("TblInlineCopy", TableInlineCopy),
+        KEY("TblInlineEdit", TableInlineEdit),
+        KEY("TblGridAdd", TableGridAdd),
+        KEY("TblGridEdit", TableGridEdit),
+        KEY("TblDetailAdd", TableDetailAdd),
+        KEY("TblDetailEdit", TableDetailEdit),
+        KEY("TblDetailView", TableDetailView),
+        KEY("TblShowMultipleDetails", TableShowMultipleDetails),
+        KEY("TblDetailShowCount", TableDetailShowCount),
+        KEY("TblShowBlankListPage", TableShowBlankListPage),
+        KEY("TblDisplayRowCount", TableDisplayRowCount),
+        KEY("TblBasicSearch", TableBasicSearch),
+        KEY("TblBasicSearchDefault", TableBasicSearchDefault),
+        KEY("TblExtendedBasicSearch", TableExtendedBasicSearch),
+        KEY("TblExtSearchFldPerRow", TableExtSearchFldPerRow),
+        KEY("TblSearch", TableSearch),
+        KEY("TblModalSearch", TableModalSearch),
+        KEY("TblSearchHighlight", TableSearchHighlight),
+        KEY("TblView", TableView),
+        KEY("TblModalView", TableModalView),
+        KEY("TblAdd", TableAdd),
+        KEY("TblCopy", TableCopy),
+        KEY("TblAddCaptcha", TableAddCaptcha),
+        KEY("TblAddConfirm", TableAddConfirm),
+        KEY("TblModalAdd", TableModalAdd),
+        KEY("TblDelete", TableDelete),
+        KEY("TblInlineDelete", TableInlineDelete),
+        KEY("TblEdit", TableEdit),
+        KEY("TblEditCaptcha", TableEditCaptcha),
+        KEY("TblEditConfirm", TableEditConfirm),
+        KEY("TblCheckConcurrentUpdate", TableCheckConcurrentUpdate),
+        KEY("TblModalEdit", TableModalEdit),
+        KEY("TblMultiUpdate", TableMultiUpdate),
+        KEY("TblMultiUpdateConfirm", TableMultiUpdateConfirm),
+        KEY("TblModalUpdate", TableModalUpdate),
+        KEY("TblAuditTrail", TableAuditTrail),
+        KEY("TblSendMailOnAdd", TableSendMailOnAdd),
+        KEY("TblSendMailOnEdit", TableSendMailOnEdit),
+        KEY("TblSendMailOnDelete", TableSendMailOnDelete),
+    };
+    expectKeysReachTheirMembers(*table, keys);
+}
+
+TEST(PropertyStore, EveryFieldKeyOfThePanelsReachesItsTypedMember)
+{
+    TKwdField field(std::make_shared<TChangeTracker>());
+    using ByNameKey = ByNameKeyOf<TKwdField>;
+    const std::vector<ByNameKey> keys = {
+        KEY("FldCaption", FieldCaption),
+        KEY("FldTitle", FieldTitle),
+        KEY("FldErrMsg", ErrorMsg),
+        KEY("FldAlt", ImageAlt),
+        KEY("FldTagLnkDisplay", DisplayField1),
+        KEY("FldTagLnkDisp2", DisplayField2),
+        KEY("FldTagLnkDisp3", DisplayField3),
+        KEY("FldTagLnkDisp4", DisplayField4),
+        KEY("FldDTFormat", DTFormat),
+    };
+    expectKeysReachTheirMembers(field, keys);
+}
+#undef KEY
