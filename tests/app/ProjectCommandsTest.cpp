@@ -153,6 +153,16 @@ protected:
             files->reject();
         });
     }
+    // Chooses line `row` of the next history list with OK.
+    void pickVersion(int row)
+    {
+        answerer.answer([row](QWidget* dialog) {
+            auto* list = qobject_cast<TfrmCheckList*>(dialog);
+            ASSERT_NE(list, nullptr) << "the history list, not " << dialog->windowTitle().toStdString();
+            list->ItemList2->setCurrentRow(row);
+            list->DlgButtons->button(QDialogButtonBox::Ok)->click();
+        });
+    }
     // Cancels the next history list; `entries` receives its lines.
     void cancelHistory(QStringList* entries)
     {
@@ -556,16 +566,21 @@ TEST_F(ProjectCommandsTest, RevertCancelledChangesNothing)
     saveTwoVersions();
     const QByteArray saved = readFile(projectFile("rev.vxp"));
 
-    answerer.answer([](QWidget* dialog) {
-        auto* list = qobject_cast<TfrmCheckList*>(dialog);
-        ASSERT_NE(list, nullptr);
-        list->ItemList2->setCurrentRow(1);
-        list->DlgButtons->button(QDialogButtonBox::Ok)->click();
-    });
+    pickVersion(1);
     answerBox("Cancel");
     choose("dxBarBtnHistory");
     EXPECT_EQ(readFile(projectFile("rev.vxp")), saved);
     EXPECT_EQ(marker(), "B");
+    EXPECT_EQ(ProjectName, "rev");
+
+    // Cancel at the save question of the modified project: no revert either.
+    modify("C (not saved)");
+    pickVersion(1);
+    answerBox("OK");       // revert to that version?
+    answerBox("Cancel");   // save the current project?
+    choose("dxBarBtnHistory");
+    EXPECT_EQ(readFile(projectFile("rev.vxp")), saved);
+    EXPECT_EQ(marker(), "C (not saved)");
     EXPECT_EQ(ProjectName, "rev");
 }
 
