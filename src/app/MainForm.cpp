@@ -409,7 +409,12 @@ void TMainForm::saveLayouts()
 void TMainForm::locateFolders()
 {
     const QString executableFolder = QCoreApplication::applicationDirPath();
-    AppFolder = withTrailingSlash(SettingsStore().readString(GeneralSection, QStringLiteral("GitPath"), executableFolder));
+    QString installFolder = SettingsStore().readString(GeneralSection, QStringLiteral("GitPath"), executableFolder);
+    // An empty value names no folder; taken as it stands it would make the
+    // file system's root the install folder, which holds none of the data.
+    if (installFolder.trimmed().isEmpty())
+        installFolder = executableFolder;
+    AppFolder = withTrailingSlash(installFolder);
     locateNodeFolder();
 }
 

@@ -194,6 +194,17 @@ TEST_F(MainFormStartup, InstallFolderGetsExactlyOneTrailingSeparator)
         EXPECT_EQ(AppFolder, folder) << gitPath.toStdString();
         form.reset();
     }
+    // An empty value names no folder: the program's own folder stays in use.
+    for (const QString& gitPath : {QString(), QString("  ")}) {
+        SettingsStore().writeString(General, "GitPath", gitPath);
+        {
+            NoDialogExpected silent;   // every data file is found
+            form = std::make_unique<TMainForm>();
+        }
+        EXPECT_EQ(AppFolder, executableFolder()) << '"' << gitPath.toStdString() << '"';
+        EXPECT_GT(form->tvEvents->topLevelItemCount(), 0);
+        form.reset();
+    }
 }
 
 // A missing data file is named; the loads after it and the model are there.
