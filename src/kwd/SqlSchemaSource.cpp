@@ -5,6 +5,7 @@
 #include "platform/OdbcInfo.h"
 
 #include <QAtomicInt>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -201,15 +202,35 @@ QString TSqlSchemaSource::odbcConnectionString(const TSchemaConnection& c)
     const QString driver = isKind(c, "Oracle")
         ? OdbcInfo::findDriver({QStringLiteral("Oracle")})
         : OdbcInfo::findDriver({QStringLiteral("FreeTDS"), QStringLiteral("SQL Server")});
-    if (driver.isEmpty())
-        return QString();
-    QString text = QStringLiteral("DRIVER=") + odbcValue(driver) + QStringLiteral(";SERVER=") + odbcValue(c.dbHost);
-    if (!c.dbPort.trimmed().isEmpty())
-        text += QStringLiteral(";PORT=") + odbcValue(c.dbPort.trimmed());
-    if (!c.dbName.isEmpty())
-        text += QStringLiteral(";DATABASE=") + odbcValue(c.dbName);
-    text += QStringLiteral(";UID=") + odbcValue(c.dbUid) + QStringLiteral(";PWD=") + odbcValue(c.dbPwd);
-    return text;
+    return driver.isEmpty() ? QString() : serverConnectionString(c, driver);
+}
+
+QString TSqlSchemaSource::serverConnectionString(const TSchemaConnection& c, const QString& driver)
+{
+    QString text = QStringLiteral("DRIVER=") + odbcValue(driver);
+    if (isKind(c, "Oracle")) {
+        // The Oracle driver knows the database by its connect descriptor.
+        text += QStringLiteral(";DBQ=") + odbcValue(oracleConnectDescriptor(c.dbHost));
+    } else {
+        // SQL Server drivers take the port after the server name.
+        const QString port = c.dbPort.trimmed();
+        text += QStringLiteral(";SERVER=") + odbcValue(port.isEmpty() ? c.dbHost : c.dbHost + QLatin1Char(',') + port);
+        if (!c.dbName.isEmpty())
+            text += QStringLiteral(";DATABASE=") + odbcValue(c.dbName);
+    }
+    return text + QStringLiteral(";UID=") + odbcValue(c.dbUid) + QStringLiteral(";PWD=") + odbcValue(c.dbPwd);
+}
+
+QString TSqlSchemaSource::oracleConnectDescriptor(const QString& server)
+{
+    static const QRegularExpression direct(QStringLiteral("^(.+):(\\d+):(sn|sid)=(.+)$"));
+    const QRegularExpressionMatch m = direct.match(server);
+    if (!m.hasMatch())
+        return server;
+    if (m.captured(3) == QLatin1String("sn"))
+        return QStringLiteral("//%1:%2/%3").arg(m.captured(1), m.captured(2), m.captured(4));
+    return QStringLiteral("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=%1)(PORT=%2))(CONNECT_DATA=(SID=%3)))")
+        .arg(m.captured(1), m.captured(2), m.captured(4));
 }
 
 TSchemaObject TSqlSchemaSource::toSchemaObject(const SchemaObject& object)

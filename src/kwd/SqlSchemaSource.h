@@ -26,6 +26,12 @@ public:
     // (or, for a data source name, checked) so that none can add attributes of
     // its own. Empty when no driver fits or the data source name is not valid.
     static QString odbcConnectionString(const TSchemaConnection& connection);
+    // The string for a server kind reached through ODBC (SQL Server, Oracle)
+    // with the given driver.
+    static QString serverConnectionString(const TSchemaConnection& connection, const QString& driver);
+    // An Oracle server text (host:port:sn=service, host:port:sid=SID or a net
+    // service name) as a connect descriptor.
+    static QString oracleConnectDescriptor(const QString& server);
     // Whether a data source name can stand in a connection string as it is.
     static bool isValidDataSourceName(const QString& name);
     // An ODBC attribute value enclosed in braces, inner closing braces doubled.

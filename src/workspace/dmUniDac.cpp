@@ -1,5 +1,6 @@
 #include "workspace/dmUniDac.h"
 
+#include "kwd/SqlSchemaSource.h"
 #include "platform/OdbcInfo.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/EDatabaseError.h"
@@ -237,12 +238,5 @@ QString TdmUniDac::SqlServerConnectionString(const TUniConnectionSettings& Setti
 
 QString TdmUniDac::OracleConnectDescriptor(const QString& Server)
 {
-    static const QRegularExpression direct(QStringLiteral("^(.+):(\\d+):(sn|sid)=(.+)$"));
-    const QRegularExpressionMatch m = direct.match(Server);
-    if (!m.hasMatch())
-        return Server;
-    if (m.captured(3) == QLatin1String("sn"))
-        return QStringLiteral("//%1:%2/%3").arg(m.captured(1), m.captured(2), m.captured(4));
-    return QStringLiteral("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=%1)(PORT=%2))(CONNECT_DATA=(SID=%3)))")
-        .arg(m.captured(1), m.captured(2), m.captured(4));
+    return TSqlSchemaSource::oracleConnectDescriptor(Server);
 }

@@ -270,6 +270,32 @@ TEST(SqlSchemaSource, MissingDriversAndUnusableSourceNamesFailClearly)
     }
 }
 
+// What the model hands the SQL Server and Oracle drivers where they are installed.
+TEST(SqlSchemaSource, ServerKindsReachedThroughOdbcNameTheirServerAsTheirDriversRead)
+{
+    struct Case { const char* kind; const char* host; const char* port; const char* dbName; const char* expected; };
+    const Case cases[] = {
+        {"Microsoft SQL Server", "db1", "1444", "sales",
+         "DRIVER={drv};SERVER={db1,1444};DATABASE={sales};UID={sa};PWD={p;w}"},
+        {"SQL Server", "db1", "", "", "DRIVER={drv};SERVER={db1};UID={sa};PWD={p;w}"},
+        {"Oracle", "dbhost:1521:sn=orcl", "", "ignored", "DRIVER={drv};DBQ={//dbhost:1521/orcl};UID={sa};PWD={p;w}"},
+        {"Oracle", "dbhost:1521:sid=ORCL", "", "",
+         "DRIVER={drv};DBQ={(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=dbhost)(PORT=1521))(CONNECT_DATA=(SID=ORCL)))};"
+         "UID={sa};PWD={p;w}"},
+        {"Oracle", "ORCL_ALIAS", "", "", "DRIVER={drv};DBQ={ORCL_ALIAS};UID={sa};PWD={p;w}"},
+    };
+    for (const Case& c : cases) {
+        TSchemaConnection connection;
+        connection.dbType = c.kind;
+        connection.dbHost = c.host;
+        connection.dbPort = c.port;
+        connection.dbName = c.dbName;
+        connection.dbUid = "sa";
+        connection.dbPwd = "p;w";
+        EXPECT_EQ(TSqlSchemaSource::serverConnectionString(connection, "drv"), QString::fromUtf8(c.expected)) << c.host;
+    }
+}
+
 TEST(SqlSchemaSource, OdbcValuesAreQuotedSoTheyCannotAddAttributes)
 {
     EXPECT_EQ(TSqlSchemaSource::odbcValue("plain"), "{plain}");
