@@ -530,6 +530,33 @@ TEST_F(frmDatabaseTest, ModelErrorIsShownAndTheDialogStaysOpenWithItsFields)
     EXPECT_FALSE(dialog.isVisible());
 }
 
+// The driver's complaint about a typed connection string is shown, never the
+// password the string carries.
+TEST_F(frmDatabaseTest, FailingConnectionStringShowsNoPasswordOfIt)
+{
+    const char* strings[] = {
+        "DRIVER={No Such Driver};Database=shop;PWD=Secret1",
+        "DSN=NoSuchSource;Database=shop;PWD={Secret1;x}",
+        "DRIVER=SQLite3;Database=/no/such/folder/shop.db;Password=Secret1",
+    };
+    for (const char* text : strings) {
+        TfrmDatabase dialog;
+        dialog.SetDbTypes(AllTypes);
+        fill(dialog, {"Connection String", "", "", "", "", "", "", "", "", "", "", text});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ModalAnswerer answerer(20000);
+        answerer.clickButton("OK");
+        clickOk(dialog);
+        EXPECT_EQ(answerer.answered(), 1) << text;
+        EXPECT_FALSE(answerer.lastText().isEmpty()) << text;
+        EXPECT_FALSE(answerer.lastText().contains("Secret1")) << answerer.lastText().toStdString();
+        EXPECT_FALSE(error().contains("Secret1")) << error().toStdString();
+        EXPECT_TRUE(dialog.isVisible()) << text;
+        EXPECT_EQ(linkCount(), 0) << text;
+    }
+}
+
 TEST_F(frmDatabaseTest, PostgreSQLLinkedDatabaseFromTheListsAndItsServerInTheHistory)
 {
     const ServerAddress pg = TestDatabases::postgres();
