@@ -43,7 +43,8 @@ struct SourceCase
 const char* const PostgresTable =
     "CREATE TABLE %1 (id serial PRIMARY KEY, code varchar(40) NOT NULL, note text, created timestamp,"
     " flag boolean, ratio double precision, amount numeric(10,2), price money, big bigint, small smallint,"
-    " guid uuid, data bytea, day date, at time, initial char(3), real4 real)";
+    " guid uuid, data bytea, day date, at time, initial char(3), real4 real, stamp timestamptz, doc jsonb,"
+    " span interval, seq bigserial, tags text[])";
 const std::vector<ExpectedField> PostgresFields = {
     {"id", adInteger, 4, false, true, true},          {"code", adVarWChar, 40, false, false, false},
     {"note", adLongVarWChar, -1, true, false, false}, {"created", adDBTimeStamp, 16, true, false, false},
@@ -53,13 +54,17 @@ const std::vector<ExpectedField> PostgresFields = {
     {"guid", adGUID, 16, true, false, false},         {"data", adLongVarBinary, -1, true, false, false},
     {"day", adDBDate, -1, true, false, false},        {"at", adDBTime, -1, true, false, false},
     {"initial", adWChar, 3, true, false, false},      {"real4", adSingle, 4, true, false, false},
+    {"stamp", adDBTimeStamp, 16, true, false, false}, {"doc", adLongVarWChar, -1, true, false, false},
+    {"span", adVarWChar, -1, true, false, false},     {"seq", adBigInt, 8, false, false, true},
+    {"tags", adLongVarWChar, -1, true, false, false},
 };
 
 const char* const MariaTable =
     "CREATE TABLE %1 (id int AUTO_INCREMENT PRIMARY KEY, code varchar(40) NOT NULL, note text,"
     " created datetime, flag boolean, ratio double, amount decimal(10,2), big bigint, small smallint,"
     " tiny tinyint, utiny tinyint unsigned, bin varbinary(16), data longblob, day date, at time,"
-    " initial char(3), real4 float, yr year, ubig bigint unsigned, shape point)";
+    " initial char(3), real4 float, yr year, ubig bigint unsigned, shape point, mid mediumint,"
+    " kind enum('a','b'), stamp timestamp NULL, bits bit(1), fixed binary(4), udec decimal(8,2) unsigned)";
 const std::vector<ExpectedField> MariaFields = {
     {"id", adInteger, 4, false, true, true},            {"code", adVarWChar, 40, false, false, false},
     {"note", adLongVarWChar, -1, true, false, false},   {"created", adDBTimeStamp, 16, true, false, false},
@@ -71,18 +76,24 @@ const std::vector<ExpectedField> MariaFields = {
     {"at", adDBTime, -1, true, false, false},           {"initial", adWChar, 3, true, false, false},
     {"real4", adSingle, 4, true, false, false},         {"yr", adSmallInt, 2, true, false, false},
     {"ubig", adUnsignedBigInt, 8, true, false, false},  {"shape", adLongVarBinary, -1, true, false, false},
+    {"mid", adInteger, 4, true, false, false},          {"kind", adVarWChar, 1, true, false, false},
+    {"stamp", adDBTimeStamp, 16, true, false, false},   {"bits", adBoolean, 2, true, false, false},
+    {"fixed", adBinary, 4, true, false, false},         {"udec", adNumeric, 8, true, false, false},
 };
 
 const char* const SqliteTable =
     "CREATE TABLE %1 (id INTEGER PRIMARY KEY, code VARCHAR(40) NOT NULL, note TEXT, created DATETIME,"
-    " flag BOOLEAN, ratio DOUBLE, amount DECIMAL(10,2), big BIGINT, data BLOB, day DATE, initial CHAR(3))";
+    " flag BOOLEAN, ratio DOUBLE, amount DECIMAL(10,2), big BIGINT, data BLOB, day DATE, initial CHAR(3),"
+    " small SMALLINT, stamp TIMESTAMP, price MONEY, guid UUID, odd WHATEVER)";
 const std::vector<ExpectedField> SqliteFields = {
     {"id", adInteger, 4, false, true, true},            {"code", adVarWChar, 40, false, false, false},
     {"note", adLongVarWChar, -1, true, false, false},   {"created", adDBTimeStamp, 16, true, false, false},
     {"flag", adBoolean, 2, true, false, false},         {"ratio", adDouble, 8, true, false, false},
     {"amount", adNumeric, 10, true, false, false},      {"big", adBigInt, 8, true, false, false},
     {"data", adLongVarBinary, -1, true, false, false},  {"day", adDBDate, -1, true, false, false},
-    {"initial", adWChar, 3, true, false, false},
+    {"initial", adWChar, 3, true, false, false},       {"small", adSmallInt, 2, true, false, false},
+    {"stamp", adDBTimeStamp, 16, true, false, false},  {"price", adCurrency, 8, true, false, false},
+    {"guid", adGUID, 16, true, false, false},          {"odd", adNumeric, -1, true, false, false},
 };
 
 QString odbcPostgres()
