@@ -565,7 +565,8 @@ bool TfrmDatabase::CheckInput(bool CheckDbName)
         return Refuse(QStringLiteral("Please enter database name."), mtInformation, cbDbName);
     if (CheckDbName && type == DatabaseKindName::Oracle && isEmptyText(cbSchema->currentText()))
         return Refuse(QStringLiteral("Please enter schema name."), mtInformation, cbSchema);
-    if (type == DatabaseKindName::Access && !QFileInfo::exists(FileOpenEdit->currentText().trimmed())) {
+    // A folder is no database file, and its name would give an empty database name.
+    if (type == DatabaseKindName::Access && !QFileInfo(FileOpenEdit->currentText().trimmed()).isFile()) {
         Refuse(QStringLiteral("Access database does not exist."), mtError, FileOpenEdit);
         if (FileOpenEdit->lineEdit())
             FileOpenEdit->lineEdit()->selectAll();

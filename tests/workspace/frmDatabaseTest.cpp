@@ -315,6 +315,7 @@ TEST_F(frmDatabaseTest, ChecksStopAtTheFirstMissingValueAndFocusItsBox)
         {{"PostgreSQL", "", "", "h"}, true, "Please enter database name.", "cbDbName"},
         {{"Oracle", "", "", "", "", "", "XE"}, true, "Please enter schema name.", "cbSchema"},
         {{"Microsoft Access", "/no/such/folder/shop.mdb"}, true, "Access database does not exist.", "FileOpenEdit"},
+        {{"Microsoft Access", folder.path() + "/"}, true, "Access database does not exist.", "FileOpenEdit"},
     };
     for (const Case& c : cases) {
         TfrmDatabase dialog;
