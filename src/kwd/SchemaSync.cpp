@@ -106,6 +106,11 @@ QString TSchemaSync::writeReport(const QString& projectName, const QStringList& 
     QString text = QStringLiteral("Synchronization of project %1, %2\n\n")
                        .arg(projectName, QDateTime::currentDateTime().toString(Qt::ISODate));
     text += lines.isEmpty() ? QStringLiteral("No changes.\n") : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    file.write(text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    // A report cut short is no report: nothing is offered rather than part of one.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.remove();
+        return QString();
+    }
     return file.fileName();
 }

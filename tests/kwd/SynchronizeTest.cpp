@@ -3,12 +3,18 @@
 
 #include "FakeSchemaSource.h"
 #include "kwd/CoKWD.h"
+#include "kwd/SchemaSync.h"
 #include "model/KWD.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -390,4 +396,59 @@ TEST_F(SynchronizeTest, DatabaseListComesOneNameALine)
 {
     EXPECT_EQ(root->GetDatabaseList("MySQL", "h", "3306", "u", "p", "", "", "", ""), "one\ntwo");
     EXPECT_EQ(db.lastConnection.dbPwd, "p");
+}
+
+namespace {
+// Files of this process may grow no larger than a few bytes while it lives;
+// writing past that fails instead of stopping the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*m_previousHandler)(int);
+    rlimit m_previous{};
+};
+} // namespace
+
+TEST(SynchronizationReport, AReportThatCannotBeWrittenWholeIsNoReport)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray tempFolder = qgetenv("TMPDIR");
+    qputenv("TMPDIR", folder.path().toUtf8());
+    const QStringList lines = {"Object added: Invoices", "Field removed: Orders.Notes"};
+    QString cutShort;
+    {
+        FileSizeLimit limit(16);
+        cutShort = TSchemaSync::writeReport("shop", lines);
+    }
+    const QString whole = TSchemaSync::writeReport("shop", lines);
+    if (tempFolder.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tempFolder);
+
+    EXPECT_TRUE(cutShort.isEmpty()) << cutShort.toStdString();
+    ASSERT_TRUE(whole.startsWith(folder.path())) << whole.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).join(' ').toStdString(),
+              QFileInfo(whole).fileName().toStdString())
+        << "nothing is left of the report cut short";
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("Field removed: Orders.Notes\n"));
 }
