@@ -523,6 +523,29 @@ TEST_F(LinkedServers, TypeKeyInAnyCaseListsThroughTheDataModule)
         << "the schema's tables, read as for PostgreSQL";
 }
 
+TEST_F(LinkedServers, DatabaseEntriesNameTheTypeKeysInWordsWhateverTheirCase)
+{
+    REQUIRE_SERVERS();
+    const char* keys[] = {"access", "ConnectionString", "PostgreSQL"};
+    const char* words[] = {"Microsoft Access", "Connection String", "PostgreSQL"};
+    for (const char* key : keys) {
+        addPostgreSQLLink("crm");
+        ASSERT_EQ(error(), "");
+        const _KWDDatabasesPtr links = ModelProject->Get_LinkDatabases();
+        overwriteStored(links->Get_Item(links->Get_Count()), "DbType", key);
+    }
+    TfrmLinkTable dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(dialog.edDatabase->count(), 3);
+    EXPECT_EQ(dialog.edDatabase->currentIndex(), -1) << "nothing is chosen for the user";
+    for (int i = 0; i < 3; ++i) {
+        const _KWDLinkDatabasePtr link = ModelProject->Get_LinkDatabases()->Get_Item(i + 1);
+        EXPECT_EQ(dialog.edDatabase->itemText(i),
+                  database + " (var: " + link->Get_DbVar() + ", type: " + words[i] + ")");
+    }
+}
+
 // A database that cannot be listed says why and leaves the list of the one
 // chosen before, through the data module as through a connection string.
 TEST_F(LinkedServers, FailedListingIsShownAndKeepsThePreviousList)
