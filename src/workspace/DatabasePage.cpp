@@ -57,6 +57,30 @@ QString quoted(QString text)
     return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+// A typed value that would end its pair early (a ";") or be read as an
+// enclosure is enclosed, so that it reads back whole and can never add a key.
+bool needsEnclosing(const QString& value)
+{
+    return value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('{'))
+           || value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''));
+}
+
+// ODBC encloses in braces, "}" doubled inside.
+QString odbcValue(const QString& value)
+{
+    if (!needsEnclosing(value))
+        return value;
+    return QLatin1Char('{') + QString(value).replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');
+}
+
+// The other providers enclose in double quotes, doubled inside.
+QString providerValue(const QString& value)
+{
+    if (!needsEnclosing(value))
+        return value;
+    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 QString accessDataSource(const QString& path, const QString& name)
 {
     const QString escaped = DatabasePage::EscapeCodeString(path);
@@ -94,14 +118,16 @@ QString accessConnString(const TDatabasePageValues& page, const QString& passwor
 
 QString sqlServerConnString(const TDatabasePageValues& page, const QString& password)
 {
-    QString s = QStringLiteral("Provider=") + SqlServerProvider
-        + QStringLiteral(";Persist Security Info=False;Data Source=") + page.Server.trimmed();
+    QString source = page.Server.trimmed();
     if (IsInteger(page.Port.trimmed()))
-        s += QLatin1Char(',') + page.Port.trimmed();
+        source += QLatin1Char(',') + page.Port.trimmed();
+    QString s = QStringLiteral("Provider=") + SqlServerProvider
+        + QStringLiteral(";Persist Security Info=False;Data Source=") + providerValue(source);
     if (!page.DbName.trimmed().isEmpty())
-        s += QStringLiteral(";Initial Catalog=") + page.DbName.trimmed();
+        s += QStringLiteral(";Initial Catalog=") + providerValue(page.DbName.trimmed());
     if (!page.UID.trimmed().isEmpty())
-        s += QStringLiteral(";User Id=") + page.UID.trimmed() + QStringLiteral(";Password=") + password.trimmed();
+        s += QStringLiteral(";User Id=") + providerValue(page.UID.trimmed()) + QStringLiteral(";Password=")
+            + providerValue(password.trimmed());
     else
         s += QStringLiteral(";Trusted_Connection=Yes");
     return quoted(s);
@@ -109,12 +135,12 @@ QString sqlServerConnString(const TDatabasePageValues& page, const QString& pass
 
 QString serverConnString(const TDatabasePageValues& page, const QString& password)
 {
-    QString s = QStringLiteral("Server=") + page.Server;
+    QString s = QStringLiteral("Server=") + providerValue(page.Server);
     if (IsInteger(page.Port.trimmed()))
         s += QStringLiteral(";Port=") + page.Port.trimmed();
     if (!page.DbName.isEmpty())
-        s += QStringLiteral(";Database=") + page.DbName;
-    s += QStringLiteral(";Uid=") + page.UID + QStringLiteral(";Pwd=") + password;
+        s += QStringLiteral(";Database=") + providerValue(page.DbName);
+    s += QStringLiteral(";Uid=") + providerValue(page.UID) + QStringLiteral(";Pwd=") + providerValue(password);
     return quoted(s);
 }
 
@@ -127,14 +153,14 @@ QString oracleConnString(const TDatabasePageValues& page, const QString& passwor
             + QStringLiteral(")(PORT=") + port + QStringLiteral("))(CONNECT_DATA=(SERVICE_NAME=") + source
             + QStringLiteral(")))");
     }
-    return quoted(QStringLiteral("Data Source=") + source + QStringLiteral(";User Id=") + page.UID
-                  + QStringLiteral(";Password=") + password);
+    return quoted(QStringLiteral("Data Source=") + providerValue(source) + QStringLiteral(";User Id=")
+                  + providerValue(page.UID) + QStringLiteral(";Password=") + providerValue(password));
 }
 
 QString odbcConnString(const TDatabasePageValues& page, const QString& password)
 {
-    return quoted(QStringLiteral("DSN=") + page.DSN + QStringLiteral(";UID=") + page.UID + QStringLiteral(";PWD=")
-                  + password);
+    return quoted(QStringLiteral("DSN=") + odbcValue(page.DSN) + QStringLiteral(";UID=") + odbcValue(page.UID)
+                  + QStringLiteral(";PWD=") + odbcValue(password));
 }
 
 // The entry of Kinds with the text Kind (ignoring case); empty when absent.

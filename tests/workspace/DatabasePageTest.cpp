@@ -3,11 +3,14 @@
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
+#include "model/KWDTable.h"
+#include "model/KWDTables.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/MruList.h"
 #include "platform/Shell.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestDatabases.h"
+#include "workspace/ConnectionString.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/dmUniDac.h"
 
@@ -46,14 +49,14 @@ const QStringList AllKinds = {"Microsoft Access", "Microsoft SQL Server", "MySQL
 class SqliteFile
 {
 public:
-    SqliteFile()
+    explicit SqliteFile(const QString& table = "items")
     {
         path = dir.filePath("shop.db");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "page-test-sqlite");
             db.setDatabaseName(path);
             db.open();
-            QSqlQuery(db).exec("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)");
+            QSqlQuery(db).exec("CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, name TEXT)");
             db.close();
         }
         QSqlDatabase::removeDatabase("page-test-sqlite");
@@ -157,6 +160,18 @@ protected:
         box->hidePopup();
         EXPECT_EQ(answers.pending(), 0) << "no error box came";
         return answers.lastText();
+    }
+
+    // The test SQLite data source; left empty (the test failed or skipped)
+    // when it is not configured.
+    static void odbcDataSource(QString& dsn)
+    {
+        dsn = TestDatabases::odbcSqliteDsn();
+        if (!dsn.isEmpty())
+            return;
+        if (TestDatabases::required())
+            FAIL() << "ODBC data source unset but VEXLON_TEST_REQUIRE_DB=1";
+        GTEST_SKIP() << "ODBC data source not configured (run scripts/services.sh start)";
     }
 
     _KWDDatabasePtr database() const { return ModelRoot->Get_Project()->Get_Database(); }
@@ -272,6 +287,42 @@ TEST(DatabasePageRules, ThePasswordIsMaskedOnlyInTheShownText)
         EXPECT_TRUE(shown.contains("********")) << qPrintable(kind);
         EXPECT_TRUE(DatabasePage::ConnStringOf(page, false).contains("Secr")) << qPrintable(kind);
     }
+}
+
+TEST(DatabasePageRules, TypedValuesHoldingSemicolonsReadBackWholeAndAddNoKey)
+{
+    SqlServerProvider = "SQLNCLI11";
+    const QString user = "u;Server=elsewhere";
+    const QString password = "p;\"w'd}";
+    TDatabasePageValues page;
+    page.Server = "srv";
+    page.DbName = "shop;x";
+    page.OracleServiceName = "orcl";
+    page.DSN = "Shop";
+    page.UID = user;
+    page.PWD = password;
+    for (const QString& kind : {"Microsoft SQL Server", "MySQL", "PostgreSQL", "Oracle", "ODBC"}) {
+        page.DbType = kind;
+        const QString stored = DatabaseKinds::DequotedString(DatabasePage::ConnStringOf(page, false));
+        if (kind == "ODBC") {
+            EXPECT_EQ(ConnectionString::Value(stored, "UID"), user) << qPrintable(stored);
+            EXPECT_EQ(ConnectionString::Value(stored, "PWD"), password) << qPrintable(stored);
+            EXPECT_FALSE(ConnectionString(stored).hasKey("Server")) << qPrintable(stored);
+            continue;
+        }
+        TDatabasePageValues back;
+        ASSERT_TRUE(DatabasePage::ValuesOfStoredDatabase(kind, stored, "", "", "", "", "", "", false, AllKinds,
+                                                         back));
+        EXPECT_EQ(back.UID, user) << qPrintable(stored);
+        EXPECT_EQ(back.PWD, password) << qPrintable(stored);
+        if (kind == "Oracle") {
+            EXPECT_EQ(back.OracleServiceName, "orcl") << qPrintable(stored);
+        } else {
+            EXPECT_EQ(back.Server, "srv") << qPrintable(stored);
+            EXPECT_EQ(back.DbName, "shop;x") << qPrintable(stored);
+        }
+    }
+    SqlServerProvider.clear();
 }
 
 TEST(DatabasePageRules, StoredConnectionsReadBack)
@@ -954,12 +1005,10 @@ TEST_F(DatabasePageTest, ConnectingMariaDbAndAWrongPassword)
 
 TEST_F(DatabasePageTest, ReplaceQuestionsAndCancel)
 {
-    const QString dsn = TestDatabases::odbcSqliteDsn();
-    if (dsn.isEmpty()) {
-        if (TestDatabases::required())
-            FAIL() << "ODBC data source unset but VEXLON_TEST_REQUIRE_DB=1";
-        GTEST_SKIP() << "ODBC data source not configured (run scripts/services.sh start)";
-    }
+    QString dsn;
+    odbcDataSource(dsn);
+    if (dsn.isEmpty())
+        return;
     selectKind("ODBC");
     type(form->edDSN, dsn);
     clickConnect();
@@ -991,6 +1040,27 @@ TEST_F(DatabasePageTest, ReplaceQuestionsAndCancel)
     answers.clickButton("Cancel");
     clickConnect(&answers);
     EXPECT_TRUE(answers.lastText().startsWith("Are you sure you want to remove the current database"));
+}
+
+TEST_F(DatabasePageTest, AUserNameCannotPointTheDataSourceElsewhere)
+{
+    QString dsn;
+    odbcDataSource(dsn);
+    if (dsn.isEmpty())
+        return;
+    const SqliteFile other("injected_items");
+    selectKind("ODBC");
+    type(form->edDSN, dsn);
+    type(form->edUID, "u;Database=" + other.path);
+    clickConnect();
+    ASSERT_EQ(ModelRoot->Get_DatabaseCount(), 1) << qPrintable(ModelRoot->Get_Project()->Get_ErrorText());
+    // The data source's own database was read, not the file the name named.
+    const _KWDTablesPtr tables = database()->Get_Tables();
+    QStringList names;
+    for (int i = 1; i <= tables->Get_Count(); ++i)
+        names << tables->Get_Item(i)->Get_TableName();
+    EXPECT_FALSE(names.contains("injected_items")) << qPrintable(names.join(','));
+    EXPECT_EQ(database()->Get_DbUid(), "u;Database=" + other.path);
 }
 
 TEST_F(DatabasePageTest, ListsFilledFromTheServers)
