@@ -110,7 +110,7 @@ TEST_F(ModifiedFlagTest, EveryKindOfChangeMarksTheProject)
     }
 }
 
-TEST_F(ModifiedFlagTest, ReadingAndSelectingChangeNothing)
+TEST_F(ModifiedFlagTest, ReadingSelectingAndRunningStateChangeNothing)
 {
     orders()->Get_TableCaption();
     orders()->GetPropertyValue("TblGen");
@@ -122,6 +122,9 @@ TEST_F(ModifiedFlagTest, ReadingAndSelectingChangeNothing)
     orders()->Get_Fields()->SetCurrentField("Notes");
     project->FindRelationship("Customers", "Orders");
     root->GetProjectHistory(dir.path() + "/shop.vxp", 50);
+    // The log window a generation reports to is the running program's, not the project's.
+    project->Set_ProgressWindowHandle(1234);
+    root->Set_Aborted(true);
     EXPECT_FALSE(root->Get_Modified());
 }
 
