@@ -446,8 +446,11 @@ void TfrmDatabase::RecogniseConnectionString(const QString& connStr)
     const ConnectionString c(connStr);
     const bool extra = HasExtraConnKeys();
     const QString provider = c.value(QStringLiteral("Provider"));
-    if (!extra && (provider.contains(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive)
-                   || provider.contains(QLatin1String("SQLNCLI"), Qt::CaseInsensitive))) {
+    // Like the other kinds, SQL Server's fields only when the kind is offered;
+    // otherwise the string stays a string instead of another kind's empty fields.
+    if (!extra && cbDbType->findText(DatabaseKindName::MSSQL) >= 0
+        && (provider.contains(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive)
+            || provider.contains(QLatin1String("SQLNCLI"), Qt::CaseInsensitive))) {
         SelectDbType(DatabaseKindName::MSSQL);
         FillSqlServerFields(connStr);
         return;

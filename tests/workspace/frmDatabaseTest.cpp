@@ -274,6 +274,22 @@ TEST_F(frmDatabaseTest, StoredLinkedDatabasesReadBackIntoTheirFields)
     }
 }
 
+// Without a SQL Server client the kind is not offered: a stored SQL Server
+// connection string then reopens as the string it is, ready to synchronise.
+TEST_F(frmDatabaseTest, SqlServerStringWithoutTheKindOfferedStaysAConnectionString)
+{
+    const QString text = "Provider=SQLNCLI11;Data Source=srv;Initial Catalog=Shop;User Id=sa;Password=pw";
+    TfrmDatabase dialog;
+    dialog.SetDbTypes({"Microsoft Access", "MySQL", "PostgreSQL", "ODBC"});
+    auto stored = std::make_shared<StoredLinkDatabase>();
+    stored->values = {{"DbType", "CONNECTIONSTRING"}, {"DbConnStr", text}};
+    dialog.SetConnectionInfo(stored);
+    EXPECT_EQ(dialog.DbTypeText(), "Connection String");
+    EXPECT_EQ(dialog.edConnStr->currentText(), text);
+    EXPECT_TRUE(dialog.edConnStr->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.GetDatabaseName(), "srv");
+}
+
 TEST_F(frmDatabaseTest, EachTypeShowsItsOwnFields)
 {
     struct Case { const char* type; QStringList shown; };
