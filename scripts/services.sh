@@ -36,14 +36,14 @@ stop_pg() {
 
 start_maria() {
   local dir=$state/maria port; port=$(free_port)
-  mkdir -p "$dir"
+  mkdir -p "$dir/tmp"
   # --no-defaults: ignore /etc/mysql/*.cnf (datadir, socket and bind address of the system service)
   mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$dir/data" \
       --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1
   mariadbd --no-defaults --user="$(id -un)" --datadir="$dir/data" --socket="$dir/mysqld.sock" \
       --port="$port" --bind-address=127.0.0.1 --pid-file="$dir/mariadbd.pid" \
       --log-error="$dir/error.log" --skip-name-resolve --innodb-buffer-pool-size=64M \
-      --innodb-flush-log-at-trx-commit=0 --skip-log-bin >/dev/null 2>&1 &
+      --innodb-flush-log-at-trx-commit=0 --skip-log-bin --tmpdir="$dir/tmp" >/dev/null 2>&1 &
   local pid=$! up=0
   echo "$pid" >"$dir/launcher.pid"
   for _ in $(seq 1 150); do

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -86,7 +87,8 @@ TEST_F(OutputFilesTest, ChoicesSurviveARefreshAndTheProjectFile)
     EXPECT_FALSE(orders->Get_OutputFiles()->Get_Item(QString("model"))->Get_Output());
     EXPECT_TRUE(orders->Get_OutputFiles()->Get_Item(QString("list"))->Get_NoHeaderFooter());
 
-    const QString file = QDir::tempPath() + "/vexlon-output-files-test.vxp";
+    QTemporaryDir folder;
+    const QString file = folder.filePath("output-files.vxp");
     root->SaveProject(file);
     root->OpenProject(file, false);
     orders = root->Get_Project()->Get_Database()->Get_Table("Orders");

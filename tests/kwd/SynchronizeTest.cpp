@@ -136,7 +136,8 @@ TEST_F(SynchronizeTest, AFailedSynchronisationNamesTheDatabaseAndChangesNothing)
 
 TEST_F(SynchronizeTest, OpeningWithSynchronisationUpdatesOnlyAProjectThatAsksForIt)
 {
-    const QString file = QDir::tempPath() + "/vexlon-sync-open-test.vxp";
+    QTemporaryDir folder;
+    const QString file = folder.filePath("sync-open.vxp");
     root->SaveProject(file);
     db.setObjects({FakeDatabase::object("Orders", {"OrderID:3"})});
     root->OpenProject(file, true);
