@@ -529,21 +529,27 @@ TEST_P(SynchronizeDatabase, AFailureAfterASynchronisationOffersNoEarlierReport)
 
 TEST_P(SynchronizeDatabase, SettingsAndTheSwitchSurviveSaveAndAnAutomaticOpen)
 {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("sync.vxp");
+    // Saves the project, adds a column to orders, and opens the project again
+    // with automatic synchronisation, as "&Open..." does.
+    const auto saveAlterAndReopen = [&](const QString& column) {
+        ModelRoot->SaveProject(file);
+        ASSERT_EQ(errorText(), "");
+        ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN " + column + " varchar(20)"}), "");
+        ModelRoot->NewProject("other");
+        ModelRoot->OpenProject(file, true);
+        ModelProject = ModelRoot->Get_Project();
+        ASSERT_EQ(errorText(), "");
+        ASSERT_EQ(ModelProject->Get_OpenErrorText(), "");
+    };
     field("orders", "customer")->Set_FieldCaption("Client");
     form->dxBarBtnAutoSync->trigger();
     ASSERT_TRUE(form->dxBarBtnAutoSync->isChecked());
     EXPECT_TRUE(ModelProject->Get_AutoSynchronize());
-    QTemporaryDir folder;
-    const QString file = folder.filePath("sync.vxp");
-    ModelRoot->SaveProject(file);
-    ASSERT_EQ(errorText(), "");
-    ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
 
-    ModelRoot->NewProject("other");
-    ModelRoot->OpenProject(file, true);
-    ModelProject = ModelRoot->Get_Project();
-    ASSERT_EQ(errorText(), "");
-    ASSERT_EQ(ModelProject->Get_OpenErrorText(), "");
+    saveAlterAndReopen("shipped");
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(ModelProject->Get_AutoSynchronize());
     EXPECT_EQ(field("orders", "customer")->Get_FieldCaption(), "Client");
     EXPECT_TRUE(field("orders", "shipped")) << "opened with automatic synchronisation";
@@ -552,17 +558,10 @@ TEST_P(SynchronizeDatabase, SettingsAndTheSwitchSurviveSaveAndAnAutomaticOpen)
     form->dxBarBtnAutoSync->trigger();
     EXPECT_FALSE(ModelProject->Get_AutoSynchronize()) << "the switch turns off again";
 
-    // With the switch off, opening leaves the project as it was saved.
-    ModelRoot->SaveProject(file);
-    ASSERT_EQ(errorText(), "");
-    ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN packed varchar(20)"}), "");
-    ModelRoot->NewProject("other");
-    ModelRoot->OpenProject(file, true);
-    ModelProject = ModelRoot->Get_Project();
-    ASSERT_EQ(errorText(), "");
-    ASSERT_EQ(ModelProject->Get_OpenErrorText(), "");
+    saveAlterAndReopen("packed");
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(field("orders", "shipped"));
-    EXPECT_FALSE(field("orders", "packed")) << "not synchronised";
+    EXPECT_FALSE(field("orders", "packed")) << "with the switch off the project stays as it was saved";
     EXPECT_EQ(ModelProject->Get_SyncReportFile(), "");
 }
 
