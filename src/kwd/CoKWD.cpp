@@ -192,7 +192,12 @@ void TCoKWD::applyDefaults(TKwdProject& project)
     QString error;
     if (!TProjectFile::fromXml(file.readAll(), defaults, error))
         return;
-    project.props().copySettingsFrom(defaults.props(), {QStringLiteral("ProjectName"), QStringLiteral("ProjectId")});
+    // What makes a project itself stays its own: a new project taking the
+    // folder of the one the defaults came from would generate over its files.
+    project.props().copySettingsFrom(defaults.props(),
+                                     {QStringLiteral("ProjectName"), QStringLiteral("ProjectId"),
+                                      QStringLiteral("ProjectFolder"), QStringLiteral("ApplicationRoot"),
+                                      QStringLiteral("RelatedProjectFile")});
     project.settings().copyFrom(defaults.settings());
 }
 

@@ -546,6 +546,9 @@ TEST_F(ProjectFileTest, AVersionIdCannotReachOutsideTheHistoryFolder)
 TEST_F(ProjectFileTest, SavedDefaultsApplyToNewProjectsButNotTheirIdentity)
 {
     root->Get_Project()->Set_FontName("Verdana");
+    root->Get_Project()->Set_ProjectFolder("/home/web/WebSites/shop/");
+    root->Get_Project()->Set_ApplicationRoot("/home/web/WebSites/shop/");
+    root->Get_Project()->Set_RelatedProjectFile("/home/web/shop-reports.fdq");
     root->SetSetting("UseDotnetWatch", true);
     root->SaveDefault();
     ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
@@ -555,5 +558,8 @@ TEST_F(ProjectFileTest, SavedDefaultsApplyToNewProjectsButNotTheirIdentity)
     EXPECT_EQ(root->GetSetting("UseDotnetWatch"), QVariant(true));
     EXPECT_EQ(root->Get_Project()->Get_ProjectName(), "second");
     EXPECT_NE(root->Get_Project()->Get_ProjectId(), firstId);
+    EXPECT_EQ(root->Get_Project()->Get_ProjectFolder(), "") << "a new project never generates into another's folder";
+    EXPECT_EQ(root->Get_Project()->Get_ApplicationRoot(), "");
+    EXPECT_EQ(root->Get_Project()->Get_RelatedProjectFile(), "");
     EXPECT_EQ(root->Get_DatabaseCount(), 0);
 }
