@@ -34,7 +34,20 @@ QString keyFieldsOf(const TSchemaObject& schema)
         if (field.primaryKey)
             keys << field.name;
     }
-    return keys.join(QLatin1Char(','));
+    return JoinDelimitedText(keys, QLatin1Char(','));
+}
+
+// The entries of a key-field list that still name a field; the list as it
+// stands when all do.
+QString keyFieldsStillThere(const QString& keyFields, const TKwdFields& fields)
+{
+    const QStringList keys = SplitDelimitedText(keyFields, QLatin1Char(','));
+    QStringList kept;
+    for (const QString& key : keys) {
+        if (fields.find(key))
+            kept << key;
+    }
+    return kept.size() == keys.size() ? keyFields : JoinDelimitedText(kept, QLatin1Char(','));
 }
 
 } // namespace
@@ -158,8 +171,13 @@ QStringList TKwdTable::applySchema(const TSchemaObject& schema)
         field->applySchema(schemaField);
     }
     m_fields->renumber();
-    if (Get_KeyFields().isEmpty() || !changes.isEmpty())
-        Set_KeyFields(keyFieldsOf(schema));
+    // The database's key decides; where it names none (views, tables without
+    // a primary key) the developer's key stays, less the fields that are gone.
+    const QString databaseKeys = keyFieldsOf(schema);
+    if (!databaseKeys.isEmpty() && (Get_KeyFields().isEmpty() || !changes.isEmpty()))
+        Set_KeyFields(databaseKeys);
+    else if (databaseKeys.isEmpty() && !Get_KeyFields().isEmpty())
+        Set_KeyFields(keyFieldsStillThere(Get_KeyFields(), *m_fields));
     m_props.set(QStringLiteral("SchemaName"), schema.schemaName);
     if (type() == QLatin1String("VIEW") && !schema.viewSql.isEmpty())
         Set_ViewSQL(schema.viewSql);

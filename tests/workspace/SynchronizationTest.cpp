@@ -278,6 +278,30 @@ TEST_P(SynchronizeDatabase, AlteredDatabaseFollowsOnYesKeepsSettingsAndOffersThe
     EXPECT_TRUE(form->dxBarBtnSync->isEnabled());
 }
 
+// A key the developer chose where the database names none (a view, a table
+// without primary key) survives a change of the object, less fields gone.
+TEST_P(SynchronizeDatabase, AKeyTheDatabaseDoesNotNameStaysTheDevelopersChoice)
+{
+    ASSERT_EQ(scratch->exec({"CREATE TABLE loose (code varchar(10), label varchar(20), extra varchar(20))",
+                             "CREATE VIEW open_orders AS SELECT id, customer FROM orders"}),
+              "");
+    ASSERT_TRUE(form->SynchronizeDB(false));
+    ASSERT_TRUE(table("loose") && table("open_orders"));
+    ASSERT_EQ(table("open_orders")->Get_KeyFields(), "");
+    table("loose")->Set_KeyFields("code,label");
+    table("open_orders")->Set_KeyFields("id");
+    ASSERT_EQ(scratch->exec({"ALTER TABLE loose DROP COLUMN label", "DROP VIEW open_orders",
+                             "CREATE VIEW open_orders AS SELECT id, customer, note FROM orders",
+                             "ALTER TABLE orders ADD COLUMN shipped varchar(20)"}),
+              "");
+
+    ASSERT_TRUE(form->SynchronizeDB(false));
+    ASSERT_TRUE(field("open_orders", "note")) << "the view changed";
+    EXPECT_EQ(table("open_orders")->Get_KeyFields(), "id");
+    EXPECT_EQ(table("loose")->Get_KeyFields(), "code") << "less the field gone";
+    EXPECT_EQ(table("orders")->Get_KeyFields(), "id") << "the database's own key";
+}
+
 TEST_P(SynchronizeDatabase, SynchronisedWithoutAReportSaysSoWithOneButtonAndOpensNothing)
 {
     ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
