@@ -7,6 +7,7 @@
 #include "model/KWD.h"
 #include "platform/SettingsStore.h"
 #include "support/ModalAnswerer.h"
+#include "support/NoDialogExpected.h"
 #include "support/TestFolders.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -35,29 +36,6 @@
 
 namespace {
 const QString General = QStringLiteral("Settings\\General");
-
-// Fails and closes every modal window that opens while it lives: start-up
-// steps that must stay silent cannot hang the test or pass with a message.
-class NoDialogExpected
-{
-public:
-    NoDialogExpected()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            const auto* box = qobject_cast<QMessageBox*>(modal);
-            ADD_FAILURE() << "unexpected dialog: " << (box ? box->text() : modal->windowTitle()).toStdString();
-            modal->close();
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
 
 class MainFormStartup : public ::testing::Test
 {

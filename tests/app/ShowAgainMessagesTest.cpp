@@ -6,6 +6,7 @@
 #include "app/qvMessageBoxDlg.h"
 #include "app/qvMessageLabel.h"
 #include "support/ModalAnswerer.h"
+#include "support/NoDialogExpected.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,26 +23,6 @@ namespace {
 // The main window's part under test, without the rest of the window.
 class ShowAgainWindow : public QWidget, public ShowAgainMessages
 {
-};
-
-// Fails the test, and closes the dialog, when a modal dialog opens while it
-// lives; for calls that must show nothing.
-class NoDialogGuard
-{
-public:
-    NoDialogGuard()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "unexpected dialog: " << modal->windowTitle().toStdString();
-                modal->close();
-            }
-        });
-        m_timer.start(0);
-    }
-
-private:
-    QTimer m_timer;
 };
 
 // How the shared box looked when it came up.
@@ -102,7 +83,7 @@ TEST_F(ShowAgainMessagesTest, TickingSilencesTheNumberForTheRunOnly)
     window.ShowNumberedMessage(6);
     EXPECT_FALSE(ShowAgainFlags[6]);
     {
-        NoDialogGuard guard;
+        NoDialogExpected guard;
         window.ShowAgainMessage(6, mtInformation, "Raised by the Tables grid");
         window.ShowNumberedMessage(6);
         QCoreApplication::processEvents();
@@ -155,7 +136,7 @@ TEST_F(ShowAgainMessagesTest, QuestionsStoreTheSwitchWhateverTheAnswer)
     EXPECT_EQ(window.ShowAgainMessageDlg(26, question->Kind, question->Text, question->Buttons), mrNo);
     EXPECT_FALSE(ShowAgainFlags[26]);
 
-    NoDialogGuard guard;
+    NoDialogExpected guard;
     EXPECT_EQ(window.ShowAgainMessageDlg(26, question->Kind, question->Text, question->Buttons), mrNone);
     QCoreApplication::processEvents();
 }

@@ -14,6 +14,7 @@
 #include "platform/Shell.h"
 #include "workspace/ObjectTree.h"
 #include "support/ModalAnswerer.h"
+#include "support/NoDialogExpected.h"
 #include "support/TestDatabases.h"
 
 #include <QAbstractButton>
@@ -74,26 +75,6 @@ public:
         });
     }
     std::vector<Shown> shown;
-};
-
-// Fails the test for any modal dialog that opens while it lives, and closes
-// that dialog so the test goes on.
-class NoDialog : public QObject
-{
-public:
-    NoDialog()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "unexpected dialog: " << describe(modal).text.toStdString();
-                modal->close();
-            }
-        });
-        m_timer.start(0);
-    }
-
-private:
-    QTimer m_timer;
 };
 
 // Catches what the program hands to the desktop to open.
@@ -473,7 +454,7 @@ TEST_P(SynchronizeDatabase, OneObjectForAnotherCommandIsSynchronisedSilently)
     form->TreeView1->setCurrentItem(treeNode("Tables", "orders"));
     ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
     {
-        NoDialog noDialog;
+        NoDialogExpected noDialog;
         form->dxBarBtnSyncTableClick(nullptr);
     }
     EXPECT_TRUE(field("orders", "shipped"));
@@ -696,7 +677,7 @@ TEST(SynchronizeCommand, CommandsAreTheMenusOwnItems)
 TEST(SynchronizeCommand, DoesNothingWithoutProjectOrDatabase)
 {
     auto form = std::make_unique<TMainForm>();
-    NoDialog noDialog;
+    NoDialogExpected noDialog;
     ProjectName.clear();
     form->dxBarBtnSync->trigger();
     ProjectName = "empty";
