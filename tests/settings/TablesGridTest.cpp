@@ -531,6 +531,22 @@ TEST_F(TablesGridTest, ReportsAndCustomFilesRefuseOptionsOutsideTheGeneralBand)
               QStringList({"Custom View does not support Sort, you should use an ORDER BY clause in your SQL."}));
 }
 
+TEST_F(TablesGridTest, FoldingTheReportsGroupByItsButtonIsNoClickOnItsName)
+{
+    open();
+    BoxRecorder boxes;
+    QTreeView* view = grid->view();
+    view->horizontalScrollBar()->setValue(0);
+    const QModelIndex reports = indexOf(group("Reports"), TableNameColumn);
+    const QRect label = view->visualRect(reports);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(label.left() - view->indentation() / 2, label.center().y()));
+    EXPECT_FALSE(view->isExpanded(reports));
+    EXPECT_TRUE(boxes.take().isEmpty());
+    click(group("Reports"), TableNameColumn);
+    EXPECT_EQ(boxes.take(), QStringList({"#18"})) << "the name itself is a column outside the General band";
+}
+
 TEST_F(TablesGridTest, SwitchingOnGivesTheAdviceItsSettingsNeed)
 {
     open();
