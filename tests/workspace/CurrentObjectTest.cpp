@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "kwd/KwdTable.h"
 #include "model/KWD.h"
 #include "support/ModalAnswerer.h"
 #include "workspace/ObjectTreeDelegate.h"
@@ -402,6 +403,33 @@ TEST_F(CurrentObjectTest, ErrorsShowInHintsAndMarkInvalidObjects)
     EXPECT_EQ(form->BookmarkDepth(), 0);
     form->TreeViewPopupMenuPopup();
     EXPECT_TRUE(enabled("dxBarBtnDeleteInvalidObjects"));
+}
+
+TEST_F(CurrentObjectTest, ALinkedTableWithAnErrorIsDrawnGreyedAndCountsAsInvalid)
+{
+    // The model gives an object an error text when a check of it fails.
+    const auto failed = [this](const QString& name, const QString& error) {
+        std::dynamic_pointer_cast<TKwdTable>(object(name))->setReadOnly(QStringLiteral("ErrorText"), error);
+    };
+    project.open(*form, ShopDatabase,
+                 TreeTestProject::table("orders", "TABLE", QString(), TreeTestProject::field("id"))
+                     + TreeTestProject::table("remote_items", "LINKTABLE", QString(), TreeTestProject::field("code"))
+                     + TreeTestProject::table("lost_items", "LINKTABLE", QString(), TreeTestProject::field("code")));
+    failed("orders", "stale");
+    failed("lost_items", "no such table");
+    makeCurrent("orders", "id");
+    EXPECT_FALSE(form->TreeView1CustomDrawItem(objectNode("Linked Tables", "lost_items")));
+    EXPECT_TRUE(form->TreeView1CustomDrawItem(objectNode("Linked Tables", "remote_items")));
+    EXPECT_TRUE(form->TreeView1CustomDrawItem(objectNode("Tables", "orders"))) << "only linked tables grey out";
+    EXPECT_EQ(form->TreeView1Hint(objectNode("Linked Tables", "lost_items")), "Error: no such table");
+    EXPECT_EQ(form->TreeView1Hint(objectNode("Tables", "orders")), "") << "tables show no hint";
+    select(objectNode("Linked Tables", "remote_items"));
+    makeCurrent("orders", "id");
+    form->TreeViewPopupMenuPopup();
+    EXPECT_TRUE(enabled("dxBarBtnDeleteInvalidObjects"));
+    EXPECT_EQ(currentTableName(), "orders") << "the look-ups keep the current object";
+    EXPECT_EQ(currentFieldName(), "id");
+    EXPECT_EQ(form->BookmarkDepth(), 0);
 }
 
 TEST_F(CurrentObjectTest, ContextMenuItemsFollowTheSelectedNode)
