@@ -44,6 +44,7 @@ struct GridColumn
     bool movable = true;        // the user may move the column (false for the fixed band)
     bool hideable = true;
     bool textEditable = true;   // Button columns: false shows the text without an edit cursor
+    bool emptyShowsPartial = true;  // checks: an empty group cell shows partly checked; false: inactive
 
     QStringList items;          // pick lists and image lists
     QList<QIcon> itemImages;    // image lists: one image per item

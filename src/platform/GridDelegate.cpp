@@ -69,18 +69,23 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 }
 
 // "True" and "False" show as a check; the empty text shows greyed: unchecked
-// on a member row (not applicable), partly checked on a group row.
+// on a member row (not applicable), partly checked on a group row unless the
+// column shows it inactive.
+QStyle::State GridDelegate::checkState(const GridRow* row, const GridColumn& column)
+{
+    const QString value = row->cell(column.id);
+    if (value == QLatin1String("True"))
+        return QStyle::State_On;
+    if (value.isEmpty() && row->isGroup() && column.emptyShowsPartial)
+        return QStyle::State_NoChange;
+    return QStyle::State_Off;
+}
+
 void GridDelegate::paintCheck(QPainter* painter, const QStyleOptionViewItem& option, const GridRow* row,
                               const GridColumn& column) const
 {
-    const QString value = row->cell(column.id);
-    QStyle::State state = QStyle::State_Off;
-    if (value == QLatin1String("True"))
-        state = QStyle::State_On;
-    else if (value.isEmpty() && row->isGroup())
-        state = QStyle::State_NoChange;
-    const bool enabled = !value.isEmpty() && column.editable && m_grid->isEnabled();
-    CellPainter::paintCheck(painter, checkRect(option.rect), state, enabled, m_grid->view());
+    const bool enabled = !row->cell(column.id).isEmpty() && column.editable && m_grid->isEnabled();
+    CellPainter::paintCheck(painter, checkRect(option.rect), checkState(row, column), enabled, m_grid->view());
 }
 
 void GridDelegate::paintButtons(QPainter* painter, const QStyleOptionViewItem& option, const GridColumn& column) const

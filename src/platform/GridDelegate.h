@@ -2,6 +2,7 @@
 
 #include "platform/GridColumn.h"
 
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 class Grid;
@@ -22,6 +23,8 @@ public:
     static int buttonAt(const GridColumn& column, const QRect& cell, const QPoint& pos);
     // The check box of a check cell.
     static QRect checkRect(const QRect& cell);
+    // How a check cell's text is drawn: on, off, or partly checked.
+    static QStyle::State checkState(const GridRow* row, const GridColumn& column);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -155,6 +155,10 @@ QList<GridColumn> TableGridColumns::columns()
     GridColumn sort = buttonColumn(TableSortColumn, "Sort", "General");
     sort.textEditable = false;
 
+    // Group rows hold no default: their empty cell is inactive, not partial.
+    GridColumn defaultColumn = checkColumn(TableDefaultColumn, "Default", "General", 49);
+    defaultColumn.emptyShowsPartial = false;
+
     GridColumn fieldsPerRow = textColumn(TableExtSearchFldPerRowColumn, "Fields per Row", "Search");
     fieldsPerRow.kind = GridColumnKind::Spin;
     fieldsPerRow.minimum = 1;
@@ -175,7 +179,7 @@ QList<GridColumn> TableGridColumns::columns()
         pickColumn(TableSearchColumn, "Search", "Search", {"NONE", "BASIC", "ADVANCED", "BOTH"}, 47),
         withMinimum(buttonColumn(TableFilterColumn, "Filter", "General", 80), 50),
         sort,
-        checkColumn(TableDefaultColumn, "Default", "General", 49),
+        defaultColumn,
         checkColumn(TableAuditTrailColumn, "Audit Trail", "AuditTrail"),
         checkColumn(TableEmailOnAddColumn, "On Add", "EmailNotification"),
         checkColumn(TableEmailOnDeleteColumn, "On Delete", "EmailNotification"),

@@ -16,6 +16,7 @@
 #include "model/KWDTables.h"
 #include "platform/CellPainter.h"
 #include "platform/Grid.h"
+#include "platform/GridDelegate.h"
 #include "platform/GridModel.h"
 #include "platform/SettingsStore.h"
 #include "settings/TableGridColumns.h"
@@ -354,19 +355,23 @@ TEST_F(TablesGridTest, RowsShowTheModelAndReportsShowTheirPageOptionsOff)
 TEST_F(TablesGridTest, GroupRowsSummariseTheirMembers)
 {
     open();
-    struct Case { const char* what; QStringList on; const char* tables; };
+    struct Case { const char* what; QStringList on; const char* tables; QStyle::State shown; };
     const Case cases[] = {
-        {"none", {}, "False"},
-        {"some", {"orders"}, ""},
-        {"all", {"orders", "customers", "products", "Reports"}, "True"},
+        {"none", {}, "False", QStyle::State_Off},
+        {"some", {"orders"}, "", QStyle::State_NoChange},
+        {"all", {"orders", "customers", "products", "Reports"}, "True", QStyle::State_On},
     };
     for (const Case& c : cases) {
         for (const QString& name : names(group("Tables")))
             setOption(name, TableAuditTrailColumn, c.on.contains(name));
         form->ShowTableGrid();
         EXPECT_EQ(group("Tables")->cell(TableAuditTrailColumn), c.tables) << c.what;
+        EXPECT_EQ(GridDelegate::checkState(group("Tables"), grid->column(TableAuditTrailColumn)), c.shown) << c.what;
         EXPECT_EQ(group("Linked Tables")->cell(TableAuditTrailColumn), "False") << "a group without members";
     }
+    EXPECT_EQ(group("Tables")->cell(TableDefaultColumn), "");
+    EXPECT_EQ(GridDelegate::checkState(group("Tables"), grid->column(TableDefaultColumn)), QStyle::State_Off)
+        << "a group holds no default: its cell is inactive, never partial";
 }
 
 TEST_F(TablesGridTest, ShowTableGridOnAnEmptyGridSwitchesNoPage)
