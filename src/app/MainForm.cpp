@@ -124,6 +124,7 @@ void TMainForm::buildFrame()
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     FieldGridPopupMenu = new QMenu(this);
     FieldGridPopupMenu->setObjectName(QStringLiteral("FieldGridPopupMenu"));
+    setupGridColumnMenu();
     FieldGridMultiSelectPopupMenu = new QMenu(this);
     FieldGridMultiSelectPopupMenu->setObjectName(QStringLiteral("FieldGridMultiSelectPopupMenu"));
     TreeViewPopupMenu = new QMenu(this);

@@ -6,6 +6,7 @@
 #include "app/ShowAgainMessages.h"
 #include "generation/CodePage.h"
 #include "generation/ThemePage.h"
+#include "settings/GridColumnMenu.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
@@ -47,6 +48,7 @@ class TMainForm : public QMainWindow,
                   public ObjectOrder,
                   public Synchronization,
                   public TablesGrid,
+                  public GridColumnMenu,
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,

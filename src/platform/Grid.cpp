@@ -614,18 +614,41 @@ void Grid::bestFitAllColumns()
 void Grid::autoWidth()
 {
     const QStringList ids = visibleColumnIds();
-    int total = 0;
-    for (const QString& id : ids)
-        total += columnWidth(id);
     const int available = m_view->viewport()->width();
-    if (ids.isEmpty() || total <= 0 || available <= 0)
+    if (ids.isEmpty() || available <= 0)
         return;
+    // Shares in proportion to the present widths; a column whose share falls
+    // below its minimum keeps the minimum and leaves the rest to the others.
+    const auto minimumOf = [this](const QString& id) {
+        return qMax(m_view->header()->minimumSectionSize(), m_model->column(logicalOf(id)).minWidth);
+    };
+    QStringList free = ids;
+    int room = available;
+    bool changed = true;
+    while (changed && !free.isEmpty()) {
+        changed = false;
+        int total = 0;
+        for (const QString& id : free)
+            total += qMax(1, columnWidth(id));
+        for (int i = 0; i < free.size() && !changed; ++i) {
+            const QString id = free.at(i);
+            if (qint64(qMax(1, columnWidth(id))) * room / total < minimumOf(id)) {
+                setColumnWidth(id, minimumOf(id));
+                room -= columnWidth(id);
+                free.removeAt(i);
+                changed = true;
+            }
+        }
+    }
+    int total = 0;
+    for (const QString& id : free)
+        total += qMax(1, columnWidth(id));
     int used = 0;
-    for (int i = 0; i < ids.size(); ++i) {
-        const bool last = i == ids.size() - 1;
-        const int width = last ? available - used : columnWidth(ids.at(i)) * available / total;
-        setColumnWidth(ids.at(i), width);
-        used += columnWidth(ids.at(i));
+    for (int i = 0; i < free.size(); ++i) {
+        const bool last = i == free.size() - 1;
+        const int width = last ? room - used : int(qint64(qMax(1, columnWidth(free.at(i)))) * room / total);
+        setColumnWidth(free.at(i), width);
+        used += columnWidth(free.at(i));
     }
 }
 

@@ -472,11 +472,11 @@ void TablesGrid::TableGridMouseUp(GridRow* row, const QString& columnId, Qt::Mou
 // The column menu is the Fields grid's; its tag tells it which grid it serves.
 void TablesGrid::TableGridHeaderMenu(const QString& columnId, const QPoint& globalPos)
 {
-    Q_UNUSED(columnId);
     QMenu* menu = form()->FieldGridPopupMenu;
     if (!menu)
         return;
     menu->setProperty("Tag", 2);
+    menu->setProperty("Column", columnId);
     menu->popup(globalPos);
 }
 

@@ -771,7 +771,27 @@ TEST_F(TablesGridTest, ARightClickOnAHeaderOpensTheColumnMenuForThisGrid)
     EXPECT_EQ(grid->focusedColumn(), TableAuditTrailColumn);
     EXPECT_EQ(form->FieldGridPopupMenu->property("Tag").toInt(), 2);
     EXPECT_TRUE(form->FieldGridPopupMenu->isVisible());
+    // The Fields grid's set-all is off here; the column tools act on this grid.
+    EXPECT_FALSE(form->FieldGridSelectall->isEnabled());
+    EXPECT_FALSE(form->FieldGridUnselectall->isEnabled());
+    EXPECT_TRUE(form->Bestfit1->isEnabled());
     form->FieldGridPopupMenu->close();
+    EXPECT_EQ(form->GetPopupGrid(), grid);
+
+    grid->setColumnWidth(TableAuditTrailColumn, 3);
+    form->Bestfit1->trigger();
+    EXPECT_GT(grid->columnWidth(TableAuditTrailColumn), 3) << "the clicked column is fitted to its content";
+
+    grid->setColumnWidth(TableCaptionColumn, 3);
+    form->Bestfit2->trigger();
+    EXPECT_GT(grid->columnWidth(TableCaptionColumn), 3) << "every column is fitted";
+
+    form->resize(2400, form->height());   // room for every column at its minimum
+    form->dxBarBtnAutoWidth->trigger();
+    int total = 0;
+    for (const QString& id : grid->visibleColumnIds())
+        total += grid->columnWidth(id);
+    EXPECT_LE(std::abs(total - grid->view()->viewport()->width()), 4) << "the columns fill the grid's width";
 }
 
 TEST_F(TablesGridTest, FocusingARowMakesItsObjectCurrent)
