@@ -1,9 +1,13 @@
 #include "ScratchDatabase.h"
 
+#include "app/MainForm.h"
 #include "model/KWD.h"
+#include "platform/DropDownComboBox.h"
 #include "support/TestDatabases.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,6 +129,26 @@ QString ScratchDatabase::changeColumnType(const QString& table, const QString& c
     if (m_kind == MariaDB)
         return "ALTER TABLE " + table + " MODIFY COLUMN " + column + " " + type;
     return QString();
+}
+
+void ScratchDatabase::fillDatabasePage(TMainForm& form) const
+{
+    form.cbDbType->setCurrentIndex(form.cbDbType->findText(pageKind()));
+    if (m_kind == SQLite) {
+        form.edDSN->setEditText(m_name);
+        return;
+    }
+    const ServerAddress server = m_kind == PostgreSQL ? TestDatabases::postgres() : TestDatabases::mariadb();
+    form.cbDbServer->setEditText(server.host);
+    form.edDbPort->setText(QString::number(server.port));
+    form.edUID->setText(server.user);
+    form.edPWD->setText(server.password);
+    if (m_kind == PostgreSQL) {
+        form.cbDbName->setEditText(server.database);
+        form.cbSchema->setEditText(m_name);
+    } else {
+        form.cbDbName->setEditText(m_name);
+    }
 }
 
 void ScratchDatabase::connect(const _KWDPtr& root) const

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class TMainForm;
+
 // A private database on one of the test servers, removed again at the end:
 // a schema of its own on PostgreSQL, a database of its own on MariaDB, a file
 // of its own, reached by a data source name of its own, for SQLite through
@@ -37,6 +39,8 @@ public:
     static QString execOdbc(const QString& connectionString, const QStringList& statements);
     // A column's type change in this dialect; empty where the dialect has none.
     QString changeColumnType(const QString& table, const QString& column, const QString& type) const;
+    // Fills the main window's Database page as a developer would to connect.
+    void fillDatabasePage(TMainForm& form) const;
     // Connects the model's open project to the database.
     void connect(const _KWDPtr& root) const;
     // Points the project's stored connection at a database that does not exist.

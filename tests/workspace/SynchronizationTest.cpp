@@ -124,24 +124,8 @@ protected:
     // The Database page as the developer filled it to connect.
     void fillDatabasePage()
     {
-        form->cbDbType->setCurrentIndex(form->cbDbType->findText(scratch->pageKind()));
+        scratch->fillDatabasePage(*form);
         ASSERT_EQ(form->cbDbType->currentText(), scratch->pageKind());
-        if (scratch->kind() == ScratchDatabase::SQLite) {
-            form->edDSN->setEditText(scratch->name());
-            return;
-        }
-        const ServerAddress server =
-            scratch->kind() == ScratchDatabase::PostgreSQL ? TestDatabases::postgres() : TestDatabases::mariadb();
-        form->cbDbServer->setEditText(server.host);
-        form->edDbPort->setText(QString::number(server.port));
-        form->edUID->setText(server.user);
-        form->edPWD->setText(server.password);
-        if (scratch->kind() == ScratchDatabase::PostgreSQL) {
-            form->cbDbName->setEditText(server.database);
-            form->cbSchema->setEditText(scratch->name());
-        } else {
-            form->cbDbName->setEditText(scratch->name());
-        }
     }
 
     // A typing mistake in the database's name on the page.

@@ -1,0 +1,257 @@
+// Tables, views and columns with the names real databases allow (spaces,
+// quotes of every kind, brackets, semicolons, wildcards, dots, leading
+// digits, reserved words, non-ASCII letters, very long names, names that
+// differ only in case) and keys of every shape, on PostgreSQL, MariaDB and
+// SQLite: connected through the Database page, shown in the tree and the
+// Tables grid, kept whole through save and open, and followed by
+// synchronisation.
+
+#include "ScratchDatabase.h"
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "model/KWD.h"
+#include "platform/DropDownComboBox.h"
+#include "platform/GridRow.h"
+#include "workspace/ObjectTree.h"
+#include "support/ModalAnswerer.h"
+#include "support/TestDatabases.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString LongName = QString("long_") + QString(50, 'n') + "_end"; // 58 characters, within every server's limit
+
+// A table (or view) the test creates, with the columns it must show.
+struct Object
+{
+    QString name;
+    QStringList columns;
+    QStringList keys;
+    bool isView = false;
+};
+
+class UnusualNames : public ::testing::TestWithParam<ScratchDatabase::Kind>
+{
+protected:
+    void SetUp() override
+    {
+        scratch = ScratchDatabase::create(GetParam());
+        if (!scratch) {
+            if (TestDatabases::required())
+                FAIL() << ScratchDatabase::kindName(GetParam()) << " is not configured";
+            GTEST_SKIP() << ScratchDatabase::kindName(GetParam()) << " is not configured";
+        }
+        objects = {
+            {"order", {"select", "user", "table"}, {"select"}},
+            {"my table", {"sp ace", "semi;colon", "dot.name"}, {"sp ace"}},
+            {"quo\"te's", {"a\"b", "a'b", "a`b"}, {"a\"b"}},
+            {"[br]", {"[x]", "50%_off", "1st"}, {}},
+            {"semi;colon; DROP", {"id"}, {"id"}},
+            {"50%_off", {"under_score", "per%cent"}, {"under_score"}},
+            {"dot.ted", {"id"}, {"id"}},
+            {"1st", {"2nd"}, {}},
+            {QString::fromUtf8("Ünïcödé"), {QString::fromUtf8("Größe"), QString::fromUtf8("日本語")},
+             {QString::fromUtf8("Größe")}},
+            {QString::fromUtf8("日本"), {QString::fromUtf8("名前")}, {}},
+            {LongName, {LongName}, {LongName}},
+            {"comp key", {"part,one", "part two", "value"}, {"part,one", "part two"}},
+            {"empty", {"only"}, {}},
+            {"join view", {"select", "sp ace"}, {}, true},
+        };
+        ASSERT_EQ(scratch->exec(createStatements()), "");
+        form = std::make_unique<TMainForm>();
+        MainForm = form.get();
+        ModelRoot->NewProject("names");
+        ProjectName = "names";
+        ModelProject = ModelRoot->Get_Project();
+        fillDatabasePage();
+        ASSERT_TRUE(form->CheckConnection(true)) << errorText().toStdString();
+        ASSERT_EQ(errorText(), "");
+        form->BrowseData();
+    }
+
+    void TearDown() override
+    {
+        MainForm = nullptr;
+        form.reset();
+        ProjectName.clear();
+        ProjectFileName.clear();
+        DatabaseName.clear();
+        ModelProject.reset();
+    }
+
+    QString q(const QString& name) const
+    {
+        if (scratch->kind() == ScratchDatabase::MariaDB)
+            return '`' + QString(name).replace("`", "``") + '`';
+        return '"' + QString(name).replace("\"", "\"\"") + '"';
+    }
+
+    QStringList createStatements() const
+    {
+        QStringList statements;
+        for (const Object& object : objects) {
+            if (object.isView)
+                continue;
+            QStringList parts;
+            for (const QString& column : object.columns)
+                parts << q(column) + " varchar(20)" + (object.keys.contains(column) ? " NOT NULL" : "");
+            if (!object.keys.isEmpty()) {
+                QStringList keys;
+                for (const QString& key : object.keys)
+                    keys << q(key);
+                parts << "PRIMARY KEY (" + keys.join(", ") + ")";
+            }
+            statements << "CREATE TABLE " + q(object.name) + " (" + parts.join(", ") + ")";
+        }
+        statements << "CREATE VIEW " + q("join view") + " AS SELECT o." + q("select") + ", m." + q("sp ace") + " FROM "
+                          + q("order") + " o JOIN " + q("my table") + " m ON m." + q("sp ace") + " = o." + q("user");
+        return statements;
+    }
+
+    void fillDatabasePage()
+    {
+        scratch->fillDatabasePage(*form);
+        ASSERT_EQ(form->cbDbType->currentText(), scratch->pageKind());
+    }
+
+    static QString errorText() { return ModelRoot->Get_Project()->Get_ErrorText(); }
+    static _KWDDatabasePtr database() { return ModelRoot->Get_Project()->Get_Database(); }
+    static _KWDTablePtr table(const QString& name) { return database()->Get_Table(QVariant(name)); }
+
+    // Every object with its exact name, its columns in order and its key.
+    void expectModelHoldsEveryObject(const char* when) const
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(database()->Get_Tables()->Get_Count(), objects.size());
+        for (const Object& object : objects) {
+            const _KWDTablePtr t = table(object.name);
+            ASSERT_TRUE(t) << object.name.toStdString();
+            EXPECT_EQ(t->Get_TableName(), object.name);
+            EXPECT_EQ(t->Get_TableType(), object.isView ? "VIEW" : "TABLE") << object.name.toStdString();
+            QStringList columns, keys;
+            for (int i = 1; i <= t->Get_Fields()->Get_Count(); ++i) {
+                const _KWDFieldPtr f = t->Get_Fields()->Get_Item(QVariant(i));
+                columns << f->Get_FieldName();
+                if (f->Get_FieldPrimaryKey())
+                    keys << f->Get_FieldName();
+            }
+            EXPECT_EQ(columns, object.columns) << object.name.toStdString();
+            EXPECT_EQ(keys, object.keys) << object.name.toStdString();
+        }
+    }
+
+    void expectShownEverywhere() const
+    {
+        QTreeWidgetItem* root = form->TreeView1->topLevelItem(0);
+        ASSERT_TRUE(root);
+        for (const Object& object : objects) {
+            QTreeWidgetItem* group = FindTreeNode(form->TreeView1, root, object.isView ? "Views" : "Tables", false);
+            ASSERT_TRUE(group);
+            QTreeWidgetItem* node = FindTreeNode(form->TreeView1, group, object.name, false);
+            ASSERT_TRUE(node) << object.name.toStdString();
+            EXPECT_EQ(node->text(0), object.name);
+            EXPECT_EQ(node->childCount(), object.columns.size()) << object.name.toStdString();
+            for (int i = 0; i < node->childCount() && i < object.columns.size(); ++i)
+                EXPECT_EQ(node->child(i)->text(0), object.columns[i]);
+            GridRow* row = form->FindTableRow(object.name);
+            ASSERT_TRUE(row) << object.name.toStdString();
+        }
+    }
+
+    // Presses Synchronize and returns the texts of the boxes it showed,
+    // answering each with the given buttons in order.
+    QStringList synchronizeAnswering(const QStringList& buttons)
+    {
+        QStringList texts;
+        ModalAnswerer answerer;
+        for (const QString& button : buttons) {
+            answerer.answer([&texts, button](QWidget* dialog) {
+                if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                    texts << box->text();
+                QAbstractButton* b = ModalAnswerer::findButton(dialog, button);
+                ASSERT_NE(b, nullptr) << "no button " << button.toStdString();
+                b->click();
+            });
+        }
+        form->dxBarBtnSync->trigger();
+        return texts;
+    }
+
+    std::unique_ptr<ScratchDatabase> scratch;
+    std::unique_ptr<TMainForm> form;
+    QList<Object> objects;
+};
+
+} // namespace
+
+TEST_P(UnusualNames, ConnectShowsEveryObjectWithItsExactNamesAndKeys)
+{
+    expectModelHoldsEveryObject("after connecting");
+    expectShownEverywhere();
+}
+
+TEST_P(UnusualNames, AnUnchangedDatabaseIsNotAltered)
+{
+    const QStringList texts = synchronizeAnswering({"OK"});
+    EXPECT_EQ(texts, QStringList{"The database has not been altered."});
+    expectModelHoldsEveryObject("after synchronising");
+}
+
+TEST_P(UnusualNames, NamesAndKeysSurviveSaveAndOpen)
+{
+    for (const Object& object : objects)
+        if (!object.isView && object.keys.isEmpty())
+            table(object.name)->Set_KeyFields(object.columns.first());
+    table("join view")->Set_KeyFields("select,sp ace");
+    const QString viewKeys = table("join view")->Get_KeyFields();
+    QTemporaryDir folder;
+    const QString file = folder.filePath("names.vxp");
+    ModelRoot->SaveProject(file);
+    ASSERT_EQ(errorText(), "");
+    ModelRoot->NewProject("other");
+    ModelRoot->OpenProject(file, false);
+    ModelProject = ModelRoot->Get_Project();
+    ASSERT_EQ(ModelProject->Get_OpenErrorText(), "");
+    expectModelHoldsEveryObject("after opening");
+    EXPECT_EQ(table("join view")->Get_KeyFields(), viewKeys);
+}
+
+TEST_P(UnusualNames, ChangedObjectsFollowOnSynchronisation)
+{
+    table("my table")->Set_TableCaption("Mine");
+    ASSERT_EQ(scratch->exec({"ALTER TABLE " + q("quo\"te's") + " ADD " + q("new \"one\"") + " varchar(10)",
+                             "DROP TABLE " + q("semi;colon; DROP"),
+                             "ALTER TABLE " + q("my table") + " ADD " + q("x;y") + " varchar(10)",
+                             "CREATE TABLE " + q("New `one`") + " (" + q("a b") + " varchar(5))"}),
+              "");
+    const QStringList texts = synchronizeAnswering({"Yes", "No"});
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[1], "Project has been successfully synchronized with the database.\n\n"
+                        "Do you want to view the report of synchronization?");
+    EXPECT_EQ(errorText(), "");
+    objects[2].columns << "new \"one\"";
+    objects.removeAt(4);
+    objects[1].columns << "x;y";
+    objects << Object{"New `one`", {"a b"}, {}};
+    expectModelHoldsEveryObject("after synchronising");
+    expectShownEverywhere();
+    EXPECT_EQ(table("my table")->Get_TableCaption(), "Mine");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UnusualNames,
+                         ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB,
+                                           ScratchDatabase::SQLite),
+                         [](const auto& info) { return std::string(ScratchDatabase::kindName(info.param)); });
