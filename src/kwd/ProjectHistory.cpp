@@ -1,6 +1,7 @@
 #include "kwd/ProjectHistory.h"
 
 #include "kwd/KwdHistoryItem.h"
+#include "kwd/KwdProject.h"
 #include "kwd/ProjectFile.h"
 
 #include <QDateTime>
@@ -37,7 +38,8 @@ bool TProjectHistory::isVersionName(const QString& name) const
 
 QStringList TProjectHistory::versionFiles() const
 {
-    QStringList names = QDir(m_folder).entryList(QDir::Files);
+    // A link is no version we saved: it could bring any file into the project's place.
+    QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::NoSymLinks);
     names.erase(std::remove_if(names.begin(), names.end(), [this](const QString& n) { return !isVersionName(n); }),
                 names.end());
     // Saves within one millisecond differ by their counter, which must count
@@ -109,6 +111,14 @@ bool TProjectHistory::revert(const QString& versionId, QString& error)
         return false;
     }
     const QByteArray content = version.readAll();
+    // A damaged version must not replace a project file that still opens.
+    TKwdProject check;
+    QString problem;
+    if (!TProjectFile::fromXml(content, check, problem)) {
+        error = QStringLiteral("Version %1 of %2 cannot be opened: %3")
+                    .arg(versionId, QFileInfo(m_projectFile).fileName(), problem);
+        return false;
+    }
     if (QFile::exists(m_projectFile) && !addVersion(error))
         return false;
     return TProjectFile::writeAtomically(m_projectFile, content, error, TFileAccess::OwnerOnly);

@@ -2,6 +2,7 @@
 // that add the developer's own objects, through the model's schema seam.
 
 #include "FakeSchemaSource.h"
+#include "FileSizeLimit.h"
 #include "kwd/CoKWD.h"
 #include "kwd/SchemaSync.h"
 #include "model/KWD.h"
@@ -13,8 +14,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -398,33 +397,6 @@ TEST_F(SynchronizeTest, DatabaseListComesOneNameALine)
     EXPECT_EQ(root->GetDatabaseList("MySQL", "h", "3306", "u", "p", "", "", "", ""), "one\ntwo");
     EXPECT_EQ(db.lastConnection.dbPwd, "p");
 }
-
-namespace {
-// Files of this process may grow no larger than a few bytes while it lives;
-// writing past that fails instead of stopping the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    void (*m_previousHandler)(int);
-    rlimit m_previous{};
-};
-} // namespace
 
 TEST(SynchronizationReport, AReportThatCannotBeWrittenWholeIsNoReport)
 {

@@ -1,0 +1,296 @@
+// Project files as a developer's disk hands them over: cut short, damaged,
+// in another encoding, edited by hand, or in a place that cannot be read or
+// written. The model either opens the whole project or none of it, names the
+// file when it cannot, and never loses the file it had.
+
+#include "FakeSchemaSource.h"
+#include "FileSizeLimit.h"
+#include "kwd/CoKWD.h"
+#include "model/KWD.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+class DamagedProjectFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db.setObjects({FakeDatabase::object("Orders", {"OrderID:3", "Customer:202", "Notes:203"}),
+                       FakeDatabase::object(QString::fromUtf8("Größe"), {QString::fromUtf8("Maß:202"), "Id:3"})});
+        root = CreateCoKWD(db.factory());
+        root->NewProject("shop");
+        root->Connect("shopdb", "PostgreSQL", "", "", false, "", "public", "127.0.0.1", "5432", "web", "s3cret", "",
+                      "DIRECT", "", "");
+        ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+        root->Get_Project()->Get_Database()->Get_Table("Orders")->Set_TableCaption(QString::fromUtf8("Bestellungen é"));
+        root->SaveProject(path("good.vxp"));
+        ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+        good = contents(path("good.vxp"));
+        ASSERT_FALSE(good.isEmpty());
+    }
+
+    QString path(const QString& name) const { return dir.path() + "/" + name; }
+
+    static QByteArray contents(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void write(const QString& name, const QByteArray& data) const
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(data), data.size());
+    }
+
+    // Opens the good file first, so that a refused file must also drop it.
+    void openAfterGood(const QString& name)
+    {
+        root->OpenProject(path("good.vxp"), false);
+        ASSERT_TRUE(root->Get_HasProject());
+        root->OpenProject(path(name), false);
+    }
+
+    // The open was refused: the error names the file, and nothing of it or of
+    // the project before stays open.
+    void expectRefused(const QString& name, const std::string& context)
+    {
+        const QString error = root->Get_Project()->Get_OpenErrorText();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path(name)))) << context << ": " << qPrintable(error);
+        EXPECT_FALSE(error.contains("s3cret")) << context;
+        EXPECT_FALSE(root->Get_HasProject()) << context;
+        EXPECT_EQ(root->Get_DatabaseCount(), 0) << context;
+    }
+
+    void expectOpenedWhole(const std::string& context)
+    {
+        ASSERT_EQ(root->Get_Project()->Get_OpenErrorText().toStdString(), "") << context;
+        ASSERT_TRUE(root->Get_HasProject()) << context;
+        ASSERT_EQ(root->Get_DatabaseCount(), 1) << context;
+        const _KWDDatabasePtr database = root->Get_Project()->Get_Database();
+        ASSERT_EQ(database->Get_TableCount(), 2) << context;
+        EXPECT_EQ(database->Get_Table("Orders")->Get_TableCaption(), QString::fromUtf8("Bestellungen é")) << context;
+        ASSERT_TRUE(database->Get_Table(QString::fromUtf8("Größe"))) << context;
+        EXPECT_TRUE(database->Get_Table(QString::fromUtf8("Größe"))->Get_Fields()->Get_Item(QString::fromUtf8("Maß")))
+            << context;
+    }
+
+    FakeDatabase db;
+    _KWDPtr root;
+    QTemporaryDir dir;
+    QByteArray good;
+};
+
+} // namespace
+
+TEST_F(DamagedProjectFilesTest, AFileCutShortAtAnyElementBoundaryOpensNothing)
+{
+    const int end = good.lastIndexOf('>') + 1;
+    int cuts = 0;
+    for (int at = 1; at < end; ++at) {
+        if (good[at] != '<' && good[at - 1] != '>')
+            continue;
+        ++cuts;
+        write("cut.vxp", good.left(at));
+        openAfterGood("cut.vxp");
+        expectRefused("cut.vxp", "cut at byte " + std::to_string(at));
+    }
+    EXPECT_GT(cuts, 20);
+}
+
+TEST_F(DamagedProjectFilesTest, OtherEncodingsAndByteOrderMarksOpenWithTheirTexts)
+{
+    const QString text = QString::fromUtf8(good);
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QString latinText = text;
+    latinText.replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"");
+    ASSERT_NE(latinText, text) << "the saved file declares its encoding";
+    const struct
+    {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"bom.vxp", QByteArray("\xEF\xBB\xBF") + good},
+        {"utf16.vxp", QByteArray(utf16(QString(text).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"")))},
+        {"latin1.vxp", latinText.toLatin1()},
+    };
+    for (const auto& c : cases) {
+        write(c.name, c.content);
+        root->NewProject("other");
+        root->OpenProject(path(c.name), false);
+        expectOpenedWhole(c.name);
+    }
+}
+
+TEST_F(DamagedProjectFilesTest, LatinOneBytesInAFileThatClaimsUtf8AreRefusedNotGarbled)
+{
+    // A hand edit in a Latin-1 editor: "é" becomes one byte that is not UTF-8.
+    QByteArray edited = good;
+    edited.replace(QString::fromUtf8("Bestellungen é").toUtf8(), QByteArray("Bestellungen \xE9"));
+    ASSERT_NE(edited, good);
+    write("latin1-edit.vxp", edited);
+    openAfterGood("latin1-edit.vxp");
+    expectRefused("latin1-edit.vxp", "Latin-1 byte in UTF-8");
+}
+
+TEST_F(DamagedProjectFilesTest, HandEditedOddValuesOpenWithTheRestIntact)
+{
+    const QByteArray tableStart = "<Table ";
+    ASSERT_TRUE(good.contains(tableStart));
+    const QByteArray huge(8 * 1024 * 1024, 'x');
+    QByteArray deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "<Unknown a=\"1\">";
+    for (int i = 0; i < 20000; ++i)
+        deep += "</Unknown>";
+    const struct
+    {
+        const char* name;
+        QByteArray inserted;   // put before the anchor
+        QByteArray anchor;
+        QByteArray attributes; // added to the first table
+    } cases[] = {
+        {"huge-attribute.vxp", "", tableStart, "Huge=\"" + huge + "\" "},
+        {"deep-nesting.vxp", deep, tableStart, ""},
+        {"out-of-range.vxp", "", tableStart,
+         "ExportCSV=\"maybe\" AnonymousPermissions=\"99999999999999999999\" MultiColumn=\"-1e999\" "},
+        // Of two tables whose names differ only in case, the first one counts.
+        {"duplicate-table.vxp", "<Table TableName=\"ORDERS\" TableCaption=\"second\"/>", "</Database>", ""},
+        {"unknown-things.vxp", "<Whatever x=\"&lt;\"><Field FieldName=\"stray\"/></Whatever><!-- note --><?pi x?>",
+         tableStart, "unknown=\"1\" "},
+    };
+    for (const auto& c : cases) {
+        QByteArray edited = good;
+        const int at = edited.indexOf(tableStart);
+        edited.insert(at + tableStart.size(), c.attributes);
+        ASSERT_GE(edited.indexOf(c.anchor), 0) << c.name;
+        edited.insert(edited.indexOf(c.anchor), c.inserted);
+        write(c.name, edited);
+        root->NewProject("other");
+        root->OpenProject(path(c.name), false);
+        expectOpenedWhole(c.name);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(DamagedProjectFilesTest, WhatIsNotAReadableFileIsNamedInTheError)
+{
+    QDir(dir.path()).mkdir("folder.vxp");
+    openAfterGood("folder.vxp");
+    expectRefused("folder.vxp", "a folder");
+
+    if (geteuid() != 0) { // the superuser reads every file
+        write("locked.vxp", good);
+        QFile::setPermissions(path("locked.vxp"), QFile::WriteOwner);
+        openAfterGood("locked.vxp");
+        expectRefused("locked.vxp", "no read permission");
+    }
+}
+
+TEST_F(DamagedProjectFilesTest, ASaveThatRunsOutOfSpaceKeepsTheOldFileWhole)
+{
+    root->Get_Project()->Get_Database()->Get_Table("Orders")->Set_TableCaption(QString(50000, 'n'));
+    {
+        const FileSizeLimit limit(good.size() + 100);
+        root->SaveProject(path("good.vxp"));
+    }
+    const QString error = root->Get_Project()->Get_ErrorText();
+    EXPECT_NE(error, "") << "a save that did not happen is not reported as done";
+    EXPECT_TRUE(error.contains(path("good.vxp"))) << qPrintable(error);
+    EXPECT_TRUE(root->Get_Modified());
+    EXPECT_EQ(contents(path("good.vxp")), good);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"good.vxp"})
+        << "no temporary file is left behind";
+}
+
+TEST_F(DamagedProjectFilesTest, OddHistoryFolderContentsAreNotVersions)
+{
+    const QString history = path("good.vxp.history");
+    ASSERT_EQ(root->GetProjectHistory(path("good.vxp"), 50), 1);
+    const QString real = root->Get_Project()->Get_HistoryItem(1)->Get_VersionId().toString();
+    QDir(history).mkdir("20300101-000000-000-1.version");
+    write("good.vxp.history/notes.txt", "not a version");
+    write("good.vxp.history/20300101-000000-000-2.version", "damaged");
+    write("good.vxp.history/20300101-000000-000-3.version", good.left(good.size() / 2));
+    QFile::link("/etc/hostname", history + "/20300101-000000-000-4.version");
+
+    const int count = root->GetProjectHistory(path("good.vxp"), 50);
+    for (int i = 1; i <= count; ++i) {
+        const QString id = root->Get_Project()->Get_HistoryItem(i)->Get_VersionId().toString();
+        if (id == real)
+            continue;
+        // Reverting to something that is no project would leave a file that cannot be opened.
+        EXPECT_FALSE(root->RevertProject(path("good.vxp"), id)) << qPrintable(id);
+        EXPECT_EQ(contents(path("good.vxp")), good) << qPrintable(id);
+    }
+    EXPECT_TRUE(root->RevertProject(path("good.vxp"), real));
+    root->OpenProject(path("good.vxp"), false);
+    expectOpenedWhole("after reverting to the real version");
+}
+
+TEST_F(DamagedProjectFilesTest, AHistoryPathThatIsAFileDoesNotStopSaving)
+{
+    ASSERT_TRUE(QDir(path("good.vxp.history")).removeRecursively());
+    write("good.vxp.history", "in the way");
+    root->Get_Project()->Set_HtmlTitle("changed");
+    root->SaveProject(path("good.vxp"));
+    EXPECT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    EXPECT_FALSE(root->Get_Modified());
+    EXPECT_TRUE(contents(path("good.vxp")).contains("changed"));
+}
+
+// Random damage to a real saved project, with a fixed seed so a failure repeats.
+TEST_F(DamagedProjectFilesTest, RandomDamageNeverCrashesOrHalfLoads)
+{
+    std::mt19937 random(20261217);
+    const auto below = [&random](int n) { return int(random() % unsigned(std::max(1, n))); };
+    QElapsedTimer timer;
+    timer.start();
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray damaged = good;
+        for (int edits = 1 + below(3); edits > 0; --edits) {
+            const int at = below(damaged.size());
+            switch (below(5)) {
+            case 0: damaged[at] = char(damaged[at] ^ (1 << below(8))); break;
+            case 1: damaged.remove(at, 1 + below(40)); break;
+            case 2: damaged.insert(at, damaged.mid(below(damaged.size()), below(60))); break;
+            case 3: damaged.insert(at, char(below(256))); break;
+            default: damaged[at] = "<>\"&/= \0"[below(8)]; break;
+            }
+        }
+        write("fuzz.vxp", damaged);
+        const std::string context = "round " + std::to_string(round);
+        root->OpenProject(path("fuzz.vxp"), false);
+        if (!root->Get_Project()->Get_OpenErrorText().isEmpty()) {
+            ++refused;
+            expectRefused("fuzz.vxp", context);
+            continue;
+        }
+        // What opened is a whole project: it saves and opens again to the same file.
+        ASSERT_TRUE(root->Get_HasProject()) << context;
+        root->SaveProject(path("resaved.vxp"));
+        ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "") << context;
+        const QByteArray resaved = contents(path("resaved.vxp"));
+        root->OpenProject(path("resaved.vxp"), false);
+        ASSERT_EQ(root->Get_Project()->Get_OpenErrorText(), "") << context;
+        root->SaveProject(path("resaved.vxp"));
+        EXPECT_EQ(contents(path("resaved.vxp")), resaved) << context;
+    }
+    EXPECT_GT(refused, 100) << "the damage reaches the structure";
+    EXPECT_LT(timer.elapsed(), 5000);
+}
