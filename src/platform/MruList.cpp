@@ -2,6 +2,8 @@
 
 #include "platform/SettingsStore.h"
 
+#include <algorithm>
+
 namespace {
 const QString CountName = QStringLiteral("Count");
 
@@ -51,7 +53,9 @@ void MruList::load()
 {
     SettingsStore store;
     m_items.clear();
-    const int count = store.readInteger(m_section, CountName, 0);
+    // The list never saves more entries than it keeps; a damaged count must
+    // not make loading read (or wait for) billions of missing entries.
+    const int count = std::min(store.readInteger(m_section, CountName, 0), m_capacity);
     for (int i = 0; i < count; ++i) {
         const QString item = store.readString(m_section, itemName(i));
         if (!item.isEmpty() && !m_items.contains(item, Qt::CaseInsensitive))

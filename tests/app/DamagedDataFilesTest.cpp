@@ -1,0 +1,214 @@
+// Start-up with the files it reads damaged: the install folder's data files,
+// the settings store and its recent-file list. The program names what it
+// cannot use and stays usable; nothing hangs on a damaged number.
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "model/KWD.h"
+#include "platform/MruList.h"
+#include "platform/SettingsStore.h"
+#include "support/ModalAnswerer.h"
+#include "support/NoDialogExpected.h"
+#include "support/TestFolders.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+const QString General = QStringLiteral("Settings\\General");
+const QString RecentSection = QStringLiteral("ProjectMRUList");
+
+class DamagedDataFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override { clearStore(); }
+    void TearDown() override
+    {
+        form.reset();
+        ModelProject.reset();
+        clearStore();
+    }
+
+    static void clearStore()
+    {
+        QFile::remove(SettingsStore::fileName());
+        SettingsStore store;
+        for (const QString& section : store.valueNames(QString()))
+            store.deleteValue(QString(), section);
+        for (const QString& section : {"Settings", "Menu", "ProjectMRUList"})
+            store.eraseSection(section);
+        store.sync();
+    }
+
+    static void appendToStore(const QByteArray& text)
+    {
+        QFile file(SettingsStore::fileName());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(text);
+    }
+
+    QStringList recentMenuEntries() const
+    {
+        QStringList entries;
+        for (QAction* action : form->MRUList->actions())
+            entries << action->text();
+        return entries;
+    }
+
+    std::unique_ptr<TMainForm> form;
+};
+} // namespace
+
+// Each start-up data file, damaged each way, is named in one message; the
+// model and the loads that do not depend on it are there.
+TEST_F(DamagedDataFiles, ADamagedInstallDataFileIsNamedAndStartUpGoesOn)
+{
+    const struct
+    {
+        const char* file;
+        const char* damage;
+        QByteArray content; // empty with damage "folder": a folder takes its place
+    } cases[] = {
+        {"src/vexloncodebase.xml", "empty", ""},
+        {"src/vexloncodebase.xml", "malformed", "<gravikcodebase><customscripts"},
+        {"src/vexloncodebase.xml", "wrong root", "<?xml version=\"1.0\"?><theme name=\"x\"/>"},
+        {"src/vexloncodebase.xml", "folder", ""},
+        {"themes/theme.xml", "empty", ""},
+        {"themes/theme.xml", "malformed", "<qvtheme><category name=\"a\">"},
+        {"themes/theme.xml", "wrong root", "<?xml version=\"1.0\"?><gravikcodebase/>"},
+        {"themes/theme.xml", "binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+    };
+    for (const auto& c : cases) {
+        const std::string context = std::string(c.file) + " " + c.damage;
+        TempInstallFolder install;
+        ASSERT_TRUE(install.remove(c.file));
+        if (std::string(c.damage) == "folder")
+            ASSERT_TRUE(QDir(install.path()).mkpath(c.file));
+        else
+            install.writeFile(c.file, c.content);
+        SettingsStore().writeString(General, "GitPath", install.path());
+        ModalAnswerer answerer;
+        answerer.clickButton("OK");
+        form = std::make_unique<TMainForm>();
+        EXPECT_EQ(answerer.answered(), 1) << context;
+        EXPECT_TRUE(answerer.lastText().contains(QFileInfo(c.file).fileName())) << context << ": "
+                                                                                 << answerer.lastText().toStdString();
+        EXPECT_NE(ModelRoot, nullptr) << context;
+        const bool codeBaseDamaged = QString(c.file).contains("codebase");
+        EXPECT_EQ(form->tvEvents->topLevelItemCount() > 0, !codeBaseDamaged) << context;
+        EXPECT_GT(form->cbTheme->count(), 0) << context << ": the theme list does not depend on it";
+        form.reset();
+        ModelProject.reset();
+    }
+}
+
+// A theme values file that cannot be read is simply not offered; the others are.
+TEST_F(DamagedDataFiles, ADamagedThemeValuesFileIsLeftOutOfTheList)
+{
+    TempInstallFolder install;
+    SettingsStore().writeString(General, "GitPath", install.path());
+    int shipped = 0;
+    {
+        NoDialogExpected silent;
+        form = std::make_unique<TMainForm>();
+        shipped = form->cbTheme->count();
+    }
+    ASSERT_GT(shipped, 1);
+    form.reset();
+    install.writeFile("themes/ocean.xml", "<theme name=\"Ocean\"><value");
+    install.writeFile("themes/zero.xml", "");
+    {
+        NoDialogExpected silent;
+        form = std::make_unique<TMainForm>();
+    }
+    EXPECT_EQ(form->cbTheme->count(), shipped - 1);
+    EXPECT_EQ(form->cbTheme->findText("Ocean", Qt::MatchFixedString), -1);
+}
+
+// A settings file damaged by a crash or a hand edit gives the defaults, not a failure.
+TEST_F(DamagedDataFiles, ADamagedSettingsFileGivesTheDefaults)
+{
+    SettingsStore().writeString(General, "GitPath", TempInstallFolder::buildFolder());
+    SettingsStore().sync();
+    appendToStore(QByteArray("\n[Settings\\General\nWordWrap=\x01\xff\xfe\n=\n[[]]\n\0\0garbage", 44));
+    {
+        NoDialogExpected silent;
+        form = std::make_unique<TMainForm>();
+    }
+    EXPECT_NE(ModelRoot, nullptr);
+    EXPECT_GT(form->tvEvents->topLevelItemCount(), 0);
+    form.reset();
+    // The store stays writable afterwards.
+    SettingsStore().writeString(General, "Probe", "written");
+    SettingsStore().sync();
+    EXPECT_EQ(SettingsStore().readString(General, "Probe"), "written");
+}
+
+// The recent list as a hand edit or an older version may leave it: a count
+// that does not match its entries, empty and repeated entries, a folder.
+TEST_F(DamagedDataFiles, OddRecentFileEntriesAreReadWithinTheirBounds)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("a&b.vxp");
+    QFile(project).open(QIODevice::WriteOnly);
+    const struct
+    {
+        const char* count;
+        QStringList items;
+        QStringList expected;
+    } cases[] = {
+        {"2147483647", {project}, {project}},
+        {"-5", {project}, {}},
+        {"three", {project}, {}},
+        {"6", {"", project, project.toUpper(), project, dir.path()}, {project, dir.path()}},
+        {"30", QStringList(30, QString()), {}},
+    };
+    for (const auto& c : cases) {
+        clearStore();
+        SettingsStore store;
+        store.writeString(RecentSection, "Count", c.count);
+        for (int i = 0; i < c.items.size(); ++i)
+            store.writeString(RecentSection, QStringLiteral("Item%1").arg(i), c.items[i]);
+        store.sync();
+        QElapsedTimer timer;
+        timer.start();
+        MruList list(RecentSection, 10);
+        list.load();
+        EXPECT_LT(timer.elapsed(), 1000) << c.count << ": the count alone does not decide how much is read";
+        EXPECT_EQ(list.items(), c.expected) << c.count;
+    }
+}
+
+// Choosing a recent entry that is a folder, not a project file, names it and opens nothing.
+TEST_F(DamagedDataFiles, ARecentEntryThatIsAFolderOpensNothing)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("looks-like.vxp");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SettingsStore().writeString(General, "GitPath", TempInstallFolder::buildFolder());
+    SettingsStore().writeString(RecentSection, "Count", "1");
+    SettingsStore().writeString(RecentSection, "Item0", folder);
+    SettingsStore().sync();
+    {
+        NoDialogExpected silent;
+        form = std::make_unique<TMainForm>();
+    }
+    ASSERT_EQ(recentMenuEntries(), QStringList{folder});
+    ModalAnswerer answerer;
+    answerer.clickButton("OK");
+    form->MRUList->actions().first()->trigger();
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_TRUE(answerer.lastText().contains(QDir::toNativeSeparators(folder))) << answerer.lastText().toStdString();
+    EXPECT_TRUE(ProjectName.isEmpty());
+    EXPECT_FALSE(ModelRoot->Get_HasProject());
+}
