@@ -1,5 +1,6 @@
 #include "kwd/KwdTable.h"
 
+#include "kwd/CaseTwins.h"
 #include "kwd/DelimitedText.h"
 #include "kwd/KwdField.h"
 #include "kwd/KwdFields.h"
@@ -25,6 +26,11 @@ void applyInitialSettings(TKwdField& field, const TSchemaField& schema)
     field.Set_FieldEdit(schema.supported && updatable);
     field.Set_FieldEditTag(QStringLiteral("TEXT"));
     field.Set_FieldViewTag(QStringLiteral("FORMATTED TEXT"));
+}
+
+bool isTwinOf(const std::shared_ptr<TKwdField>& field, const TSchemaField& read, const TSchemaObject& schema)
+{
+    return field && IsCaseTwin(field->name(), read.name, schema.fields, [](const TSchemaField& f) { return f.name; });
 }
 
 QString keyFieldsOf(const TSchemaObject& schema)
@@ -149,6 +155,7 @@ std::shared_ptr<TKwdField> TKwdTable::addField(const QString& name)
 QStringList TKwdTable::applySchema(const TSchemaObject& schema)
 {
     QStringList changes;
+    QStringList skipped;
     const auto kept = m_fields->all();
     for (const auto& field : kept) {
         const bool stillThere = std::any_of(schema.fields.begin(), schema.fields.end(), [&](const TSchemaField& s) {
@@ -161,6 +168,11 @@ QStringList TKwdTable::applySchema(const TSchemaObject& schema)
     }
     for (const TSchemaField& schemaField : schema.fields) {
         auto field = m_fields->find(schemaField.name);
+        if (isTwinOf(field, schemaField, schema)) {
+            skipped << QStringLiteral("Field skipped: %1.%2 (its name differs from %3 only in case)")
+                           .arg(name(), schemaField.name, field->name());
+            continue;
+        }
         if (!field) {
             field = addField(schemaField.name);
             applyInitialSettings(*field, schemaField);
@@ -182,7 +194,7 @@ QStringList TKwdTable::applySchema(const TSchemaObject& schema)
     if (type() == QLatin1String("VIEW") && !schema.viewSql.isEmpty())
         Set_ViewSQL(schema.viewSql);
     m_props.set(QStringLiteral("Loaded"), true);
-    return changes;
+    return changes + skipped;
 }
 
 int TKwdTable::countDifferences(const TSchemaObject& schema) const
@@ -190,6 +202,8 @@ int TKwdTable::countDifferences(const TSchemaObject& schema) const
     int differences = 0;
     for (const TSchemaField& schemaField : schema.fields) {
         const auto field = m_fields->find(schemaField.name);
+        if (isTwinOf(field, schemaField, schema))
+            continue;
         if (!field || field->differsFrom(schemaField))
             ++differences;
     }

@@ -1,5 +1,6 @@
 #include "kwd/SchemaSync.h"
 
+#include "kwd/CaseTwins.h"
 #include "kwd/KwdDatabase.h"
 #include "kwd/KwdProject.h"
 #include "kwd/KwdTable.h"
@@ -36,6 +37,14 @@ const TSchemaObject* findObject(const TSchemaInfo& schema, const QString& name)
     return nullptr;
 }
 
+// True when the model's object found for a database object ignoring case is
+// another database object, known to the model by its own exact name.
+bool isTwinOf(const std::shared_ptr<TKwdTable>& table, const TSchemaObject& object, const TSchemaInfo& schema)
+{
+    return table && IsCaseTwin(table->name(), object.name, schema.objects,
+                               [](const TSchemaObject& o) { return o.name; });
+}
+
 } // namespace
 
 bool TSchemaSync::comesFromDatabase(const QString& objectType)
@@ -68,6 +77,11 @@ QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema
         if (object.name.isEmpty())
             continue; // gone while it was being read
         auto table = database.findTable(object.name);
+        if (isTwinOf(table, object, schema)) {
+            lines << QStringLiteral("Object skipped: %1 (its name differs from %2 only in case)")
+                         .arg(object.name, table->name());
+            continue;
+        }
         if (!table) {
             table = database.tables().add(object.name, object.type);
             lines << QStringLiteral("Object added: %1").arg(object.name);
@@ -89,6 +103,8 @@ int TSchemaSync::countDifferences(const TKwdDatabase& database, const TSchemaInf
     }
     for (const TSchemaObject& object : schema.objects) {
         const auto table = database.findTable(object.name);
+        if (isTwinOf(table, object, schema))
+            continue;
         if (!table)
             ++differences;
         else if (comesFromDatabase(table->type()) && table->Get_Loaded())

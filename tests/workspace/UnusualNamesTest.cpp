@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -139,7 +140,7 @@ protected:
         for (const Object& object : objects) {
             const _KWDTablePtr t = table(object.name);
             ASSERT_TRUE(t) << object.name.toStdString();
-            EXPECT_EQ(t->Get_TableName(), object.name);
+            EXPECT_EQ(t->Get_TableName().toStdString(), object.name.toStdString());
             EXPECT_EQ(t->Get_TableType(), object.isView ? "VIEW" : "TABLE") << object.name.toStdString();
             QStringList columns, keys;
             for (int i = 1; i <= t->Get_Fields()->Get_Count(); ++i) {
@@ -148,8 +149,9 @@ protected:
                 if (f->Get_FieldPrimaryKey())
                     keys << f->Get_FieldName();
             }
-            EXPECT_EQ(columns, object.columns) << object.name.toStdString();
-            EXPECT_EQ(keys, object.keys) << object.name.toStdString();
+            EXPECT_EQ(columns.join('|').toStdString(), object.columns.join('|').toStdString())
+                << object.name.toStdString();
+            EXPECT_EQ(keys.join('|').toStdString(), object.keys.join('|').toStdString()) << object.name.toStdString();
         }
     }
 
@@ -162,10 +164,10 @@ protected:
             ASSERT_TRUE(group);
             QTreeWidgetItem* node = FindTreeNode(form->TreeView1, group, object.name, false);
             ASSERT_TRUE(node) << object.name.toStdString();
-            EXPECT_EQ(node->text(0), object.name);
+            EXPECT_EQ(node->text(0).toStdString(), object.name.toStdString());
             EXPECT_EQ(node->childCount(), object.columns.size()) << object.name.toStdString();
             for (int i = 0; i < node->childCount() && i < object.columns.size(); ++i)
-                EXPECT_EQ(node->child(i)->text(0), object.columns[i]);
+                EXPECT_EQ(node->child(i)->text(0).toStdString(), object.columns[i].toStdString());
             GridRow* row = form->FindTableRow(object.name);
             ASSERT_TRUE(row) << object.name.toStdString();
         }
@@ -206,7 +208,7 @@ TEST_P(UnusualNames, ConnectShowsEveryObjectWithItsExactNamesAndKeys)
 TEST_P(UnusualNames, AnUnchangedDatabaseIsNotAltered)
 {
     const QStringList texts = synchronizeAnswering({"OK"});
-    EXPECT_EQ(texts, QStringList{"The database has not been altered."});
+    EXPECT_EQ(texts.join('|').toStdString(), "The database has not been altered.");
     expectModelHoldsEveryObject("after synchronising");
 }
 
@@ -255,3 +257,47 @@ INSTANTIATE_TEST_SUITE_P(Servers, UnusualNames,
                          ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB,
                                            ScratchDatabase::SQLite),
                          [](const auto& info) { return std::string(ScratchDatabase::kindName(info.param)); });
+
+// Names the servers keep apart by case or by spaces at their ends. The
+// program knows names ignoring case: of two names differing only in case the
+// one the project knows stays whole and its twin is left out (and reported),
+// instead of being applied over it and never comparing equal again.
+TEST_P(UnusualNames, NamesDifferingOnlyInCaseOrByOuterSpaces)
+{
+    QStringList statements = {"CREATE TABLE plain (id integer)"};
+    QList<Object> added = {{"plain", {"id"}, {}}};
+    if (scratch->kind() != ScratchDatabase::SQLite) { // SQLite ignores the case of names
+        statements << "CREATE TABLE " + q("ORDER") + " (" + q("other") + " integer)";
+        statements << "CREATE TABLE " + q("Order") + " (" + q("more") + " integer)";
+    }
+    if (scratch->kind() == ScratchDatabase::PostgreSQL) { // the others ignore the case of column names
+        statements << "CREATE TABLE " + q("Twins") + " (" + q("Id") + " integer, " + q("ID") + " text)";
+        added << Object{"Twins", {"Id"}, {}};
+    }
+    if (scratch->kind() != ScratchDatabase::MariaDB) { // MariaDB refuses names ending in a space
+        statements << "CREATE TABLE " + q(" lead") + " (" + q("trail ") + " integer, " + q(" both ") + " integer)"
+                   << "CREATE TABLE " + q("trail ") + " (" + q("tab\there") + " integer)";
+        added << Object{" lead", {"trail ", " both "}, {}} << Object{"trail ", {"tab\there"}, {}};
+    }
+    ASSERT_EQ(scratch->exec(statements), "");
+
+    const QStringList texts = synchronizeAnswering({"Yes", "No"});
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(errorText(), "");
+    objects << added;
+    expectModelHoldsEveryObject("after synchronising");
+    expectShownEverywhere();
+    EXPECT_EQ(synchronizeAnswering({"OK"}).join('|').toStdString(), "The database has not been altered.");
+
+    QFile report(ModelProject->Get_SyncReportFile());
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(report.readAll());
+    if (scratch->kind() != ScratchDatabase::SQLite) {
+        EXPECT_TRUE(text.contains("Object skipped: ORDER (its name differs from order only in case)"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("Object skipped: Order (its name differs from order only in case)"));
+    }
+    if (scratch->kind() == ScratchDatabase::PostgreSQL)
+        EXPECT_TRUE(text.contains("Field skipped: Twins.ID (its name differs from Id only in case)"))
+            << text.toStdString();
+}
