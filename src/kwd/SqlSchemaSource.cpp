@@ -98,12 +98,30 @@ private:
     // the connected schema without it. The schema is a name, never SQL text.
     void useSchema(QSqlDatabase& db, const TSchemaConnection& c)
     {
+        m_error = missingSchemaError(db, c);
+        if (!m_error.isEmpty()) {
+            db.close();
+            return;
+        }
         QSqlQuery query(db);
         const QString schema = SchemaReader::quoteIdentifier(c.dbSchema, QStringLiteral("\""), QStringLiteral("\""));
         if (query.exec(QStringLiteral("SET search_path TO ") + schema))
             return;
         m_error = scrubbed(query.lastError().text(), c);
         db.close();
+    }
+
+    // PostgreSQL accepts a search path naming no schema and then lists
+    // nothing: a missing schema would read as an empty database, and a
+    // synchronisation would remove every object of the project.
+    static QString missingSchemaError(const QSqlDatabase& db, const TSchemaConnection& c)
+    {
+        QSqlQuery exists(db);
+        exists.prepare(QStringLiteral("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = ?"));
+        exists.addBindValue(c.dbSchema);
+        if (!exists.exec())
+            return scrubbed(exists.lastError().text(), c);
+        return exists.next() ? QString() : QStringLiteral("Schema '%1' does not exist.").arg(c.dbSchema);
     }
 
     void openOdbc(const TSchemaConnection& c)
