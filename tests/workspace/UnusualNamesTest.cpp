@@ -14,12 +14,16 @@
 #include "platform/DropDownComboBox.h"
 #include "platform/GridRow.h"
 #include "workspace/ObjectTree.h"
+#include "workspace/dmUniDac.h"
+#include "workspace/frmLinkTable.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestDatabases.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QFile>
 #include <QMessageBox>
@@ -28,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -300,4 +306,82 @@ TEST_P(UnusualNames, NamesDifferingOnlyInCaseOrByOuterSpaces)
     if (scratch->kind() == ScratchDatabase::PostgreSQL)
         EXPECT_TRUE(text.contains("Field skipped: Twins.ID (its name differs from Id only in case)"))
             << text.toStdString();
+}
+
+// Tables with such names linked from a linked database (here the same
+// database again, so every linked name clashes and gets its number), shown
+// in the tree, kept through save and open and followed by synchronisation.
+TEST_P(UnusualNames, TablesLinkedFromALinkedDatabaseKeepTheirNames)
+{
+    QString id;
+    if (scratch->kind() == ScratchDatabase::PostgreSQL) {
+        const ServerAddress pg = TestDatabases::postgres();
+        id = ModelRoot->AddLinkDatabase(pg.database, "PostgreSQL", "", "", false, "", scratch->name(), pg.host,
+                                        QString::number(pg.port), pg.user, pg.password, "", "", "", "");
+    } else if (scratch->kind() == ScratchDatabase::MariaDB) {
+        const ServerAddress maria = TestDatabases::mariadb();
+        id = ModelRoot->AddLinkDatabase(scratch->name(), "MySQL", "", "", false, "", "", maria.host,
+                                        QString::number(maria.port), maria.user, maria.password, "", "", "", "");
+    } else {
+        id = ModelRoot->AddLinkDatabase(scratch->name(), "ODBC", "", "", false, "", "", "", "", "", "", "", "", "",
+                                        "");
+    }
+    ASSERT_EQ(errorText(), "");
+    TdmUniDac module; // the program's data module, which lists a linked database's tables
+    TdmUniDac* const previousModule = std::exchange(dmUniDac, &module);
+    const QStringList picked = {"quo\"te's", "semi;colon; DROP", QString::fromUtf8("Ünïcödé"), "comp key"};
+    ModalAnswerer answerer(20000);
+    answerer.answer([&picked](QWidget* w) {
+        auto* dialog = qobject_cast<TfrmLinkTable*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->edDatabase->setCurrentIndex(0);
+        QStringList listed;
+        for (int i = 0; i < dialog->tlTables->topLevelItemCount(); ++i)
+            listed << dialog->tlTables->topLevelItem(i)->text(TfrmLinkTable::colTableName);
+        SCOPED_TRACE(listed.join('|').toStdString());
+        for (const QString& name : picked) {
+            const auto found = dialog->tlTables->findItems(name, Qt::MatchExactly, TfrmLinkTable::colTableName);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            found.first()->setCheckState(TfrmLinkTable::colTableName, Qt::Checked);
+        }
+        dialog->DlgBtns->button(QDialogButtonBox::Ok)->click();
+    });
+    form->barButton("dxBarBtnAddLinkTable")->trigger();
+    dmUniDac = previousModule;
+    ASSERT_EQ(answerer.answered(), 1);
+    ASSERT_EQ(errorText(), "");
+
+    const auto expectLinked = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const QString& name : picked) {
+            const _KWDTablePtr linked = table(name + "2");
+            ASSERT_TRUE(linked) << name.toStdString();
+            EXPECT_EQ(linked->Get_TableType(), "LINKTABLE");
+            QStringList columns;
+            for (int i = 1; i <= linked->Get_Fields()->Get_Count(); ++i)
+                columns << linked->Get_Fields()->Get_Item(QVariant(i))->Get_FieldName();
+            const auto own = std::find_if(objects.begin(), objects.end(), [&](const Object& o) { return o.name == name; });
+            EXPECT_EQ(columns.join('|').toStdString(), own->columns.join('|').toStdString());
+        }
+    };
+    expectLinked("after linking");
+    QTreeWidgetItem* group = FindTreeNode(form->TreeView1, form->TreeView1->topLevelItem(0), "Linked Tables", false);
+    ASSERT_TRUE(group);
+    for (const QString& name : picked)
+        EXPECT_TRUE(FindTreeNode(form->TreeView1, group, name + "2", false)) << name.toStdString();
+
+    QTemporaryDir folder;
+    ModelRoot->SaveProject(folder.filePath("linked.vxp"));
+    ASSERT_EQ(errorText(), "");
+    ModelRoot->NewProject("other");
+    ModelRoot->OpenProject(folder.filePath("linked.vxp"), false);
+    ModelProject = ModelRoot->Get_Project();
+    ASSERT_EQ(ModelProject->Get_OpenErrorText(), "");
+    expectLinked("after opening");
+
+    ASSERT_EQ(scratch->exec({"ALTER TABLE " + q("quo\"te's") + " ADD " + q("z\"z") + " varchar(10)"}), "");
+    ModelRoot->Synchronize(true);
+    ASSERT_EQ(errorText(), "");
+    objects[2].columns << "z\"z";
+    expectLinked("after synchronising");
 }
