@@ -350,7 +350,8 @@ QByteArray TProjectFile::toXml(TKwdProject& project)
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();
-    return xml;
+    // A writer that met text it cannot encode stops there: no half document.
+    return w.hasError() ? QByteArray() : xml;
 }
 
 bool TProjectFile::fromXml(const QByteArray& xml, TKwdProject& project, QString& error)
@@ -389,8 +390,13 @@ bool TProjectFile::writeAtomically(const QString& fileName, const QByteArray& da
 
 bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString& error)
 {
+    const QByteArray xml = toXml(project);
+    if (xml.isEmpty()) {
+        error = QStringLiteral("Cannot write %1: the project holds text that cannot be saved.").arg(fileName);
+        return false;
+    }
     // The file keeps the databases' passwords.
-    if (!writeAtomically(fileName, toXml(project), error, TFileAccess::OwnerOnly))
+    if (!writeAtomically(fileName, xml, error, TFileAccess::OwnerOnly))
         return false;
     project.tracker()->markSaved();
     return true;

@@ -24,7 +24,8 @@ public:
     static bool read(const QString& fileName, TKwdProject& project, QString& error);
     // Project files of the sibling products (*.kwd, *.zlt), which this model cannot read.
     static bool isForeignFormat(const QString& fileName);
-    // The same as text, for saved defaults and history copies.
+    // The same as text, for saved defaults and history copies; empty when
+    // the project holds text that cannot be written as XML.
     static QByteArray toXml(TKwdProject& project);
     static bool fromXml(const QByteArray& xml, TKwdProject& project, QString& error);
     // Writes bytes to a file through a temporary file. False with a reason in error.

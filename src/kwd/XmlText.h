@@ -3,8 +3,8 @@
 #include <QString>
 
 // Texts as the project file keeps them. XML 1.0 cannot carry most control
-// characters (nor U+FFFE, U+FFFF) and its readers turn CR LF into LF; those
-// characters are written as a private-use escape
+// characters (nor U+FFFE, U+FFFF, nor half of a surrogate pair) and its
+// readers turn CR LF into LF; those characters are written as a private-use escape
 // (U+E000 and a code) and restored on reading, so a pasted text comes back
 // exactly. U+E000 itself is doubled. Texts without such characters are
 // written as they are.

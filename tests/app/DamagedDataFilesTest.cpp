@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "model/KWD.h"
+#include "platform/Grid.h"
 #include "platform/MruList.h"
 #include "platform/SettingsStore.h"
 #include "support/ModalAnswerer.h"
@@ -17,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -211,4 +214,34 @@ TEST_F(DamagedDataFiles, ARecentEntryThatIsAFolderOpensNothing)
     EXPECT_TRUE(answerer.lastText().contains(QDir::toNativeSeparators(folder))) << answerer.lastText().toStdString();
     EXPECT_TRUE(ProjectName.isEmpty());
     EXPECT_FALSE(ModelRoot->Get_HasProject());
+}
+
+// A hand-edited grid layout with absurd widths still gives a grid that can be shown and scrolled.
+TEST_F(DamagedDataFiles, AbsurdStoredColumnWidthsLeaveTheTablesGridUsable)
+{
+    SettingsStore().writeString(General, "GitPath", TempInstallFolder::buildFolder());
+    {
+        NoDialogExpected silent;
+        form = std::make_unique<TMainForm>();
+    }
+    QStringList layout;
+    for (const QString& id : form->TableGrid->columnIds())
+        layout << id + (layout.size() % 2 ? ":2147483647:1" : ":-2147483648:1");
+    form.reset();
+    SettingsStore().writeStringList("Tables", "Columns", layout);
+    SettingsStore().sync();
+    {
+        NoDialogExpected silent;
+        form = std::make_unique<TMainForm>();
+    }
+    form->show();
+    Grid* grid = form->TableGrid;
+    grid->resize(800, 400);
+    grid->grab();
+    grid->view()->horizontalScrollBar()->setValue(grid->view()->horizontalScrollBar()->maximum());
+    grid->grab();
+    for (const QString& id : grid->visibleColumnIds()) {
+        EXPECT_GE(grid->columnWidth(id), 0) << qPrintable(id);
+        EXPECT_LE(grid->columnWidth(id), 100000) << qPrintable(id);
+    }
 }

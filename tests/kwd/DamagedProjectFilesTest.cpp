@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -293,4 +294,77 @@ TEST_F(DamagedProjectFilesTest, RandomDamageNeverCrashesOrHalfLoads)
     }
     EXPECT_GT(refused, 100) << "the damage reaches the structure";
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+// Entity declarations in a file handed over by someone else: nothing outside
+// the file is read into the project, and expansion cannot exhaust memory.
+TEST_F(DamagedProjectFilesTest, EntitiesCannotReadOtherFilesOrExplode)
+{
+    QByteArray laughs = "<!DOCTYPE VexlonProject [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
+    for (char level = 'b'; level <= 'k'; ++level)
+        laughs += QByteArray("<!ENTITY ") + level + " \"" + QByteArray("&").append(char(level - 1)).append(';').repeated(10)
+                  + "\">";
+    laughs += "]>";
+    const QByteArray external = "<!DOCTYPE VexlonProject [<!ENTITY secret SYSTEM \"file://" + path("secret.txt").toUtf8()
+                                + "\">]>";
+    write("secret.txt", "from-outside");
+    const struct
+    {
+        const char* name;
+        QByteArray doctype;
+        QByteArray reference;
+    } cases[] = {
+        {"laughs.vxp", laughs, "&k;"},
+        {"external.vxp", external, "&secret;"},
+    };
+    for (const auto& c : cases) {
+        QByteArray edited = good;
+        edited.insert(edited.indexOf("<VexlonProject"), c.doctype);
+        edited.replace(QString::fromUtf8("Bestellungen é").toUtf8(), c.reference);
+        write(c.name, edited);
+        QElapsedTimer timer;
+        timer.start();
+        root->OpenProject(path(c.name), false);
+        EXPECT_LT(timer.elapsed(), 2000) << c.name;
+        if (root->Get_Project()->Get_OpenErrorText().isEmpty()) {
+            const QString caption = root->Get_Project()->Get_Database()->Get_Table("Orders")->Get_TableCaption();
+            EXPECT_FALSE(caption.contains("from-outside")) << c.name;
+            EXPECT_LT(caption.size(), 100000) << c.name;
+        } else {
+            expectRefused(c.name, c.name);
+        }
+    }
+}
+
+// A project file reached through a link (kept in a synchronised folder, say)
+// is saved where the link points; the link stays a link.
+TEST_F(DamagedProjectFilesTest, SavingThroughALinkWritesTheFileItPointsTo)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    write("real/shop.vxp", good);
+    ASSERT_TRUE(QFile::link(path("real/shop.vxp"), path("shop.vxp")));
+    root->OpenProject(path("shop.vxp"), false);
+    root->Get_Project()->Set_HtmlTitle("through the link");
+    root->SaveProject(path("shop.vxp"));
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    EXPECT_TRUE(QFileInfo(path("shop.vxp")).isSymLink());
+    EXPECT_TRUE(contents(path("real/shop.vxp")).contains("through the link"));
+}
+
+// Texts pasted from odd sources may hold half of a surrogate pair or
+// non-characters; the saved file must still open, whatever becomes of them.
+TEST_F(DamagedProjectFilesTest, BrokenUnicodeInTextsStillGivesAFileThatOpens)
+{
+    const QString odd = QString("a") + QChar(0xD800) + "b" + QChar(0xDFFF) + QChar(0xFDD0) + "c" + QChar(0xFFFF);
+    root->Get_Project()->Get_Database()->Get_Table("Orders")->Set_TableCaption(odd);
+    root->Get_Project()->Get_Language()->SetTablePhrase("fr", "Orders", "TblCaption", odd);
+    root->SetSetting("Pasted", odd);
+    root->SaveProject(path("odd.vxp"));
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    root->OpenProject(path("odd.vxp"), false);
+    ASSERT_EQ(root->Get_Project()->Get_OpenErrorText().toStdString(), "");
+    EXPECT_TRUE(root->Get_HasProject());
+    EXPECT_EQ(root->Get_Project()->Get_Database()->Get_Table("Orders")->Get_TableCaption(), odd);
+    EXPECT_EQ(root->Get_Project()->Get_Language()->GetTablePhrase("fr", "Orders", "TblCaption"), odd);
+    EXPECT_EQ(root->GetSetting("Pasted").toString(), odd);
 }
