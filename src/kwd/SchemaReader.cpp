@@ -502,10 +502,14 @@ void SchemaReader::readSQLiteColumns(SchemaObject& object)
 
 void SchemaReader::readGenericColumns(SchemaObject& object)
 {
-    QSqlRecord record = m_db.record(object.Name);
+    // ODBC finds columns by a search pattern, in which "_" and "%" match any
+    // character (and Qt reads a dot as a schema and changes the case), so
+    // "a_b" would also bring the columns of "axb"; some ODBC drivers return
+    // no columns there at all. An empty result of the object itself names
+    // exactly its own columns.
+    const bool odbc = m_db.driverName() == QLatin1String("QODBC");
+    QSqlRecord record = odbc ? QSqlRecord() : m_db.record(object.Name);
     if (record.isEmpty()) {
-        // Some ODBC drivers return no columns from SQLColumns as Qt calls it;
-        // an empty result of the object itself still describes its columns.
         QSqlQuery query(m_db);
         if (query.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(quoted(object.Name))))
             record = query.record();
