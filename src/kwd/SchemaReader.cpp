@@ -518,7 +518,9 @@ void SchemaReader::readGenericColumns(SchemaObject& object)
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField column = record.field(i);
         SchemaField field;
-        field.Name = column.name();
+        // Some ODBC drivers give a column name's length in bytes, so a name
+        // with non-ASCII letters arrives with a NUL and leftovers behind it.
+        field.Name = column.name().section(QChar(0), 0, 0);
         field.DataType = AdoTypeMap::fromMetaType(column.metaType(), column.length());
         field.NativeType = column.typeID();
         field.NativeTypeName = QString::fromLatin1(column.metaType().name());

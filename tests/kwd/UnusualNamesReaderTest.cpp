@@ -1,7 +1,8 @@
 // Reading objects whose names hold the wildcards of catalogue patterns
 // ("_" and "%") through Qt's own metadata, the way sources without catalogue
 // queries of their own are read: an object gets its own columns, never those
-// of an object whose name the pattern also matches.
+// of an object whose name the pattern also matches, and names with
+// non-ASCII letters arrive whole.
 
 #include "kwd/SchemaReader.h"
 #include "support/TestDatabases.h"
@@ -39,17 +40,30 @@ TEST(UnusualNamesReader, WildcardsInNamesReadOnlyTheirOwnObject)
         for (const char* statement : {"CREATE TABLE \"a_b\" (own integer PRIMARY KEY)",
                                       "CREATE TABLE \"axb\" (other integer, more integer)",
                                       "CREATE TABLE \"50%\" (percent integer)",
-                                      "CREATE TABLE \"501\" (number integer)"}) {
+                                      "CREATE TABLE \"501\" (number integer)",
+                                      "CREATE TABLE \"Ünï_x\" (\"Größe\" text, \"日本\" text, PRIMARY KEY (\"日本\", \"Größe\"))",
+                                      "CREATE TABLE \"Ünï.x\" (\"a\"\"b\" text)"}) {
             QSqlQuery query(db);
             ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
         }
-        struct Case { const char* name; QStringList fields; };
-        const Case cases[] = {{"a_b", {"own"}}, {"axb", {"other", "more"}}, {"50%", {"percent"}}, {"501", {"number"}}};
+        struct Case { const char* name; QStringList fields; QStringList keys; };
+        const Case cases[] = {{"a_b", {"own"}, {"own"}},
+                              {"axb", {"other", "more"}, {}},
+                              {"50%", {"percent"}, {}},
+                              {"501", {"number"}, {}},
+                              {"Ünï_x", {"Größe", "日本"}, {"日本", "Größe"}},
+                              {"Ünï.x", {"a\"b"}, {}}};
         SchemaReader reader(db, QString(), SchemaReader::Generic);
         for (const Case& c : cases) {
             const SchemaObject object = reader.readObject(c.name);
             EXPECT_EQ(object.Name.toStdString(), c.name);
             EXPECT_EQ(fieldNames(object).join('|').toStdString(), c.fields.join('|').toStdString()) << c.name;
+            // The key's order is the driver's (SQLite's lists columns in table order).
+            QStringList keys = object.PrimaryKeys;
+            QStringList expectedKeys = c.keys;
+            keys.sort();
+            expectedKeys.sort();
+            EXPECT_EQ(keys.join('|').toStdString(), expectedKeys.join('|').toStdString()) << c.name;
         }
         db.close();
     }
