@@ -291,6 +291,12 @@ void ObjectTree::BrowseData()
     mainForm->ClearTableRows();
 
     const _KWDDatabasePtr database = ModelRoot->Get_Project()->Get_Database();
+    if (!database) {
+        // A project without a database lists nothing (View and Tools commands
+        // rebuild the tree before any database is connected).
+        DatabaseName.clear();
+        return;
+    }
     DatabaseName = databaseNameOf(database);
     auto* databaseNode = new QTreeWidgetItem(mainForm->TreeView1, {DatabaseName});
     SetNodeImage(databaseNode, ImageLists::DatabaseImage);

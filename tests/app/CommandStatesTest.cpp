@@ -1,0 +1,435 @@
+// Every command of the main window in every state the program can be in:
+// whatever the user triggers and then cancels must neither crash nor change
+// the project, and every message it shows must be readable.
+#include "FixedSchemaSource.h"
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "kwd/CoKWD.h"
+#include "model/KWD.h"
+#include "platform/Grid.h"
+#include "platform/Shell.h"
+#include "workspace/ObjectTree.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// Answers every window a command opens the way a user who changed their mind
+// does: message boxes with Cancel or No (or their only button), dialogs with
+// Escape, other windows closed. Records what each one said.
+class CancelEverything
+{
+public:
+    explicit CancelEverything(QWidget* mainWindow = nullptr) : m_mainWindow(mainWindow)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    ~CancelEverything() { closeLooseWindows(); }
+
+    QStringList texts;   // message texts, dialog titles for other dialogs
+    QStringList garbled; // texts a user could not read
+
+    // Top-level windows other than the main window that a command left open.
+    void closeLooseWindows()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window == m_mainWindow || !window->isVisible() || qobject_cast<QMenu*>(window))
+                continue;
+            texts << QStringLiteral("window: ") + window->windowTitle();
+            window->close();
+        }
+    }
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            note(box->text());
+            cancel(box);
+            return;
+        }
+        note(modal->windowTitle());
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    void note(const QString& text)
+    {
+        texts << text;
+        static const QRegularExpression placeholder(QStringLiteral("%[sdu0-9]"));
+        if (text.trimmed().isEmpty() || text.contains(placeholder))
+            garbled << text;
+    }
+    static void cancel(QMessageBox* box)
+    {
+        for (const auto role : {QMessageBox::RejectRole, QMessageBox::NoRole}) {
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == role) {
+                    button->click();
+                    return;
+                }
+            }
+        }
+        const auto buttons = box->buttons();
+        if (buttons.size() == 1)
+            buttons.first()->click();
+        else
+            box->reject();
+    }
+
+    QWidget* m_mainWindow;
+    QTimer m_timer;
+};
+
+// What a cancelled command must leave as it was.
+struct ProjectState
+{
+    QString projectName, fileName, databaseName, caption;
+    bool hasProject = false, modified = false;
+    QStringList objects;
+
+    static ProjectState now(const TMainForm& form)
+    {
+        ProjectState state;
+        state.projectName = ProjectName;
+        state.fileName = ProjectFileName;
+        state.databaseName = DatabaseName;
+        state.caption = form.windowTitle();
+        state.hasProject = ModelRoot->Get_HasProject();
+        state.modified = ModelRoot->Get_Modified();
+        if (state.hasProject && ModelRoot->Get_Project()->Get_Database()) {
+            const _KWDTablesPtr tables = ModelRoot->Get_Project()->Get_Database()->Get_Tables();
+            for (int i = 1; i <= tables->Get_Count(); ++i) {
+                const _KWDTablePtr table = tables->Get_Item(i);
+                state.objects << table->Get_TableName() + '/' + table->Get_TableType() + '/'
+                                     + (table->Get_TableGen() ? "gen" : "-");
+            }
+        }
+        return state;
+    }
+    bool operator==(const ProjectState& other) const
+    {
+        return projectName == other.projectName && fileName == other.fileName && databaseName == other.databaseName
+               && caption == other.caption && hasProject == other.hasProject && modified == other.modified
+               && objects == other.objects;
+    }
+    std::string describe() const
+    {
+        return QStringLiteral("project '%1' file '%2' db '%3' caption '%4' open %5 modified %6 objects [%7]")
+            .arg(projectName, fileName, databaseName, caption)
+            .arg(hasProject)
+            .arg(modified)
+            .arg(objects.join(", "))
+            .toStdString();
+    }
+};
+
+QString field(const QString& name, const QString& attributes = QString())
+{
+    return QStringLiteral("<Field FieldName=\"%1\" FieldSupported=\"True\" %2/>").arg(name, attributes);
+}
+
+QString object(const QString& name, const QString& type, const QString& attributes, const QString& fields)
+{
+    return QStringLiteral("<Table TableName=\"%1\" TableType=\"%2\" Loaded=\"True\" %3>%4</Table>")
+        .arg(name, type, attributes, fields);
+}
+
+// One object of each kind the tree shows, a linked table of a linked database
+// and one whose linked database is gone.
+QString everyKindOfObject()
+{
+    return object("orders", "TABLE", QString(), field("id", "FieldPrimaryKey=\"True\"") + field("name"))
+           + object("open_orders", "VIEW", QString(), field("id"))
+           + object("cv_sales", "CUSTOMVIEW", "CustomViewSQL=\"SELECT id FROM orders\"", field("id"))
+           + object("sales_report", "REPORT", "ReportSourceTable=\"orders\"", field("id"))
+           + object("readme", "REPORT", "ReportType=\"custom\"", QString())
+           + object("remote_items", "LINKTABLE", "LinkDatabaseId=\"db2\" LinkTableName=\"items\"", field("code"))
+           + object("lost_items", "LINKTABLE", "LinkDatabaseId=\"gone\" LinkTableName=\"items\"", field("code"));
+}
+
+class CommandStates : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainForm::setModelFactory([] { return CreateCoKWD(FixedSchemaSource::factory({"orders"})); });
+        form = std::make_unique<TMainForm>();
+        form->show();
+    }
+    void TearDown() override
+    {
+        if (form && !ProjectName.isEmpty())
+            form->ClearProj(false);
+        form.reset();
+        TMainForm::setModelFactory({});
+        ModelProject.reset();
+    }
+
+    QString writeProject(const QString& objects)
+    {
+        const QString path = dir.filePath(QStringLiteral("shop%1.vxp").arg(++files));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<VexlonProject><Project ProjectName=\"shop\"/>"
+                                  "<Database DbType=\"MySQL\" DbName=\"shop\" "
+                                  "DbConnStr=\"Server=localhost;Database=shop;Uid=web;Pwd=pw\">%1</Database>"
+                                  "<LinkDatabase DbId=\"db2\" DbName=\"stock\" DbType=\"MySQL\" "
+                                  "DbConnStr=\"Server=localhost;Database=stock;Uid=web;Pwd=pw\"/>"
+                                  "</VexlonProject>")
+                       .arg(objects)
+                       .toUtf8());
+        return path;
+    }
+    void openProject(const QString& objects = everyKindOfObject())
+    {
+        form->OpenProjFile(writeProject(objects), false);
+        ASSERT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
+        ASSERT_GT(ModelRoot->Get_DatabaseCount(), 0);
+    }
+    QTreeWidgetItem* node(const QString& group, const QString& name, const QString& fieldName = QString()) const
+    {
+        QTreeWidget* tree = form->TreeView1;
+        QTreeWidgetItem* item = FindTreeNode(tree, tree->topLevelItem(0), group, false);
+        if (item && !name.isEmpty())
+            item = FindTreeNode(tree, item, name, false);
+        if (item && !fieldName.isEmpty())
+            item = FindTreeNode(tree, item, fieldName, false);
+        return item;
+    }
+    void select(const QString& group, const QString& name, const QString& fieldName = QString())
+    {
+        QTreeWidgetItem* item = node(group, name, fieldName);
+        ASSERT_NE(item, nullptr) << group.toStdString() << '/' << name.toStdString();
+        form->TreeView1->setCurrentItem(item);
+    }
+
+    // Commands are listed by their object names; the menus set their
+    // enabled state when they open, so each menu is opened first as the user
+    // would, then each command is triggered as a shortcut would.
+    QList<QAction*> commands() const
+    {
+        QList<QAction*> result;
+        for (QAction* action : form->findChildren<QAction*>()) {
+            if (action->objectName().isEmpty() || action->isSeparator() || action->menu())
+                continue;
+            result << action;
+        }
+        return result;
+    }
+
+    QTemporaryDir dir;
+    int files = 0;
+    std::unique_ptr<TMainForm> form;
+};
+
+// Commands that act at once when the user triggers them (no question to
+// cancel): they may change the project, but must not crash or garble. Open
+// closes an unchanged project before it asks for the file.
+const QStringList ActingCommands = {
+    "FileNewItem", "FileOpenItem", "FileOpenItem2", "FileSaveItem", "Close1", "SaveDefault1", "FileExitItem", "dxBarBtnShowLoadedTablesOnly",
+    "dxBarBtnSync", "dxBarBtnAutoSync", "dxBarBtnSortTables", "dxBarBtnSyncTable", "FieldGridSelectall",
+    "FieldGridUnselectall", "dxBarBtnWordWrap",
+    // Database page: connecting replaces the database; the switches are settings.
+    "BtnConnect", "chkOracleDirect", "chkURLConnect", "chkDynamicLoad"};
+
+struct StateCase
+{
+    const char* name;
+    std::function<void(class CommandStatesRun&)> enter;
+};
+
+void PrintTo(const StateCase& state, std::ostream* out)
+{
+    *out << state.name;
+}
+
+class CommandStatesRun : public CommandStates
+{
+public:
+    void enterNoProject() {}
+    void enterProjectWithoutDatabase() { form->FileNew(); }
+    void enterDatabaseNothingSelected()
+    {
+        openProject();
+        form->TreeView1->setCurrentItem(nullptr);
+    }
+    void enterSelected(const QString& group, const QString& name, const QString& fieldName = QString())
+    {
+        openProject();
+        select(group, name, fieldName);
+    }
+    void enterAfterClose()
+    {
+        openProject();
+        form->Close1Click();
+    }
+    void enterAfterFailedOpen()
+    {
+        const QString path = dir.filePath("broken.vxp");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<VexlonProject><Project ProjectName=\"x\"><Database");
+        file.close();
+        CancelEverything cancel;
+        form->OpenProjFile(path, false);
+    }
+
+    void openMenus()
+    {
+        for (QMenu* menu : form->findChildren<QMenu*>())
+            emit menu->aboutToShow();
+        form->TreeViewPopupMenuPopup();
+    }
+
+    // Triggers each command in the state `enter` makes; a fresh window
+    // whenever a command changed the state.
+    void runEveryCommand(const StateCase& state, bool forceEnabled)
+    {
+        QStringList opened;
+        Shell::ScopedOpener opener([&opened](const QUrl& url) {
+            opened << url.toString();
+            return true;
+        });
+        QStringList names;
+        for (QAction* action : commands())
+            names << action->objectName();
+        for (QAbstractButton* button : form->TabDatabase->findChildren<QAbstractButton*>())
+            if (!button->objectName().isEmpty() && !button->objectName().startsWith("qt_"))
+                names << button->objectName();
+        bool fresh = false;
+        for (const QString& name : names) {
+            if (!fresh) {
+                restart();
+                state.enter(*this);
+                openMenus();
+                fresh = true;
+            }
+            QAction* action = form->findChild<QAction*>(name);
+            QAbstractButton* button = action ? nullptr : form->TabDatabase->findChild<QAbstractButton*>(name);
+            ASSERT_TRUE(action || button) << name.toStdString();
+            if (forceEnabled && action)
+                action->setEnabled(true);
+            if (action ? !action->isEnabled() : !button->isEnabled())
+                continue;
+            const ProjectState before = ProjectState::now(*form);
+            CancelEverything cancel(form.get());
+            if (action)
+                action->trigger();
+            else
+                button->click();
+            cancel.closeLooseWindows();
+            const ProjectState after = ProjectState::now(*form);
+            EXPECT_TRUE(cancel.garbled.isEmpty())
+                << state.name << ' ' << name.toStdString() << ": " << cancel.garbled.join(" | ").toStdString();
+            if (!ActingCommands.contains(name))
+                EXPECT_TRUE(before == after) << state.name << ' ' << name.toStdString() << "\nbefore "
+                                             << before.describe() << "\nafter  " << after.describe();
+            expectWindowMatchesProject(std::string(state.name) + ' ' + name.toStdString());
+            if (!(before == after) || ActingCommands.contains(name) || !form->isVisible())
+                fresh = false;
+        }
+    }
+    // The caption, the status bar, the tree and the Tables grid tell the
+    // state the model is in, whatever command ran last.
+    void expectWindowMatchesProject(const std::string& where)
+    {
+        if (!form->isVisible())
+            return;
+        const QStringList panels = {form->statusPanel(0)->text(), form->statusPanel(1)->text(),
+                                    form->statusPanel(2)->text()};
+        if (!ModelRoot->Get_HasProject() || ProjectName.isEmpty()) {
+            EXPECT_EQ(form->windowTitle(), "Vexlon 2018") << where;
+            EXPECT_EQ(panels.join(""), "") << where;
+            EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0) << where;
+            EXPECT_EQ(form->TableGrid->allRows().size(), 0) << where;
+            return;
+        }
+        EXPECT_TRUE(form->windowTitle().startsWith("Vexlon 2018 - " + ProjectName))
+            << where << ": " << form->windowTitle().toStdString();
+        if (ModelRoot->Get_DatabaseCount() == 0) {
+            EXPECT_EQ(panels.join(""), "") << where;
+            EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0) << where;
+            return;
+        }
+        // Opening fills the status bar only once an object or group is
+        // selected (connecting adds two blanks); what it shows must never be stale.
+        EXPECT_TRUE(panels[0].isEmpty() || panels[0].trimmed() == DatabaseName)
+            << where << ": [" << panels[0].toStdString() << "] for [" << DatabaseName.toStdString() << "]";
+        const _KWDTablePtr current = form->GetCurrentTable();
+        EXPECT_TRUE(panels[1].isEmpty() || (current && panels[1] == current->Get_TableName()))
+            << where << ": " << panels[1].toStdString();
+    }
+
+    void restart()
+    {
+        if (form && !ProjectName.isEmpty())
+            form->ClearProj(false);
+        form.reset();
+        ModelProject.reset();
+        form = std::make_unique<TMainForm>();
+        form->show();
+    }
+};
+
+const StateCase States[] = {
+    {"NoProject", [](CommandStatesRun& t) { t.enterNoProject(); }},
+    {"ProjectWithoutDatabase", [](CommandStatesRun& t) { t.enterProjectWithoutDatabase(); }},
+    {"NothingSelected", [](CommandStatesRun& t) { t.enterDatabaseNothingSelected(); }},
+    {"Table", [](CommandStatesRun& t) { t.enterSelected("Tables", "orders"); }},
+    {"Field", [](CommandStatesRun& t) { t.enterSelected("Tables", "orders", "id"); }},
+    {"View", [](CommandStatesRun& t) { t.enterSelected("Views", "open_orders"); }},
+    {"CustomView", [](CommandStatesRun& t) { t.enterSelected("Custom Views", "cv_sales"); }},
+    {"Report", [](CommandStatesRun& t) { t.enterSelected("Reports", "sales_report"); }},
+    {"CustomFile", [](CommandStatesRun& t) { t.enterSelected("Custom Files", "readme"); }},
+    {"LinkedTable", [](CommandStatesRun& t) { t.enterSelected("Linked Tables", "remote_items"); }},
+    {"LinkedTableOfALostDatabase", [](CommandStatesRun& t) { t.enterSelected("Linked Tables", "lost_items"); }},
+    {"AfterClose", [](CommandStatesRun& t) { t.enterAfterClose(); }},
+    {"AfterAFailedOpen", [](CommandStatesRun& t) { t.enterAfterFailedOpen(); }},
+};
+
+class EveryCommand : public CommandStatesRun, public ::testing::WithParamInterface<StateCase>
+{
+};
+
+TEST_P(EveryCommand, EnabledOnesCancelledLeaveTheProjectAsItWas)
+{
+    runEveryCommand(GetParam(), false);
+}
+
+// A shortcut or a tool-bar button keeps the enabled state the menus gave it
+// when they last opened, so any command may run in any state.
+TEST_P(EveryCommand, TriggeredAnywayDoNoHarm)
+{
+    runEveryCommand(GetParam(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, EveryCommand, ::testing::ValuesIn(States),
+                         [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+} // namespace
