@@ -385,3 +385,101 @@ TEST_P(UnusualNames, TablesLinkedFromALinkedDatabaseKeepTheirNames)
     objects[2].columns << "z\"z";
     expectLinked("after synchronising");
 }
+
+// Column types at the edges of each server: read, kept through save and open
+// without the database ever comparing altered, and a changed precision
+// followed by synchronisation.
+TEST_P(UnusualNames, EdgeTypesSurviveSaveAndOpenAndFollowAChange)
+{
+    QStringList statements;
+    QString numericChange;
+    if (scratch->kind() == ScratchDatabase::PostgreSQL) {
+        statements << "CREATE TYPE \"my mood\" AS ENUM ('ok', 'it''s')"
+                   << "CREATE DOMAIN \"money amount\" AS numeric(12,2)"
+                   << "CREATE TABLE edge (id serial PRIMARY KEY, big bigint GENERATED ALWAYS AS IDENTITY,"
+                      " amount numeric(38,10), bits bit(3), varbits bit varying(5), raw bytea, doc json, docb jsonb,"
+                      " ints integer[], texts text[][], mood \"my mood\", moods \"my mood\"[], guid uuid,"
+                      " stamp timestamptz, clock timetz, span interval, cash money, price \"money amount\","
+                      " plain numeric)";
+        numericChange = "ALTER TABLE edge ALTER COLUMN amount TYPE numeric(20,4)";
+    } else if (scratch->kind() == ScratchDatabase::MariaDB) {
+        statements << "CREATE TABLE edge (id int unsigned AUTO_INCREMENT PRIMARY KEY, amount decimal(38,10),"
+                      " flag bit(1), bits bit(8), raw blob, huge longblob, doc json, mood enum('ok','it''s'),"
+                      " tags set('a','b'), stamp timestamp(6) NULL, year4 year, tiny tinyint unsigned,"
+                      " plain decimal(65,30) unsigned)";
+        numericChange = "ALTER TABLE edge MODIFY COLUMN amount decimal(20,4)";
+    } else {
+        statements << "CREATE TABLE edge (id INTEGER PRIMARY KEY, amount NUMERIC(38,10), raw BLOB, doc JSON,"
+                      " flag BOOLEAN, stamp DATETIME, untyped, \"odd type\" \"my type\"(3))";
+    }
+    ASSERT_EQ(scratch->exec(statements), "");
+    ASSERT_TRUE(form->SynchronizeDB(false)) << errorText().toStdString();
+    ASSERT_TRUE(table("edge"));
+    const _KWDFieldPtr amount = table("edge")->Get_Fields()->Get_Item(QVariant("amount"));
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->Get_FieldSize(), 38);
+    EXPECT_EQ(table("edge")->Get_KeyFields(), "id");
+
+    QTemporaryDir folder;
+    ModelRoot->SaveProject(folder.filePath("types.vxp"));
+    ASSERT_EQ(errorText(), "");
+    ModelRoot->NewProject("other");
+    ModelRoot->OpenProject(folder.filePath("types.vxp"), false);
+    ModelProject = ModelRoot->Get_Project();
+    ASSERT_EQ(ModelProject->Get_OpenErrorText(), "");
+    form->BrowseData();
+    EXPECT_EQ(synchronizeAnswering({"OK"}).join('|').toStdString(), "The database has not been altered.");
+
+    if (numericChange.isEmpty())
+        return; // SQLite keeps a column's declared type
+    ASSERT_EQ(scratch->exec({numericChange}), "");
+    const QStringList texts = synchronizeAnswering({"Yes", "No"});
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(table("edge")->Get_Fields()->Get_Item(QVariant("amount"))->Get_FieldSize(), 20);
+    EXPECT_EQ(synchronizeAnswering({"OK"}).join('|').toStdString(), "The database has not been altered.");
+}
+
+// One object at a time: the tree's "Synchronize Table/View" on each such
+// table, and tables that load only when first needed.
+TEST_P(UnusualNames, OneObjectAtATimeAndOnDemand)
+{
+    const QStringList names = {"quo\"te's", QString::fromUtf8("Ünïcödé"), "50%_off", "[br]", "dot.ted", LongName};
+    QStringList changes;
+    for (const QString& name : names)
+        changes << "ALTER TABLE " + q(name) + " ADD " + q("added ;col") + " varchar(10)";
+    ASSERT_EQ(scratch->exec(changes), "");
+    QTreeWidgetItem* group = FindTreeNode(form->TreeView1, form->TreeView1->topLevelItem(0), "Tables", false);
+    ASSERT_TRUE(group);
+    for (const QString& name : names) {
+        QTreeWidgetItem* node = FindTreeNode(form->TreeView1, group, name, true);
+        ASSERT_TRUE(node) << name.toStdString();
+        ModalAnswerer answerer;
+        answerer.clickButton("OK");
+        form->dxBarBtnSyncTable->trigger();
+        EXPECT_EQ(answerer.lastText().toStdString(),
+                  ("The table '" + name + "' has been successfully synchronized with the database.").toStdString());
+        const _KWDTablePtr t = table(name);
+        EXPECT_TRUE(t && t->Get_Fields()->Get_Item(QVariant("added ;col"))) << name.toStdString();
+    }
+    EXPECT_EQ(table("order")->Get_Fields()->Get_Count(), 3) << "other tables untouched";
+
+    ModelProject->Set_LoadTablesDynamically(true);
+    ASSERT_EQ(scratch->exec({"CREATE TABLE " + q("late \"one\"") + " (" + q("x;y") + " integer PRIMARY KEY)",
+                             "CREATE TABLE " + q("late_two") + " (" + q("z") + " integer)",
+                             "CREATE TABLE " + q("latextwo") + " (" + q("other") + " integer)"}),
+              "");
+    ASSERT_TRUE(form->SynchronizeDB(false)) << errorText().toStdString();
+    const QList<Object> late = {{"late \"one\"", {"x;y"}, {"x;y"}}, {"late_two", {"z"}, {}}, {"latextwo", {"other"}, {}}};
+    for (const Object& object : late) {
+        ASSERT_TRUE(table(object.name)) << object.name.toStdString();
+        EXPECT_FALSE(table(object.name)->Get_Loaded());
+        form->LoadTableOnDemand(object.name);
+        EXPECT_EQ(errorText(), "");
+        EXPECT_TRUE(table(object.name)->Get_Loaded());
+    }
+    for (Object& object : objects)
+        if (names.contains(object.name))
+            object.columns << "added ;col";
+    objects << late;
+    expectModelHoldsEveryObject("after loading on demand");
+}
