@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTreeView>
@@ -244,4 +245,28 @@ TEST_F(DamagedDataFiles, AbsurdStoredColumnWidthsLeaveTheTablesGridUsable)
         EXPECT_GE(grid->columnWidth(id), 0) << qPrintable(id);
         EXPECT_LE(grid->columnWidth(id), 100000) << qPrintable(id);
     }
+}
+
+// A settings file that cannot be written (its folder is taken by a file) costs
+// the settings of this run, nothing more: start-up and closing go through silently.
+TEST_F(DamagedDataFiles, AnUnwritableSettingsFolderDoesNotStopTheProgram)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("Vexlon"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString previous = SettingsStore::fileName();
+    SettingsStore::setFileName(dir.filePath("Vexlon/15.1.ini"));
+    {
+        NoDialogExpected silent;
+        form = std::make_unique<TMainForm>();
+        EXPECT_NE(ModelRoot, nullptr);
+        EXPECT_GT(form->tvEvents->topLevelItemCount(), 0);
+        MruList recent(RecentSection, 10);
+        recent.add(dir.filePath("a.vxp"));
+        recent.save();
+        form.reset();
+    }
+    SettingsStore::setFileName(previous);
+    EXPECT_TRUE(QFileInfo(dir.filePath("Vexlon")).isFile()) << "the file in the way is left alone";
 }

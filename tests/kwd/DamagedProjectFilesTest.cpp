@@ -185,6 +185,15 @@ TEST_F(DamagedProjectFilesTest, HandEditedOddValuesOpenWithTheRestIntact)
         expectOpenedWhole(c.name);
         if (HasFatalFailure())
             return;
+        if (std::string(c.name) == "out-of-range.vxp") {
+            // Values that do not fit their property read as its default.
+            for (const QString& name : {QString("Orders"), QString::fromUtf8("Größe")}) {
+                const _KWDTablePtr table = root->Get_Project()->Get_Database()->Get_Table(name);
+                EXPECT_FALSE(table->Get_ExportCSV());
+                EXPECT_EQ(table->Get_AnonymousPermissions(), 0);
+                EXPECT_EQ(table->Get_MultiColumn(), 0);
+            }
+        }
     }
 }
 
