@@ -483,3 +483,43 @@ TEST_P(UnusualNames, OneObjectAtATimeAndOnDemand)
     objects << late;
     expectModelHoldsEveryObject("after loading on demand");
 }
+
+// A PostgreSQL schema or a MariaDB database whose own name is unusual,
+// connected through the Database page (a SQLite data source names a file).
+class UnusualContainerNames : public UnusualNames
+{
+};
+
+TEST_P(UnusualContainerNames, ASchemaOrDatabaseWithAnUnusualName)
+{
+    const QString container = scratch->name() + " x\"y'z;`%_.Ü";
+    const bool postgres = scratch->kind() == ScratchDatabase::PostgreSQL;
+    const QString create = postgres ? "CREATE SCHEMA " : "CREATE DATABASE ";
+    ASSERT_EQ(scratch->exec({create + q(container), "CREATE TABLE " + q(container) + "." + q("inner table") + " ("
+                                                         + q("id") + " integer PRIMARY KEY)"}),
+              "");
+    struct Drop
+    {
+        const ScratchDatabase& scratch;
+        QString statement;
+        ~Drop() { scratch.exec({statement}); }
+    } drop{*scratch, (postgres ? "DROP SCHEMA " : "DROP DATABASE ") + q(container) + (postgres ? " CASCADE" : "")};
+
+    ModelRoot->NewProject("container");
+    ModelProject = ModelRoot->Get_Project();
+    if (postgres)
+        form->cbSchema->setEditText(container);
+    else
+        form->cbDbName->setEditText(container);
+    ASSERT_TRUE(form->CheckConnection(true)) << errorText().toStdString();
+    ASSERT_EQ(errorText(), "");
+    form->BrowseData();
+    EXPECT_EQ(database()->Get_Tables()->Get_Count(), 1);
+    ASSERT_TRUE(table("inner table"));
+    EXPECT_EQ(table("inner table")->Get_KeyFields(), "id");
+    EXPECT_EQ(synchronizeAnswering({"OK"}).join('|').toStdString(), "The database has not been altered.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UnusualContainerNames,
+                         ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB),
+                         [](const auto& info) { return std::string(ScratchDatabase::kindName(info.param)); });
