@@ -3,7 +3,9 @@
 // cannot use and stays usable; nothing hangs on a damaged number.
 
 #include "app/Globals.h"
+#include "FixedSchemaSource.h"
 #include "app/MainForm.h"
+#include "kwd/CoKWD.h"
 #include "model/KWD.h"
 #include "platform/Grid.h"
 #include "platform/MruList.h"
@@ -40,6 +42,7 @@ protected:
     {
         form.reset();
         ModelProject.reset();
+        TMainForm::setModelFactory({});
         clearStore();
     }
 
@@ -269,4 +272,63 @@ TEST_F(DamagedDataFiles, AnUnwritableSettingsFolderDoesNotStopTheProgram)
     }
     SettingsStore::setFileName(previous);
     EXPECT_TRUE(QFileInfo(dir.filePath("Vexlon")).isFile()) << "the file in the way is left alone";
+}
+
+// A project file edited by hand (or written by a newer version) with values
+// the window never writes itself opens without a crash, and the window shows it.
+TEST_F(DamagedDataFiles, AHandEditedProjectWithOddValuesOpensInTheWindow)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("shop.vxp");
+    {
+        _KWDPtr model = CreateCoKWD(FixedSchemaSource::factory({"orders", "customers"}));
+        model->NewProject("shop");
+        model->Connect("shop", "PostgreSQL", "", "", false, "", "", "localhost", "5432", "web", "pw", "", "DIRECT", "",
+                       "");
+        ASSERT_EQ(model->Get_Project()->Get_ErrorText(), "");
+        model->SaveProject(file);
+        ASSERT_EQ(model->Get_Project()->Get_ErrorText(), "");
+    }
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray good = saved.readAll();
+    saved.close();
+    ASSERT_TRUE(good.contains("DbType=\"PostgreSQL\""));
+    const struct
+    {
+        const char* what;
+        QByteArray from;
+        QByteArray to;
+    } cases[] = {
+        {"unknown database type", "DbType=\"PostgreSQL\"", "DbType=\"Nonsense\""},
+        {"no database type", "DbType=\"PostgreSQL\"", ""},
+        {"port out of range", "DbPort=\"5432\"", "DbPort=\"99999999999\""},
+        {"Access without a file", "DbType=\"PostgreSQL\"", "DbType=\"ACCESS\" DbPath=\"/nowhere/x.mdb\""},
+        {"unknown object type", "TableType=\"TABLE\"", "TableType=\"WEIRD\""},
+        {"object type missing", "TableType=\"TABLE\"", ""},
+        {"no project element", "<Project ", "<Unknown "},
+    };
+    SettingsStore().writeString(General, "GitPath", TempInstallFolder::buildFolder());
+    TMainForm::setModelFactory([] { return CreateCoKWD(FixedSchemaSource::factory({"orders", "customers"})); });
+    {
+        NoDialogExpected silent;
+        form = std::make_unique<TMainForm>();
+    }
+    for (const auto& c : cases) {
+        QByteArray edited = good;
+        ASSERT_TRUE(edited.contains(c.from)) << c.what;
+        edited.replace(c.from, c.to);
+        QFile target(file);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        target.write(edited);
+        target.close();
+        {
+            NoDialogExpected silent;
+            form->OpenProjFile(file, false);
+        }
+        EXPECT_TRUE(ModelRoot->Get_HasProject()) << c.what;
+        EXPECT_FALSE(ProjectName.isEmpty()) << c.what;
+        EXPECT_GT(form->TreeView1->topLevelItemCount(), 0) << c.what;
+        form->ClearProj(false);
+    }
 }
