@@ -13,6 +13,7 @@
 #include "model/KWD.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/GridRow.h"
+#include "settings/TableGridColumns.h"
 #include "workspace/ObjectTree.h"
 #include "workspace/dmUniDac.h"
 #include "workspace/frmLinkTable.h"
@@ -176,6 +177,7 @@ protected:
                 EXPECT_EQ(node->child(i)->text(0).toStdString(), object.columns[i].toStdString());
             GridRow* row = form->FindTableRow(object.name);
             ASSERT_TRUE(row) << object.name.toStdString();
+            EXPECT_EQ(row->cell(TblGridIdx::TableNameColumn).toStdString(), object.name.toStdString());
         }
     }
 
@@ -523,3 +525,27 @@ TEST_P(UnusualContainerNames, ASchemaOrDatabaseWithAnUnusualName)
 INSTANTIATE_TEST_SUITE_P(Servers, UnusualContainerNames,
                          ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB),
                          [](const auto& info) { return std::string(ScratchDatabase::kindName(info.param)); });
+
+// Names holding line breaks and other control characters, which the servers
+// allow in quoted names, reach the project file and come back whole.
+TEST_P(UnusualNames, ControlCharactersInNamesSurviveSaveAndOpen)
+{
+    const QString tableName = QString("line\nbreak\r\x01") + QChar(0x7f);
+    const QString columnName = QString("col\x02\t\x1f");
+    if (scratch->exec({"CREATE TABLE " + q(tableName) + " (" + q(columnName) + " integer)"}) != "")
+        GTEST_SKIP() << "the server refuses control characters in names";
+    ASSERT_TRUE(form->SynchronizeDB(false)) << errorText().toStdString();
+    objects << Object{tableName, {columnName}, {}};
+    expectModelHoldsEveryObject("after synchronising");
+
+    QTemporaryDir folder;
+    ModelRoot->SaveProject(folder.filePath("control.vxp"));
+    ASSERT_EQ(errorText(), "");
+    ModelRoot->NewProject("other");
+    ModelRoot->OpenProject(folder.filePath("control.vxp"), false);
+    ModelProject = ModelRoot->Get_Project();
+    ASSERT_EQ(ModelProject->Get_OpenErrorText(), "");
+    expectModelHoldsEveryObject("after opening");
+    form->BrowseData();
+    EXPECT_EQ(synchronizeAnswering({"OK"}).join('|').toStdString(), "The database has not been altered.");
+}
