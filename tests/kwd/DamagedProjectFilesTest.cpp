@@ -36,10 +36,26 @@ protected:
                       "DIRECT", "", "");
         ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
         root->Get_Project()->Get_Database()->Get_Table("Orders")->Set_TableCaption(QString::fromUtf8("Bestellungen é"));
+        addOneOfEveryKind();
         root->SaveProject(path("good.vxp"));
         ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
         good = contents(path("good.vxp"));
         ASSERT_FALSE(good.isEmpty());
+    }
+
+    // So that damage reaches the reader of every element a project file holds.
+    void addOneOfEveryKind()
+    {
+        _KWDProjectPtr project = root->Get_Project();
+        root->SetSetting("KestrelPort", "5001");
+        ASSERT_TRUE(project->AddRelationship(QString::fromUtf8("Größe"), "Orders"));
+        project->FindRelationship(QString::fromUtf8("Größe"), "Orders")->AddFieldPair("Id", "Customer");
+        project->AddMenuItem(7, "Orders", -1, false, "", "", 8, "", "Orders", false, 0, true, 100, "fa-list");
+        project->AddCustomScript("Server", "Table", "Row_Inserting", "C#", "", "Orders", "");
+        project->GetCustomScript("Server", "Table", "Row_Inserting", "C#", "", "Orders", "")->Set_Code("x = 1;");
+        project->Get_Language()->SetFieldPhrase("fr", "Orders", "Notes", "FldCaption", "Remarques");
+        root->SetFieldExtensionSetting("Ext|1", "Orders", "Notes", "Width", 120);
+        root->AddExtension("Captcha", "captcha.js", "captcha.xml");
     }
 
     QString path(const QString& name) const { return dir.path() + "/" + name; }
