@@ -43,6 +43,7 @@ protected:
         form.reset();
         ModelProject.reset();
         TMainForm::setModelFactory({});
+        TMainForm::setCommandLineParameters(std::nullopt);
         clearStore();
     }
 
@@ -331,4 +332,33 @@ TEST_F(DamagedDataFiles, AHandEditedProjectWithOddValuesOpensInTheWindow)
         EXPECT_GT(form->TreeView1->topLevelItemCount(), 0) << c.what;
         form->ClearProj(false);
     }
+}
+
+// A damaged project given on the command line (a double-click on the file)
+// is named in one message; the window opens without a project and can start one.
+TEST_F(DamagedDataFiles, ADamagedProjectOnTheCommandLineIsNamedAndTheWindowOpens)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("cut short.vxp");
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("<?xml version=\"1.0\"?><VexlonProject format=\"1\"><Project ProjectName=\"shop\"/><Database DbType=");
+    damaged.close();
+    SettingsStore().writeString(General, "GitPath", TempInstallFolder::buildFolder());
+    TMainForm::setCommandLineParameters(QStringList{file});
+    TMainForm::setModelFactory([] { return CreateCoKWD(FixedSchemaSource::factory({"orders"})); });
+    form = std::make_unique<TMainForm>();
+    {
+        ModalAnswerer answerer;
+        answerer.clickButton("OK");
+        form->show();
+        EXPECT_EQ(answerer.answered(), 1);
+        EXPECT_TRUE(answerer.lastText().contains(QDir::toNativeSeparators(file))) << answerer.lastText().toStdString();
+    }
+    TMainForm::setCommandLineParameters(std::nullopt);
+    EXPECT_TRUE(ProjectName.isEmpty());
+    EXPECT_FALSE(ModelRoot->Get_HasProject());
+    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+    ModelRoot->NewProject("fresh");
+    EXPECT_TRUE(ModelRoot->Get_HasProject()) << "the model still takes a new project";
 }
