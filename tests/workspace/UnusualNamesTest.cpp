@@ -549,3 +549,33 @@ TEST_P(UnusualNames, ControlCharactersInNamesSurviveSaveAndOpen)
     form->BrowseData();
     EXPECT_EQ(synchronizeAnswering({"OK"}).join('|').toStdString(), "The database has not been altered.");
 }
+
+// Object kinds beyond plain tables and views: partitioned tables (without
+// their partitions) and materialized views on PostgreSQL, system-versioned
+// tables and sequences on MariaDB, tables without row id on SQLite.
+TEST_P(UnusualNames, ObjectKindsBeyondPlainTablesAndViews)
+{
+    QStringList statements;
+    QList<Object> added;
+    if (scratch->kind() == ScratchDatabase::PostgreSQL) {
+        statements << "CREATE TABLE \"by day\" (day date, \"n°\" integer, PRIMARY KEY (day, \"n°\"))"
+                      " PARTITION BY RANGE (day)"
+                   << "CREATE TABLE \"by day 2026\" PARTITION OF \"by day\" FOR VALUES FROM ('2026-01-01') TO "
+                      "('2027-01-01')"
+                   << "CREATE MATERIALIZED VIEW \"mat view\" AS SELECT \"select\" FROM \"order\"";
+        added << Object{"by day", {"day", "n°"}, {"day", "n°"}} << Object{"mat view", {"select"}, {}, true};
+    } else if (scratch->kind() == ScratchDatabase::MariaDB) {
+        statements << "CREATE TABLE `versioned t` (id int PRIMARY KEY, v varchar(5)) WITH SYSTEM VERSIONING"
+                   << "CREATE SEQUENCE `seq one`";
+        added << Object{"versioned t", {"id", "v"}, {"id"}};
+    } else {
+        statements << "CREATE TABLE \"no rowid\" (k text PRIMARY KEY, v integer) WITHOUT ROWID";
+        added << Object{"no rowid", {"k", "v"}, {"k"}};
+    }
+    ASSERT_EQ(scratch->exec(statements), "");
+    ASSERT_TRUE(form->SynchronizeDB(false)) << errorText().toStdString();
+    objects << added;
+    expectModelHoldsEveryObject("after synchronising");
+    expectShownEverywhere();
+    EXPECT_EQ(synchronizeAnswering({"OK"}).join('|').toStdString(), "The database has not been altered.");
+}
