@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +69,52 @@ TEST(UnusualNamesReader, WildcardsInNamesReadOnlyTheirOwnObject)
         db.close();
     }
     QSqlDatabase::removeDatabase("wildcards");
+}
+
+namespace {
+
+QString odbcString(const char* driver, const ServerAddress& a)
+{
+    return QStringLiteral("DRIVER={%1};Server=%2;Port=%3;Database=%4;Uid=%5;Pwd=%6")
+        .arg(QLatin1String(driver), a.host)
+        .arg(a.port)
+        .arg(a.database, a.user, a.password);
+}
+
+} // namespace
+
+// PostgreSQL and MariaDB through their ODBC drivers, read by their own
+// catalogue queries: names with quotes, non-ASCII letters and wildcards come
+// back whole with their keys.
+TEST(UnusualNamesReader, OdbcSourcesReadUnusualNamesWhole)
+{
+    const struct { const char* label; ServerAddress address; const char* driver; QChar quote; } sources[] = {
+        {"PostgreSQL", TestDatabases::postgres(), "PostgreSQL Unicode", '"'},
+        {"MariaDB", TestDatabases::mariadb(), "MariaDB Unicode", '`'},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.label);
+        VEXLON_REQUIRE_SERVER(source.address, "database");
+        const QString table = QString::fromUtf8("Ünï \"q'`_%;") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        const auto quote = [&](const QString& name) {
+            return source.quote + QString(name).replace(source.quote, QString(2, source.quote)) + source.quote;
+        };
+        const QString connection = QStringLiteral("odbc-names-") + source.label;
+        {
+            QSqlDatabase db = TestDatabases::openOdbc(connection, odbcString(source.driver, source.address));
+            ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec("CREATE TABLE " + quote(table) + " (" + quote("日本 \"k\"") + " integer, "
+                                   + quote("Größe`'") + " varchar(10), PRIMARY KEY (" + quote("日本 \"k\"") + "))"))
+                << query.lastError().text().toStdString();
+            SchemaReader reader(db, QString());
+            const SchemaObject object = reader.readObject(table);
+            QSqlQuery(db).exec("DROP TABLE " + quote(table));
+            EXPECT_EQ(object.Name.toStdString(), table.toStdString());
+            EXPECT_EQ(fieldNames(object).join('|').toStdString(), QString::fromUtf8("日本 \"k\"|Größe`'").toStdString());
+            EXPECT_EQ(object.PrimaryKeys.join('|').toStdString(), QString::fromUtf8("日本 \"k\"").toStdString());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
 }
