@@ -86,6 +86,8 @@ Driver=SQLite3
 Description=Vexlon test database
 Database=$dir/vexlon-test.db
 INI
+  # The program never lets the SQLite driver make a missing database file.
+  : >>"$dir/vexlon-test.db"
   echo "export ODBCSYSINI=$dir ODBCINI=$dir/odbc.ini VEXLON_TEST_ODBC_SQLITE_DSN=VexlonSQLite"
 }
 

@@ -2,6 +2,7 @@
 
 #include "kwd/AdoTypeMap.h"
 #include "kwd/SchemaReader.h"
+#include "platform/OdbcDataSources.h"
 #include "platform/OdbcInfo.h"
 
 #include <QAtomicInt>
@@ -190,6 +191,68 @@ bool TSqlSchemaSource::isValidDataSourceName(const QString& name)
     return true;
 }
 
+QString TSqlSchemaSource::dataSourceDriver(const QString& name)
+{
+    const QString driver = OdbcDataSources::iniValue(OdbcDataSources::userIniFile(), name, QStringLiteral("Driver"));
+    return driver.isEmpty()
+        ? OdbcDataSources::iniValue(OdbcDataSources::systemIniFile(), name, QStringLiteral("Driver"))
+        : driver;
+}
+
+// Attributes of a connection string, split at the semicolons outside braces.
+QStringList TSqlSchemaSource::connectionAttributes(const QString& connectionString)
+{
+    QStringList attributes;
+    QString current;
+    bool braced = false;
+    for (int i = 0; i < connectionString.size(); ++i) {
+        const QChar c = connectionString.at(i);
+        if (braced && c == QLatin1Char('}') && i + 1 < connectionString.size() && connectionString.at(i + 1) == c) {
+            current += QLatin1String("}}");
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('{') || c == QLatin1Char('}'))
+            braced = c == QLatin1Char('{');
+        if (c == QLatin1Char(';') && !braced) {
+            attributes << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    attributes << current;
+    attributes.removeAll(QString());
+    return attributes;
+}
+
+// For SQLite's driver: it makes an empty database where the file is gone,
+// which a synchronisation would read as every object removed, so it is told
+// not to; and it reads values without regard to braces, so a user name or
+// password (SQLite has no login) holding "Database=..." would point it at
+// another file: those two are left out.
+QString TSqlSchemaSource::withoutCreating(const QString& connectionString)
+{
+    const QStringList attributes = connectionAttributes(connectionString);
+    const auto keyOf = [](const QString& attribute) { return attribute.section(QLatin1Char('='), 0, 0).trimmed().toUpper(); };
+    const auto valueOf = [](const QString& attribute) { return attribute.section(QLatin1Char('='), 1).trimmed(); };
+    QString driver;
+    for (const QString& attribute : attributes) {
+        if (keyOf(attribute) == QLatin1String("DRIVER"))
+            driver = valueOf(attribute);
+        else if (keyOf(attribute) == QLatin1String("DSN") && driver.isEmpty())
+            driver = dataSourceDriver(valueOf(attribute).remove(QLatin1Char('{')).remove(QLatin1Char('}')));
+    }
+    if (!driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        return connectionString;
+    QStringList kept;
+    for (const QString& attribute : attributes) {
+        if (keyOf(attribute) != QLatin1String("UID") && keyOf(attribute) != QLatin1String("PWD"))
+            kept << attribute;
+    }
+    return kept.join(QLatin1Char(';')) + QStringLiteral(";NoCreat=1");
+}
+
 QString TSqlSchemaSource::odbcValue(const QString& value)
 {
     QString inner = value;
@@ -203,13 +266,13 @@ QString TSqlSchemaSource::odbcConnectionString(const TSchemaConnection& c)
     // string) is theirs to write and is used as it stands.
     if (isKind(c, "ODBC") || isKind(c, "CONNECTIONSTRING")) {
         if (!c.dbConnStr.trimmed().isEmpty())
-            return c.dbConnStr;
+            return withoutCreating(c.dbConnStr);
         if (!isValidDataSourceName(c.dbName))
             return QString();
         QString dsn = QStringLiteral("DSN=") + c.dbName;
         if (!c.dbUid.isEmpty())
             dsn += QStringLiteral(";UID=") + odbcValue(c.dbUid) + QStringLiteral(";PWD=") + odbcValue(c.dbPwd);
-        return dsn;
+        return withoutCreating(dsn);
     }
     if (isKind(c, "ACCESS")) {
         const QString driver = OdbcInfo::findDriver({QStringLiteral("MDBTools"), QStringLiteral("Access")});

@@ -34,6 +34,13 @@ public:
     static QString oracleConnectDescriptor(const QString& server);
     // Whether a data source name can stand in a connection string as it is.
     static bool isValidDataSourceName(const QString& name);
+    // The driver a data source names (the user's file first, then the system's).
+    static QString dataSourceDriver(const QString& name);
+    // A SQLite connection string told not to make a missing file, without
+    // the login values the driver would misread; others as they stand.
+    static QString withoutCreating(const QString& connectionString);
+    // Attributes of a connection string, split at semicolons outside braces.
+    static QStringList connectionAttributes(const QString& connectionString);
     // An ODBC attribute value enclosed in braces, inner closing braces doubled.
     static QString odbcValue(const QString& value);
     static TSchemaObject toSchemaObject(const SchemaObject& object);

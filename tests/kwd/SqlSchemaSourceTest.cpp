@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <functional>
@@ -313,4 +315,43 @@ TEST(SqlSchemaSource, OdbcValuesAreQuotedSoTheyCannotAddAttributes)
     }
     c.dbConnStr = "DSN=Typed;UID=x";
     EXPECT_EQ(TSqlSchemaSource::odbcConnectionString(c), "DSN=Typed;UID=x") << "a typed connection string stands";
+}
+
+// The SQLite driver would make an empty database where the file is gone, and
+// a synchronisation would then remove every object of the project; it reads
+// values without regard to braces, so a user name could name another file.
+TEST(SqlSchemaSource, SQLiteConnectionsAreToldNotToMakeAMissingFile)
+{
+    QTemporaryDir folder;
+    const QString ini = folder.filePath("odbc.ini");
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Local]\nDriver=SQLite3\nDatabase=/nowhere/local.db\n\n[Remote]\nDriver=PostgreSQL Unicode\n");
+    file.close();
+    const QByteArray previous = qgetenv("ODBCINI");
+    qputenv("ODBCINI", ini.toUtf8());
+
+    const struct
+    {
+        const char* name;      // a data source name chosen on the page
+        const char* connStr;   // or a connection string
+        const char* expected;
+    } cases[] = {
+        {"Local", "", "DSN=Local;NoCreat=1"},
+        {"Remote", "", "DSN=Remote"},
+        {"", "DSN=Local;UID=x", "DSN=Local;NoCreat=1"},
+        {"", "DSN={Local};UID={u;Database=/tmp/other.db;};PWD={p}", "DSN={Local};NoCreat=1"},
+        {"", "Driver={SQLite3};Database=/x/y.db;", "Driver={SQLite3};Database=/x/y.db;NoCreat=1"},
+        {"", "DSN=Remote;UID=x", "DSN=Remote;UID=x"},
+        {"", "DRIVER={PostgreSQL Unicode};SERVER=s", "DRIVER={PostgreSQL Unicode};SERVER=s"},
+    };
+    for (const auto& c : cases) {
+        TSchemaConnection connection;
+        connection.dbType = "ODBC";
+        connection.dbName = c.name;
+        connection.dbConnStr = c.connStr;
+        EXPECT_EQ(TSqlSchemaSource::odbcConnectionString(connection), QString::fromUtf8(c.expected))
+            << c.name << c.connStr;
+    }
+    qputenv("ODBCINI", previous);
 }

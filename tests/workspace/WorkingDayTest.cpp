@@ -17,6 +17,7 @@
 #include "platform/GridModel.h"
 #include "platform/GridRow.h"
 #include "platform/MruList.h"
+#include "platform/OdbcDataSources.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "settings/TableGridColumns.h"
@@ -33,6 +34,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -476,7 +478,7 @@ TEST_P(WorkingDay, ReplaceTheDatabaseThenRevertFromTheHistory)
 }
 
 // A database gone while the project was closed (a dropped schema or
-// database, a removed data source) must not read as an empty one: opening
+// database, a SQLite file removed) must not read as an empty one: opening
 // with automatic synchronisation would otherwise remove every object and its
 // settings and call that a success.
 TEST_P(WorkingDay, ADatabaseGoneWhileClosedKeepsTheProjectsObjects)
@@ -491,13 +493,22 @@ TEST_P(WorkingDay, ADatabaseGoneWhileClosedKeepsTheProjectsObjects)
     answerer.chooseFile(file);
     choose(form->FileMenu, "FileSaveAsItem");
     choose(form->FileMenu, "Close1");
-    gone.reset();
+    // SQLite's data source stays and names a file that is gone.
+    const QString sqliteFile = GetParam() == ScratchDatabase::SQLite
+        ? OdbcDataSources::iniValue(OdbcDataSources::userIniFile(), gone->name(), "Database")
+        : QString();
+    if (sqliteFile.isEmpty())
+        gone.reset();
+    else
+        ASSERT_TRUE(QFile::remove(sqliteFile));
 
     answerBox("OK");
     chooseRecent(file);
     ASSERT_EQ(texts.size(), 1);
     EXPECT_NE(texts[0], SynchronizedAskReport);
     EXPECT_TRUE(ProjectName.isEmpty()) << "the open stops at the error";
+    if (!sqliteFile.isEmpty())
+        EXPECT_FALSE(QFile::exists(sqliteFile)) << "no empty database made in its place";
 
     texts.clear();
     answerer.chooseFile(file);
