@@ -13,6 +13,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/NoDialogExpected.h"
 #include "support/TestFolders.h"
+#include "workspace/frmCreateTable.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -361,4 +362,40 @@ TEST_F(DamagedDataFiles, ADamagedProjectOnTheCommandLineIsNamedAndTheWindowOpens
     EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
     ModelRoot->NewProject("fresh");
     EXPECT_TRUE(ModelRoot->Get_HasProject()) << "the model still takes a new project";
+}
+
+// The statement file of the create-table dialog, damaged in ways its own
+// tests leave out: the dialog is not shown and the message names the file.
+TEST_F(DamagedDataFiles, ADamagedStatementFileKeepsTheCreateTableDialogClosed)
+{
+    const QString savedAppFolder = AppFolder;
+    const struct
+    {
+        const char* damage;
+        QByteArray content; // "folder": a folder takes the file's place
+    } cases[] = {
+        {"wrong root", "<?xml version=\"1.0\"?><gravikcodebase><statements/></gravikcodebase>"},
+        {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"utf-16 without declaration", QByteArray("\xFF\xFE<\0s\0q\0l\0", 10)},
+        {"folder", ""},
+    };
+    for (const auto& c : cases) {
+        TempInstallFolder install;
+        ASSERT_TRUE(install.remove("src/sql.xml"));
+        if (std::string(c.damage) == "folder")
+            ASSERT_TRUE(QDir(install.path()).mkpath("src/sql.xml"));
+        else
+            install.writeFile("src/sql.xml", c.content);
+        AppFolder = install.path();
+        TfrmCreateTable dialog;
+        dialog.AddStatement("AuditTrail");
+        ModalAnswerer answerer;
+        answerer.clickButton("OK");
+        EXPECT_FALSE(dialog.Execute()) << c.damage;
+        EXPECT_EQ(answerer.answered(), 1) << c.damage;
+        EXPECT_TRUE(answerer.lastText().contains(install.path() + "src/sql.xml")) << c.damage << ": "
+                                                                                   << answerer.lastText().toStdString();
+        EXPECT_TRUE(dialog.GetSQL(0).isEmpty()) << c.damage;
+    }
+    AppFolder = savedAppFolder;
 }
