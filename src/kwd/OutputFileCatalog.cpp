@@ -7,6 +7,7 @@
 #include "kwd/KwdTables.h"
 
 #include <QDir>
+#include <QSet>
 
 namespace {
 
@@ -61,9 +62,10 @@ QString TOutputFileCatalog::safeFileName(const QString& name)
     return safe.isEmpty() ? QStringLiteral("_") : safe;
 }
 
-QVector<TOutputFileCatalog::Entry> TOutputFileCatalog::objectFiles(const TKwdTable& table, const Naming& naming)
+QVector<TOutputFileCatalog::Entry> TOutputFileCatalog::objectFiles(const TKwdTable& table, const Naming& naming,
+                                                                   const QString& fileBase)
 {
-    const QString name = safeFileName(table.name());
+    const QString name = fileBase.isEmpty() ? safeFileName(table.name()) : fileBase;
     const QString folder = QStringLiteral("Views/") + (naming.lowercase ? name.toLower() : name);
     QVector<Entry> entries;
     if (table.type() == QLatin1String("REPORT")) {
@@ -115,7 +117,16 @@ void TOutputFileCatalog::refresh(TKwdProject& project)
     const Naming naming{project.Get_OutputFileNameStyle(), project.Get_OutputFileExtension(),
                         project.Get_LowercaseFileNames()};
     if (const auto database = project.database()) {
-        for (const auto& table : database->tables().ordered())
-            table->outputFiles().refresh(objectFiles(*table, naming), root);
+        // Names that differ only in characters a file name cannot hold ("a/b",
+        // "a_b") or in case would otherwise write each other's files.
+        QSet<QString> taken;
+        for (const auto& table : database->tables().ordered()) {
+            const QString safe = safeFileName(table->name());
+            QString base = safe;
+            for (int n = 2; taken.contains(base.toLower()); ++n)
+                base = safe + QLatin1Char('_') + QString::number(n);
+            taken.insert(base.toLower());
+            table->outputFiles().refresh(objectFiles(*table, naming, base), root);
+        }
     }
 }

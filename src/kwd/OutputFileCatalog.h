@@ -32,7 +32,9 @@ public:
         bool lowercase = false;
     };
 
-    static QVector<Entry> objectFiles(const TKwdTable& table, const Naming& naming);
+    // `fileBase` is the object's name in file names; empty: its safe name.
+    static QVector<Entry> objectFiles(const TKwdTable& table, const Naming& naming,
+                                      const QString& fileBase = QString());
     static QVector<Entry> otherFiles();
     // Refreshes every list; choices already made for a file (by id) stay.
     static void refresh(TKwdProject& project);
