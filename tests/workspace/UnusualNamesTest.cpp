@@ -76,6 +76,7 @@ protected:
             {LongName, {LongName}, {LongName}},
             {"comp key", {"part,one", "part two", "value"}, {"part,one", "part two"}},
             {"empty", {"only"}, {}},
+            {"<x a=\"1\">&amp;]]>", {"<!--", "&#0;"}, {}},
             {"join view", {"select", "sp ace"}, {}, true},
         };
         ASSERT_EQ(scratch->exec(createStatements()), "");
