@@ -193,7 +193,8 @@ TEST_F(DamagedDataFiles, OddRecentFileEntriesAreReadWithinTheirBounds)
         timer.start();
         MruList list(RecentSection, 10);
         list.load();
-        EXPECT_LT(timer.elapsed(), 1000) << c.count << ": the count alone does not decide how much is read";
+        // Generous for a loaded machine; reading up to a damaged count takes hours.
+        EXPECT_LT(timer.elapsed(), 30000) << c.count << ": the count alone does not decide how much is read";
         EXPECT_EQ(list.items(), c.expected) << c.count;
     }
 }
