@@ -413,6 +413,16 @@ TEST_P(WorkingDay, ConnectSetUpSynchronizeLinkCloseAndReopenFromTheRecentList)
     EXPECT_EQ(gridNames("Linked Tables"), QStringList{"stock"});
     EXPECT_TRUE(form->dxBarBtnAutoSync->isChecked());
     EXPECT_EQ(form->cbDbType->currentText(), scratch->pageKind()) << "the Database page shows the project's database";
+    if (GetParam() == ScratchDatabase::SQLite) {
+        EXPECT_EQ(form->edDSN->currentText().toUpper(), scratch->name().toUpper());
+    } else {
+        const ServerAddress server =
+            GetParam() == ScratchDatabase::PostgreSQL ? TestDatabases::postgres() : TestDatabases::mariadb();
+        EXPECT_EQ(form->cbDbServer->currentText(), server.host);
+        EXPECT_EQ(form->edDbPort->text(), QString::number(server.port));
+        EXPECT_EQ(form->edUID->text(), server.user);
+        EXPECT_EQ(form->edPWD->echoMode(), QLineEdit::Password);
+    }
     EXPECT_TRUE(enabledIn(form->FileMenu, "FileSaveItem"));
 }
 
