@@ -7,15 +7,21 @@
 #include "app/MainForm.h"
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"
+#include "model/KWDHistoryItem.h"
+#include "model/KWDProject.h"
 #include "platform/Grid.h"
 #include "platform/MruList.h"
 #include "platform/SettingsStore.h"
 #include "support/ModalAnswerer.h"
 #include "support/NoDialogExpected.h"
 #include "support/TestFolders.h"
+#include "settings/frmCheckList.h"
 #include "workspace/frmCreateTable.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -399,4 +405,60 @@ TEST_F(DamagedDataFiles, ADamagedStatementFileKeepsTheCreateTableDialogClosed)
         EXPECT_TRUE(dialog.GetSQL(0).isEmpty()) << c.damage;
     }
     AppFolder = savedAppFolder;
+}
+
+// A saved version damaged on disk is refused at the revert: the message says
+// which version and why, the project file stays as it was and opens again.
+TEST_F(DamagedDataFiles, RevertingToADamagedVersionKeepsTheProject)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("rev.vxp");
+    SettingsStore().writeString(General, "GitPath", TempInstallFolder::buildFolder());
+    {
+        NoDialogExpected silent;
+        form = std::make_unique<TMainForm>();
+    }
+    ModelRoot->NewProject("rev");
+    ModelRoot->SaveProject(file);
+    ModelRoot->Get_Project()->Set_HtmlTitle("second");
+    ModelRoot->SaveProject(file);
+    ASSERT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
+    ASSERT_EQ(ModelRoot->GetProjectHistory(file, 50), 2);
+    const QString newest = ModelRoot->Get_Project()->Get_HistoryItem(1)->Get_VersionId().toString();
+    QFile version(file + ".history/" + newest);
+    ASSERT_TRUE(version.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    version.write("<VexlonProject><Project");
+    version.close();
+    QFile project(file);
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    const QByteArray saved = project.readAll();
+    project.close();
+    {
+        NoDialogExpected silent;
+        form->OpenProjFile(file, false);
+    }
+    ASSERT_EQ(ProjectName, "rev");
+
+    ModalAnswerer answerer;
+    answerer.answer([](QWidget* dialog) {
+        auto* list = qobject_cast<TfrmCheckList*>(dialog);
+        ASSERT_NE(list, nullptr) << dialog->windowTitle().toStdString();
+        list->ItemList2->setCurrentRow(0);
+        list->DlgButtons->button(QDialogButtonBox::Ok)->click();
+    });
+    answerer.clickButton("OK"); // revert to that version?
+    answerer.clickButton("OK"); // the failure
+    QAction* history = nullptr;
+    for (QAction* action : form->FileMenu->actions())
+        if (action->objectName() == "dxBarBtnHistory")
+            history = action;
+    ASSERT_NE(history, nullptr);
+    history->trigger();
+    EXPECT_EQ(answerer.answered(), 3);
+    EXPECT_TRUE(answerer.lastText().contains(newest)) << answerer.lastText().toStdString();
+    EXPECT_TRUE(answerer.lastText().contains("cannot be opened")) << answerer.lastText().toStdString();
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    EXPECT_EQ(project.readAll(), saved);
+    EXPECT_EQ(ProjectName, "rev") << "the project closed for the revert is open again";
+    EXPECT_EQ(ModelRoot->Get_Project()->Get_HtmlTitle(), "second");
 }
