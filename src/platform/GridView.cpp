@@ -131,10 +131,14 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
 
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    GridRow* row = editor == m_openEditor ? m_openRow : nullptr;
+    // Both views of the grid share one delegate, so every close reaches both;
+    // an editor this view did not open is the other view's, and may already
+    // be gone when a handler of the other view's close showed a message.
+    if (!editor || editor != m_openEditor.data())
+        return;
+    GridRow* row = m_openRow;
     const QString columnId = m_grid->model()->columnId(m_openColumn);
-    if (row)
-        setOpenEditor(nullptr, nullptr, -1);
+    setOpenEditor(nullptr, nullptr, -1);
     QTreeView::closeEditor(editor, hint);
     if (row)
         emit m_grid->editFinished(row, columnId);

@@ -8,6 +8,7 @@
 #include "model/KWD.h"
 #include "platform/Grid.h"
 #include "platform/Shell.h"
+#include "support/ModalAnswerer.h"
 #include "workspace/ObjectTree.h"
 
 #include <QAbstractButton>
@@ -16,11 +17,13 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -431,5 +434,237 @@ TEST_P(EveryCommand, TriggeredAnywayDoNoHarm)
 
 INSTANTIATE_TEST_SUITE_P(States, EveryCommand, ::testing::ValuesIn(States),
                          [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Keys a user presses in the tree and the Tables grid; none of them may
+// change the project or leave the window telling another state.
+const struct
+{
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool acts = false;   // F9 runs the generation, which switches the project's "GenAll" setting
+    bool types = false;  // starts an edit of a text cell, which writes through at once
+} Keys[] = {
+    {"Up", Qt::Key_Up, Qt::NoModifier},          {"Down", Qt::Key_Down, Qt::NoModifier},
+    {"Left", Qt::Key_Left, Qt::NoModifier},      {"Right", Qt::Key_Right, Qt::NoModifier},
+    {"Home", Qt::Key_Home, Qt::NoModifier},      {"End", Qt::Key_End, Qt::NoModifier},
+    {"PageDown", Qt::Key_PageDown, Qt::NoModifier}, {"PageUp", Qt::Key_PageUp, Qt::NoModifier},
+    {"Delete", Qt::Key_Delete, Qt::NoModifier},  {"Escape", Qt::Key_Escape, Qt::NoModifier},
+    {"Return", Qt::Key_Return, Qt::NoModifier},  {"F2", Qt::Key_F2, Qt::NoModifier},
+    {"F3", Qt::Key_F3, Qt::NoModifier},          {"F9", Qt::Key_F9, Qt::NoModifier, true},
+    {"Ctrl+F9", Qt::Key_F9, Qt::ControlModifier, true}, {"x", Qt::Key_X, Qt::NoModifier, false, true},
+    {"1", Qt::Key_1, Qt::NoModifier, false, true},            {"Asterisk", Qt::Key_Asterisk, Qt::NoModifier, false, true},
+    {"Minus", Qt::Key_Minus, Qt::NoModifier, false, true},    {"Ctrl+A", Qt::Key_A, Qt::ControlModifier},
+};
+
+QList<QTreeWidgetItem*> allNodes(QTreeWidget* tree)
+{
+    QList<QTreeWidgetItem*> nodes;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+        nodes << node;
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+    return nodes;
+}
+
+QString pathOf(const QTreeWidgetItem* node)
+{
+    QStringList parts;
+    for (; node; node = node->parent())
+        parts.prepend(node->text(0));
+    return parts.join('/');
+}
+
+class TreeAndGridKeys : public CommandStatesRun
+{
+protected:
+    void SetUp() override
+    {
+        CommandStatesRun::SetUp();
+        openProject();
+    }
+    // The node's object is the model's current object once the node is
+    // selected (object and field nodes).
+    void expectCurrentObjectFollowsTree(const std::string& where)
+    {
+        QTreeWidgetItem* node = form->TreeView1->currentItem();
+        if (!node || ObjectTree::NodeLevel(node) < 2)
+            return;
+        QTreeWidgetItem* objectNode = ObjectTree::NodeLevel(node) == 2 ? node : node->parent();
+        const _KWDTablePtr current = form->GetCurrentTable();
+        EXPECT_EQ(current ? current->Get_TableName() : QString(), objectNode->text(0)) << where;
+    }
+    // Every cell of the Tables grid, keyed by object (or group) and column.
+    QMap<QString, QString> gridCells() const
+    {
+        QMap<QString, QString> cells;
+        Grid* grid = form->TableGrid;
+        const QString nameColumn = grid->visibleColumnIds().first();
+        for (GridRow* row : grid->allRows())
+            for (const QString& column : grid->columnIds())
+                cells.insert(row->cell(nameColumn) + '/' + column, row->cell(column));
+        return cells;
+    }
+    // The grid as the user left it equals the grid built afresh from the model.
+    void expectGridShowsTheModel(const char* after)
+    {
+        const QMap<QString, QString> shown = gridCells();
+        form->BrowseData();
+        form->ShowTableGrid();
+        const QMap<QString, QString> model = gridCells();
+        for (auto it = model.cbegin(); it != model.cend(); ++it)
+            EXPECT_EQ(shown.value(it.key()), it.value()) << after << ": " << it.key().toStdString();
+    }
+    std::string where(const char* what, const QString& at) const
+    {
+        return std::string(what) + " at " + at.toStdString();
+    }
+};
+
+TEST_F(TreeAndGridKeys, KeysOnEveryTreeNodeChangeNothing)
+{
+    Shell::ScopedOpener opener([](const QUrl&) { return true; });
+    const QStringList paths = [this] {
+        QStringList list;
+        for (QTreeWidgetItem* node : allNodes(form->TreeView1))
+            list << pathOf(node);
+        return list;
+    }();
+    for (const auto& key : Keys) {
+        for (const QString& path : paths) {
+            QTreeWidgetItem* node = nullptr;
+            for (QTreeWidgetItem* candidate : allNodes(form->TreeView1))
+                if (pathOf(candidate) == path)
+                    node = candidate;
+            ASSERT_NE(node, nullptr) << path.toStdString();
+            form->TreeView1->setCurrentItem(node);
+            const ProjectState before = ProjectState::now(*form);
+            CancelEverything cancel(form.get());
+            QTest::keyClick(form->TreeView1, key.key, key.modifiers);
+            cancel.closeLooseWindows();
+            const std::string at = where(key.name, path);
+            EXPECT_TRUE(cancel.garbled.isEmpty()) << at;
+            EXPECT_TRUE(key.acts || before == ProjectState::now(*form)) << at << "\nbefore " << before.describe() << "\nafter  "
+                                                            << ProjectState::now(*form).describe();
+            expectCurrentObjectFollowsTree(at);
+            expectWindowMatchesProject(at);
+        }
+    }
+}
+
+TEST_F(TreeAndGridKeys, DoubleClickingEveryTreeNodeChangesNothing)
+{
+    for (QTreeWidgetItem* node : allNodes(form->TreeView1)) {
+        form->TreeView1->scrollToItem(node);
+        const QPoint centre = form->TreeView1->visualItemRect(node).center();
+        const ProjectState before = ProjectState::now(*form);
+        CancelEverything cancel(form.get());
+        QTest::mouseDClick(form->TreeView1->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        cancel.closeLooseWindows();
+        const std::string at = where("double click", pathOf(node));
+        EXPECT_TRUE(cancel.garbled.isEmpty()) << at;
+        EXPECT_TRUE(before == ProjectState::now(*form)) << at;
+        expectCurrentObjectFollowsTree(at);
+        expectWindowMatchesProject(at);
+    }
+}
+
+TEST_F(TreeAndGridKeys, KeysOnEveryTablesGridCellChangeNothing)
+{
+    Shell::ScopedOpener opener([](const QUrl&) { return true; });
+    form->ShowTableGrid();
+    Grid* grid = form->TableGrid;
+    const int rowCount = grid->allRows().size();
+    ASSERT_GT(rowCount, 7);
+    for (const auto& key : Keys) {
+        for (int r = 0; r < rowCount; ++r) {
+            for (const QString& column : grid->visibleColumnIds()) {
+                GridRow* row = grid->allRows().value(r);
+                ASSERT_NE(row, nullptr);
+                const QString at = row->cell(grid->visibleColumnIds().first()) + '/' + column;
+                const QString cellBefore = row->cell(column);
+                grid->setFocusedCell(row, column);
+                const ProjectState before = ProjectState::now(*form);
+                CancelEverything cancel(form.get());
+                QTest::keyClick(grid->view(), key.key, key.modifiers);
+                // Whatever the key began, Escape takes it back.
+                if (grid->isEditing())
+                    QTest::keyClick(grid->openEditorWidget(), Qt::Key_Escape);
+                cancel.closeLooseWindows();
+                const std::string where = this->where(key.name, at);
+                EXPECT_FALSE(grid->isEditing()) << where;
+                EXPECT_TRUE(cancel.garbled.isEmpty()) << where;
+                if (!key.acts && !key.types) {
+                    EXPECT_TRUE(before == ProjectState::now(*form)) << where;
+                    EXPECT_EQ(row->cell(column), cellBefore) << where;
+                }
+                expectWindowMatchesProject(where);
+            }
+        }
+        expectGridShowsTheModel(key.name);
+    }
+}
+
+// What a cell's editor took is written through as it is typed (Escape keeps
+// it); the grid then shows what the model holds.
+TEST_F(TreeAndGridKeys, TypingThenEscapeInEveryTablesGridCellKeepsGridAndModelTogether)
+{
+    form->ShowTableGrid();
+    Grid* grid = form->TableGrid;
+    for (GridRow* row : grid->allRows()) {
+        for (const QString& column : grid->visibleColumnIds()) {
+            const QString at = row->cell(grid->visibleColumnIds().first()) + '/' + column;
+            grid->setFocusedCell(row, column);
+            CancelEverything cancel(form.get());
+            if (grid->openEditor(row, column)) {
+                QWidget* editor = grid->openEditorWidget();
+                ASSERT_NE(editor, nullptr) << at.toStdString();
+                QTest::keyClicks(editor, "9z");
+                QTest::keyClick(grid->openEditorWidget() ? grid->openEditorWidget() : editor, Qt::Key_Escape);
+            }
+            cancel.closeLooseWindows();
+            const std::string where = this->where("typing, Escape", at);
+            EXPECT_FALSE(grid->isEditing()) << where;
+            EXPECT_TRUE(cancel.garbled.isEmpty()) << where;
+        }
+    }
+    expectGridShowsTheModel("typing, Escape");
+}
+
+// The quick-search default tells its show-again note when its edit ends; the
+// note's own event loop must not leave the grid's other view closing an
+// editor that is gone.
+TEST_F(TreeAndGridKeys, EndingAQuickSearchDefaultEditShowsItsNoteOnce)
+{
+    for (const Qt::Key endKey : {Qt::Key_Return, Qt::Key_Escape}) {
+        form->ShowTableGrid();
+        Grid* grid = form->TableGrid;
+        GridRow* row = grid->findRow(grid->visibleColumnIds().first(), "orders", nullptr);
+        if (!row)
+            for (GridRow* group : grid->topLevelRows())
+                if (!row)
+                    row = grid->findRow(grid->visibleColumnIds().first(), "orders", group);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(grid->openEditor(row, "TableQuickSearchDefColumn"));
+        QTest::keyClick(grid->openEditorWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(grid->openEditorWidget(), "abc");
+        ModalAnswerer answerer;
+        answerer.done(QDialog::Accepted);
+        QTest::keyClick(grid->openEditorWidget(), endKey);
+        // Return commits through a queued call of the item views.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answerer.answered() == 1 && !grid->isEditing(); }, 5000));
+        EXPECT_FALSE(grid->isEditing());
+        EXPECT_EQ(ModelRoot->Get_Project()->Get_Database()->Get_Table(QVariant("orders"))->Get_TableBasicSearchDefault(),
+                  "abc");
+        EXPECT_EQ(row->cell("TableQuickSearchDefColumn"), "abc");
+    }
+}
 
 } // namespace
