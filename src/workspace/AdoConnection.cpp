@@ -1,5 +1,6 @@
 #include "workspace/AdoConnection.h"
 
+#include "kwd/SqlSchemaSource.h"
 #include "platform/OdbcInfo.h"
 #include "workspace/ConnectionString.h"
 #include "workspace/EDatabaseError.h"
@@ -44,7 +45,9 @@ void TAdoConnection::Open(const QString& ConnectionString)
         throw EDatabaseError(QStringLiteral("The ODBC driver is not installed."));
     m_name = QStringLiteral("AdoConnection-") + QUuid::createUuid().toString(QUuid::Id128);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-    m_db.setDatabaseName(OdbcInfo::qtDatabaseName(ConnectionString));
+    // As for the model's own connections: a missing SQLite file is an error,
+    // not a new empty database, and SQLite gets no login values to misread.
+    m_db.setDatabaseName(OdbcInfo::qtDatabaseName(TSqlSchemaSource::withoutCreating(ConnectionString)));
     if (!m_db.open()) {
         const QString text =
             WithoutPasswords(errorText(m_db.lastError(), "The database could not be opened."), ConnectionString);

@@ -4,7 +4,9 @@
 #include "workspace/DatabaseKinds.h"
 #include "workspace/EDatabaseError.h"
 
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -112,4 +114,25 @@ TEST(AdoConnectionErrors, EveryPasswordKeyIsMasked)
         EXPECT_EQ(TAdoConnection::WithoutPasswords(c.text, c.connStr), QString::fromUtf8(c.expected)) << c.connStr;
 }
 
+}
+
+// A data source whose SQLite file is gone: the linked tables dialog and the
+// lists must not make an empty database in its place.
+TEST(AdoConnectionSQLite, AMissingFileIsAnErrorAndStaysMissing)
+{
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("gone.db");
+    const QString ini = folder.filePath("odbc.ini");
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[GoneFile]\nDriver=SQLite3\nDatabase=" + missing.toUtf8() + "\n");
+    file.close();
+    const QByteArray previous = qgetenv("ODBCINI");
+    qputenv("ODBCINI", ini.toUtf8());
+    for (const QString& connStr : {QString("DSN=GoneFile"), "DRIVER={SQLite3};Database=" + missing}) {
+        TAdoConnection connection;
+        EXPECT_THROW(connection.Open(connStr), EDatabaseError) << connStr.toStdString();
+        EXPECT_FALSE(QFile::exists(missing)) << connStr.toStdString();
+    }
+    qputenv("ODBCINI", previous);
 }
