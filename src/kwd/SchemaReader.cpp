@@ -5,6 +5,7 @@
 #include "platform/OdbcInfo.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -198,6 +199,12 @@ QString SchemaReader::quoteIdentifier(const QString& name, const QString& start,
     if (end.isEmpty())
         return start + name;
     return start + QString(name).replace(end, end + end) + end;
+}
+
+bool SchemaReader::isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
 }
 
 QSqlQuery SchemaReader::catalogue(const char* select, const char* schemaColumn, const char* nameColumn,
@@ -509,7 +516,10 @@ void SchemaReader::readGenericColumns(SchemaObject& object)
     // exactly its own columns.
     const bool odbc = m_db.driverName() == QLatin1String("QODBC");
     QSqlRecord record = odbc ? QSqlRecord() : m_db.record(object.Name);
-    if (record.isEmpty()) {
+    // Without a quote character a name is only put into a statement when it
+    // cannot change what the statement does.
+    const bool mayQuery = !m_quoteStart.isEmpty() || isPlainIdentifier(object.Name);
+    if (record.isEmpty() && mayQuery) {
         QSqlQuery query(m_db);
         if (query.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(quoted(object.Name))))
             record = query.record();

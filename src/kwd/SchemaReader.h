@@ -88,6 +88,9 @@ public:
     // character, that character is doubled inside; otherwise every End is
     // doubled. With both empty the name comes back unchanged.
     static QString quoteIdentifier(const QString& name, const QString& start, const QString& end);
+    // A name that means the same in a statement with or without quotes:
+    // ASCII letters, digits and underscores, not starting with a digit.
+    static bool isPlainIdentifier(const QString& name);
 
 private:
     struct ObjectEntry { QString name; bool isView; };

@@ -526,4 +526,13 @@ TEST(SchemaReaderQuoting, ClosingQuoteIsDoubledInsideTheName)
             << c.name;
 }
 
+// Without quotes only names that read the same either way go into a statement.
+TEST(SchemaReaderQuoting, OnlyPlainNamesAreUsedUnquoted)
+{
+    for (const char* plain : {"orders", "_tmp", "Order_Lines2"})
+        EXPECT_TRUE(SchemaReader::isPlainIdentifier(QString::fromUtf8(plain))) << plain;
+    for (const char* other : {"", "2nd", "a b", "x;DROP TABLE y", "a.b", "t\"", "Größe", "a-b"})
+        EXPECT_FALSE(SchemaReader::isPlainIdentifier(QString::fromUtf8(other))) << other;
+}
+
 }
