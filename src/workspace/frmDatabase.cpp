@@ -589,7 +589,12 @@ void TfrmDatabase::FileOpenEditDropDown()
 void TfrmDatabase::edConnStrDropDown()
 {
     MRUList4.load();
-    edConnStr->setEntries(MRUList4.items());
+    // Entries are saved without passwords; one put in by hand or by an older
+    // settings file is not shown either.
+    QStringList entries;
+    for (const QString& entry : MRUList4.items())
+        entries << ConnectionString::WithoutPasswords(entry);
+    edConnStr->setEntries(entries);
 }
 
 void TfrmDatabase::cbDbServerDropDown()

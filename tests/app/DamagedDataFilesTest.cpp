@@ -9,6 +9,7 @@
 #include "model/KWD.h"
 #include "model/KWDHistoryItem.h"
 #include "model/KWDProject.h"
+#include "platform/DropDownComboBox.h"
 #include "platform/Grid.h"
 #include "platform/MruList.h"
 #include "platform/SettingsStore.h"
@@ -17,6 +18,7 @@
 #include "support/TestFolders.h"
 #include "settings/frmCheckList.h"
 #include "workspace/frmCreateTable.h"
+#include "workspace/frmDatabase.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -461,4 +463,25 @@ TEST_F(DamagedDataFiles, RevertingToADamagedVersionKeepsTheProject)
     EXPECT_EQ(project.readAll(), saved);
     EXPECT_EQ(ProjectName, "rev") << "the project closed for the revert is open again";
     EXPECT_EQ(ModelRoot->Get_Project()->Get_HtmlTitle(), "second");
+}
+
+// A recent connection string that still carries a password (a hand edit, an
+// older settings file) is offered without it.
+TEST_F(DamagedDataFiles, ARecentConnectionStringNeverShowsAStoredPassword)
+{
+    SettingsStore store;
+    store.writeString("frmDatabase.MRUList4", "Count", "2");
+    store.writeString("frmDatabase.MRUList4", "Item0", "DRIVER=SQLite3;Database=/tmp/a.db;PWD=OldSecret1");
+    store.writeString("frmDatabase.MRUList4", "Item1", "Server=h;Password={Old;Secret2};Uid=u");
+    store.sync();
+    TfrmDatabase dialog;
+    dialog.edConnStr->showPopup();
+    dialog.edConnStr->hidePopup();
+    ASSERT_EQ(dialog.edConnStr->count(), 2);
+    for (int i = 0; i < dialog.edConnStr->count(); ++i) {
+        const QString entry = dialog.edConnStr->itemText(i);
+        EXPECT_FALSE(entry.contains("Secret")) << entry.toStdString();
+        EXPECT_TRUE(entry.contains("=")) << entry.toStdString();
+    }
+    store.eraseSection("frmDatabase.MRUList4");
 }
