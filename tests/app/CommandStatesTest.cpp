@@ -16,7 +16,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTreeWidgetItemIterator>
 #include <QMap>
 #include <QMenu>
 #include <QMessageBox>
@@ -35,6 +40,33 @@
 #include <memory>
 
 namespace {
+
+// The test projects' database password, never to be shown.
+const QString Password = QStringLiteral("s3cr3tPW");
+
+// Everything a window shows as text: labels, plain fields, text boxes,
+// list entries and tree rows.
+QString shownText(QWidget* window)
+{
+    QStringList texts;
+    for (auto* label : window->findChildren<QLabel*>())
+        texts << label->text();
+    for (auto* line : window->findChildren<QLineEdit*>())
+        if (line->echoMode() == QLineEdit::Normal)
+            texts << line->text();
+    for (auto* edit : window->findChildren<QPlainTextEdit*>())
+        texts << edit->toPlainText();
+    for (auto* edit : window->findChildren<QTextEdit*>())
+        texts << edit->toPlainText();
+    for (auto* combo : window->findChildren<QComboBox*>())
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+    for (auto* tree : window->findChildren<QTreeWidget*>())
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            for (int c = 0; c < (*it)->columnCount(); ++c)
+                texts << (*it)->text(c);
+    return texts.join('\n');
+}
 
 // Answers every window a command opens the way a user who changed their mind
 // does: message boxes with Cancel or No (or their only button), dialogs with
@@ -76,6 +108,8 @@ private:
             return;
         }
         note(modal->windowTitle());
+        if (shownText(modal).contains(Password))
+            garbled << modal->windowTitle() + QStringLiteral(" shows the password");
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
@@ -85,7 +119,7 @@ private:
     {
         texts << text;
         static const QRegularExpression placeholder(QStringLiteral("%[sdu0-9]"));
-        if (text.trimmed().isEmpty() || text.contains(placeholder))
+        if (text.trimmed().isEmpty() || text.contains(placeholder) || text.contains(Password))
             garbled << text;
     }
     static void cancel(QMessageBox* box)
@@ -201,9 +235,9 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("<VexlonProject><Project ProjectName=\"shop\"/>"
                                   "<Database DbType=\"MySQL\" DbName=\"shop\" "
-                                  "DbConnStr=\"Server=localhost;Database=shop;Uid=web;Pwd=pw\">%1</Database>"
+                                  "DbConnStr=\"Server=localhost;Database=shop;Uid=web;Pwd=s3cr3tPW\">%1</Database>"
                                   "<LinkDatabase DbId=\"db2\" DbName=\"stock\" DbType=\"MySQL\" "
-                                  "DbConnStr=\"Server=localhost;Database=stock;Uid=web;Pwd=pw\"/>"
+                                  "DbConnStr=\"Server=localhost;Database=stock;Uid=web;Pwd=s3cr3tPW\"/>"
                                   "</VexlonProject>")
                        .arg(objects)
                        .toUtf8());
@@ -214,6 +248,8 @@ protected:
         form->OpenProjFile(writeProject(objects), false);
         ASSERT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
         ASSERT_GT(ModelRoot->Get_DatabaseCount(), 0);
+        // The page shows the connection's other values, so a password would be seen too.
+        ASSERT_TRUE(shownText(form.get()).contains("localhost"));
     }
     QTreeWidgetItem* node(const QString& group, const QString& name, const QString& fieldName = QString()) const
     {
@@ -265,7 +301,12 @@ struct StateCase
 {
     const char* name;
     std::function<void(class CommandStatesRun&)> enter;
+    // With unsaved changes, closing commands ask first; cancelled, they keep the project.
+    bool unsavedChanges = false;
 };
+
+const QStringList CommandsClosingTheProject = {"FileNewItem", "FileOpenItem", "FileOpenItem2", "Close1",
+                                               "FileExitItem"};
 
 void PrintTo(const StateCase& state, std::ostream* out)
 {
@@ -286,6 +327,13 @@ public:
     {
         openProject();
         select(group, name, fieldName);
+    }
+    void enterUnsavedChanges()
+    {
+        openProject();
+        select("Tables", "orders");
+        ModelRoot->Get_Project()->Get_Database()->Get_Table(QVariant("orders"))->Set_TableCaption("Orders");
+        ASSERT_TRUE(ModelRoot->Get_Modified());
     }
     void enterAfterClose()
     {
@@ -350,7 +398,9 @@ public:
             const ProjectState after = ProjectState::now(*form);
             EXPECT_TRUE(cancel.garbled.isEmpty())
                 << state.name << ' ' << name.toStdString() << ": " << cancel.garbled.join(" | ").toStdString();
-            if (!ActingCommands.contains(name))
+            const bool acts =
+                ActingCommands.contains(name) && !(state.unsavedChanges && CommandsClosingTheProject.contains(name));
+            if (!acts)
                 EXPECT_TRUE(before == after) << state.name << ' ' << name.toStdString() << "\nbefore "
                                              << before.describe() << "\nafter  " << after.describe();
             expectWindowMatchesProject(std::string(state.name) + ' ' + name.toStdString());
@@ -366,6 +416,7 @@ public:
             return;
         const QStringList panels = {form->statusPanel(0)->text(), form->statusPanel(1)->text(),
                                     form->statusPanel(2)->text()};
+        EXPECT_FALSE(shownText(form.get()).contains(Password) || form->windowTitle().contains(Password)) << where;
         if (!ModelRoot->Get_HasProject() || ProjectName.isEmpty()) {
             EXPECT_EQ(form->windowTitle(), "Vexlon 2018") << where;
             EXPECT_EQ(panels.join(""), "") << where;
@@ -412,6 +463,7 @@ const StateCase States[] = {
     {"CustomFile", [](CommandStatesRun& t) { t.enterSelected("Custom Files", "readme"); }},
     {"LinkedTable", [](CommandStatesRun& t) { t.enterSelected("Linked Tables", "remote_items"); }},
     {"LinkedTableOfALostDatabase", [](CommandStatesRun& t) { t.enterSelected("Linked Tables", "lost_items"); }},
+    {"UnsavedChanges", [](CommandStatesRun& t) { t.enterUnsavedChanges(); }, true},
     {"AfterClose", [](CommandStatesRun& t) { t.enterAfterClose(); }},
     {"AfterAFailedOpen", [](CommandStatesRun& t) { t.enterAfterFailedOpen(); }},
 };
