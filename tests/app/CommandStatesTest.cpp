@@ -7,6 +7,7 @@
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"
 #include "platform/Grid.h"
+#include "platform/GridModel.h"
 #include "platform/Shell.h"
 #include "support/ModalAnswerer.h"
 #include "workspace/ObjectTree.h"
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -717,6 +719,48 @@ TEST_F(TreeAndGridKeys, EndingAQuickSearchDefaultEditShowsItsNoteOnce)
                   "abc");
         EXPECT_EQ(row->cell("TableQuickSearchDefColumn"), "abc");
     }
+}
+
+// Clicks and double-clicks on every cell of the Tables grid: check cells
+// switch, editors open and are left with Escape, and the grid keeps showing
+// what the model holds.
+TEST_F(TreeAndGridKeys, ClicksAndDoubleClicksOnEveryTablesGridCellKeepGridAndModelTogether)
+{
+    Shell::ScopedOpener opener([](const QUrl&) { return true; });
+    form->ShowTableGrid();
+    Grid* grid = form->TableGrid;
+    QTreeView* view = grid->view();
+    int clicked = 0;
+    for (const bool doubleClick : {false, true}) {
+        const int rowCount = grid->allRows().size();
+        for (int r = 0; r < rowCount; ++r) {
+            for (const QString& column : grid->visibleColumnIds()) {
+                GridRow* row = grid->allRows().value(r);
+                ASSERT_NE(row, nullptr);
+                const QModelIndex index = grid->model()->indexOf(row, grid->model()->logicalIndex(column));
+                view->scrollTo(index);
+                const QRect rect = view->visualRect(index);
+                if (rect.isEmpty() || !view->viewport()->rect().contains(rect.center()))
+                    continue;   // a column of the frozen band
+                ++clicked;
+                const std::string at = where(doubleClick ? "double click" : "click",
+                                             row->cell(grid->visibleColumnIds().first()) + '/' + column);
+                CancelEverything cancel(form.get());
+                if (doubleClick)
+                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+                else
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+                if (grid->isEditing())
+                    QTest::keyClick(grid->openEditorWidget(), Qt::Key_Escape);
+                cancel.closeLooseWindows();
+                EXPECT_FALSE(grid->isEditing()) << at;
+                EXPECT_TRUE(cancel.garbled.isEmpty()) << at;
+                expectWindowMatchesProject(at);
+            }
+        }
+        expectGridShowsTheModel(doubleClick ? "double clicks" : "clicks");
+    }
+    EXPECT_GT(clicked, 50);
 }
 
 } // namespace
