@@ -254,8 +254,11 @@ bool Synchronization::SynchronizeDB(bool CheckLinkDb)
     // A failure in a linked database still leaves the main database brought
     // up to date, so the tree shows it.
     const bool mainUpdated = synchronized || (database && ModelRoot->Get_ErrorDbVar() != database->Get_DbVar());
-    if (mainUpdated)
+    if (mainUpdated) {
         form()->BrowseData();
+        // The current object may be one the database no longer has.
+        form()->UpdateStatusBar(false);
+    }
     return synchronized;
 }
 

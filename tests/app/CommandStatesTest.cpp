@@ -763,4 +763,30 @@ TEST_F(TreeAndGridKeys, ClicksAndDoubleClicksOnEveryTablesGridCellKeepGridAndMod
     EXPECT_GT(clicked, 50);
 }
 
+// Synchronising removes objects the database no longer has, the selected one
+// among them: the window then names no removed object anywhere.
+TEST_F(TreeAndGridKeys, SynchronisingAwayTheSelectedObjectLeavesNoTraceOfIt)
+{
+    for (const char* group : {"Views", "Tables"}) {
+        const QString name = QString(group) == "Views" ? "open_orders" : "orders";
+        restart();
+        openProject(everyKindOfObject() + object("stale", "TABLE", QString(), field("id")));
+        select(group, QString(group) == "Views" ? name : "stale");
+        const QString selected = form->TreeView1->currentItem()->text(0);
+        form->ShowTableGrid();
+        select(group, selected);
+        ModalAnswerer answerer;
+        answerer.clickButton("Yes");   // synchronise
+        answerer.clickButton("No");    // no report
+        form->findChild<QAction*>("dxBarBtnSync")->trigger();
+        EXPECT_EQ(answerer.answered(), 2) << answerer.lastText().toStdString();
+        ASSERT_FALSE(ModelRoot->Get_Project()->Get_Database()->TableExists(QVariant(selected))) << group;
+        for (QTreeWidgetItem* node : allNodes(form->TreeView1))
+            EXPECT_NE(node->text(0), selected) << group;
+        EXPECT_NE(form->statusPanel(1)->text(), selected) << group;
+        expectWindowMatchesProject(group);
+        expectCurrentObjectFollowsTree(group);
+    }
+}
+
 } // namespace
