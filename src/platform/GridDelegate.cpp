@@ -45,6 +45,17 @@ int GridDelegate::buttonAt(const GridColumn& column, const QRect& cell, const QP
     return column.kind == GridColumnKind::Button ? CellPainter::buttonAt(cell, column.buttons.size(), pos) : -1;
 }
 
+void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Laying out a text of megabytes (a paste gone wrong) to elide it took
+    // seconds per repaint; no cell is wide enough to show more than this.
+    constexpr int ShownCharacters = 2000;
+    if (option->text.size() > ShownCharacters)
+        option->text.truncate(option->text.at(ShownCharacters - 1).isHighSurrogate() ? ShownCharacters - 1
+                                                                                      : ShownCharacters);
+}
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     GridRow* row = m_grid->model()->rowOf(index);

@@ -33,6 +33,10 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+protected:
+    // A cell shows at most a screen's width of its text.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
 private:
     QWidget* createLineEditor(GridRow* row, const GridColumn& column, QWidget* parent) const;
     QWidget* createListEditor(GridRow* row, const GridColumn& column, QWidget* parent) const;

@@ -11,6 +11,8 @@
 #include "model/KWDProject.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/Grid.h"
+#include "platform/GridModel.h"
+#include "platform/GridRow.h"
 #include "platform/MruList.h"
 #include "platform/SettingsStore.h"
 #include "support/ModalAnswerer.h"
@@ -27,6 +29,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -484,4 +489,52 @@ TEST_F(DamagedDataFiles, ARecentConnectionStringNeverShowsAStoredPassword)
         EXPECT_TRUE(entry.contains("=")) << entry.toStdString();
     }
     store.eraseSection("frmDatabase.MRUList4");
+}
+
+// A caption of megabytes (a paste gone wrong) opens in the window and the
+// Tables grid and tree can still be drawn.
+TEST_F(DamagedDataFiles, AHugeCaptionOpensAndIsDrawn)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("huge.vxp");
+    const QString caption = QString(4 * 1024 * 1024, QChar('w'));
+    {
+        _KWDPtr model = CreateCoKWD(FixedSchemaSource::factory({"orders", "customers"}));
+        model->NewProject("huge");
+        model->Connect("shop", "PostgreSQL", "", "", false, "", "", "localhost", "5432", "web", "pw", "", "DIRECT", "",
+                       "");
+        ASSERT_EQ(model->Get_Project()->Get_ErrorText(), "");
+        model->Get_Project()->Get_Database()->Get_Table("orders")->Set_TableCaption(caption);
+        model->SaveProject(file);
+        ASSERT_EQ(model->Get_Project()->Get_ErrorText(), "");
+    }
+    SettingsStore().writeString(General, "GitPath", TempInstallFolder::buildFolder());
+    TMainForm::setModelFactory([] { return CreateCoKWD(FixedSchemaSource::factory({"orders", "customers"})); });
+    {
+        NoDialogExpected silent;
+        form = std::make_unique<TMainForm>();
+        form->resize(1000, 700);
+        form->show();
+        form->OpenProjFile(file, false);
+    }
+    ASSERT_EQ(ProjectName, "huge");
+    form->ShowTableGrid();
+    form->grab();
+    // A cell is measured (and laid out for drawing) by what it can show, not
+    // by the megabytes behind it: that took seconds per repaint.
+    Grid* grid = form->TableGrid;
+    GridRow* orders = nullptr;
+    for (GridRow* row : grid->allRows())
+        if (row->cell("TableCaptionColumn") == caption)
+            orders = row;
+    ASSERT_NE(orders, nullptr);
+    QStyleOptionViewItem option;
+    option.initFrom(grid->view());
+    const QModelIndex cell = grid->model()->indexOf(orders, grid->model()->logicalIndex("TableCaptionColumn"));
+    const int measured = grid->view()->itemDelegate()->sizeHint(option, cell).width();
+    const int screenfuls = QFontMetrics(option.font).horizontalAdvance(QString(2000, QChar('w'))) + 200;
+    EXPECT_GT(measured, 0);
+    EXPECT_LE(measured, screenfuls);
+    EXPECT_EQ(ModelProject->Get_Database()->Get_Table("orders")->Get_TableCaption().size(), caption.size());
+    form->ClearProj(false);
 }
