@@ -9,6 +9,7 @@
 #include "platform/Grid.h"
 #include "platform/GridModel.h"
 #include "platform/Shell.h"
+#include "workspace/DatabasePage.h"
 #include "support/ModalAnswerer.h"
 #include "workspace/ObjectTree.h"
 
@@ -38,7 +39,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -84,6 +84,7 @@ public:
     }
     ~CancelEverything() { closeLooseWindows(); }
 
+    bool agree = false;  // answer questions with Yes or OK instead
     QStringList texts;   // message texts, dialog titles for other dialogs
     QStringList garbled; // texts a user could not read
 
@@ -124,9 +125,13 @@ private:
         if (text.trimmed().isEmpty() || text.contains(placeholder) || text.contains(Password))
             garbled << text;
     }
-    static void cancel(QMessageBox* box)
+    void cancel(QMessageBox* box) const
     {
-        for (const auto role : {QMessageBox::RejectRole, QMessageBox::NoRole}) {
+        const auto roles = agree ? std::initializer_list<QMessageBox::ButtonRole>{QMessageBox::YesRole,
+                                                                                  QMessageBox::AcceptRole}
+                                 : std::initializer_list<QMessageBox::ButtonRole>{QMessageBox::RejectRole,
+                                                                                  QMessageBox::NoRole};
+        for (const auto role : roles) {
             for (QAbstractButton* button : box->buttons()) {
                 if (box->buttonRole(button) == role) {
                     button->click();
@@ -787,6 +792,27 @@ TEST_F(TreeAndGridKeys, SynchronisingAwayTheSelectedObjectLeavesNoTraceOfIt)
         expectWindowMatchesProject(group);
         expectCurrentObjectFollowsTree(group);
     }
+}
+
+// Connecting again reads the database afresh; an object it no longer has is
+// named nowhere afterwards.
+TEST_F(TreeAndGridKeys, ConnectingAgainLeavesNoTraceOfAnObjectTheDatabaseLacks)
+{
+    restart();
+    openProject(everyKindOfObject() + object("stale", "TABLE", QString(), field("id")));
+    select("Tables", "stale");
+    ASSERT_EQ(form->statusPanel(1)->text(), "stale");
+    {
+        CancelEverything answers(form.get());
+        answers.agree = true;
+        form->BtnConnect->click();
+    }
+    ASSERT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
+    ASSERT_FALSE(ModelRoot->Get_Project()->Get_Database()->TableExists(QVariant("stale")));
+    for (QTreeWidgetItem* node : allNodes(form->TreeView1))
+        EXPECT_NE(node->text(0), "stale");
+    EXPECT_NE(form->statusPanel(1)->text(), "stale");
+    expectWindowMatchesProject("connect");
 }
 
 } // namespace
