@@ -40,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -813,6 +814,35 @@ TEST_F(TreeAndGridKeys, ConnectingAgainLeavesNoTraceOfAnObjectTheDatabaseLacks)
         EXPECT_NE(node->text(0), "stale");
     EXPECT_NE(form->statusPanel(1)->text(), "stale");
     expectWindowMatchesProject("connect");
+}
+
+// A right click on any node, or on empty space, with or without a project,
+// pops the context menu up with the items its node allows.
+TEST_F(TreeAndGridKeys, RightClickMenuOnEveryNodeFollowsTheNode)
+{
+    const auto popUp = [this](QTreeWidgetItem* node) {
+        form->TreeView1NodeContextMenu(node, QPoint(10, 10));
+        form->Timer2Timer();   // the timer's slot, called at once
+        QMenu* menu = form->TreeViewPopupMenu;
+        const bool shown = menu->isVisible();
+        const bool syncEnabled = form->findChild<QAction*>("dxBarBtnSyncTable")->isEnabled();
+        const bool addEnabled = form->findChild<QAction*>("dxBarBtnAddView")->isEnabled();
+        menu->close();
+        return std::make_tuple(shown, syncEnabled, addEnabled);
+    };
+    for (QTreeWidgetItem* node : allNodes(form->TreeView1)) {
+        const std::string at = pathOf(node).toStdString();
+        const auto [shown, syncEnabled, addEnabled] = popUp(node);
+        EXPECT_TRUE(shown) << at;
+        EXPECT_EQ(syncEnabled, ObjectTree::NodeLevel(node) == 2) << at;
+        EXPECT_TRUE(addEnabled) << at;
+        expectCurrentObjectFollowsTree(at);
+    }
+    form->Close1Click();
+    const auto [shown, syncEnabled, addEnabled] = popUp(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(syncEnabled) << "no project";
+    EXPECT_FALSE(addEnabled) << "no project";
 }
 
 } // namespace
