@@ -368,7 +368,7 @@ public:
 
     // Triggers each command in the state `enter` makes; a fresh window
     // whenever a command changed the state.
-    void runEveryCommand(const StateCase& state, bool forceEnabled)
+    void runEveryCommand(const StateCase& state, bool forceEnabled, bool agree = false)
     {
         QStringList opened;
         Shell::ScopedOpener opener([&opened](const QUrl& url) {
@@ -398,6 +398,7 @@ public:
                 continue;
             const ProjectState before = ProjectState::now(*form);
             CancelEverything cancel(form.get());
+            cancel.agree = agree;
             if (action)
                 action->trigger();
             else
@@ -408,11 +409,11 @@ public:
                 << state.name << ' ' << name.toStdString() << ": " << cancel.garbled.join(" | ").toStdString();
             const bool acts =
                 ActingCommands.contains(name) && !(state.unsavedChanges && CommandsClosingTheProject.contains(name));
-            if (!acts)
+            if (!acts && !agree)
                 EXPECT_TRUE(before == after) << state.name << ' ' << name.toStdString() << "\nbefore "
                                              << before.describe() << "\nafter  " << after.describe();
             expectWindowMatchesProject(std::string(state.name) + ' ' + name.toStdString());
-            if (!(before == after) || ActingCommands.contains(name) || !form->isVisible())
+            if (!(before == after) || ActingCommands.contains(name) || !form->isVisible() || agree)
                 fresh = false;
         }
     }
@@ -490,6 +491,12 @@ TEST_P(EveryCommand, EnabledOnesCancelledLeaveTheProjectAsItWas)
 TEST_P(EveryCommand, TriggeredAnywayDoNoHarm)
 {
     runEveryCommand(GetParam(), true);
+}
+
+// Questions answered with Yes: whatever the command did, the window shows it.
+TEST_P(EveryCommand, AgreedToLeaveTheWindowTellingTheProject)
+{
+    runEveryCommand(GetParam(), false, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, EveryCommand, ::testing::ValuesIn(States),
