@@ -527,6 +527,11 @@ void MainWindowCommands::GenerateAllScripts()
 {
     if (!ModelRoot || !ModelRoot->Get_HasProject())
         return;
+    // Without a generation run the switch would only mark the project changed.
+    if (!BtnGenerateClick) {
+        runGeneration();
+        return;
+    }
     ModelRoot->SetSetting(QStringLiteral("GenAll"), true);
     runGeneration();
     ModelRoot->SetSetting(QStringLiteral("GenAll"), false);

@@ -314,6 +314,15 @@ TEST_F(MainWindowCommandsTest, F9GeneratesAllScriptsOnTheGeneratePageAndResetsTh
         if (!c.modifiers)
             EXPECT_EQ(ModelRoot->GetSetting("GenAll").toString(), "false") << "set back also after a failed run";
     }
+
+    // Without a generation run F9 shows the page and leaves the project unchanged.
+    form->BtnGenerateClick = nullptr;
+    QTemporaryDir folder;
+    ModelRoot->SaveProject(folder.filePath("saved.vxp"));
+    ASSERT_FALSE(ModelRoot->Get_Modified());
+    QTest::keyClick(form->TreeView1, Qt::Key_F9);
+    EXPECT_EQ(form->PageControl2->currentWidget(), form->TabGenerate);
+    EXPECT_FALSE(ModelRoot->Get_Modified());
 }
 
 TEST_F(MainWindowCommandsTest, F3OpensObjectPropertiesOnlyFromTheTree)
