@@ -1,6 +1,7 @@
 #include "kwd/KwdFields.h"
 
 #include "kwd/KwdField.h"
+#include "kwd/PropertyBag.h"
 #include "kwd/VariantIndex.h"
 
 #include <algorithm>
@@ -22,10 +23,20 @@ bool byFieldOrder(const std::shared_ptr<TKwdField>& a, const std::shared_ptr<TKw
 
 } // namespace
 
-const std::vector<std::shared_ptr<TKwdField>>& TKwdFields::all() const
+void TKwdFields::restoreOrder() const
 {
+    const quint64 changes = TPropertyBag::orderChanges();
+    if (m_orderKnown && m_orderCheckedAt == changes)
+        return;
     if (!std::is_sorted(m_fields.begin(), m_fields.end(), byFieldOrder))
         std::stable_sort(m_fields.begin(), m_fields.end(), byFieldOrder);
+    m_orderKnown = true;
+    m_orderCheckedAt = changes;
+}
+
+const std::vector<std::shared_ptr<TKwdField>>& TKwdFields::all() const
+{
+    restoreOrder();
     return m_fields;
 }
 
@@ -54,6 +65,7 @@ std::shared_ptr<TKwdField> TKwdFields::find(const QString& name) const
 void TKwdFields::append(std::shared_ptr<TKwdField> field)
 {
     m_fields.push_back(std::move(field));
+    m_orderKnown = false;
 }
 
 bool TKwdFields::remove(const QString& name)

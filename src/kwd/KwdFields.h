@@ -30,6 +30,12 @@ public:
     void renumber();
 
 private:
+    // Puts the fields back in order when an order or the list changed since
+    // the last look; indexed walks over hundreds of fields stay linear.
+    void restoreOrder() const;
+
     mutable std::vector<std::shared_ptr<TKwdField>> m_fields;
+    mutable bool m_orderKnown = false;
+    mutable quint64 m_orderCheckedAt = 0; // TPropertyBag::orderChanges() at the last look
     QString m_currentName;
 };

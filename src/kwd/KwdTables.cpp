@@ -1,6 +1,7 @@
 #include "kwd/KwdTables.h"
 
 #include "kwd/KwdTable.h"
+#include "kwd/PropertyBag.h"
 
 #include <algorithm>
 
@@ -13,10 +14,20 @@ bool byDisplayOrder(const std::shared_ptr<TKwdTable>& a, const std::shared_ptr<T
 
 } // namespace
 
-const std::vector<std::shared_ptr<TKwdTable>>& TKwdTables::ordered() const
+void TKwdTables::restoreOrder() const
 {
+    const quint64 changes = TPropertyBag::orderChanges();
+    if (m_orderKnown && m_orderCheckedAt == changes)
+        return;
     if (!std::is_sorted(m_tables.begin(), m_tables.end(), byDisplayOrder))
         std::stable_sort(m_tables.begin(), m_tables.end(), byDisplayOrder);
+    m_orderKnown = true;
+    m_orderCheckedAt = changes;
+}
+
+const std::vector<std::shared_ptr<TKwdTable>>& TKwdTables::ordered() const
+{
+    restoreOrder();
     return m_tables;
 }
 
@@ -77,6 +88,9 @@ std::shared_ptr<TKwdTable> TKwdTables::add(const QString& name, const QString& t
     auto table = std::make_shared<TKwdTable>(name, type, m_tracker);
     table->Set_DisplayOrder(m_tables.empty() ? 1 : ordered().back()->Get_DisplayOrder() + 1);
     m_tables.push_back(table);
+    // Placed after the last one, so the list is still in order: adding
+    // thousands of objects checks the order once, not once per object.
+    m_orderCheckedAt = TPropertyBag::orderChanges();
     m_tracker->markModified();
     return table;
 }
@@ -84,6 +98,7 @@ std::shared_ptr<TKwdTable> TKwdTables::add(const QString& name, const QString& t
 void TKwdTables::append(std::shared_ptr<TKwdTable> table)
 {
     m_tables.push_back(std::move(table));
+    m_orderKnown = false;
 }
 
 void TKwdTables::detach(const QString& name)

@@ -38,7 +38,13 @@ public:
 
 private:
     std::shared_ptr<TChangeTracker> m_tracker;
+    // Puts the objects back in order when an order or the list changed since
+    // the last look; indexed walks over thousands of objects stay linear.
+    void restoreOrder() const;
+
     mutable std::vector<std::shared_ptr<TKwdTable>> m_tables;
+    mutable bool m_orderKnown = false;
+    mutable quint64 m_orderCheckedAt = 0; // TPropertyBag::orderChanges() at the last look
     QString m_currentName;
     std::function<void(const QString&, const QString&)> m_onRenamed;
     std::function<void(const QString&)> m_onRemoved;

@@ -6,9 +6,12 @@
 #include <QXmlStreamAttributes>
 #include <QXmlStreamWriter>
 
+#include <atomic>
 #include <limits>
 
 namespace {
+
+std::atomic<quint64> s_orderChanges{0};
 
 bool textToBool(const QString& text, bool& result)
 {
@@ -146,12 +149,19 @@ const QVariant& TPropertyBag::at(int index) const
     return slot ? m_values[slot - 1u].value : m_table->at(index).defaultValue;
 }
 
+quint64 TPropertyBag::orderChanges()
+{
+    return s_orderChanges.load(std::memory_order_relaxed);
+}
+
 bool TPropertyBag::store(int index, QVariant value)
 {
     quint16& slot = m_slots[size_t(index)];
     const QVariant& defaultValue = m_table->at(index).defaultValue;
     if (sameValue(slot ? m_values[slot - 1u].value : defaultValue, value))
         return false;
+    if (m_table->at(index).ordering)
+        s_orderChanges.fetch_add(1, std::memory_order_relaxed);
     if (!sameValue(defaultValue, value)) {
         if (slot) {
             m_values[slot - 1u].value = std::move(value);

@@ -47,6 +47,10 @@ public:
     // at their defaults so newer or damaged files still open.
     void readAttributes(const QXmlStreamAttributes& attributes);
 
+    // Grows whenever an ordering row of any object changes, so that ordered
+    // lists know when they must check their order again.
+    static quint64 orderChanges();
+
     // Converts to a row's declared type; false when the value does not fit.
     static bool convert(const TPropertyDef& def, const QVariant& value, QVariant& result);
     // Whether two values of a row are the same value of the same type (Null included).

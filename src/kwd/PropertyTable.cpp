@@ -21,6 +21,14 @@ void TPropertyTable::markTransient(const QStringList& names)
     }
 }
 
+void TPropertyTable::markOrdering(const QString& name)
+{
+    const int index = indexOf(name);
+    Q_ASSERT(index >= 0);
+    if (index >= 0)
+        m_defs[size_t(index)].ordering = true;
+}
+
 int TPropertyTable::indexOfKeyOrName(const QString& keyOrName) const
 {
     return m_byFoldedKey.value(keyOrName.toLower(), -1);

@@ -24,6 +24,7 @@ struct TPropertyDef
     TPropertyAccess access = TPropertyAccess::ReadWrite;
     bool transient = false; // state of the running model, never saved
     bool nullable = false;  // may hold Null
+    bool ordering = false;  // places the object among its siblings (DisplayOrder, FieldOrder)
 
     QMetaType type() const { return defaultValue.metaType(); }
 };
@@ -35,6 +36,7 @@ class TPropertyTable
 public:
     void add(TPropertyDef def);
     void markTransient(const QStringList& names);
+    void markOrdering(const QString& name);
 
     int size() const { return int(m_defs.size()); }
     const TPropertyDef& at(int index) const { return m_defs[size_t(index)]; }

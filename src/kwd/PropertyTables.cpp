@@ -49,6 +49,7 @@ const TPropertyTable& TablePropertyTable()
 #include "model/KWDTable.def"
         table.markTransient({QStringLiteral("ErrorText"), QStringLiteral("GenerateMessage"),
                              QStringLiteral("SelectedOutput")});
+        table.markOrdering(QStringLiteral("DisplayOrder"));
         return table;
     }();
     return instance;
@@ -59,6 +60,7 @@ const TPropertyTable& FieldPropertyTable()
     static const TPropertyTable instance = [] {
         TPropertyTable table;
 #include "model/KWDField.def"
+        table.markOrdering(QStringLiteral("FieldOrder"));
         return table;
     }();
     return instance;
