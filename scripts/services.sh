@@ -56,8 +56,8 @@ start_maria() {
     CREATE DATABASE IF NOT EXISTS vexlon;
     CREATE USER IF NOT EXISTS 'vexlon'@'127.0.0.1' IDENTIFIED BY 'vexlon';
     CREATE USER IF NOT EXISTS 'vexlon'@'localhost' IDENTIFIED BY 'vexlon';
-    GRANT ALL ON *.* TO 'vexlon'@'127.0.0.1';
-    GRANT ALL ON *.* TO 'vexlon'@'localhost';"
+    GRANT ALL ON *.* TO 'vexlon'@'127.0.0.1' WITH GRANT OPTION;
+    GRANT ALL ON *.* TO 'vexlon'@'localhost' WITH GRANT OPTION;"
   echo "export VEXLON_TEST_MYSQL_PORT=$port VEXLON_TEST_MYSQL_SOCKET=$dir/mysqld.sock VEXLON_TEST_MYSQL_USER=vexlon VEXLON_TEST_MYSQL_PASSWORD=vexlon VEXLON_TEST_MYSQL_DB=vexlon"
 }
 

@@ -190,7 +190,9 @@ QStringList TKwdTable::applySchema(const TSchemaObject& schema)
         Set_KeyFields(databaseKeys);
     else if (databaseKeys.isEmpty() && !Get_KeyFields().isEmpty())
         Set_KeyFields(keyFieldsStillThere(Get_KeyFields(), *m_fields));
-    m_props.set(QStringLiteral("SchemaName"), schema.schemaName);
+    // A linked table keeps the name of its source in the other database there.
+    if (type() != QLatin1String("LINKTABLE"))
+        m_props.set(QStringLiteral("SchemaName"), schema.schemaName);
     if (type() == QLatin1String("VIEW") && !schema.viewSql.isEmpty())
         Set_ViewSQL(schema.viewSql);
     m_props.set(QStringLiteral("Loaded"), true);

@@ -66,9 +66,18 @@ bool connectionStringFits(const QString& pageKind, const QString& connStr)
         || (containsText(connStr, "OraOLEDB") && pageKind == QLatin1String("Oracle"));
 }
 
+// The server and port the model connects to. The page's connection string
+// names them too, so a comparison after the developer changed them on the
+// page must reach the server now named there, not the one connected before.
+void storeServer(const _KWDDatabasePtr& database, const TConnectionInfo& info)
+{
+    database->Set_DbHost(info.dbHost.toString());
+    database->Set_DbPort(info.dbPort.toString());
+}
+
 // The connection values the Database page writes into the project (those
-// StoreConnectionInfo writes), kept so that a failed comparison can put the
-// working values back.
+// StoreConnectionInfo writes, and the server), kept so that a failed
+// comparison can put the working values back.
 TConnectionInfo storedConnection(const _KWDDatabasePtr& database)
 {
     TConnectionInfo info;
@@ -80,6 +89,8 @@ TConnectionInfo storedConnection(const _KWDDatabasePtr& database)
     info.dbPhyPath = database->Get_DbPhyPath();
     info.dbSchema = database->Get_DbSchema();
     info.dbConnStr = database->Get_DbConnStr();
+    info.dbHost = database->Get_DbHost();
+    info.dbPort = database->Get_DbPort();
     return info;
 }
 
@@ -187,16 +198,19 @@ void Synchronization::dxBarBtnSyncClick()
 int Synchronization::compareWithPageValues()
 {
     TMainForm* mainForm = form();
-    const TConnectionInfo previous = storedConnection(mainDatabase());
+    const _KWDDatabasePtr database = mainDatabase();
+    const TConnectionInfo previous = storedConnection(database);
     const QString previousName = DatabaseName;
     const auto putBack = [&] {
         mainForm->StoreConnectionInfo(previous);
+        storeServer(database, previous);
         DatabaseName = previousName;
     };
     mainForm->GetDatabaseDisplayName(DatabaseName);
     TConnectionInfo page;
     mainForm->GetConnectionInfo(page);
     mainForm->StoreConnectionInfo(page);
+    storeServer(database, page);
     int result = -1;
     try {
         HourglassCursor hourglass;
