@@ -15,8 +15,7 @@ ObjectNameList* ObjectNames = nullptr;
 std::array<bool, ShowAgainMessageCount + 1> ShowAgainFlags{};
 TqvMessageBoxDlg* qvMessageBoxDlg = nullptr;
 QString PartialCheckText;
-std::array<QString, ValidationTypeCount> ValidationTypeCodes;
-std::array<QString, ValidationTypeCount> ValidationTypeNames;
+TValidationTypes ValidationTypes;
 std::array<QString, DateFormatCount> DateFormatNames;
 QTextBrowser* PreviewBrowser = nullptr;
 QStringList* PreviewPage = nullptr;
@@ -32,11 +31,11 @@ void FillDateFormatNames()
 
 void FillValidationTypes()
 {
-    ValidationTypeCodes = {"", "INTEGER", "FLOAT", "RANGE", "DATE", "", "", "TIME",
-                           "CREDITCARD", "GUID", "USPHONE", "USZIP", "EMAIL", "USSSN", "REGEX"};
-    ValidationTypeNames = {"(None)", "Integer", "Float", "Range", "Date", "", "", "Time",
-                           "Credit Card", "GUID", "US Phone Number", "US Zip Code", "Email", "US SSN",
-                           "Regular Expression"};
+    ValidationTypes.Codes = {"", "INTEGER", "FLOAT", "RANGE", "DATE", "", "", "TIME",
+                             "CREDITCARD", "GUID", "USPHONE", "USZIP", "EMAIL", "USSSN", "REGEX"};
+    ValidationTypes.Names = {"(None)", "Integer", "Float", "Range", "Date", "", "", "Time",
+                             "Credit Card", "GUID", "US Phone Number", "US Zip Code", "Email", "US SSN",
+                             "Regular Expression"};
 }
 
 void FinalizeMainGlobals()
@@ -46,8 +45,7 @@ void FinalizeMainGlobals()
     ProjectName.clear();
     ProjectFileName.clear();
     DatabaseName.clear();
-    ValidationTypeCodes = {};
-    ValidationTypeNames = {};
+    ValidationTypes = {};
     CodeBase = QDomDocument();
     DateFormatNames = {};
     TemplateVersion.clear();

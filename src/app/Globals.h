@@ -42,8 +42,14 @@ extern TqvMessageBoxDlg* qvMessageBoxDlg;
 extern QString PartialCheckText;
 
 constexpr int ValidationTypeCount = 15;
-extern std::array<QString, ValidationTypeCount> ValidationTypeCodes;
-extern std::array<QString, ValidationTypeCount> ValidationTypeNames;
+// The two parallel tables of validation types: the code stored in the model
+// and the name shown for it, slot by slot.
+struct TValidationTypes
+{
+    std::array<QString, ValidationTypeCount> Codes;
+    std::array<QString, ValidationTypeCount> Names;
+};
+extern TValidationTypes ValidationTypes;
 constexpr int DateFormatCount = 18;
 extern std::array<QString, DateFormatCount> DateFormatNames;
 

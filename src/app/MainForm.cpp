@@ -250,8 +250,9 @@ void TMainForm::buildBars()
 
     QToolBar* viewBar = toolBar("View As");
     for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"dxBarBtnViewTag", "View Tag"},
-             {"dxBarBtnEditTag", "Edit Tag"},
+             {"dxBarBtnTables", "&Tables"},
+             {"dxBarBtnViewTag", "&View Tag"},
+             {"dxBarBtnEditTag", "&Edit Tag"},
              {"dxBarBtnTableOptions", "Table-specific &Options"},
              {"dxBarBtnMasterDetail", "Master/Detail"},
              {"dxBarBtnRelationships", "Relation&ships"},
@@ -338,6 +339,9 @@ void TMainForm::FormCreate()
     ObjectNames = new ObjectNameList;
 
     pcMain->tabBar()->hide();
+    // With its tabs hidden the page control has nothing to take the focus;
+    // left focusable, Tab from the object tree would stop on it and stay put.
+    pcMain->setFocusPolicy(Qt::NoFocus);
     pcMain->setCurrentWidget(tsSettings);
     disablePageButtons();
     loadLayouts();

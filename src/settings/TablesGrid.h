@@ -74,7 +74,7 @@ public:
     // --- refresh and order ---
     // Shows the Tables page and refreshes every member row from the model.
     void ShowTableGrid();
-    // The tool-bar button "&Tables" (dxBarBtnTables), when the window has it.
+    // The tool-bar button "&Tables" (dxBarBtnTables).
     void dxBarBtnTablesClick();
     void UpdateGroupRows();
     void UpdateGroupColumn(const QString& columnId);

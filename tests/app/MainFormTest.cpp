@@ -93,8 +93,8 @@ TEST_F(MainFormStartup, EmptySettingsStoreGivesTheDefaults)
         EXPECT_TRUE(ShowAgainFlags[i]) << i;
     EXPECT_EQ(DateFormatNames[3], "Time(AM/PM)");
     EXPECT_EQ(DateFormatNames[8], "");
-    EXPECT_EQ(ValidationTypeCodes[14], "REGEX");
-    EXPECT_EQ(ValidationTypeNames[10], "US Phone Number");
+    EXPECT_EQ(ValidationTypes.Codes[14], "REGEX");
+    EXPECT_EQ(ValidationTypes.Names[10], "US Phone Number");
     // Data files of the install folder feed the preview.
     ASSERT_NE(PreviewPage, nullptr);
     EXPECT_FALSE(PreviewPage->isEmpty());
@@ -140,6 +140,8 @@ TEST_F(MainFormStartup, NamedControlsCarryTheirCaptions)
     EXPECT_EQ(form->barButton("dxBarBtnHPage")->text(), "Vexlon &Home Page");
     EXPECT_EQ(form->barButton("dxBarBtnCode")->text(), "ASP.NET Settings");
     EXPECT_EQ(form->barButton("dxBarBtnCodeGeneral")->text(), "ASP.NET General Settings");
+    EXPECT_EQ(form->barButton("dxBarBtnViewTag")->text(), "&View Tag");
+    EXPECT_EQ(form->barButton("dxBarBtnEditTag")->text(), "&Edit Tag");
     EXPECT_FALSE(form->barButton("dxBarBtnMasterDetail")->isVisible());
     for (const char* name : {"dxBarBtnViewTag", "dxBarBtnEditTag", "dxBarBtnTableOptions", "dxBarBtnXMLSettings"})
         EXPECT_FALSE(form->barButton(name)->isEnabled()) << name;

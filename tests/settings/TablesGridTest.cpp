@@ -2,6 +2,8 @@
 // cells, group states, typed text, check clicks with their rules and advice,
 // set-all, drag order and the stored layout.
 
+#include "ShopSource.h"
+
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/ShowAgainCatalogue.h"
@@ -23,6 +25,7 @@
 #include "support/ModalAnswerer.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,63 +50,6 @@
 using namespace TblGridIdx;
 
 namespace {
-
-// The shop database as the model reads it. A table called "Reports" checks
-// that a group name used as an object name means nothing special.
-struct ShopSchema
-{
-    QString failLoadWith;   // non-empty: reading one object fails with this text
-
-    static TSchemaObject object(const QString& name, const QString& type = "TABLE")
-    {
-        TSchemaObject o;
-        o.name = name;
-        o.type = type;
-        TSchemaField id;
-        id.name = "ID";
-        id.dataType = 3;
-        id.primaryKey = true;
-        id.attributes = 4;
-        o.fields = {id};
-        return o;
-    }
-    static QVector<TSchemaObject> objects()
-    {
-        return {object("orders"),          object("customers"),         object("products"), object("Reports"),
-                object("open_orders", "VIEW"), object("late_orders", "VIEW"), object("big_orders", "VIEW")};
-    }
-};
-
-class ShopSource : public TSchemaSource
-{
-public:
-    explicit ShopSource(std::shared_ptr<ShopSchema> schema) : m_schema(std::move(schema)) {}
-    bool readSchema(const TSchemaConnection&, TSchemaInfo& schema, QString&) override
-    {
-        schema.objects = ShopSchema::objects();
-        schema.quoteStart = schema.quoteEnd = "\"";
-        return true;
-    }
-    bool readObject(const TSchemaConnection&, const QString& name, TSchemaObject& object, QString& error) override
-    {
-        error = m_schema->failLoadWith;
-        if (!error.isEmpty())
-            return false;
-        for (const TSchemaObject& o : ShopSchema::objects())
-            if (o.name.compare(name, Qt::CaseInsensitive) == 0)
-                object = o;
-        return true;
-    }
-    bool readQuery(const TSchemaConnection&, const QString&, TSchemaObject& object, QString&) override
-    {
-        object = ShopSchema::object("query", "CUSTOMVIEW");
-        return true;
-    }
-    bool listDatabases(const TSchemaConnection&, QStringList&, QString&) override { return true; }
-
-private:
-    std::shared_ptr<ShopSchema> m_schema;
-};
 
 // Closes every box that comes up while a test acts, in order, and remembers
 // it: a numbered message as "#n", a plain box by its text. Optionally ticks
@@ -383,11 +329,16 @@ TEST_F(TablesGridTest, ShowTableGridOnAnEmptyGridSwitchesNoPage)
     EXPECT_EQ(form->pcMain->currentWidget(), form->tsSettings);
 }
 
-TEST_F(TablesGridTest, ShowTableGridFocusesTheCurrentObjectsRowAndShowsOnlyTheTablesPage)
+TEST_F(TablesGridTest, TheTablesButtonFocusesTheCurrentObjectsRowAndShowsOnlyTheTablesPage)
 {
     open();
     tables()->SelectTable("late_orders");
-    form->ShowTableGrid();
+    form->pcMain->setCurrentWidget(form->tsSettings);
+    QAction* tablesButton = form->barButton("dxBarBtnTables");
+    ASSERT_NE(tablesButton, nullptr);
+    EXPECT_EQ(tablesButton->text(), "&Tables");
+    EXPECT_EQ(tablesButton->toolTip(), "Tables");
+    tablesButton->trigger();
     EXPECT_EQ(grid->focusedRow(), row("late_orders"));
     EXPECT_EQ(form->pcMain->currentWidget(), form->tsGrids);
     EXPECT_EQ(form->PageControl1->currentWidget(), form->TabTables);
