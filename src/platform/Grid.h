@@ -169,7 +169,8 @@ signals:
     void buttonClicked(GridRow* row, const QString& columnId, int buttonIndex);
     // Every mouse click on a cell, after what the click did itself (a toggle,
     // a button, an editor). Grids that handle check clicks themselves set
-    // toggleOnClick off for those columns and act here.
+    // toggleOnClick off for those columns and act here; Space on such a check
+    // cell arrives here too, as a left click.
     void cellClicked(GridRow* row, const QString& columnId, Qt::MouseButton button);
     void cellDoubleClicked(GridRow* row, const QString& columnId);
     void focusedRowChanged(GridRow* current, GridRow* previous);

@@ -106,7 +106,12 @@ void GridView::keyPressEvent(QKeyEvent* event)
     const QString columnId = m_grid->focusedColumn();
     if (row && state() != EditingState && event->key() == Qt::Key_Space && m_grid->hasColumn(columnId)
         && m_grid->column(columnId).kind == GridColumnKind::Check) {
-        m_grid->toggleCheck(row, columnId);
+        // Space is the keyboard's click on a check cell: where the grid's
+        // owner switches checks itself, it is told of a left click.
+        if (m_grid->column(columnId).toggleOnClick)
+            m_grid->toggleCheck(row, columnId);
+        else
+            emit m_grid->cellClicked(row, columnId, Qt::LeftButton);
         return;
     }
     // Enter shows the editor of the focused cell.
@@ -114,6 +119,37 @@ void GridView::keyPressEvent(QKeyEvent* event)
         && m_grid->openEditor(row, columnId))
         return;
     QTreeView::keyPressEvent(event);
+}
+
+// Tab and Shift+Tab walk the shown cells of a row in their shown order, then
+// go on at the first (last) cell of the next (previous) row; past the grid's
+// last (first) cell the focus leaves the grid. The tree view alone would
+// move Tab down the focused column.
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if ((cursorAction != MoveNext && cursorAction != MovePrevious) || !current.isValid())
+        return QTreeView::moveCursor(cursorAction, modifiers);
+    const bool forward = cursorAction == MoveNext;
+    const int step = forward ? 1 : -1;
+    const QHeaderView* head = header();
+    const auto shownFrom = [head, step](int visual) {
+        for (; visual >= 0 && visual < head->count(); visual += step) {
+            const int logical = head->logicalIndex(visual);
+            if (!head->isSectionHidden(logical))
+                return logical;
+        }
+        return -1;
+    };
+    const int nextInRow = shownFrom(head->visualIndex(current.column()) + step);
+    if (nextInRow >= 0)
+        return current.siblingAtColumn(nextInRow);
+    const QModelIndex otherRow = QTreeView::moveCursor(forward ? MoveDown : MoveUp, Qt::NoModifier);
+    const int rowEnd = shownFrom(forward ? 0 : head->count() - 1);
+    if (!otherRow.isValid() || rowEnd < 0
+        || (otherRow.row() == current.row() && otherRow.parent() == current.parent()))
+        return QModelIndex();
+    return otherRow.siblingAtColumn(rowEnd);
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStyle>
@@ -188,6 +189,15 @@ void TfrmLinkTable::buildControls()
     connect(tlTables, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row, int column) {
         if (column == colLinkTableName)
             tlTables->editItem(row, colLinkTableName);
+    });
+    // F2 edits the focused row's linked name, the list's only editable cell,
+    // from either column: without it the keyboard could not rename a table.
+    auto* renameKey = new QShortcut(QKeySequence(Qt::Key_F2), tlTables, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(renameKey, &QShortcut::activated, this, [this] {
+        if (QTreeWidgetItem* row = tlTables->currentItem()) {
+            tlTables->setCurrentItem(row, colLinkTableName);
+            tlTables->editItem(row, colLinkTableName);
+        }
     });
     connect(DlgBtns, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(DlgBtns, &QDialogButtonBox::rejected, this, &QDialog::reject);
