@@ -1,6 +1,9 @@
-// Builds the sample: the SQLite database from the SQL script, then a project
-// that reaches it through an ODBC connection string, written by the model
-// itself. Usage: vexlon_sample <script.sql> <output folder>
+// Builds the sample: the SQLite database from the SQL script, an ODBC ini file
+// that registers it as the data source "VexlonSample", then a project that
+// reaches it through that data source, written by the model itself.
+// scripts/run.sh hands the ini file to the program through ODBCINI, so the
+// Database page's Connect and Synchronize work on the sample as they stand.
+// Usage: vexlon_sample <script.sql> <output folder>
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"
 #include "model/KWDProject.h"
@@ -8,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -82,14 +84,44 @@ bool buildDatabase(const QString& scriptFile, const QString& target, QString& er
     return true;
 }
 
-bool writeProject(const QString& database, const QString& projectFile, QString& error)
+const QString SampleDsn = QStringLiteral("VexlonSample");
+
+// A user data-source file of its own: nothing in the user's or the system's
+// ODBC set-up is touched.
+bool writeOdbcIni(const QString& database, const QString& iniFile, QString& error)
 {
+    QFile ini(iniFile);
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        error = QStringLiteral("cannot write %1").arg(iniFile);
+        return false;
+    }
+    QTextStream out(&ini);
+    out << "[ODBC Data Sources]\n"
+        << SampleDsn << " = SQLite3\n\n"
+        << "[" << SampleDsn << "]\n"
+        << "Description = Vexlon sample database\n"
+        << "Driver = SQLite3\n"
+        << "Database = " << database << "\n";
+    out.flush();
+    if (ini.error() != QFileDevice::NoError) {
+        error = QStringLiteral("cannot write %1").arg(iniFile);
+        return false;
+    }
+    return true;
+}
+
+bool writeProject(const QString& iniFile, const QString& projectFile, QString& error)
+{
+    // Connects through the data source as the Database page would, so the
+    // page shows it and connects to it again the same way.
+    qputenv("ODBCINI", QFile::encodeName(iniFile));
     const _KWDPtr model = CreateCoKWD();
     model->NewProject(QStringLiteral("sample"));
-    const QString connStr = QStringLiteral("Driver=SQLite3;Database=") + database;
+    const QString connStr = QStringLiteral("DSN=%1;UID=;PWD=").arg(SampleDsn);
     const QString empty;
-    model->Connect(QFileInfo(database).fileName().toUpper(), QStringLiteral("ODBC"), empty, empty, false, connStr,
-                   empty, empty, empty, empty, empty, empty, empty, empty, empty);
+    // The page names an ODBC database by its data source in capitals.
+    model->Connect(SampleDsn.toUpper(), QStringLiteral("ODBC"), empty, empty, false, connStr, empty, empty, empty, empty,
+                   empty, empty, empty, empty, empty);
     error = model->Get_Project()->Get_ErrorText();
     if (!error.isEmpty())
         return false;
@@ -116,7 +148,10 @@ int main(int argc, char* argv[])
     QString error;
     if (!buildDatabase(args.at(1), database, error))
         return fail(QStringLiteral("the sample database could not be built: %1").arg(error));
-    if (!writeProject(database, folder.absoluteFilePath(QStringLiteral("sample.vxp")), error))
+    const QString iniFile = folder.absoluteFilePath(QStringLiteral("odbc.ini"));
+    if (!writeOdbcIni(database, iniFile, error))
+        return fail(QStringLiteral("the sample data source could not be written: %1").arg(error));
+    if (!writeProject(iniFile, folder.absoluteFilePath(QStringLiteral("sample.vxp")), error))
         return fail(QStringLiteral("the sample project could not be written: %1").arg(error));
     return 0;
 }

@@ -5,5 +5,9 @@ cd "$(dirname "$0")/.."
 "$PWD/scripts/setup.sh"
 # The build writes the sample project (and its SQLite database) into build/samples.
 sample=$PWD/build/samples/sample.vxp
+# The sample's data source "VexlonSample" lives in an ini file of the build;
+# it is used only when no ODBCINI was chosen, and ~/.odbc.ini and /etc are
+# left as they are.
+if [[ -z ${ODBCINI:-} && -f $PWD/build/samples/odbc.ini ]]; then export ODBCINI=$PWD/build/samples/odbc.ini; fi
 if [[ -f $sample ]]; then exec ./build/vexlon "$sample" "$@"; fi
 exec ./build/vexlon "$@"

@@ -203,6 +203,9 @@ void DatabaseConnection::addToRecentLists(const QString& kind)
 {
     TMainForm* f = form();
     auto addOnce = [](MruList* list, const QString& entry) {
+        // The connection dialog keeps the server history in the same section:
+        // what it added since this list was read must not be written over.
+        list->load();
         if (entry.isEmpty() || list->items().contains(entry, Qt::CaseInsensitive))
             return;
         list->add(entry);

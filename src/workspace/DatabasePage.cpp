@@ -742,6 +742,8 @@ void DatabasePage::chkDynamicLoadChange()
 
 void DatabasePage::cbDbServerDropDown()
 {
+    // Read afresh: the connection dialog adds to the same history.
+    ServerMRUList->load();
     QStringList entries = ServerMRUList->items();
     if (!entries.contains(QStringLiteral("localhost"), Qt::CaseInsensitive))
         entries << QStringLiteral("localhost");

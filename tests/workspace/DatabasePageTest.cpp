@@ -9,6 +9,7 @@
 #include "platform/MruList.h"
 #include "platform/Shell.h"
 #include "support/ModalAnswerer.h"
+#include "support/NoDialogExpected.h"
 #include "support/TestDatabases.h"
 #include "workspace/ConnectionString.h"
 #include "workspace/DatabaseKinds.h"
@@ -515,14 +516,17 @@ TEST_F(DatabasePageTest, ALetterInThePortIsRefusedAndTheStringStays)
 
 TEST_F(DatabasePageTest, ServerListOffersRecentServersAndLocalhostOnce)
 {
+    // The list offered is the stored one (the connection dialog adds to it too).
     form->ServerMRUList->clear();
     form->ServerMRUList->add("dbhost");
+    form->ServerMRUList->save();
     form->cbDbServer->showPopup();
     form->cbDbServer->hidePopup();
     ASSERT_EQ(form->cbDbServer->count(), 2);
     EXPECT_EQ(form->cbDbServer->itemText(0), "dbhost");
     EXPECT_EQ(form->cbDbServer->itemText(1), "localhost");
     form->ServerMRUList->add("LOCALHOST");
+    form->ServerMRUList->save();
     form->cbDbServer->showPopup();
     form->cbDbServer->hidePopup();
     EXPECT_EQ(form->cbDbServer->count(), 2);
@@ -1110,26 +1114,61 @@ TEST_F(DatabasePageTest, ListsFilledFromTheServers)
     }
 }
 
-TEST_F(DatabasePageTest, TheBuiltSampleProjectOpensWithItsTables)
+// The sample that scripts/run.sh opens: its data source comes from the ini
+// file built beside it, handed over through ODBCINI as run.sh does.
+TEST_F(DatabasePageTest, TheBuiltSampleProjectOpensSynchronizesAndConnectsThroughItsDataSource)
 {
-    const QString sample = QCoreApplication::applicationDirPath() + "/samples/sample.vxp";
+    const QString samples = QCoreApplication::applicationDirPath() + "/samples/";
+    const QString sample = samples + "sample.vxp";
     if (!QFile::exists(sample))
         GTEST_SKIP() << "the sample project is built with the program (target vexlon_sample_project)";
-    form->OpenProjFile(sample, false);
+    ASSERT_TRUE(QFile::exists(samples + "odbc.ini"));
+    const QByteArray oldIni = qgetenv("ODBCINI");
+    const bool hadIni = qEnvironmentVariableIsSet("ODBCINI");
+    qputenv("ODBCINI", QFile::encodeName(samples + "odbc.ini"));
+    struct RestoreIni
+    {
+        QByteArray value;
+        bool set;
+        ~RestoreIni() { set ? qputenv("ODBCINI", value) : qunsetenv("ODBCINI"); }
+    } restoreIni{oldIni, hadIni};
+
+    const QStringList expected = {"Tables/categories", "Tables/customers", "Tables/order_items", "Tables/orders",
+                                  "Tables/products", "Views/order_totals"};
+    auto shownObjects = [this] {
+        QStringList shown;
+        if (form->TreeView1->topLevelItemCount() != 1)
+            return shown;
+        QTreeWidgetItem* root = form->TreeView1->topLevelItem(0);
+        for (int g = 0; g < root->childCount(); ++g)
+            for (int o = 0; o < root->child(g)->childCount(); ++o)
+                shown << root->child(g)->text(0) + "/" + root->child(g)->child(o)->text(0);
+        return shown;
+    };
+
+    {
+        // Opening synchronises with the database, so the data source must answer.
+        const NoDialogExpected noBox;
+        form->OpenProjFile(sample, true);
+    }
     ASSERT_EQ(ModelRoot->Get_DatabaseCount(), 1) << qPrintable(ModelRoot->Get_Project()->Get_ErrorText());
-    const _KWDTablesPtr tables = database()->Get_Tables();
-    EXPECT_EQ(tables->Get_Count(), 6);
+    EXPECT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
+    EXPECT_EQ(database()->Get_Tables()->Get_Count(), 6);
     EXPECT_EQ(database()->Get_DbType(), "ODBC");
     EXPECT_EQ(form->cbDbType->currentText(), "ODBC");
-    // The tree shows them: the database, then its groups with their objects.
-    ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
-    QStringList shown;
-    QTreeWidgetItem* root = form->TreeView1->topLevelItem(0);
-    for (int g = 0; g < root->childCount(); ++g)
-        for (int o = 0; o < root->child(g)->childCount(); ++o)
-            shown << root->child(g)->text(0) + "/" + root->child(g)->child(o)->text(0);
-    EXPECT_EQ(shown, QStringList({"Tables/categories", "Tables/customers", "Tables/order_items", "Tables/orders",
-                                  "Tables/products", "Views/order_totals"}));
+    EXPECT_EQ(form->edDSN->currentText().toUpper(), "VEXLONSAMPLE");
+    EXPECT_EQ(shownObjects(), expected);
+
+    // Connect from the page as it stands reaches the same database again.
+    ModalAnswerer answers;
+    answers.clickButton("OK"); // connect again, losing the current settings?
+    clickConnect(&answers);
+    EXPECT_TRUE(answers.lastText().contains("connect to the database 'VEXLONSAMPLE' again")) << qPrintable(answers.lastText());
+    EXPECT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
+    ASSERT_EQ(ModelRoot->Get_DatabaseCount(), 1);
+    EXPECT_EQ(database()->Get_Tables()->Get_Count(), 6);
+    EXPECT_EQ(shownObjects(), expected);
+    EXPECT_EQ(form->TreeView1->topLevelItem(0)->text(0), "VEXLONSAMPLE");
 }
 
 } // namespace
