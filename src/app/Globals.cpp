@@ -7,6 +7,7 @@ QString ProjectName;
 QString ProjectFileName;
 QString DatabaseName;
 QString AppFolder;
+QString ProgramFolder;
 QString NodeFolder;
 QString TemplateVersion;
 QString TemplateZipName;
@@ -50,6 +51,7 @@ void FinalizeMainGlobals()
     DateFormatNames = {};
     TemplateVersion.clear();
     AppFolder.clear();
+    ProgramFolder.clear();
     NodeFolder.clear();
     TemplateZipName.clear();
     TemplateBaseUrl.clear();

@@ -25,6 +25,7 @@ extern QString ProjectName;
 extern QString ProjectFileName;     // empty while the project was never saved
 extern QString DatabaseName;        // display name of the connected database
 extern QString AppFolder;           // install folder, always ending with "/"
+extern QString ProgramFolder;       // folder of the program's executable, always ending with "/"
 extern QString NodeFolder;          // folder holding node, without trailing "/"
 extern QString TemplateVersion;     // "2018.1.0"
 extern QString TemplateZipName;     // "vexlon2018.zip"

@@ -150,6 +150,9 @@ void TMainForm::buildPages()
     settingsHost->layout()->setContentsMargins(0, 0, 0, 0);
     pcMain = addPageControl(settingsHost, "pcMain");
     dpSettings->setWidget(settingsHost);
+    // Every page lives in this panel and no command shows it again, so it
+    // can be moved but not closed.
+    dpSettings->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::RightDockWidgetArea, dpSettings);
     // The settings panel fills the window; the frame has no other centre.
     auto* centre = new QWidget(this);
@@ -400,6 +403,11 @@ void TMainForm::loadLayouts()
     SettingsStore store;
     store.deleteValue(QStringLiteral("Tables"), QStringLiteral("DefaultRowHeight"));
     restoreState(store.readBinary(MenuSection, ToolbarStateName));
+    // A layout stored while the Settings panel could still be closed may
+    // hold it hidden; the panels' buttons follow what the layout restored.
+    if (dpSettings->isHidden())
+        dpSettings->setVisible(true);
+    syncDockToggles();
     // The Tables and Fields grids restore their own layouts from "Tables" and
     // "Fields" when they are built.
     store.deleteValue(QStringLiteral("Fields"), QStringLiteral("DefaultRowHeight"));
@@ -420,6 +428,7 @@ void TMainForm::locateFolders()
     if (installFolder.trimmed().isEmpty())
         installFolder = executableFolder;
     AppFolder = withTrailingSlash(installFolder);
+    ProgramFolder = withTrailingSlash(executableFolder);
     locateNodeFolder();
 }
 

@@ -72,6 +72,16 @@ bool TrueFalseToBool(const QString& S)
     return S != QLatin1String("0");
 }
 
+bool SettingAsBool(const QVariant& Value)
+{
+    const QString text = Value.toString().trimmed();
+    bool isNumber = false;
+    const qlonglong number = text.toLongLong(&isNumber);
+    if (isNumber)
+        return number != 0;
+    return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
 bool TryParseInteger(const QString& S, int& Value)
 {
     static const QRegularExpression pattern(QStringLiteral("^([+-]?)(?:(\\$|0[xX])([0-9A-Fa-f]+)|([0-9]+))$"));

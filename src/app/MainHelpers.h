@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <stdexcept>
 
 // Plain helpers of the main unit: no object, no state, no messages.
@@ -25,6 +26,9 @@ bool HasToolbarLayout();
 int IdentityInt(int Value);
 void BoolToTrueFalse(bool B, QString& S);
 bool TrueFalseToBool(const QString& S);
+// A project setting read as a switch: "True" in any case, or a number that
+// is on unless it is 0 ("00" too); anything else is off.
+bool SettingAsBool(const QVariant& Value);
 bool IsFloat(const QString& S);
 bool IsInteger(const QString& S);
 // Same test, handing back the value.

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "app/MainHelpers.h"
 #include "model/KWD.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
@@ -28,17 +29,6 @@ const QString GeneralSection = QStringLiteral("Settings\\General");
 const QString DefaultHomePage = QStringLiteral("https://vexlon.dev/");
 const int HintPanel = 3;
 const int PreviewDelayMs = 250;
-
-// "True"/"False" or a number, as a project setting is read; anything else is False.
-bool SettingAsBool(const QVariant& value)
-{
-    const QString text = value.toString().trimmed();
-    bool isNumber = false;
-    const int number = text.toInt(&isNumber);
-    if (isNumber)
-        return number != 0;
-    return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-}
 
 // The text between the quotes when Text begins with Quote (doubled quotes
 // inside stand for one); Text itself otherwise.
@@ -358,10 +348,15 @@ void MainWindowCommands::connectDockToggles()
         button->setCheckable(true);
         QObject::connect(button, &QAction::triggered, m_watcher, [this, handler = handler] { (this->*handler)(); });
     }
-    for (QDockWidget* dock : {form()->dpDatabase, dpTableOptions, dpRelationships}) {
+    for (QDockWidget* dock : {form()->dpDatabase, dpTableOptions, dpRelationships})
         dock->installEventFilter(m_watcher);
+    syncDockToggles();
+}
+
+void MainWindowCommands::syncDockToggles()
+{
+    for (QDockWidget* dock : {form()->dpDatabase, dpTableOptions, dpRelationships})
         syncDockToggle(dock);
-    }
 }
 
 void MainWindowCommands::dxBarBtnShowTViewClick()
@@ -381,9 +376,13 @@ void MainWindowCommands::dxBarBtnRelationshipsClick()
 
 void MainWindowCommands::syncDockToggle(QDockWidget* dock)
 {
-    const char* toggle = dock == dpTableOptions    ? "dxBarBtnTableOptions"
-                         : dock == dpRelationships ? "dxBarBtnRelationships"
-                                                   : "dxBarBtnShowTView";
+    // The watcher sees every dock of the program; only these have a button.
+    const char* toggle = dock == dpTableOptions         ? "dxBarBtnTableOptions"
+                         : dock == dpRelationships      ? "dxBarBtnRelationships"
+                         : dock == form()->dpDatabase   ? "dxBarBtnShowTView"
+                                                        : nullptr;
+    if (!toggle)
+        return;
     // A panel hidden with its window (minimised) keeps its button pressed.
     form()->barButton(QString::fromLatin1(toggle))->setChecked(!dock->isHidden());
 }

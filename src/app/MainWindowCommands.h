@@ -58,6 +58,9 @@ public:
     void dxBarBtnShowTViewClick();
     void dxBarBtnTableOptionsClick();
     void dxBarBtnRelationshipsClick();
+    // Sets each toggle button from its panel; for panels hidden or shown
+    // while the window itself is not shown, which sends no event to follow.
+    void syncDockToggles();
 
     void PageControl1Change();
     void PageControl2Change();

@@ -107,7 +107,7 @@ bool ObjectOrder::IsShowLoadedTablesOnly() const
     const _KWDProjectPtr project = ModelRoot->Get_Project();
     if (!project || !project->Get_LoadTablesDynamically())
         return false;
-    return TrueFalseToBool(ModelRoot->GetSetting(FilterSetting).toString());
+    return SettingAsBool(ModelRoot->GetSetting(FilterSetting));
 }
 
 bool ObjectOrder::IsLoaded(const QString& ATableName) const

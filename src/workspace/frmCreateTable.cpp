@@ -126,7 +126,12 @@ int TfrmCreateTable::AddStatement(const QString& Id)
 
 bool TfrmCreateTable::Execute()
 {
-    XmlFile = AppFolder + QStringLiteral("src/sql.xml");
+    // The statement file ships beside the program itself, whichever install
+    // folder ("GitPath") the other data files come from.
+    QString folder = ProgramFolder;
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    XmlFile = folder + QStringLiteral("src/sql.xml");
     if (!QFileInfo(XmlFile).isFile()) {
         Dialogs::ShowError("File " + XmlFile + " not found.");
         return false;

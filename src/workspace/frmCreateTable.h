@@ -16,7 +16,7 @@ class QDialogButtonBox;
 class QLabel;
 
 // "Create Table": shows the table and field names of the statements a caller
-// asks for (from AppFolder + "src/sql.xml"), lets the user rename them, and
+// asks for (from ProgramFolder + "src/sql.xml"), lets the user rename them, and
 // hands each statement back with its placeholders replaced by the quoted,
 // case-adjusted names and the data types of the project database's kind.
 // The caller runs the statements itself.

@@ -382,7 +382,7 @@ TEST_F(DamagedDataFiles, ADamagedProjectOnTheCommandLineIsNamedAndTheWindowOpens
 // tests leave out: the dialog is not shown and the message names the file.
 TEST_F(DamagedDataFiles, ADamagedStatementFileKeepsTheCreateTableDialogClosed)
 {
-    const QString savedAppFolder = AppFolder;
+    const QString savedProgramFolder = ProgramFolder;
     const struct
     {
         const char* damage;
@@ -400,7 +400,7 @@ TEST_F(DamagedDataFiles, ADamagedStatementFileKeepsTheCreateTableDialogClosed)
             ASSERT_TRUE(QDir(install.path()).mkpath("src/sql.xml"));
         else
             install.writeFile("src/sql.xml", c.content);
-        AppFolder = install.path();
+        ProgramFolder = install.path();
         TfrmCreateTable dialog;
         dialog.AddStatement("AuditTrail");
         ModalAnswerer answerer;
@@ -411,7 +411,7 @@ TEST_F(DamagedDataFiles, ADamagedStatementFileKeepsTheCreateTableDialogClosed)
                                                                                    << answerer.lastText().toStdString();
         EXPECT_TRUE(dialog.GetSQL(0).isEmpty()) << c.damage;
     }
-    AppFolder = savedAppFolder;
+    ProgramFolder = savedProgramFolder;
 }
 
 // A saved version damaged on disk is refused at the revert: the message says

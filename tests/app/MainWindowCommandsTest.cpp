@@ -245,6 +245,12 @@ TEST_F(MainWindowCommandsTest, ClosingTheDatabasePanelReleasesBothItsButtons)
     EXPECT_TRUE(form->dpDatabase->isHidden());
     EXPECT_FALSE(form->barButton("dxBarBtnShowTView")->isChecked());
     EXPECT_FALSE(form->barButton("dxBarBtnDbs")->isChecked());
+    // Moving the Settings panel out and back hides and shows it; the closed
+    // Database panel's button is not its button.
+    form->dpSettings->setFloating(true);
+    form->dpSettings->setFloating(false);
+    EXPECT_FALSE(form->dpSettings->isHidden());
+    EXPECT_FALSE(form->barButton("dxBarBtnShowTView")->isChecked());
 
     form->barButton("dxBarBtnShowTView")->trigger();
     EXPECT_FALSE(form->dpDatabase->isHidden());

@@ -308,6 +308,34 @@ TEST_F(SettingsAcrossRuns, DocksAreKeptWhilePagesWindowSizeAndShowAgainFlagsStar
         EXPECT_FALSE(section.contains("ShowAgain", Qt::CaseInsensitive)) << qPrintable(section);
 }
 
+// A panel the user closed stays closed on the next run, and its button says
+// so; the Settings panel, which no button brings back, cannot be closed and
+// is shown again even where an older run left it hidden.
+TEST_F(SettingsAcrossRuns, ClosedPanelsStartClosedWithTheirButtonsReleased)
+{
+    start();
+    QAction* showTree = form->barButton("dxBarBtnShowTView");
+    EXPECT_FALSE(form->dpSettings->features().testFlag(QDockWidget::DockWidgetClosable));
+    EXPECT_FALSE(form->dpSettings->toggleViewAction()->isEnabled()) << "the bars' context menu cannot hide it either";
+    EXPECT_TRUE(form->dpDatabase->features().testFlag(QDockWidget::DockWidgetClosable));
+    form->dpDatabase->close();
+    ASSERT_FALSE(showTree->isChecked());
+    form->dpSettings->hide();   // as a run that still let it be closed left it
+
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_FALSE(form->dpSettings->isHidden());
+    EXPECT_TRUE(form->dpDatabase->isHidden());
+    showTree = form->barButton("dxBarBtnShowTView");
+    EXPECT_FALSE(showTree->isChecked());
+    showTree->trigger();
+    EXPECT_FALSE(form->dpDatabase->isHidden()) << "one click on \"&Database\" brings the panel back";
+    EXPECT_TRUE(showTree->isChecked());
+
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_FALSE(form->dpDatabase->isHidden());
+    EXPECT_TRUE(form->barButton("dxBarBtnShowTView")->isChecked());
+}
+
 // Every value the program writes is written under one spelling: reading a
 // section back after a run finds no two names that differ only in case.
 TEST_F(SettingsAcrossRuns, NoSettingIsWrittenUnderTwoSpellings)

@@ -12,6 +12,7 @@
 #include "workspace/ObjectTree.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -226,10 +227,16 @@ TEST_F(ObjectOrderTest, FilterCountsOnlyWhileTablesLoadOnDemand)
         QVariant value;
         bool on;
     } settings[] = {{"True", true}, {"tRUE", true}, {"1", true}, {"-1", true}, {"0", false},
-                    {"False", false}, {"yes", false}, {"", false}, {true, true}, {false, false}};
+                    {"00", false}, {" 0", false}, {"False", false}, {"yes", false}, {"", false},
+                    {true, true},  {false, false}};
+    QAction* menuSwitch = form->findChild<QAction*>("dxBarBtnShowLoadedTablesOnly");
+    ASSERT_NE(menuSwitch, nullptr);
     for (const auto& s : settings) {
         ModelRoot->SetSetting("ShowLoadedTablesOnly", s.value);
         EXPECT_EQ(form->IsShowLoadedTablesOnly(), s.on) << s.value.toString().toStdString();
+        // The View menu shows the switch pressed exactly when the filter works.
+        emit form->ViewMenu->aboutToShow();
+        EXPECT_EQ(menuSwitch->isChecked(), s.on) << s.value.toString().toStdString();
     }
 }
 

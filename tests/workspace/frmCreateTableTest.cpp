@@ -43,10 +43,16 @@ using Interaction = std::function<void(TfrmCreateTable& dialog)>;
 class CreateTableTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_savedAppFolder = AppFolder; AppFolder = TempInstallFolder::buildFolder(); }
+    void SetUp() override
+    {
+        m_savedAppFolder = AppFolder;
+        m_savedProgramFolder = ProgramFolder;
+        AppFolder = ProgramFolder = TempInstallFolder::buildFolder();
+    }
     void TearDown() override
     {
         AppFolder = m_savedAppFolder;
+        ProgramFolder = m_savedProgramFolder;
         ModelProject.reset();
         ModelRoot.reset();
     }
@@ -95,6 +101,7 @@ protected:
     }
 
     QString m_savedAppFolder;
+    QString m_savedProgramFolder;
 };
 
 // ---- the statement file ------------------------------------------------------
@@ -123,7 +130,7 @@ TEST_F(CreateTableTest, FileProblemsAndMissingStatementsAreErrorsWithoutTheDialo
         folder.remove("src/sql.xml");
         if (c.contents)
             folder.writeFile("src/sql.xml", c.contents);
-        AppFolder = folder.path();
+        ProgramFolder = folder.path();
         TfrmCreateTable dialog;
         dialog.AddStatement("A");
         dialog.AddStatement(c.id);
@@ -136,6 +143,34 @@ TEST_F(CreateTableTest, FileProblemsAndMissingStatementsAreErrorsWithoutTheDialo
         EXPECT_TRUE(dialog.GetSQL(0).isEmpty() && dialog.GetSQL(1).isEmpty() && dialog.GetSQL(2).isEmpty());
         EXPECT_TRUE(dialog.GetName(0).isEmpty());
     }
+}
+
+// The statement file is the one beside the program, also when the install
+// folder of the other data files ("GitPath") is another folder.
+TEST_F(CreateTableTest, StatementFileIsReadBesideTheProgramNotFromTheInstallFolder)
+{
+    const auto statementFile = [](const char* tableName) {
+        return QByteArray("<sql><statements><statement id='A'><table id='T' desc='Table' name='") + tableName
+               + "'/><sql>CREATE TABLE :T (x INT)</sql></statement></statements><datatypes/></sql>";
+    };
+    TempInstallFolder install, program;
+    install.writeFile("src/sql.xml", statementFile("FromInstallFolder"));
+    program.writeFile("src/sql.xml", statementFile("FromProgramFolder"));
+    AppFolder = install.path();
+    ProgramFolder = program.path();
+    TfrmCreateTable dialog;
+    const int index = dialog.AddStatement("A");
+    ASSERT_TRUE(execute(dialog, [](TfrmCreateTable& d) { ModalAnswerer::findButton(&d, "OK")->click(); }));
+    EXPECT_EQ(dialog.GetName(index), "FromProgramFolder");
+
+    // Without the file beside the program the install folder's is not taken.
+    program.remove("src/sql.xml");
+    TfrmCreateTable second;
+    second.AddStatement("A");
+    ModalAnswerer answerer;
+    answerer.clickButton("OK");
+    EXPECT_FALSE(second.Execute());
+    EXPECT_EQ(answerer.lastText(), "File " + program.path() + "src/sql.xml not found.");
 }
 
 // ---- kinds, quotes and names -----------------------------------------------------
