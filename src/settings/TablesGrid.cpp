@@ -5,6 +5,8 @@
 #include "app/MainHelpers.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
+#include "model/KWDField.h"
+#include "model/KWDFields.h"
 #include "model/KWDProject.h"
 #include "model/KWDTable.h"
 #include "model/KWDTables.h"
@@ -103,6 +105,10 @@ void TablesGrid::setupTablesGrid(QWidget* tabTables)
     TableGrid->setRowDragEnabled(true);
     TableGrid->setEditGuard([this](GridRow* row, const QString& columnId) { return mayEditTableCell(row, columnId); });
     m_click = std::make_unique<TableGridClick>(*form());
+    // Advice 29 needs to know whether any field takes part in Multi-Update;
+    // the Table page may put its own test in place later.
+    if (!TableGridHandlers.HasMultiUpdateField)
+        TableGridHandlers.HasMultiUpdateField = [this](const _KWDTablePtr& table) { return anyMultiUpdateField(table); };
     connectGridEvents();
     if (QAction* tablesButton = form()->barButton(QStringLiteral("dxBarBtnTables")))
         QObject::connect(tablesButton, &QAction::triggered, TableGrid, [this] {
@@ -230,6 +236,23 @@ _KWDTablePtr TablesGrid::TableOfRow(const GridRow* row) const
     const _KWDProjectPtr project = ModelRoot->Get_Project();
     const _KWDDatabasePtr database = project ? project->Get_Database() : nullptr;
     return database ? database->Get_Table(QVariant(row->cell(TableNameColumn))) : nullptr;
+}
+
+// True when some field of the object is marked for Multi-Update. Reading the
+// fields may move the model's current field, so the selection is bracketed.
+bool TablesGrid::anyMultiUpdateField(const _KWDTablePtr& Table)
+{
+    if (!Table)
+        return false;
+    BookmarkGuard bookmark(*form());
+    const _KWDFieldsPtr fields = Table->Get_Fields();
+    const int count = fields ? fields->Get_Count() : 0;
+    for (int i = 1; i <= count; ++i) {
+        const _KWDFieldPtr field = fields->Get_ItemByIndex(i);
+        if (field && field->Get_FieldMultiUpdate())
+            return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- refresh

@@ -106,6 +106,8 @@ private:
     void refreshRowFromModel(const _KWDTablePtr& table, GridRow* row);
     void focusCurrentTableRow();
     void treeFollowsRow(GridRow* row);
+    // Whether some field of the object is marked for Multi-Update.
+    bool anyMultiUpdateField(const _KWDTablePtr& Table);
 
     std::unique_ptr<TableGridClick> m_click;
 };

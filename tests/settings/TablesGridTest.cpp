@@ -13,6 +13,8 @@
 #include "kwd/SchemaSource.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
+#include "model/KWDField.h"
+#include "model/KWDFields.h"
 #include "model/KWDProject.h"
 #include "model/KWDTable.h"
 #include "model/KWDTables.h"
@@ -530,6 +532,27 @@ TEST_F(TablesGridTest, SwitchingOnGivesTheAdviceItsSettingsNeed)
     ModelRoot->Get_Project()->Set_RecipientEmail("d@e.f");
     click(row("orders"), TableEmailOnEditColumn);
     EXPECT_TRUE(boxes.take().isEmpty()) << "both addresses set";
+}
+
+// Advice 29 reads the object's own fields: it comes while none of them is
+// marked for Multi-Update.
+TEST_F(TablesGridTest, MultiUpdateAdviceFollowsTheObjectsFields)
+{
+    open();
+    BoxRecorder boxes;
+    const _KWDFieldsPtr fields = table("orders")->Get_Fields();
+    ASSERT_GE(fields->Get_Count(), 1);
+    const QString lastField = fields->Get_ItemByIndex(fields->Get_Count())->Get_FieldName();
+
+    click(row("orders"), TableMultiUpdateColumn);
+    EXPECT_EQ(boxes.take(), QStringList({"#29"})) << "no field takes part yet";
+    click(row("orders"), TableMultiUpdateColumn);
+    EXPECT_TRUE(boxes.take().isEmpty()) << "switching off";
+
+    fields->Get_Item(QVariant(lastField))->Set_FieldMultiUpdate(true);
+    click(row("orders"), TableMultiUpdateColumn);
+    EXPECT_TRUE(boxes.take().isEmpty()) << "the last field takes part";
+    EXPECT_TRUE(table("orders")->Get_TableMultiUpdate());
 }
 
 TEST_F(TablesGridTest, SilencedAdviceStaysSilentForTheRun)
