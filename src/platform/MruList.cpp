@@ -13,8 +13,8 @@ QString itemName(int index)
 }
 }
 
-MruList::MruList(const QString& section, int capacity)
-    : m_section(section), m_capacity(qMax(1, capacity))
+MruList::MruList(const QString& section, int capacity, Qt::CaseSensitivity sensitivity)
+    : m_section(section), m_capacity(qMax(1, capacity)), m_sensitivity(sensitivity)
 {
 }
 
@@ -36,7 +36,7 @@ void MruList::add(const QString& item)
 bool MruList::remove(const QString& item)
 {
     for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i).compare(item, Qt::CaseInsensitive) == 0) {
+        if (m_items.at(i).compare(item, m_sensitivity) == 0) {
             m_items.removeAt(i);
             return true;
         }
@@ -58,7 +58,7 @@ void MruList::load()
     const int count = std::min(store.readInteger(m_section, CountName, 0), m_capacity);
     for (int i = 0; i < count; ++i) {
         const QString item = store.readString(m_section, itemName(i));
-        if (!item.isEmpty() && !m_items.contains(item, Qt::CaseInsensitive))
+        if (!item.isEmpty() && !m_items.contains(item, m_sensitivity))
             m_items.append(item);
     }
     trim();

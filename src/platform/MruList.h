@@ -4,15 +4,18 @@
 #include <QStringList>
 
 // A most-recently-used list kept in one section of the settings store.
-// The newest entry comes first; entries are unique (ignoring case) and the
-// list never grows beyond its capacity.
+// The newest entry comes first; entries are unique (ignoring case, unless the
+// list holds file paths, which differ by case here) and the list never grows
+// beyond its capacity.
 class MruList
 {
 public:
-    explicit MruList(const QString& section, int capacity = 10);
+    explicit MruList(const QString& section, int capacity = 10,
+                     Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
 
     QString section() const { return m_section; }
     int capacity() const { return m_capacity; }
+    Qt::CaseSensitivity caseSensitivity() const { return m_sensitivity; }
     void setCapacity(int capacity);
 
     const QStringList& items() const { return m_items; }
@@ -31,5 +34,6 @@ private:
 
     QString m_section;
     int m_capacity;
+    Qt::CaseSensitivity m_sensitivity;
     QStringList m_items;
 };

@@ -206,7 +206,7 @@ void DatabaseConnection::addToRecentLists(const QString& kind)
         // The connection dialog keeps the server history in the same section:
         // what it added since this list was read must not be written over.
         list->load();
-        if (entry.isEmpty() || list->items().contains(entry, Qt::CaseInsensitive))
+        if (entry.isEmpty() || list->items().contains(entry, list->caseSensitivity()))
             return;
         list->add(entry);
         list->save();
@@ -259,12 +259,20 @@ void DatabaseConnection::BtnConnectClick()
 
 void DatabaseConnection::dropSecurityTable()
 {
-    if (!m_securityReader)
-        return;
+    const _KWDProjectPtr project = ModelRoot->Get_Project();
     bool hardCode = false;
     bool useTable = false;
-    m_securityReader(hardCode, useTable);
-    ModelRoot->Get_Project()->Set_SecurityType(SecurityTypeWithoutTable(hardCode, useTable));
+    if (m_securityReader) {
+        m_securityReader(hardCode, useTable);
+    } else {
+        // Without the Security page its boxes would show the project's own
+        // type, so that type is judged directly: a user table of the removed
+        // database must not outlive it.
+        const QString type = project->Get_SecurityType();
+        hardCode = type == QLatin1String("Hard Code") || type == QLatin1String("Both");
+        useTable = type == QLatin1String("Use Table") || type == QLatin1String("Both");
+    }
+    project->Set_SecurityType(SecurityTypeWithoutTable(hardCode, useTable));
 }
 
 void DatabaseConnection::RemoveDB(bool CloseApp)

@@ -34,7 +34,8 @@ public:
     // Seams for pages built elsewhere. The Generate page enables its button
     // through the first; the Security page tells whether its "Administrator
     // Login (Hard-coded)" and "Use Existing Table" boxes are checked. Unset,
-    // nothing is enabled and the security type is left alone.
+    // nothing is enabled and the boxes are judged from the project's
+    // security type, as the page would show them.
     using GenerateButtonEnabler = std::function<void(bool)>;
     using SecurityBoxesReader = std::function<void(bool& HardCode, bool& UseTable)>;
     void setGenerateButtonEnabler(GenerateButtonEnabler enabler) { m_generateEnabler = std::move(enabler); }

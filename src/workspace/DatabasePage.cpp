@@ -267,7 +267,7 @@ private:
 } // namespace
 
 DatabasePage::DatabasePage()
-    : MRUList3(new MruList(QStringLiteral("DbMRUList"))),
+    : MRUList3(new MruList(QStringLiteral("DbMRUList"), 10, Qt::CaseSensitive)),
       ServerMRUList(new MruList(QStringLiteral("ServerMRUList"), 10)),
       MRUList4(new MruList(QStringLiteral("ConnStrMRUList"), 10)),
       URLMRUList(new MruList(QStringLiteral("URLMRUList")))

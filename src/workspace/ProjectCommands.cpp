@@ -55,7 +55,7 @@ QString stripTrailingSlash(QString folder)
 }
 
 ProjectCommands::ProjectCommands()
-    : MRUList1(new MruList(QStringLiteral("ProjectMRUList"), 10))
+    : MRUList1(new MruList(QStringLiteral("ProjectMRUList"), 10, Qt::CaseSensitive))
 {
     MRUList1->load();
 }
@@ -336,8 +336,14 @@ void ProjectCommands::Close1Click()
 
 void ProjectCommands::SaveDefault1Click()
 {
-    if (ModelRoot->Get_HasProject())
-        ModelRoot->SaveDefault();
+    if (!ModelRoot->Get_HasProject())
+        return;
+    ModelRoot->SaveDefault();
+    // Defaults that were not stored would silently be missing from every new
+    // project: the model's reason is shown like that of any other command.
+    const QString error = modelErrorText();
+    if (!error.isEmpty())
+        Dialogs::ShowError(error);
 }
 
 void ProjectCommands::FileExit()

@@ -1,6 +1,7 @@
 #include "workspace/Synchronization.h"
 
 #include "app/Globals.h"
+#include "app/ImageLists.h"
 #include "app/MainForm.h"
 #include "app/MainTypes.h"
 #include "model/KWD.h"
@@ -11,9 +12,11 @@
 #include "workspace/ObjectTree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -23,6 +26,7 @@ const QString SyncSucceeded = QStringLiteral("Project has been successfully sync
 const QString LinkTableType = QStringLiteral("LINKTABLE");
 const int ObjectLevel = 2;
 const int FieldLevel = 3;
+const int SyncImage = 64;
 
 _KWDProjectPtr project()
 {
@@ -131,6 +135,14 @@ void Synchronization::setupSynchronization()
     dxBarBtnSync->setToolTip(QStringLiteral("Synchronize"));
     dxBarBtnAutoSync->setToolTip(QStringLiteral("Auto Synchronize"));
     dxBarBtnSyncTable->setToolTip(QStringLiteral("Synchronize Table/View"));
+    // Both synchronising commands carry the synchronise picture (the one the
+    // linked-tables dialog's button shows); the style's own where the program
+    // draws none.
+    QIcon syncImage = ImageLists::mainImage(SyncImage);
+    if (syncImage.isNull())
+        syncImage = QApplication::style()->standardIcon(QStyle::SP_BrowserReload);
+    dxBarBtnSync->setIcon(syncImage);
+    dxBarBtnSyncTable->setIcon(syncImage);
     QObject::connect(dxBarBtnSync, &QAction::triggered, form(), [this] { dxBarBtnSyncClick(); });
     QObject::connect(dxBarBtnAutoSync, &QAction::triggered, form(), [this] { dxBarBtnAutoSyncClick(); });
     QObject::connect(dxBarBtnSyncTable, &QAction::triggered, form(),
@@ -149,8 +161,11 @@ bool Synchronization::DatabaseTypeChanged(const QString& PageKind, const QString
     if (StoredType == QLatin1String("CONNECTIONSTRING"))
         return !connectionStringFits(PageKind, StoredConnStr);
     const QString sqlServer = QStringLiteral("Microsoft SQL Server");
-    const bool nearSqlServer = sqlServer.contains(StoredType, Qt::CaseInsensitive)
-                            || StoredType.contains(sqlServer, Qt::CaseInsensitive);
+    // A project without a stored type names no kind at all, so it is no
+    // SQL Server database either (an empty text is found in every text).
+    const bool nearSqlServer = !StoredType.isEmpty()
+                            && (sqlServer.contains(StoredType, Qt::CaseInsensitive)
+                                || StoredType.contains(sqlServer, Qt::CaseInsensitive));
     return !(PageKind == sqlServer && nearSqlServer);
 }
 

@@ -718,6 +718,26 @@ TEST_F(ProjectCommandsTest, NewProjectTakesTheSavedDefaultsAndSelectsTheirTheme)
     QFile::remove(defaults);
 }
 
+// Defaults that cannot be stored are reported, not lost without a word.
+TEST_F(ProjectCommandsTest, SaveDefaultThatCannotBeStoredSaysWhy)
+{
+    const QString defaults = TCoKWD::defaultsFile();
+    QFile::remove(defaults);
+    ASSERT_TRUE(QDir().mkpath(defaults));   // a folder where the file should go
+    struct RemoveAfterwards {
+        QString folder;
+        ~RemoveAfterwards() { QDir(folder).removeRecursively(); }
+    } cleanup{defaults};
+    newProject();
+    modify("meant as default");
+    answerBox("OK");
+    choose("SaveDefault1");
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QFileInfo(defaults).fileName())) << texts[0].toStdString();
+    EXPECT_EQ(ProjectName, "project1") << "the project itself stays open";
+    EXPECT_EQ(marker(), "meant as default");
+}
+
 // A model whose database is always there, so projects can be synchronised.
 class ProjectCommandsWithDatabase : public ProjectCommandsTest
 {

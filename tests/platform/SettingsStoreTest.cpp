@@ -43,17 +43,35 @@ TEST(SettingsStore, SectionsAreGroupsBelowTheRoot)
 
 TEST(MruList, NewestFirstUniqueAndBounded)
 {
-    MruList list("ProjectMRUList", 3);
+    MruList list("ServerMRUList", 3);
     list.clear();
-    for (const char* item : {"/p/a.vxp", "/p/b.vxp", "/p/c.vxp", "/p/A.vxp", "/p/d.vxp", ""})
+    for (const char* item : {"db1", "db2", "db3", "DB1", "db4", ""})
         list.add(item);
-    EXPECT_EQ(list.items(), QStringList({"/p/d.vxp", "/p/A.vxp", "/p/c.vxp"}));
+    EXPECT_EQ(list.items(), QStringList({"db4", "DB1", "db3"}));
     list.save();
 
-    MruList reloaded("ProjectMRUList", 3);
+    MruList reloaded("ServerMRUList", 3);
     reloaded.load();
     EXPECT_EQ(reloaded.items(), list.items());
-    EXPECT_TRUE(reloaded.remove("/P/C.VXP"));
+    EXPECT_TRUE(reloaded.remove("DB3"));
     reloaded.setCapacity(1);
-    EXPECT_EQ(reloaded.items(), QStringList({"/p/d.vxp"}));
+    EXPECT_EQ(reloaded.items(), QStringList({"db4"}));
+}
+
+// File paths that differ only in case are different files here.
+TEST(MruList, FilePathsKeepTheirCase)
+{
+    MruList list("ProjectMRUList", 3, Qt::CaseSensitive);
+    list.clear();
+    for (const char* item : {"/p/a.vxp", "/p/A.vxp", "/p/a.vxp"})
+        list.add(item);
+    EXPECT_EQ(list.items(), QStringList({"/p/a.vxp", "/p/A.vxp"}));
+    list.save();
+
+    MruList reloaded("ProjectMRUList", 3, Qt::CaseSensitive);
+    reloaded.load();
+    EXPECT_EQ(reloaded.items(), list.items());
+    EXPECT_FALSE(reloaded.remove("/P/A.VXP"));
+    EXPECT_TRUE(reloaded.remove("/p/A.vxp"));
+    EXPECT_EQ(reloaded.items(), QStringList({"/p/a.vxp"}));
 }

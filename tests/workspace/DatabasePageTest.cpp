@@ -16,6 +16,7 @@
 #include "workspace/dmUniDac.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -940,6 +941,21 @@ TEST_F(DatabasePageTest, RemovingTheDatabaseDropsItAndTheGenerateButtonFollows)
     EXPECT_EQ(ModelRoot->Get_Project()->Get_SecurityType(), "None");
     EXPECT_FALSE(form->barButton("dxBarBtnViewTag")->isEnabled());
     EXPECT_TRUE(form->dpDatabase->isEnabled());
+
+    // Without the Security page the boxes are those the project's type ticks:
+    // the user-table part goes with the database, the hard-coded login stays.
+    form->setSecurityBoxesReader({});
+    const struct { const char* before; const char* after; } cases[] = {
+        {"Use Table", "None"}, {"Both", "Hard Code"}, {"Hard Code", "Hard Code"}, {"None", "None"}, {"", "None"},
+    };
+    for (const auto& c : cases) {
+        ModelRoot->Connect("SHOP", "ODBC", "", "", false, file.connectionString(), "", "", "", "", "", "", "", "",
+                           "");
+        ASSERT_EQ(ModelRoot->Get_DatabaseCount(), 1);
+        ModelRoot->Get_Project()->Set_SecurityType(c.before);
+        form->RemoveDB(false);
+        EXPECT_EQ(ModelRoot->Get_Project()->Get_SecurityType(), c.after) << c.before;
+    }
 }
 
 // ---------------------------------------------------------------- connecting to the test servers
@@ -1044,6 +1060,19 @@ TEST_F(DatabasePageTest, ReplaceQuestionsAndCancel)
     answers.clickButton("Cancel");
     clickConnect(&answers);
     EXPECT_TRUE(answers.lastText().startsWith("Are you sure you want to remove the current database"));
+
+    // Connecting again shows the project's own switch on "&Auto Synchronize",
+    // whatever the button showed before.
+    DatabaseName = name;
+    for (const bool autoSync : {true, false}) {
+        ModelRoot->Get_Project()->Set_AutoSynchronize(autoSync);
+        form->dxBarBtnAutoSync->setChecked(!autoSync);
+        ModalAnswerer again;
+        again.clickButton("OK");
+        clickConnect(&again);
+        ASSERT_EQ(ModelRoot->Get_DatabaseCount(), 1) << qPrintable(ModelRoot->Get_Project()->Get_ErrorText());
+        EXPECT_EQ(form->dxBarBtnAutoSync->isChecked(), autoSync);
+    }
 }
 
 TEST_F(DatabasePageTest, AUserNameCannotPointTheDataSourceElsewhere)

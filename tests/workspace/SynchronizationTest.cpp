@@ -654,6 +654,9 @@ TEST(SynchronizeCommand, CommandsAreTheMenusOwnItems)
     }
     EXPECT_TRUE(form->dxBarBtnAutoSync->isCheckable());
     EXPECT_TRUE(form->dxBarBtnShowLoadedTablesOnly->isCheckable());
+    // The two synchronising commands show the same picture.
+    EXPECT_FALSE(form->dxBarBtnSync->icon().isNull());
+    EXPECT_EQ(form->dxBarBtnSyncTable->icon().cacheKey(), form->dxBarBtnSync->icon().cacheKey());
     form.reset();
     ModelProject.reset();
 }
@@ -696,6 +699,7 @@ TEST(SynchronizeCommand, DatabaseKindChangesByPageKindStoredTypeAndConnectionStr
         {"Microsoft SQL Server", "SQL Server", "", false},
         {"Microsoft SQL Server", "Microsoft SQL Server 2019", "", false},
         {"Microsoft SQL Server", "MySQL", "", true},
+        {"Microsoft SQL Server", "", "", true},
         {"ODBC", "PostgreSQL", "", true},
     };
     for (const auto& c : cases)
