@@ -111,7 +111,9 @@ bool DatabaseConnection::CheckConnectionInfo(bool CheckDb)
     if (kind == KindOracle && blank(f->edOracleServiceName->text()))
         return fail(f->edOracleServiceName, QStringLiteral("Please enter %1.")
                                                 .arg(f->layoutCaption(QStringLiteral("lciOracleServiceName"))->text()));
-    const bool mssql = f->IsMSSQL();
+    // The connected database's kind or the one the page now shows: either
+    // being SQL Server needs a server.
+    const bool mssql = f->IsMSSQL() || DatabaseKindName::IsMSSQL(kind);
     const bool needsServer = mssql || kind == KindMySQL || kind == KindPostgreSQL
         || (kind == KindOracle && f->chkOracleDirect->isChecked());
     if (needsServer && blank(f->cbDbServer->currentText()))

@@ -868,6 +868,21 @@ TEST_F(DatabasePageTest, AConnectedSqlServerAsksForTheServerWhateverKindThePageS
     }
 }
 
+TEST_F(DatabasePageTest, SqlServerOnThePageAsksForTheServerWhileAnotherKindIsConnected)
+{
+    SqliteFile file;
+    connectNewProject(file);
+    selectKind("Microsoft SQL Server");
+    type(form->cbDbServer, "");
+    type(form->cbDbName, "shop");
+    ModalAnswerer answers;
+    answers.clickButton("OK");
+    clickConnect(&answers);
+    EXPECT_EQ(answers.lastText(), "Please enter server name or IP.");
+    EXPECT_TRUE(hasFocus(form->cbDbServer));
+    EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 1) << "the connected database stays";
+}
+
 TEST_F(DatabasePageTest, SqlServerIsOfferedWithTheNativeClientThatIsInstalled)
 {
     QTemporaryDir dir;
