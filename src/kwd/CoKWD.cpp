@@ -243,13 +243,18 @@ void TCoKWD::SaveProject(const QString& fileName)
 {
     beginCommand();
     QString error;
-    if (!TProjectFile::write(*m_project, fileName, error)) {
+    QByteArray saved;
+    if (!TProjectFile::write(*m_project, fileName, error, &saved)) {
         fail(error);
         return;
     }
-    // A version that cannot be kept does not undo the save.
+    // A version that cannot be kept does not undo the save. It is what this
+    // save wrote, not what the file holds now: another running copy may have
+    // saved over it since.
     QString historyError;
-    TProjectHistory(fileName).addVersion(historyError);
+    const bool keeps = !m_keptVersionId.isEmpty()
+                       && QFileInfo(fileName).absoluteFilePath() == m_keptVersionFile;
+    TProjectHistory(fileName).addSavedVersion(saved, historyError, keeps ? m_keptVersionId : QString());
 }
 
 void TCoKWD::CloseProject()
@@ -279,9 +284,17 @@ int TCoKWD::GetProjectHistory(const QString& fileName, int maximum)
     return count;
 }
 
+void TCoKWD::KeepProjectVersion(const QString& fileName, const QVariant& versionId)
+{
+    m_keptVersionId = versionId.toString();
+    m_keptVersionFile = m_keptVersionId.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+}
+
 bool TCoKWD::RevertProject(const QString& fileName, const QVariant& versionId)
 {
     beginCommand();
+    // The revert's own version of the current file prunes as every save does.
+    KeepProjectVersion(QString(), QVariant());
     QString error;
     if (!TProjectHistory(fileName).revert(versionId.toString(), error)) {
         m_errorMessage = error;

@@ -39,6 +39,7 @@ public:
     void CloseProject() override;
     void SaveDefault() override;
     int GetProjectHistory(const QString& fileName, int maximum) override;
+    void KeepProjectVersion(const QString& fileName, const QVariant& versionId) override;
     bool RevertProject(const QString& fileName, const QVariant& versionId) override;
     bool Get_HasProject() const override { return m_hasProject; }
     bool Get_Modified() const override;
@@ -160,4 +161,8 @@ private:
     TKwdLogSink m_logSink;
     TScriptWriter m_scriptWriter;
     QString m_lastSyncReport; // removed by the next synchronisation or failed comparison, and at the end
+    // The history version a coming revert uses (see KeepProjectVersion): the
+    // project file's absolute path and the version's id.
+    QString m_keptVersionFile;
+    QString m_keptVersionId;
 };

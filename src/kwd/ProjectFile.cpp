@@ -388,7 +388,7 @@ bool TProjectFile::writeAtomically(const QString& fileName, const QByteArray& da
     return true;
 }
 
-bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString& error)
+bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString& error, QByteArray* written)
 {
     const QByteArray xml = toXml(project);
     if (xml.isEmpty()) {
@@ -399,6 +399,8 @@ bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString&
     if (!writeAtomically(fileName, xml, error, TFileAccess::OwnerOnly))
         return false;
     project.tracker()->markSaved();
+    if (written)
+        *written = xml;
     return true;
 }
 

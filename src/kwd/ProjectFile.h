@@ -18,7 +18,9 @@ class TProjectFile
 {
 public:
     // Owner-only. False with a reason in error; the file is left as it was.
-    static bool write(TKwdProject& project, const QString& fileName, QString& error);
+    // `written`, when given, receives the bytes written.
+    static bool write(TKwdProject& project, const QString& fileName, QString& error,
+                      QByteArray* written = nullptr);
     // Reads into a fresh project. False with a reason in error that names the
     // file and the problem; the project is then incomplete and must be dropped.
     static bool read(const QString& fileName, TKwdProject& project, QString& error);

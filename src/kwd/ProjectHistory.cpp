@@ -54,34 +54,56 @@ QStringList TProjectHistory::versionFiles() const
     return names;
 }
 
-bool TProjectHistory::addVersion(QString& error)
+bool TProjectHistory::addVersion(QString& error, const QString& keep)
 {
     QFile source(m_projectFile);
     if (!source.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("Cannot read %1: %2").arg(m_projectFile, source.errorString());
         return false;
     }
+    return addSavedVersion(source.readAll(), error, keep);
+}
+
+bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error, const QString& keep)
+{
     if (!QDir().mkpath(m_folder)) {
         error = QStringLiteral("Cannot create the history folder %1.").arg(m_folder);
         return false;
     }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    QString name;
-    for (int n = 1; name.isEmpty() || QFile::exists(m_folder + QLatin1Char('/') + name); ++n)
-        name = QStringLiteral("%1-%2.version").arg(stamp).arg(n);
-    // A copy of a project file keeps its passwords too.
-    if (!TProjectFile::writeAtomically(m_folder + QLatin1Char('/') + name, source.readAll(), error,
-                                       TFileAccess::OwnerOnly))
+    // The name is claimed by creating its file exclusively, not by looking
+    // whether it is free: another running copy saving the same project in the
+    // same millisecond then takes the next counter instead of replacing this
+    // version (or having its own replaced).
+    QString versionFile;
+    for (int n = 1;; ++n) {
+        versionFile = m_folder + QStringLiteral("/%1-%2.version").arg(stamp).arg(n);
+        QFile claim(versionFile);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            break;
+        // Asked afresh: the QFile may still hold what it saw before the file appeared.
+        if (!QFileInfo::exists(versionFile)) {
+            error = QStringLiteral("Cannot write %1: %2").arg(versionFile, claim.errorString());
+            return false;
+        }
+    }
+    // A copy of a project file keeps its passwords too. The claimed, still
+    // empty file is replaced whole.
+    if (!TProjectFile::writeAtomically(versionFile, content, error, TFileAccess::OwnerOnly)) {
+        QFile::remove(versionFile);
         return false;
-    prune();
+    }
+    prune(keep);
     return true;
 }
 
-void TProjectHistory::prune() const
+void TProjectHistory::prune(const QString& keep) const
 {
     const QStringList names = versionFiles();
-    for (int i = KeptVersions; i < names.size(); ++i)
-        QFile::remove(m_folder + QLatin1Char('/') + names[i]);
+    for (int i = KeptVersions; i < names.size(); ++i) {
+        if (names[i] != keep)
+            QFile::remove(m_folder + QLatin1Char('/') + names[i]);
+    }
 }
 
 std::vector<std::shared_ptr<TKwdHistoryItem>> TProjectHistory::versions(int maximum) const

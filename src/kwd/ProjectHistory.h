@@ -20,8 +20,13 @@ public:
     explicit TProjectHistory(const QString& projectFile);
 
     QString folder() const { return m_folder; }
-    // Keeps a copy of the file as it is now. False with a reason in error.
-    bool addVersion(QString& error);
+    // Keeps a copy of the file as it is now and drops the versions beyond the
+    // newest KeptVersions, all but `keep` (a version about to be reverted to).
+    // False with a reason in error.
+    bool addVersion(QString& error, const QString& keep = QString());
+    // The same for the content just saved to the file: another running copy
+    // may have replaced the file since, and its content is not this save's.
+    bool addSavedVersion(const QByteArray& content, QString& error, const QString& keep = QString());
     // The versions, newest first, at most `maximum`.
     std::vector<std::shared_ptr<TKwdHistoryItem>> versions(int maximum) const;
     // Replaces the project file with the version (the current file becomes a
@@ -30,7 +35,7 @@ public:
 
 private:
     QStringList versionFiles() const; // newest first
-    void prune() const;
+    void prune(const QString& keep) const;
     bool isVersionName(const QString& name) const;
 
     QString m_projectFile;

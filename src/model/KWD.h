@@ -56,6 +56,10 @@ public:
     virtual bool Get_HasProject() const = 0;
     virtual bool ImportCaptions(const QString& fileName) = 0;
     virtual bool ImportRelatedProject(const QString& fileName) = 0;
+    // Names the version of fileName's history that RevertProject is about to
+    // use: until then, saving fileName keeps it even beyond the kept count, so
+    // a save asked for before the revert cannot drop it. An empty id names none.
+    virtual void KeepProjectVersion(const QString& fileName, const QVariant& versionId) = 0;
     virtual void LoadTable(const QString& tableName) = 0;
     virtual _KWDMenusPtr Get_Menus() const = 0;
     virtual bool Get_Modified() const = 0;

@@ -73,6 +73,16 @@ void MruList::save() const
         store.writeString(m_section, itemName(i), m_items.at(i));
 }
 
+bool MruList::update(const std::function<bool(MruList&)>& change)
+{
+    SettingsStore::UpdateLock lock;
+    load();
+    if (!change(*this))
+        return false;
+    save();
+    return true;
+}
+
 void MruList::trim()
 {
     while (m_items.size() > m_capacity)

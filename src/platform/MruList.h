@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A most-recently-used list kept in one section of the settings store.
 // The newest entry comes first; entries are unique (ignoring case, unless the
 // list holds file paths, which differ by case here) and the list never grows
@@ -28,6 +30,10 @@ public:
 
     void load();
     void save() const;
+    // Changes the stored list in one step that another running copy of the
+    // program cannot come between: reads the list, applies `change`, and saves
+    // it when `change` returns true (which update then returns).
+    bool update(const std::function<bool(MruList&)>& change);
 
 private:
     void trim();

@@ -1,6 +1,8 @@
 #include "platform/SettingsStore.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -169,3 +171,17 @@ void SettingsStore::sync()
 {
     m_settings->sync();
 }
+
+SettingsStore::UpdateLock::UpdateLock()
+    : m_lock(std::make_unique<QLockFile>(fileName() + QStringLiteral(".update.lock")))
+{
+    // A lock file of its own: the store takes its own lock for every write,
+    // and writes are made while this one is held. A lock that cannot be had
+    // (an unwritable folder, a copy that hangs) does not stop the settings
+    // from being written: the update then goes ahead unguarded, as it would
+    // without another copy.
+    QDir().mkpath(QFileInfo(fileName()).absolutePath());
+    m_lock->tryLock(5000);
+}
+
+SettingsStore::UpdateLock::~UpdateLock() = default;

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
+class QLockFile;
 class QSettings;
 
 // The per-user settings store. Every setting of the program lives under one
@@ -44,6 +47,22 @@ public:
     QStringList valueNames(const QString& section) const;
 
     void sync();
+
+    // Held around a read-modify-write of values that belong together (a
+    // recent-entry list): another running copy of the program doing the same
+    // waits for it, so neither writes over what the other has just added.
+    // Not to be nested.
+    class UpdateLock
+    {
+    public:
+        UpdateLock();
+        ~UpdateLock();
+        UpdateLock(const UpdateLock&) = delete;
+        UpdateLock& operator=(const UpdateLock&) = delete;
+
+    private:
+        std::unique_ptr<QLockFile> m_lock;
+    };
 
     // "Settings\General" -> "Settings/General"; a leading root or backslash is dropped.
     static QString groupOf(const QString& section);

@@ -205,13 +205,15 @@ void DatabaseConnection::addToRecentLists(const QString& kind)
 {
     TMainForm* f = form();
     auto addOnce = [](MruList* list, const QString& entry) {
-        // The connection dialog keeps the server history in the same section:
-        // what it added since this list was read must not be written over.
-        list->load();
-        if (entry.isEmpty() || list->items().contains(entry, list->caseSensitivity()))
-            return;
-        list->add(entry);
-        list->save();
+        // The connection dialog keeps the server history in the same section,
+        // and another running copy the same lists: what they added since this
+        // list was read must not be written over.
+        list->update([&entry](MruList& stored) {
+            if (entry.isEmpty() || stored.items().contains(entry, stored.caseSensitivity()))
+                return false;
+            stored.add(entry);
+            return true;
+        });
     };
     if (kind == KindAccess)
         addOnce(f->MRUList3, f->FileOpenEdit->currentText().trimmed());

@@ -752,6 +752,8 @@ void DatabasePage::cbDbServerDropDown()
 
 void DatabasePage::FileOpenEditDropDown()
 {
+    // Read afresh, like the server list: another running copy adds to it too.
+    MRUList3->load();
     FileOpenEdit->setEntries(MRUList3->items());
 }
 

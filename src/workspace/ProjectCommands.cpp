@@ -102,6 +102,8 @@ void ProjectCommands::FileMenuPopup()
     const bool open = !ProjectName.isEmpty();
     for (QAction* action : {FileSaveItem, FileSaveAsItem, dxBarBtnSaveCopy, Close1, SaveDefault1})
         action->setEnabled(open);
+    // Another running copy may have opened projects since: show the list as stored.
+    MRUList1->load();
     FillRecentMenu(form()->MRUList);
 }
 
@@ -153,8 +155,12 @@ void ProjectCommands::UpdateCaption()
 
 void ProjectCommands::AddToMRU(const QString& AFileName)
 {
-    MRUList1->add(AFileName);
-    MRUList1->save();
+    // On the list as stored: the entries another running copy added since this
+    // one last read the list must not be written over.
+    MRUList1->update([&AFileName](MruList& list) {
+        list.add(AFileName);
+        return true;
+    });
     FillRecentMenu(form()->MRUList);
 }
 
@@ -509,10 +515,14 @@ void ProjectCommands::dxBarBtnHistoryClick()
     const QVariant versionId = item->Get_VersionId();
     if (!Dialogs::ConfirmOkCancel(QStringLiteral("Revert project to version %1 (%2)?").arg(version, date)))
         return;
-    // Close first: its save question must not overwrite the reverted file.
+    // Close first: its save question must not overwrite the reverted file. A
+    // save there adds a version and must not prune the one chosen.
     const QString closedFile = ProjectFileName;
-    if (!ProjectName.isEmpty() && !CloseProj(false))
+    ModelRoot->KeepProjectVersion(file, versionId);
+    if (!ProjectName.isEmpty() && !CloseProj(false)) {
+        ModelRoot->KeepProjectVersion(QString(), QVariant());
         return;
+    }
     if (ModelRoot->RevertProject(file, versionId)) {
         OpenProjFile(file, true);
         return;

@@ -67,11 +67,13 @@ bool listed(const MruList& list, const QString& item)
 
 void addToHistory(MruList& list, const QString& item)
 {
-    list.load();
-    if (item.isEmpty() || listed(list, item))
-        return;
-    list.add(item);
-    list.save();
+    // On the list as stored, which the main window and other running copies add to too.
+    list.update([&item](MruList& stored) {
+        if (item.isEmpty() || listed(stored, item))
+            return false;
+        stored.add(item);
+        return true;
+    });
 }
 
 _KWDProjectPtr currentProject()

@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 #include "FixedSchemaSource.h"
 #include "kwd/CoKWD.h"
+#include "kwd/ProjectHistory.h"
 #include "model/KWD.h"
 #include "model/KWDHistoryItem.h"
 #include "model/KWDProject.h"
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // Readable failures for texts and lists of texts.
@@ -124,9 +126,12 @@ protected:
     }
 
     // Queued answers ------------------------------------------------------------
-    void pickFile(const QString& path, QString* title = nullptr)
+    // `meanwhile` runs while the dialog is open (another copy of the program at work).
+    void pickFile(const QString& path, QString* title = nullptr, std::function<void()> meanwhile = {})
     {
-        answerer.answer([path, title](QWidget* dialog) {
+        answerer.answer([path, title, meanwhile](QWidget* dialog) {
+            if (meanwhile)
+                meanwhile();
             auto* files = qobject_cast<QFileDialog*>(dialog);
             ASSERT_NE(files, nullptr) << "a file dialog, not " << dialog->windowTitle().toStdString();
             if (title)
@@ -496,6 +501,33 @@ TEST_F(ProjectCommandsTest, RecentEntryOfADeletedFileIsReportedAndKept)
     EXPECT_EQ(marker(), "unsaved work");
 }
 
+TEST_F(ProjectCommandsTest, RecentProjectsOfAnotherRunningCopyAreKeptAndShown)
+{
+    // The other copy of the program keeps its own list over the same settings store.
+    const auto otherCopyOpens = [](const QString& path) {
+        MruList other("ProjectMRUList", 10, Qt::CaseSensitive);
+        other.load();
+        other.add(path);
+        other.save();
+    };
+    const QString file = savedProject("mine", "x");
+    // The other copy opens a project while this one's Open dialog is up.
+    pickFile(file, nullptr, [&] { otherCopyOpens("/elsewhere/first.vxp"); });
+    choose("FileOpenItem");
+    ASSERT_EQ(ProjectFileName, file);
+    MruList stored("ProjectMRUList", 10, Qt::CaseSensitive);
+    stored.load();
+    EXPECT_EQ(stored.items(), QStringList({file, "/elsewhere/first.vxp"}));
+
+    otherCopyOpens("/elsewhere/second.vxp");
+    form->FileMenu->popup(QPoint(0, 0));
+    form->FileMenu->hide();
+    QStringList shown;
+    for (QAction* action : form->MRUList->actions())
+        shown << action->text();
+    EXPECT_EQ(shown, QStringList({"/elsewhere/second.vxp", file, "/elsewhere/first.vxp"}));
+}
+
 TEST_F(ProjectCommandsTest, RecentEntryShowsItsPathAsItIsAndReopensTheProject)
 {
     ASSERT_TRUE(QDir().mkpath(projects + "R&D"));
@@ -559,6 +591,56 @@ TEST_F(ProjectCommandsTest, RevertRoundTripAsksToSaveFirstSoTheRevertIsNotOverwr
     EXPECT_EQ(ProjectName, "rev");
     EXPECT_EQ(ProjectFileName, projectFile("rev.vxp"));
     EXPECT_EQ(marker(), "A") << "the reverted version is open, not the save made before it";
+}
+
+TEST_F(ProjectCommandsTest, RevertToTheOldestKeptVersionSurvivesTheSaveAskedFirst)
+{
+    // A full history: the saves "v1." .. "v50.", the oldest being "v1.".
+    newProject();
+    modify("v1.");
+    pickFile(projectFile("full.vxp"));
+    choose("FileSaveAsItem");
+    for (int n = 2; n <= TProjectHistory::KeptVersions; ++n) {
+        modify(QString("v%1.").arg(n));
+        choose("FileSaveItem");
+    }
+    const QString file = projectFile("full.vxp");
+    const QDir history(file + ".history");
+    const auto versionFiles = [&] { return history.entryList({"*.version"}, QDir::Files); };
+    ASSERT_EQ(versionFiles().size(), TProjectHistory::KeptVersions);
+    QByteArray oldest;
+    for (const QString& name : versionFiles()) {
+        const QByteArray content = readFile(history.filePath(name));
+        if (content.contains("v1."))
+            oldest = content;
+    }
+    ASSERT_FALSE(oldest.isEmpty()) << "the first save is kept";
+    modify("not saved");
+
+    QString chosen;
+    answerer.answer([&](QWidget* dialog) {
+        auto* list = qobject_cast<TfrmCheckList*>(dialog);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->ItemList2->count(), TProjectHistory::KeptVersions);
+        list->ItemList2->setCurrentRow(list->ItemList2->count() - 1);   // the oldest
+        chosen = list->ItemList2->currentItem()->text();
+        list->DlgButtons->button(QDialogButtonBox::Ok)->click();
+    });
+    answerBox("OK");    // revert to that version?
+    answerBox("Yes");   // save the modified project first: one version more
+    choose("dxBarBtnHistory");
+
+    EXPECT_TRUE(chosen.startsWith("1 (")) << chosen.toStdString();
+    ASSERT_EQ(texts.size(), 2) << "no failure message follows";
+    EXPECT_EQ(readFile(file), oldest) << "the project file holds the chosen version";
+    EXPECT_EQ(marker(), "v1.");
+    EXPECT_EQ(ProjectFileName, file);
+    const QStringList kept = versionFiles();
+    EXPECT_LE(kept.size(), TProjectHistory::KeptVersions);
+    bool keptTheSave = false;
+    for (const QString& name : kept)
+        keptTheSave = keptTheSave || readFile(history.filePath(name)).contains("not saved");
+    EXPECT_TRUE(keptTheSave) << "the save made before the revert stays a version";
 }
 
 TEST_F(ProjectCommandsTest, RevertCancelledChangesNothing)

@@ -29,9 +29,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -525,6 +527,81 @@ TEST_F(ProjectFileTest, VersionsSavedWithinOneMomentAreOrderedByTheirCounter)
         EXPECT_EQ(root->Get_Project()->Get_HistoryItem(item)->Get_VersionId().toString(),
                   QString("29991231-235959-999-%1.version").arg(13 - item));
     }
+}
+
+TEST_F(ProjectFileTest, TwoCopiesSavingAtOnceEachKeepEveryVersion)
+{
+    // Two running copies of the program save the same project at the same
+    // moments: each version gets a name of its own, none replaces another.
+    const QString file = path("shop.vxp");
+    root->SaveProject(file);
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    QDir(file + ".history").removeRecursively();
+    constexpr int SavesPerCopy = 20;
+    static_assert(2 * SavesPerCopy < TProjectHistory::KeptVersions, "no version is pruned");
+    std::atomic<int> ready{0};
+    const auto copy = [&](QStringList* errors) {
+        TProjectHistory history(file);
+        ready++;
+        while (ready < 2) {
+        }
+        for (int n = 0; n < SavesPerCopy; ++n) {
+            QString error;
+            if (!history.addVersion(error))
+                *errors << error;
+        }
+    };
+    QStringList errors[2];
+    std::thread first(copy, &errors[0]);
+    std::thread second(copy, &errors[1]);
+    first.join();
+    second.join();
+    EXPECT_EQ((errors[0] + errors[1]).join('\n').toStdString(), "");
+    const QStringList versions = QDir(file + ".history").entryList(QDir::Files);
+    EXPECT_EQ(versions.size(), 2 * SavesPerCopy) << versions.join(' ').toStdString();
+    EXPECT_EQ(root->GetProjectHistory(file, 1000), 2 * SavesPerCopy);
+}
+
+TEST_F(ProjectFileTest, TwoCopiesSavingOneFileKeepEachSaveAsItsOwnVersion)
+{
+    // Each copy's saves are in the history as that copy saved them, even when
+    // the other copy replaced the file in between; the file is always whole.
+    const QString file = path("shop.vxp");
+    _KWDPtr other = CreateCoKWD(db.factory());
+    other->NewProject("shop");
+    constexpr int SavesPerCopy = 15;
+    static_assert(2 * SavesPerCopy < TProjectHistory::KeptVersions, "no version is pruned");
+    std::atomic<int> ready{0};
+    const auto copy = [&](_KWDPtr model, const QString& name) {
+        ready++;
+        while (ready < 2) {
+        }
+        for (int n = 0; n < SavesPerCopy; ++n) {
+            model->Get_Project()->Set_HtmlTitle(QString("<%1 %2>").arg(name).arg(n));
+            model->SaveProject(file);
+        }
+    };
+    std::thread first(copy, root, QString("first"));
+    std::thread second(copy, other, QString("second"));
+    first.join();
+    second.join();
+
+    const auto titleIn = [](const QByteArray& content) {
+        const int at = content.indexOf("&lt;");
+        return QString::fromUtf8(content.mid(at + 4, content.indexOf("&gt;", at) - at - 4));
+    };
+    QStringList expected;
+    for (const char* name : {"first", "second"})
+        for (int n = 0; n < SavesPerCopy; ++n)
+            expected << QString("%1 %2").arg(name).arg(n);
+    QStringList versions;
+    const QDir history(file + ".history");
+    for (const QString& name : history.entryList(QDir::Files))
+        versions << titleIn(contents(history.filePath(name)));
+    expected.sort();
+    versions.sort();
+    EXPECT_EQ(versions.join(", ").toStdString(), expected.join(", ").toStdString());
+    EXPECT_TRUE(expected.contains(titleIn(contents(file)))) << "the file holds one copy's save, whole";
 }
 
 TEST_F(ProjectFileTest, AVersionIdCannotReachOutsideTheHistoryFolder)

@@ -3,9 +3,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 TEST(SettingsStore, LivesInTheTestFolderNeverTheUsers)
 {
@@ -74,4 +78,36 @@ TEST(MruList, FilePathsKeepTheirCase)
     EXPECT_FALSE(reloaded.remove("/P/A.VXP"));
     EXPECT_TRUE(reloaded.remove("/p/A.vxp"));
     EXPECT_EQ(reloaded.items(), QStringList({"/p/a.vxp"}));
+}
+
+// Two running copies of the program add to the same list at the same moments;
+// each has its own list over the one settings file. Neither loses the other's entries.
+TEST(MruList, EntriesAddedByTwoCopiesAtOnceAreAllKept)
+{
+    constexpr int AddsPerCopy = 25;
+    MruList("ServerMRUList").save();   // empty
+    std::atomic<int> ready{0};
+    const auto copy = [&ready](const QString& name) {
+        MruList list("ServerMRUList", 2 * AddsPerCopy);
+        ready++;
+        while (ready < 2) {
+        }
+        for (int n = 0; n < AddsPerCopy; ++n)
+            list.update([&](MruList& stored) {
+                stored.add(QStringLiteral("%1-%2").arg(name).arg(n));
+                return true;
+            });
+    };
+    std::thread first(copy, QStringLiteral("first"));
+    std::thread second(copy, QStringLiteral("second"));
+    first.join();
+    second.join();
+
+    MruList stored("ServerMRUList", 2 * AddsPerCopy);
+    stored.load();
+    EXPECT_EQ(stored.count(), 2 * AddsPerCopy) << stored.items().join(' ').toStdString();
+    for (const QString name : {"first", "second"})
+        EXPECT_EQ(stored.items().indexOf(name + "-" + QString::number(AddsPerCopy - 1)),
+                  stored.items().indexOf(QRegularExpression(name + "-\\d+")))
+            << "a copy's newest entry comes before its older ones";
 }

@@ -535,9 +535,15 @@ TEST_F(DatabasePageTest, ServerListOffersRecentServersAndLocalhostOnce)
 
 TEST_F(DatabasePageTest, FileListOffersTheRecentDatabaseFiles)
 {
+    // The list offered is the stored one: another running copy of the program
+    // may have added to it since this one started.
     form->MRUList3->clear();
     form->MRUList3->add("/data/old.mdb");
-    form->MRUList3->add("/data/new.accdb");
+    form->MRUList3->save();
+    MruList otherCopy("DbMRUList", 10, Qt::CaseSensitive);
+    otherCopy.load();
+    otherCopy.add("/data/new.accdb");
+    otherCopy.save();
     selectKind("Microsoft Access");
     type(form->FileOpenEdit, "typed.mdb");
     form->FileOpenEdit->showPopup();
