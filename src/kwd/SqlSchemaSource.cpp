@@ -2,6 +2,7 @@
 
 #include "kwd/AdoTypeMap.h"
 #include "kwd/SchemaReader.h"
+#include "platform/LoginTimeout.h"
 #include "platform/OdbcDataSources.h"
 #include "platform/OdbcInfo.h"
 
@@ -141,6 +142,7 @@ private:
 
     void finishOpen(QSqlDatabase& db, const TSchemaConnection& c)
     {
+        LoginTimeout::apply(db);
         if (!db.open())
             m_error = scrubbed(db.lastError().text(), c);
         if (!db.isOpen() && m_error.isEmpty())

@@ -1,6 +1,7 @@
 #include "workspace/AdoConnection.h"
 
 #include "kwd/SqlSchemaSource.h"
+#include "platform/LoginTimeout.h"
 #include "platform/OdbcInfo.h"
 #include "workspace/ConnectionString.h"
 #include "workspace/EDatabaseError.h"
@@ -48,6 +49,7 @@ void TAdoConnection::Open(const QString& ConnectionString)
     // As for the model's own connections: a missing SQLite file is an error,
     // not a new empty database, and SQLite gets no login values to misread.
     m_db.setDatabaseName(OdbcInfo::qtDatabaseName(TSqlSchemaSource::withoutCreating(ConnectionString)));
+    LoginTimeout::apply(m_db);
     if (!m_db.open()) {
         const QString text =
             WithoutPasswords(errorText(m_db.lastError(), "The database could not be opened."), ConnectionString);

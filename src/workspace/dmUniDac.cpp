@@ -1,6 +1,7 @@
 #include "workspace/dmUniDac.h"
 
 #include "kwd/SqlSchemaSource.h"
+#include "platform/LoginTimeout.h"
 #include "platform/OdbcInfo.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/EDatabaseError.h"
@@ -154,6 +155,7 @@ void TdmUniDac::AddConnection(const QString& driver)
 
 void TdmUniDac::OpenConnection()
 {
+    LoginTimeout::apply(m_connection);
     if (!m_connection.open())
         Fail(m_connection.lastError().text());
     m_query = QSqlQuery(m_connection);

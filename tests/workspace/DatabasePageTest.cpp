@@ -6,7 +6,10 @@
 #include "model/KWDTable.h"
 #include "model/KWDTables.h"
 #include "platform/DropDownComboBox.h"
+#include "platform/LoginTimeout.h"
 #include "platform/MruList.h"
+#include "platform/OdbcInfo.h"
+#include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "support/ModalAnswerer.h"
 #include "support/NoDialogExpected.h"
@@ -22,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +35,8 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -214,6 +220,33 @@ public:
 private:
     const char* m_name;
     QByteArray m_saved;
+};
+
+// A server that takes every connection and never says a word, as a database
+// server behind a dropped tunnel or a wrong port does. The connections stay
+// open until the server goes, so no driver sees the end of one.
+class SilentServer
+{
+public:
+    SilentServer() { m_server.listen(QHostAddress::LocalHost, 0); }
+    bool isListening() const { return m_server.isListening(); }
+    QString port() const { return QString::number(m_server.serverPort()); }
+
+private:
+    QTcpServer m_server;
+};
+
+// The login timeout in the settings store for a scope.
+class ScopedLoginTimeout
+{
+public:
+    explicit ScopedLoginTimeout(int seconds)
+    {
+        SettingsStore().writeInteger(LoginTimeout::section(), LoginTimeout::valueName(), seconds);
+    }
+    ~ScopedLoginTimeout() { SettingsStore().deleteValue(LoginTimeout::section(), LoginTimeout::valueName()); }
+    ScopedLoginTimeout(const ScopedLoginTimeout&) = delete;
+    ScopedLoginTimeout& operator=(const ScopedLoginTimeout&) = delete;
 };
 
 // ---------------------------------------------------------------- rules
@@ -1221,5 +1254,124 @@ TEST_F(DatabasePageTest, TheBuiltSampleProjectOpensSynchronizesAndConnectsThroug
     EXPECT_EQ(form->TreeView1->topLevelItem(0)->text(0), "VEXLONSAMPLE");
 }
 
-} // namespace
+// ---------------------------------------------------------------- a server that never answers
 
+// Connect against a server that accepts and then says nothing: each kind of
+// driver gives up after the login timeout, the error box says why, and the
+// page and the project are as they were before.
+class SilentServerConnectTest : public DatabasePageTest
+{
+protected:
+    // Clicks Connect and answers the error box; gives its text.
+    QString connectAndAnswerTheError(qint64& elapsedMs)
+    {
+        ModalAnswerer answers(20000);
+        answers.clickButton("OK");
+        QElapsedTimer clock;
+        clock.start();
+        clickConnect(&answers);
+        elapsedMs = clock.elapsed();
+        return answers.lastText();
+    }
+
+    void expectNothingConnected(const QString& error, qint64 elapsedMs)
+    {
+        // libpq waits at least 2 s; well under the 15 s default.
+        EXPECT_LT(elapsedMs, 8000) << qPrintable(error);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(error.contains("S1lent-pw")) << qPrintable(error);
+        EXPECT_EQ(DatabaseName, "");
+        EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 0);
+        EXPECT_TRUE(form->BtnConnect->isEnabled());
+        EXPECT_EQ(form->statusPanel(0)->text(), "");
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+    }
+
+    ScopedLoginTimeout timeout{1};
+    SilentServer server;
+};
+
+TEST_F(SilentServerConnectTest, NativeDriversGiveUpAfterTheLoginTimeout)
+{
+    ASSERT_TRUE(server.isListening());
+    const struct
+    {
+        const char* kind;
+        const char* expected;   // what the driver's message says
+    } cases[] = {
+        {"PostgreSQL", "timeout expired"},
+        {"MySQL", "initial communication packet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        selectKind(c.kind);
+        type(form->cbDbServer, "127.0.0.1");
+        type(form->edDbPort, server.port());
+        type(form->edUID, "nobody");
+        type(form->edPWD, "S1lent-pw");
+        type(form->cbDbName, "silentdb");
+        qint64 elapsedMs = 0;
+        const QString error = connectAndAnswerTheError(elapsedMs);
+        EXPECT_TRUE(error.contains(c.expected)) << qPrintable(error);
+        expectNothingConnected(error, elapsedMs);
+    }
+}
+
+TEST_F(SilentServerConnectTest, AnOdbcDataSourceGivesUpAfterTheLoginTimeout)
+{
+    ASSERT_TRUE(server.isListening());
+    // The MariaDB ODBC driver waits for the server's greeting whatever login
+    // timeout it is given; the PostgreSQL one honours it.
+    const QString driver = "PostgreSQL Unicode";
+    if (!OdbcInfo::installedDrivers().contains(driver)) {
+        if (TestDatabases::required())
+            FAIL() << "the PostgreSQL ODBC driver is not installed";
+        GTEST_SKIP() << "the PostgreSQL ODBC driver is not installed";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath("odbc.ini");
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write(QStringLiteral("[ODBC Data Sources]\nSilentPg=%1\n\n[SilentPg]\nDriver=%1\n"
+                                  "Servername=127.0.0.1\nPort=%2\nDatabase=silentdb\n")
+                       .arg(driver, server.port())
+                       .toUtf8());
+    }
+    ScopedEnv userDataSources("ODBCINI", ini);
+    selectKind("ODBC");
+    type(form->edDSN, "SilentPg");
+    type(form->edUID, "nobody");
+    type(form->edPWD, "S1lent-pw");
+    qint64 elapsedMs = 0;
+    const QString error = connectAndAnswerTheError(elapsedMs);
+    EXPECT_TRUE(error.contains("timeout expired")) << qPrintable(error);
+    expectNothingConnected(error, elapsedMs);
+}
+
+TEST_F(SilentServerConnectTest, TheSchemaListGivesUpAfterTheLoginTimeout)
+{
+    ASSERT_TRUE(server.isListening());
+    selectKind("PostgreSQL");
+    type(form->cbDbServer, "127.0.0.1");
+    type(form->edDbPort, server.port());
+    type(form->edPWD, "S1lent-pw");
+    form->cbSchema->setEntries({"stale"});
+    type(form->cbSchema, "stale");
+    ModalAnswerer answers(20000);
+    answers.clickButton("OK");
+    QElapsedTimer clock;
+    clock.start();
+    form->cbSchema->showPopup();
+    form->cbSchema->hidePopup();
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_EQ(answers.pending(), 0) << "no error box came";
+    EXPECT_TRUE(answers.lastText().contains("timeout expired")) << qPrintable(answers.lastText());
+    EXPECT_EQ(form->cbSchema->count(), 0);
+    EXPECT_FALSE(dmUniDac->Connected());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
