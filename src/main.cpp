@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
+#include "platform/SystemInfo.h"
 #include "workspace/dmUniDac.h"
 
 #include <memory>
@@ -12,6 +13,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // After the application object: it applies the environment's locale.
+    SystemInfo::UseUtf8CharacterSet();
     QApplication::setOrganizationName(QStringLiteral("Vexlon"));
     QApplication::setApplicationName(QStringLiteral("Vexlon"));
     QApplication::setApplicationVersion(QStringLiteral("15.1"));

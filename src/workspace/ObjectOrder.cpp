@@ -166,10 +166,18 @@ std::vector<int> ObjectOrder::AlphabeticalOrder(const QStringList& names)
 {
     std::vector<int> order(size_t(names.size()));
     std::iota(order.begin(), order.end(), 0);
+    // Case is folded by the Unicode rules before the user's locale orders the
+    // names: a locale's own case rules (Turkish pairs I with dotless i) would
+    // part names that differ only in case, "ID" from "id", and put every
+    // capital I before all other i's.
+    QStringList folded;
+    folded.reserve(names.size());
+    for (const QString& name : names)
+        folded << name.toCaseFolded();
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return collator.compare(names.at(a), names.at(b)) < 0; });
+                     [&](int a, int b) { return collator.compare(folded.at(a), folded.at(b)) < 0; });
     return order;
 }
 

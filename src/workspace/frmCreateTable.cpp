@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -218,12 +217,14 @@ QString TfrmCreateTable::KindKey(TdbType Kind, const QString& DbmsName)
     }
 }
 
+// By the Unicode case rules, never the user's locale: a Turkish locale would
+// make "UserID" "userıd", a name no statement quoting it agrees with.
 QString TfrmCreateTable::AdjustCase(const QString& Name, TdbType Kind)
 {
     if (Kind == dbMySQL || Kind == dbPostgreSQL)
-        return QLocale().toLower(Name);
+        return Name.toLower();
     if (Kind == dbOracle)
-        return QLocale().toUpper(Name);
+        return Name.toUpper();
     return Name;
 }
 

@@ -5,6 +5,7 @@
 // non-ASCII letters arrive whole.
 
 #include "kwd/SchemaReader.h"
+#include "platform/SystemInfo.h"
 #include "support/TestDatabases.h"
 
 #include <QSqlDatabase>
@@ -14,6 +15,9 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
 
 namespace {
 
@@ -117,4 +121,41 @@ TEST(UnusualNamesReader, OdbcSourcesReadUnusualNamesWhole)
         }
         QSqlDatabase::removeDatabase(connection);
     }
+}
+
+// Started with LANG=C (or a language not installed), the C library's character
+// set is ASCII, and the SQLite driver then hands back every letter beyond
+// Latin-1 cut to its low byte. The program switches the character set to
+// UTF-8 at start; the names then arrive whole, and the rest of the locale stays.
+TEST(UnusualNamesReader, NamesArriveWholeWhenStartedWithoutAUtf8Locale)
+{
+    if (TestDatabases::odbcSqliteDsn().isEmpty()) {
+        if (TestDatabases::required())
+            FAIL() << "SQLite data source unset but VEXLON_TEST_REQUIRE_DB=1";
+        GTEST_SKIP() << "SQLite data source not configured";
+    }
+    struct CharacterSetGuard {
+        const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+        ~CharacterSetGuard() { std::setlocale(LC_CTYPE, saved.c_str()); }
+    } guard;
+    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr); // what LANG=C leaves
+    EXPECT_EQ(SystemInfo::UseUtf8CharacterSet().toUpper().remove('-'), "UTF8");
+    EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), numeric);
+
+    QTemporaryDir folder;
+    {
+        QSqlDatabase db = TestDatabases::openOdbc("charset", "DRIVER=SQLite3;Database=" + folder.filePath("c.db"));
+        ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("CREATE TABLE \"注文\" (\"日本\" text, \"Größe\" text, PRIMARY KEY (\"日本\"))"))
+            << query.lastError().text().toStdString();
+        SchemaReader reader(db, QString(), SchemaReader::Generic);
+        const SchemaObject object = reader.readObject("注文");
+        EXPECT_EQ(object.Name.toStdString(), "注文");
+        EXPECT_EQ(fieldNames(object).join('|').toStdString(), "日本|Größe");
+        EXPECT_EQ(object.PrimaryKeys.join('|').toStdString(), "日本");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("charset");
 }

@@ -4,6 +4,7 @@
 // a display.
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
+#include "platform/SystemInfo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     SettingsStore::setFileName(root + "/config/Vexlon/15.1.ini");
 
     QApplication app(argc, argv);
+    SystemInfo::UseUtf8CharacterSet(); // as the program does
     QApplication::setOrganizationName("Vexlon");
     QApplication::setApplicationName("VexlonTests");
     // No test starts the desktop's programs; a test that expects an opening

@@ -12,6 +12,7 @@
 #include "workspace/ObjectTree.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -92,12 +93,19 @@ protected:
 
 TEST(ObjectOrderSort, AlphabeticalOrderIgnoresCaseAndKeepsNamesEqualButForCaseInPlace)
 {
-    const QStringList names = {"b", "item", "A", "Item", "c", "ITEM", "apple"};
-    const std::vector<int> order = TMainForm::AlphabeticalOrder(names);
-    QStringList sorted;
-    for (int i : order)
-        sorted << names.at(i);
-    EXPECT_EQ(sorted, (QStringList{"A", "apple", "b", "c", "item", "Item", "ITEM"}));
+    // The same names sort the same under the user's locale, whatever it is:
+    // the Turkish one must not take the capital I for a different letter.
+    const QLocale saved;
+    for (const char* locale : {"en_US", "de_DE", "tr_TR", "C"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QStringList names = {"b", "item", "A", "Item", "c", "ITEM", "apple", "Id", "icons", "Index"};
+        const std::vector<int> order = TMainForm::AlphabeticalOrder(names);
+        QStringList sorted;
+        for (int i : order)
+            sorted << names.at(i);
+        EXPECT_EQ(sorted.join(' ').toStdString(), "A apple b c icons Id Index item Item ITEM") << locale;
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(ObjectOrderTest, SortGivesEveryKindItsAlphabeticalPlaceAndKeepsTheCurrentObject)

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -245,6 +246,38 @@ TEST_F(CreateTableTest, NamesAreCaseAdjustedQuotedAndTypedPerKind)
         EXPECT_TRUE(sql.contains(c.memo)) << sql.toStdString();
         const bool typed = !QString(c.user).contains(':');
         EXPECT_EQ(sql.contains(':'), !typed) << "the placeholders left: " << sql.toStdString();
+    }
+}
+
+// The user's locale has no say in how names are folded: under a Turkish one
+// "ID" would otherwise become "ıd" and "id" become "İD".
+TEST_F(CreateTableTest, NamesAreFoldedTheSameUnderATurkishLocale)
+{
+    struct DefaultLocale {
+        QLocale saved;
+        explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+        ~DefaultLocale() { QLocale::setDefault(saved); }
+    } turkish(QLocale(QLocale::Turkish, QLocale::Turkey));
+    struct Case {
+        const char* product; const char* quote; const char* typed; const char* name; const char* create;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"MySQL", "`", "Invoice_Items", "invoice_items", "CREATE TABLE `invoice_items` (", "`id`"},
+        {"Oracle", "\"", "Invoice_Items", "INVOICE_ITEMS", "CREATE TABLE \"INVOICE_ITEMS\" (", "\"ID\""},
+    };
+    for (const Case& c : cases) {
+        connectModel(c.product, c.product, c.quote, c.quote, "");
+        TfrmCreateTable dialog;
+        const int index = dialog.AddStatement("AuditTrail");
+        ASSERT_TRUE(execute(dialog, [&](TfrmCreateTable& d) { typeNamesAndOk(d, {c.typed}); })) << c.product;
+        EXPECT_EQ(dialog.GetName(index), QString(c.name)) << c.product;
+        // The field names the caller records are those the statement creates.
+        const QString field = QString(c.field).mid(1).chopped(1);
+        EXPECT_EQ(dialog.GetName(index, "AuditTrailIdField"), field) << c.product;
+        const QString sql = dialog.GetSQL(index);
+        EXPECT_TRUE(sql.startsWith(c.create)) << sql.toStdString();
+        EXPECT_TRUE(sql.contains(c.field)) << sql.toStdString();
     }
 }
 
