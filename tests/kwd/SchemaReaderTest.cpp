@@ -141,9 +141,7 @@ protected:
     void SetUp() override
     {
         if (!configured(GetParam().source)) {
-            if (TestDatabases::required())
-                FAIL() << GetParam().label << " is not configured but VEXLON_TEST_REQUIRE_DB=1";
-            GTEST_SKIP() << GetParam().label << " not configured (run scripts/services.sh start)";
+            VEXLON_MISSING(GetParam().label << " is not configured");
         }
         connectionName = QStringLiteral("schema-reader-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
         suffix = connectionName.right(8);

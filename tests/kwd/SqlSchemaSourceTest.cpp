@@ -125,9 +125,7 @@ TEST(SqlSchemaSource, OdbcDataSourceIsReadThroughItsName)
 {
     const QString dsn = TestDatabases::odbcSqliteDsn();
     if (dsn.isEmpty()) {
-        if (TestDatabases::required())
-            FAIL() << "ODBC variables are unset but VEXLON_TEST_REQUIRE_DB=1";
-        GTEST_SKIP() << "ODBC data source not configured";
+        VEXLON_MISSING("ODBC variables are unset");
     }
     const QString table = uniqueName("kwd_orders_").toLower();
     const QString view = uniqueName("kwd_recent_").toLower();

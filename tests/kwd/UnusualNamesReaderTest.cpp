@@ -34,9 +34,7 @@ QStringList fieldNames(const SchemaObject& object)
 TEST(UnusualNamesReader, WildcardsInNamesReadOnlyTheirOwnObject)
 {
     if (TestDatabases::odbcSqliteDsn().isEmpty()) {
-        if (TestDatabases::required())
-            FAIL() << "SQLite data source unset but VEXLON_TEST_REQUIRE_DB=1";
-        GTEST_SKIP() << "SQLite data source not configured";
+        VEXLON_MISSING("SQLite data source unset");
     }
     QTemporaryDir folder;
     {
@@ -130,9 +128,7 @@ TEST(UnusualNamesReader, OdbcSourcesReadUnusualNamesWhole)
 TEST(UnusualNamesReader, NamesArriveWholeWhenStartedWithoutAUtf8Locale)
 {
     if (TestDatabases::odbcSqliteDsn().isEmpty()) {
-        if (TestDatabases::required())
-            FAIL() << "SQLite data source unset but VEXLON_TEST_REQUIRE_DB=1";
-        GTEST_SKIP() << "SQLite data source not configured";
+        VEXLON_MISSING("SQLite data source unset");
     }
     struct CharacterSetGuard {
         const std::string saved = std::setlocale(LC_CTYPE, nullptr);

@@ -97,9 +97,7 @@ TEST(Harness, ReadsMariaDb)
 TEST(Harness, ReadsSqliteThroughOdbc)
 {
     if (TestDatabases::odbcSqliteDsn().isEmpty()) {
-        if (TestDatabases::required())
-            FAIL() << "ODBC data source unset but VEXLON_TEST_REQUIRE_DB=1";
-        GTEST_SKIP() << "ODBC setup not configured";
+        VEXLON_MISSING("ODBC data source unset");
     }
     const QString name = uniqueName();
     {

@@ -48,9 +48,7 @@ TEST(OdbcInfo, InstalledDriversListTheDriverFile)
 TEST(OdbcInfo, ServerInformationOfAnOpenOdbcConnection)
 {
     if (TestDatabases::odbcSqliteDsn().isEmpty()) {
-        if (TestDatabases::required())
-            FAIL() << "the SQLite ODBC data source is not configured";
-        GTEST_SKIP() << "SQLite ODBC data source not configured";
+        VEXLON_MISSING("the SQLite ODBC data source is not configured");
     }
     const QString name = QStringLiteral("odbc-info");
     {

@@ -34,12 +34,18 @@ public:
     static QSqlDatabase openOdbc(const QString& connectionName, const QString& connectionString);
 };
 
+// Skips the test, or fails it where the servers are required (CI), saying
+// what is missing; `message` is streamed, as into FAIL().
+#define VEXLON_MISSING(message)                                                                \
+    do {                                                                                       \
+        if (TestDatabases::required())                                                         \
+            FAIL() << message << " (VEXLON_TEST_REQUIRE_DB=1)";                                \
+        GTEST_SKIP() << message << " (run scripts/services.sh start)";                         \
+    } while (0)
+
 // Skips the test (or fails it in CI) when the server's variables are unset.
 #define VEXLON_REQUIRE_SERVER(address, what)                                                   \
     do {                                                                                       \
-        if (!(address).isSet()) {                                                              \
-            if (TestDatabases::required())                                                     \
-                FAIL() << what " server variables are unset but VEXLON_TEST_REQUIRE_DB=1";     \
-            GTEST_SKIP() << what " server not configured (run scripts/services.sh start)";     \
-        }                                                                                      \
+        if (!(address).isSet())                                                                \
+            VEXLON_MISSING(what " server variables are unset");                                \
     } while (0)

@@ -24,9 +24,7 @@ protected:
     void SetUp() override
     {
         if (TestDatabases::odbcSqliteDsn().isEmpty()) {
-            if (TestDatabases::required())
-                FAIL() << "the SQLite ODBC data source is not configured";
-            GTEST_SKIP() << "SQLite ODBC data source not configured";
+            VEXLON_MISSING("the SQLite ODBC data source is not configured");
         }
         // What the Database page shows for an ODBC data source.
         page.DbType = QStringLiteral("ODBC");

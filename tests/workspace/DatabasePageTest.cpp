@@ -177,9 +177,7 @@ protected:
         dsn = TestDatabases::odbcSqliteDsn();
         if (!dsn.isEmpty())
             return;
-        if (TestDatabases::required())
-            FAIL() << "ODBC data source unset but VEXLON_TEST_REQUIRE_DB=1";
-        GTEST_SKIP() << "ODBC data source not configured (run scripts/services.sh start)";
+        VEXLON_MISSING("ODBC data source unset");
     }
 
     _KWDDatabasePtr database() const { return ModelRoot->Get_Project()->Get_Database(); }
@@ -1325,9 +1323,7 @@ TEST_F(SilentServerConnectTest, AnOdbcDataSourceGivesUpAfterTheLoginTimeout)
     // timeout it is given; the PostgreSQL one honours it.
     const QString driver = "PostgreSQL Unicode";
     if (!OdbcInfo::installedDrivers().contains(driver)) {
-        if (TestDatabases::required())
-            FAIL() << "the PostgreSQL ODBC driver is not installed";
-        GTEST_SKIP() << "the PostgreSQL ODBC driver is not installed";
+        VEXLON_MISSING("the PostgreSQL ODBC driver is not installed");
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -41,9 +41,7 @@ protected:
         main = ScratchDatabase::create(ScratchDatabase::PostgreSQL);
         maria = ScratchDatabase::create(ScratchDatabase::MariaDB);
         if (!main || !maria || TestDatabases::odbcSqliteDsn().isEmpty()) {
-            if (TestDatabases::required())
-                FAIL() << "the test servers are not configured";
-            GTEST_SKIP() << "the test servers are not configured";
+            VEXLON_MISSING("the test servers are not configured");
         }
         ASSERT_EQ(main->exec({"CREATE TABLE items (id integer PRIMARY KEY, name varchar(40))"}), "");
         ASSERT_EQ(maria->exec({"CREATE TABLE items (id integer PRIMARY KEY, label varchar(40), qty integer)"}), "");

@@ -37,9 +37,7 @@ protected:
     {
         scratch = ScratchDatabase::create(ScratchDatabase::SQLite);
         if (!scratch) {
-            if (TestDatabases::required())
-                FAIL() << "the SQLite data source is not configured";
-            GTEST_SKIP() << "the SQLite data source is not configured";
+            VEXLON_MISSING("the SQLite data source is not configured");
         }
         ASSERT_EQ(scratch->exec({"CREATE TABLE b (id integer PRIMARY KEY, second varchar(10), third varchar(10))",
                                  "CREATE TABLE \"A\" (id integer PRIMARY KEY)", "CREATE TABLE c (id integer PRIMARY KEY)",

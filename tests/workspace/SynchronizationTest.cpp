@@ -103,9 +103,7 @@ protected:
     {
         scratch = ScratchDatabase::create(GetParam());
         if (!scratch) {
-            if (TestDatabases::required())
-                FAIL() << ScratchDatabase::kindName(GetParam()) << " is not configured";
-            GTEST_SKIP() << ScratchDatabase::kindName(GetParam()) << " is not configured";
+            VEXLON_MISSING(ScratchDatabase::kindName(GetParam()) << " is not configured");
         }
         ASSERT_EQ(scratch->exec({"CREATE TABLE orders (id integer PRIMARY KEY, customer varchar(40), note varchar(100))",
                                  "CREATE TABLE gone (id integer PRIMARY KEY)"}),
@@ -585,9 +583,7 @@ TEST(SynchronizeCommand, LinkedTableIsDecidedByTheSelectedObject)
 {
     auto scratch = ScratchDatabase::create(ScratchDatabase::SQLite);
     if (!scratch) {
-        if (TestDatabases::required())
-            FAIL() << "the SQLite data source is not configured";
-        GTEST_SKIP() << "the SQLite data source is not configured";
+        VEXLON_MISSING("the SQLite data source is not configured");
     }
     ASSERT_EQ(scratch->exec({"CREATE TABLE orders (id integer PRIMARY KEY)"}), "");
     QTemporaryDir linkFolder;

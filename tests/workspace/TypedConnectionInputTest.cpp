@@ -381,9 +381,7 @@ TEST_F(TypedConnectionInput, SwitchingKindsWithValuesFilledConnectsTheKindChosen
 {
     const QString dsn = TestDatabases::odbcSqliteDsn();
     if (dsn.isEmpty()) {
-        if (TestDatabases::required())
-            FAIL() << "ODBC data source unset";
-        GTEST_SKIP();
+        VEXLON_MISSING("ODBC data source unset");
     }
     auto db = scratch(ScratchDatabase::SQLite);
     ASSERT_TRUE(db);

@@ -57,9 +57,7 @@ protected:
     {
         scratch = ScratchDatabase::create(GetParam());
         if (!scratch) {
-            if (TestDatabases::required())
-                FAIL() << ScratchDatabase::kindName(GetParam()) << " is not configured";
-            GTEST_SKIP() << ScratchDatabase::kindName(GetParam()) << " is not configured";
+            VEXLON_MISSING(ScratchDatabase::kindName(GetParam()) << " is not configured");
         }
         objects = {
             {"order", {"select", "user", "table"}, {"select"}},

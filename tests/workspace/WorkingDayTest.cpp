@@ -74,9 +74,7 @@ protected:
     {
         scratch = ScratchDatabase::create(GetParam());
         if (!scratch) {
-            if (TestDatabases::required())
-                FAIL() << ScratchDatabase::kindName(GetParam()) << " is not configured";
-            GTEST_SKIP() << ScratchDatabase::kindName(GetParam()) << " is not configured";
+            VEXLON_MISSING(ScratchDatabase::kindName(GetParam()) << " is not configured");
         }
         ASSERT_EQ(scratch->exec({"CREATE TABLE orders (id integer PRIMARY KEY, customer varchar(40), note varchar(100))",
                                  "CREATE TABLE customers (id integer PRIMARY KEY, name varchar(40))"}),

@@ -539,9 +539,7 @@ TEST_F(CreateTableTest, OdbcSQLiteSourceTakesItsOwnTypes)
 {
     const QString dsn = TestDatabases::odbcSqliteDsn();
     if (dsn.isEmpty()) {
-        if (TestDatabases::required())
-            FAIL() << "ODBC variables are unset but VEXLON_TEST_REQUIRE_DB=1";
-        GTEST_SKIP() << "ODBC data source not configured";
+        VEXLON_MISSING("ODBC variables are unset");
     }
     ModelRoot = CreateCoKWD();
     ModelRoot->NewProject("odbc");

@@ -617,9 +617,7 @@ TEST_F(frmDatabaseTest, SQLiteLinkedDatabasesThroughADataSourceAndAConnectionStr
 {
     const QString dsn = TestDatabases::odbcSqliteDsn();
     if (dsn.isEmpty()) {
-        if (TestDatabases::required())
-            FAIL() << "SQLite data source unset";
-        GTEST_SKIP() << "SQLite data source not configured";
+        VEXLON_MISSING("SQLite data source unset");
     }
     TfrmDatabase byName;
     byName.SetDbTypes(AllTypes);

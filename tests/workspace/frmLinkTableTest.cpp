@@ -344,11 +344,8 @@ protected:
 #define REQUIRE_SERVERS()                                                                          \
     do {                                                                                           \
         VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");                                                   \
-        if (dsn.isEmpty()) {                                                                       \
-            if (TestDatabases::required())                                                         \
-                FAIL() << "SQLite data source unset";                                              \
-            GTEST_SKIP() << "SQLite data source not configured";                                   \
-        }                                                                                          \
+        if (dsn.isEmpty())                                                                         \
+            VEXLON_MISSING("SQLite data source unset");                                            \
     } while (0)
 
 TEST_F(LinkedServers, AddPostgreSQLAndSQLiteDatabasesAndLinkTablesWithClashingNames)
