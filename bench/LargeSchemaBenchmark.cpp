@@ -4,6 +4,8 @@
 // save. Aim: each step well under a second.
 //   build-<you>/LargeSchemaBenchmark
 
+#include "BenchSupport.h"
+
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "model/KWD.h"
@@ -171,15 +173,5 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    SettingsStore::setFileName(home.path() + QStringLiteral("/Vexlon.ini"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runWithWindow(argc, argv);
 }

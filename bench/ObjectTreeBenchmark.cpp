@@ -3,6 +3,8 @@
 // tables in under 300 ms.
 //   build-<you>/ObjectTreeBenchmark
 
+#include "BenchSupport.h"
+
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "model/KWD.h"
@@ -71,17 +73,5 @@ BENCHMARK(BM_BrowseData)->Args({100, 10})->Args({1000, 10})->Args({1000, 30})->U
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A private home and settings store: the window reads and writes its layouts.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    SettingsStore::setFileName(home.path() + QStringLiteral("/Vexlon.ini"));
-    // The build folder, where this program lives, is the install folder.
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runWithWindow(argc, argv);
 }

@@ -1,5 +1,7 @@
 // Reading a large schema from the PostgreSQL test server (scripts/services.sh):
 // 500 tables of 20 columns each, read in full.
+#include "BenchSupport.h"
+
 #include "kwd/CoKWD.h"
 #include "kwd/SchemaReader.h"
 #include "model/KWD.h"
@@ -7,10 +9,6 @@
 #include "model/KWDProject.h"
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
@@ -19,70 +17,14 @@ namespace {
 constexpr int TableCount = 500;
 constexpr int ColumnCount = 20;
 
-QSqlDatabase openPostgres()
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench"));
-    db.setHostName(QStringLiteral("127.0.0.1"));
-    db.setPort(qEnvironmentVariableIntValue("VEXLON_TEST_PG_PORT"));
-    db.setUserName(qEnvironmentVariable("VEXLON_TEST_PG_USER"));
-    db.setDatabaseName(qEnvironmentVariable("VEXLON_TEST_PG_DB"));
-    db.open();
-    return db;
-}
-
-// One statement that builds every table of the schema on the server.
-QString createTables(const QString& schema)
-{
-    static const char* const types[] = {"integer", "varchar(50)", "text", "timestamp", "boolean",
-                                        "numeric(12,2)", "bigint", "date", "double precision", "uuid"};
-    QString columns = QStringLiteral("id serial PRIMARY KEY");
-    for (int c = 1; c < ColumnCount; ++c)
-        columns += QStringLiteral(", c%1 %2").arg(c).arg(QLatin1String(types[c % 10]));
-    return QStringLiteral("DO $$ BEGIN FOR i IN 1..%1 LOOP EXECUTE format('CREATE TABLE %2.t%s (%3)', i); END LOOP; END $$")
-        .arg(TableCount)
-        .arg(schema, columns);
-}
-
 // The benchmark schema on the test server for as long as it lives.
-class BenchSchema
+class BenchSchema : public BenchSupport::PostgresSchema
 {
 public:
-    explicit BenchSchema(benchmark::State& state)
+    explicit BenchSchema(benchmark::State& state) : PostgresSchema(state, QStringLiteral("bench_"))
     {
-        if (qEnvironmentVariableIntValue("VEXLON_TEST_PG_PORT") <= 0) {
-            state.SkipWithError("PostgreSQL test server not configured (scripts/services.sh start)");
-            return;
-        }
-        m_db = openPostgres();
-        if (!m_db.isOpen()) {
-            state.SkipWithError(m_db.lastError().text().toUtf8().constData());
-            return;
-        }
-        m_name = QStringLiteral("bench_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
-        QSqlQuery query(m_db);
-        query.exec(QStringLiteral("CREATE SCHEMA ") + m_name);
-        if (!query.exec(createTables(m_name)))
-            state.SkipWithError(query.lastError().text().toUtf8().constData());
+        createTables(QStringLiteral("t"), TableCount, ColumnCount);
     }
-
-    ~BenchSchema()
-    {
-        if (m_db.isOpen()) {
-            QSqlQuery query(m_db);
-            query.exec(QStringLiteral("SET client_min_messages = warning"));
-            query.exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + m_name + QStringLiteral(" CASCADE"));
-            m_db.close();
-        }
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("bench"));
-    }
-
-    const QSqlDatabase& db() const { return m_db; }
-    const QString& name() const { return m_name; }
-
-private:
-    QSqlDatabase m_db;
-    QString m_name;
 };
 
 void ReadSchemaOf500Tables(benchmark::State& state)

@@ -1,0 +1,117 @@
+#pragma once
+
+// What several benchmarks share: running the main window headless over a
+// private settings store, and a scratch schema on the PostgreSQL test server
+// (scripts/services.sh).
+
+#include "platform/SettingsStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace BenchSupport {
+
+// Runs the registered benchmarks with a QApplication, offscreen unless a
+// platform was chosen, and a home and settings store of their own: the
+// window reads and writes its layouts. The build folder, where the program
+// lives, is the install folder.
+inline int runWithWindow(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    SettingsStore::setFileName(home.path() + QStringLiteral("/Vexlon.ini"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// Column definitions of a table: an id key, then a round of common types.
+inline QString columnList(int columns)
+{
+    static const char* const types[] = {"integer", "varchar(50)", "text", "timestamp", "boolean",
+                                        "numeric(12,2)", "bigint", "date", "double precision", "uuid"};
+    QString list = QStringLiteral("id serial PRIMARY KEY");
+    for (int c = 1; c < columns; ++c)
+        list += QStringLiteral(", c%1 %2").arg(c).arg(QLatin1String(types[c % 10]));
+    return list;
+}
+
+// A schema of its own on the PostgreSQL test server for as long as it lives.
+// A server that is not configured or refuses a statement skips the benchmark.
+class PostgresSchema
+{
+public:
+    PostgresSchema(benchmark::State& state, const QString& prefix) : m_state(state)
+    {
+        if (qEnvironmentVariableIntValue("VEXLON_TEST_PG_PORT") <= 0) {
+            state.SkipWithError("PostgreSQL test server not configured (scripts/services.sh start)");
+            return;
+        }
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench"));
+        m_db.setHostName(QStringLiteral("127.0.0.1"));
+        m_db.setPort(qEnvironmentVariableIntValue("VEXLON_TEST_PG_PORT"));
+        m_db.setUserName(qEnvironmentVariable("VEXLON_TEST_PG_USER"));
+        m_db.setDatabaseName(qEnvironmentVariable("VEXLON_TEST_PG_DB"));
+        if (!m_db.open()) {
+            state.SkipWithError(m_db.lastError().text().toUtf8().constData());
+            return;
+        }
+        m_name = prefix + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        exec(QStringLiteral("CREATE SCHEMA ") + m_name);
+    }
+    ~PostgresSchema()
+    {
+        if (m_db.isOpen()) {
+            QSqlQuery query(m_db);
+            query.exec(QStringLiteral("SET client_min_messages = warning"));
+            // Table by table, committing on the way, for the same reason as creating them.
+            query.exec(QStringLiteral("DO $$ DECLARE r record; n int := 0; BEGIN FOR r IN SELECT tablename FROM pg_tables "
+                                      "WHERE schemaname = '%1' LOOP EXECUTE format('DROP TABLE %1.%I', r.tablename); "
+                                      "n := n + 1; IF n % 200 = 0 THEN COMMIT; END IF; END LOOP; END $$")
+                           .arg(m_name));
+            query.exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + m_name + QStringLiteral(" CASCADE"));
+            m_db.close();
+        }
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    }
+    PostgresSchema(const PostgresSchema&) = delete;
+    PostgresSchema& operator=(const PostgresSchema&) = delete;
+
+    void exec(const QString& statement)
+    {
+        QSqlQuery query(m_db);
+        if (!m_state.error_occurred() && !query.exec(statement))
+            m_state.SkipWithError(query.lastError().text().toUtf8().constData());
+    }
+    // Tables prefix1..prefixN; commits every 200 tables, as one transaction of
+    // thousands of tables runs out of locks.
+    void createTables(const QString& prefix, int count, int columns)
+    {
+        exec(QStringLiteral("DO $$ BEGIN FOR i IN 1..%1 LOOP EXECUTE format('CREATE TABLE %2.%3%s (%4)', i); "
+                            "IF i % 200 = 0 THEN COMMIT; END IF; END LOOP; END $$")
+                 .arg(count)
+                 .arg(m_name, prefix, columnList(columns)));
+    }
+
+    const QSqlDatabase& db() const { return m_db; }
+    const QString& name() const { return m_name; }
+
+private:
+    benchmark::State& m_state;
+    QSqlDatabase m_db;
+    QString m_name;
+};
+
+} // namespace BenchSupport
