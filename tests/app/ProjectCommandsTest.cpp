@@ -179,17 +179,7 @@ protected:
             list->reject();
         });
     }
-    void answerBox(const QString& button)
-    {
-        answerer.answer([this, button](QWidget* dialog) {
-            auto* box = qobject_cast<QMessageBox*>(dialog);
-            ASSERT_NE(box, nullptr) << "a message box, not " << dialog->windowTitle().toStdString();
-            texts << box->text();
-            QAbstractButton* target = ModalAnswerer::findButton(box, button);
-            ASSERT_NE(target, nullptr) << button.toStdString() << " in " << box->text().toStdString();
-            target->click();
-        });
-    }
+    void answerBox(const QString& button) { answerer.answerBox(button, texts); }
 
     // Project helpers -----------------------------------------------------------
     QString projectFile(const QString& name) const { return projects + name; }

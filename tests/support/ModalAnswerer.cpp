@@ -47,6 +47,18 @@ void ModalAnswerer::answer(Answer answer)
     m_timer->start();
 }
 
+void ModalAnswerer::answerBox(const QString& button, QStringList& texts)
+{
+    answer([&texts, button](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr) << "a message box, not " << dialog->windowTitle().toStdString();
+        texts << box->text();
+        QAbstractButton* target = findButton(box, button);
+        ASSERT_NE(target, nullptr) << button.toStdString() << " in " << box->text().toStdString();
+        target->click();
+    });
+}
+
 void ModalAnswerer::clickButton(const QString& text)
 {
     answer([text](QWidget* dialog) {

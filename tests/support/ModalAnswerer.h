@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -29,6 +30,8 @@ public:
     void answer(Answer answer);
     // Clicks the button with the given text (ignoring '&' and case).
     void clickButton(const QString& text);
+    // Expects a message box: adds its text to `texts` and clicks the button.
+    void answerBox(const QString& button, QStringList& texts);
     // Closes the dialog with the given result (QDialog::done).
     void done(int result);
     // Answers a file dialog as the user does: goes to the file's folder, types

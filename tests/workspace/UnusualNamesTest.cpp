@@ -186,15 +186,8 @@ protected:
     {
         QStringList texts;
         ModalAnswerer answerer;
-        for (const QString& button : buttons) {
-            answerer.answer([&texts, button](QWidget* dialog) {
-                if (auto* box = qobject_cast<QMessageBox*>(dialog))
-                    texts << box->text();
-                QAbstractButton* b = ModalAnswerer::findButton(dialog, button);
-                ASSERT_NE(b, nullptr) << "no button " << button.toStdString();
-                b->click();
-            });
-        }
+        for (const QString& button : buttons)
+            answerer.answerBox(button, texts);
         form->dxBarBtnSync->trigger();
         return texts;
     }

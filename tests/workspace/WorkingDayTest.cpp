@@ -132,17 +132,7 @@ protected:
     }
 
     // Queued answers ------------------------------------------------------------
-    void answerBox(const QString& button)
-    {
-        answerer.answer([this, button](QWidget* dialog) {
-            auto* box = qobject_cast<QMessageBox*>(dialog);
-            ASSERT_NE(box, nullptr) << "a message box, not " << dialog->windowTitle().toStdString();
-            texts << box->text();
-            QAbstractButton* target = ModalAnswerer::findButton(box, button);
-            ASSERT_NE(target, nullptr) << button.toStdString() << " in " << box->text().toStdString();
-            target->click();
-        });
-    }
+    void answerBox(const QString& button) { answerer.answerBox(button, texts); }
 
     // Commands as the user reaches them -------------------------------------------
     static QAction* findIn(QMenu* menu, const char* name)
