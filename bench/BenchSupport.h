@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,6 +31,16 @@ inline int runWithWindow(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     SettingsStore::setFileName(home.path() + QStringLiteral("/Vexlon.ini"));
     QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// Runs the registered benchmarks of the model alone.
+inline int runWithoutWindow(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

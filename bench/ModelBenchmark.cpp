@@ -3,13 +3,14 @@
 // project files and long synchronisations.
 //   build-<you>/ModelBenchmark --benchmark_filter=Save
 
+#include "BenchSupport.h"
+
 #include "kwd/CoKWD.h"
 #include "kwd/KwdTable.h"
 #include "model/KWD.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -146,9 +147,5 @@ BENCHMARK(BM_Synchronize)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runWithoutWindow(argc, argv);
 }

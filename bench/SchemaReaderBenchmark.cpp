@@ -8,7 +8,6 @@
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -73,9 +72,5 @@ BENCHMARK(ConnectModelTo500Tables)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runWithoutWindow(argc, argv);
 }
