@@ -38,3 +38,10 @@ enum AdoDataType {
     adVarBinary = 204,
     adLongVarBinary = 205,
 };
+
+// ADO FieldAttributeEnum bits the model keeps in a field's attributes.
+enum AdoFieldAttribute {
+    adFldUpdatable = 0x4,
+    adFldUnknownUpdatable = 0x8,
+    adFldKeyColumn = 0x8000,   // part of the table's primary key as the database declares it
+};

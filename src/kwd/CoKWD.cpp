@@ -605,6 +605,7 @@ bool TCoKWD::synchronizeObject(const QString& name)
         return false;
     }
     const QString schemaName = table->Get_SchemaName();
+    TSchemaSync::followRename(*m_project->database(), *table, object);
     table->applySchema(object);
     if (linked) // a linked table keeps the name of its source in the other database
         table->setReadOnly(QStringLiteral("SchemaName"), schemaName);

@@ -1,5 +1,6 @@
 #include "kwd/KwdField.h"
 
+#include "kwd/AdoDataType.h"
 #include "kwd/PropertyTables.h"
 #include "kwd/SchemaSource.h"
 
@@ -15,7 +16,11 @@ void TKwdField::applySchema(const TSchemaField& schema)
     m_props.set(QStringLiteral("FieldNativeType"), schema.nativeType);
     m_props.set(QStringLiteral("FieldTypeName"), schema.typeName);
     m_props.set(QStringLiteral("FieldSize"), schema.size);
-    m_props.set(QStringLiteral("FieldAttributes"), schema.attributes);
+    // The database's key is kept with the attributes (ADO's key-column bit),
+    // apart from the key the developer chooses, so that a change of either
+    // can be told from the other.
+    const int keyBit = schema.primaryKey ? adFldKeyColumn : 0;
+    m_props.set(QStringLiteral("FieldAttributes"), (schema.attributes & ~adFldKeyColumn) | keyBit);
     m_props.set(QStringLiteral("FieldNotNull"), schema.notNull);
     m_props.set(QStringLiteral("FieldSupported"), schema.supported);
     m_props.set(QStringLiteral("FieldExpression"), schema.expression);
@@ -27,4 +32,19 @@ bool TKwdField::differsFrom(const TSchemaField& schema) const
     return Get_FieldDataType() != schema.dataType || Get_FieldNativeType() != schema.nativeType
         || Get_FieldSize() != schema.size || Get_FieldNotNull() != schema.notNull
         || Get_FieldTypeName() != schema.typeName;
+}
+
+bool TKwdField::isUpdatable(int attributes)
+{
+    return (attributes & (adFldUpdatable | adFldUnknownUpdatable)) != 0;
+}
+
+bool TKwdField::updatabilityDiffers(const TSchemaField& schema) const
+{
+    return isUpdatable(Get_FieldAttributes()) != isUpdatable(schema.attributes);
+}
+
+bool TKwdField::isDatabaseKey() const
+{
+    return (Get_FieldAttributes() & adFldKeyColumn) != 0;
 }

@@ -28,8 +28,17 @@ public:
     void setName(const QString& name) { m_props.set(QStringLiteral("FieldName"), name); }
     // Takes what the database says about the field; the developer's settings stay.
     void applySchema(const TSchemaField& schema);
-    // Whether the database's description differs from the one kept.
+    // Whether the database's description (type, size, nullability) differs
+    // from the one kept.
     bool differsFrom(const TSchemaField& schema) const;
+    // Whether the database now takes values for the field where it did not,
+    // or the other way round (auto-increment or a generated expression added
+    // or dropped, a view made read-only).
+    bool updatabilityDiffers(const TSchemaField& schema) const;
+    // Whether the database declares the field part of the table's key, as
+    // last read (unknown, and false, for projects written before it was kept).
+    bool isDatabaseKey() const;
+    static bool isUpdatable(int attributes);
 
 private:
     TPropertyBag m_props;

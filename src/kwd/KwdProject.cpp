@@ -281,6 +281,16 @@ void TKwdProject::renameObjectReferences(const QString& oldName, const QString& 
         if (relationship->Get_DetailTable().compare(oldName, Qt::CaseInsensitive) == 0)
             relationship->Set_DetailTable(newName);
     }
+    // Lookups and report sources name their object too.
+    if (m_database) {
+        for (const auto& table : m_database->tables().ordered()) {
+            if (table->Get_ReportSourceTable().compare(oldName, Qt::CaseInsensitive) == 0)
+                table->Set_ReportSourceTable(newName);
+            for (const auto& field : table->fields().all())
+                if (field->Get_LookupTable().compare(oldName, Qt::CaseInsensitive) == 0)
+                    field->Set_LookupTable(newName);
+        }
+    }
     m_language->renameTable(oldName, newName);
 }
 

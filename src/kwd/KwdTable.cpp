@@ -14,16 +14,23 @@ namespace {
 
 const QString PageCaptionKey = QStringLiteral("TblPageCaption");
 
+// Add and Edit as the database allows them: on a new field, and again when
+// the database starts or stops taking values for it.
+void decideAddAndEdit(TKwdField& field, const TSchemaField& schema)
+{
+    const bool updatable = TKwdField::isUpdatable(schema.attributes);
+    field.Set_FieldAdd(schema.supported && updatable);
+    field.Set_FieldEdit(schema.supported && updatable);
+}
+
 // Initial settings of a field the database just reported.
 void applyInitialSettings(TKwdField& field, const TSchemaField& schema)
 {
-    const bool updatable = (schema.attributes & (4 | 8)) != 0;
     field.Set_FieldPrimaryKey(schema.primaryKey);
     field.Set_FieldList(schema.supported);
     field.Set_FieldView(schema.supported);
     field.Set_FieldExport(schema.supported);
-    field.Set_FieldAdd(schema.supported && updatable);
-    field.Set_FieldEdit(schema.supported && updatable);
+    decideAddAndEdit(field, schema);
     field.Set_FieldEditTag(QStringLiteral("TEXT"));
     field.Set_FieldViewTag(QStringLiteral("FORMATTED TEXT"));
 }
@@ -33,27 +40,65 @@ bool isTwinOf(const std::shared_ptr<TKwdField>& field, const TSchemaField& read,
     return field && IsCaseTwin(field->name(), read.name, schema.fields, [](const TSchemaField& f) { return f.name; });
 }
 
-QString keyFieldsOf(const TSchemaObject& schema)
+// The database's key in its own order (not the columns' order), less
+// columns the database keeps hidden (MariaDB adds a system-versioned table's
+// row end to its key).
+QStringList databaseKeyOf(const TSchemaObject& schema)
 {
     QStringList keys;
+    if (!schema.primaryKeys.isEmpty()) {
+        for (const QString& key : schema.primaryKeys) {
+            if (std::any_of(schema.fields.begin(), schema.fields.end(),
+                            [&](const TSchemaField& f) { return f.name == key; }))
+                keys << key;
+        }
+        return keys;
+    }
     for (const TSchemaField& field : schema.fields) {
         if (field.primaryKey)
             keys << field.name;
     }
-    return JoinDelimitedText(keys, QLatin1Char(','));
+    return keys;
 }
 
-// The entries of a key-field list that still name a field; the list as it
-// stands when all do.
+bool sameNames(QStringList a, QStringList b)
+{
+    for (QString& name : a)
+        name = name.toLower();
+    for (QString& name : b)
+        name = name.toLower();
+    a.sort();
+    b.sort();
+    return a == b;
+}
+
+QString keyText(const QStringList& keys)
+{
+    return keys.isEmpty() ? QStringLiteral("none") : keys.join(QLatin1Char(','));
+}
+
+// The entries of a key-field list that still name a field, spelled as the
+// field is now; the list as it stands when nothing changed.
 QString keyFieldsStillThere(const QString& keyFields, const TKwdFields& fields)
 {
     const QStringList keys = SplitDelimitedText(keyFields, QLatin1Char(','));
     QStringList kept;
     for (const QString& key : keys) {
-        if (fields.find(key))
-            kept << key;
+        if (const auto field = fields.find(key))
+            kept << field->name();
     }
-    return kept.size() == keys.size() ? keyFields : JoinDelimitedText(kept, QLatin1Char(','));
+    return kept == keys ? keyFields : JoinDelimitedText(kept, QLatin1Char(','));
+}
+
+// What tells a field's updatability now, for the report.
+QString updatabilityNote(const TSchemaField& schema)
+{
+    if (schema.autoIncrement)
+        return QStringLiteral("now auto-increment");
+    if (schema.generated)
+        return QStringLiteral("now generated");
+    return TKwdField::isUpdatable(schema.attributes) ? QStringLiteral("now updatable")
+                                                     : QStringLiteral("now read-only");
 }
 
 } // namespace
@@ -152,10 +197,32 @@ std::shared_ptr<TKwdField> TKwdTable::addField(const QString& name)
     return field;
 }
 
+// The database's key as the project last read it: the fields marked as
+// such. Projects written before that mark was kept know it by the fields'
+// key flags, used only where the database names a key (a view's key is
+// always the developer's).
+QStringList TKwdTable::knownDatabaseKey(bool databaseNamesKey) const
+{
+    QStringList marked;
+    QStringList flagged;
+    for (const auto& field : m_fields->all()) {
+        if (field->isDatabaseKey())
+            marked << field->name();
+        if (field->Get_FieldPrimaryKey())
+            flagged << field->name();
+    }
+    if (!marked.isEmpty() || !databaseNamesKey)
+        return marked;
+    return flagged;
+}
+
 QStringList TKwdTable::applySchema(const TSchemaObject& schema)
 {
     QStringList changes;
     QStringList skipped;
+    const QStringList databaseKey = databaseKeyOf(schema);
+    const QStringList knownKey = knownDatabaseKey(!databaseKey.isEmpty());
+    const bool hadFields = m_fields->Get_Count() > 0;
     const auto kept = m_fields->all();
     for (const auto& field : kept) {
         const bool stillThere = std::any_of(schema.fields.begin(), schema.fields.end(), [&](const TSchemaField& s) {
@@ -177,19 +244,15 @@ QStringList TKwdTable::applySchema(const TSchemaObject& schema)
             field = addField(schemaField.name);
             applyInitialSettings(*field, schemaField);
             changes << QStringLiteral("Field added: %1.%2").arg(name(), schemaField.name);
-        } else if (field->differsFrom(schemaField)) {
-            changes << QStringLiteral("Field changed: %1.%2").arg(name(), schemaField.name);
+        } else {
+            changes << fieldChanges(*field, schemaField);
         }
         field->applySchema(schemaField);
     }
     m_fields->renumber();
-    // The database's key decides; where it names none (views, tables without
-    // a primary key) the developer's key stays, less the fields that are gone.
-    const QString databaseKeys = keyFieldsOf(schema);
-    if (!databaseKeys.isEmpty() && (Get_KeyFields().isEmpty() || !changes.isEmpty()))
-        Set_KeyFields(databaseKeys);
-    else if (databaseKeys.isEmpty() && !Get_KeyFields().isEmpty())
-        Set_KeyFields(keyFieldsStillThere(Get_KeyFields(), *m_fields));
+    const QString keyChange = applyKey(databaseKey, knownKey);
+    if (hadFields && !keyChange.isEmpty())
+        changes << keyChange;
     // A linked table keeps the name of its source in the other database there.
     if (type() != QLatin1String("LINKTABLE"))
         m_props.set(QStringLiteral("SchemaName"), schema.schemaName);
@@ -199,14 +262,63 @@ QStringList TKwdTable::applySchema(const TSchemaObject& schema)
     return changes + skipped;
 }
 
+// Report lines of a kept field the database describes anew: a name now
+// spelled otherwise, another type, size or nullability, and whether the
+// database still takes values for it (then Add and Edit are decided again,
+// as for a new field).
+QStringList TKwdTable::fieldChanges(TKwdField& field, const TSchemaField& schema)
+{
+    QStringList lines;
+    if (field.name() != schema.name)
+        lines << QStringLiteral("Field renamed: %1.%2 to %3").arg(name(), field.name(), schema.name);
+    const bool updatability = field.updatabilityDiffers(schema);
+    if (updatability) {
+        decideAddAndEdit(field, schema);
+        lines << QStringLiteral("Field changed: %1.%2 (%3)").arg(name(), schema.name, updatabilityNote(schema));
+    } else if (field.differsFrom(schema)) {
+        lines << QStringLiteral("Field changed: %1.%2").arg(name(), schema.name);
+    }
+    return lines;
+}
+
+// The database's key decides when it changed; otherwise the developer's
+// key stays (also where the database names none: views, tables without a
+// primary key), less the fields that are gone. Returns the report line of a
+// changed key, or empty.
+QString TKwdTable::applyKey(const QStringList& databaseKey, const QStringList& knownKey)
+{
+    const QString before = Get_KeyFields();
+    if (sameNames(databaseKey, knownKey)) {
+        if (!databaseKey.isEmpty() && before.trimmed().isEmpty())
+            Set_KeyFields(JoinDelimitedText(databaseKey, QLatin1Char(',')));
+        else
+            Set_KeyFields(keyFieldsStillThere(before, *m_fields));
+        return QString();
+    }
+    if (databaseKey.isEmpty()) {
+        Set_KeyFields(keyFieldsStillThere(before, *m_fields));
+        return QStringLiteral("Key changed: %1 (the database declares no key now; the project keeps %2)")
+            .arg(name(), keyText(SplitDelimitedText(Get_KeyFields(), QLatin1Char(','))));
+    }
+    Set_KeyFields(JoinDelimitedText(databaseKey, QLatin1Char(',')));
+    for (const auto& field : m_fields->all())
+        field->Set_FieldPrimaryKey(databaseKey.contains(field->name(), Qt::CaseInsensitive));
+    return QStringLiteral("Key changed: %1 (%2 to %3)")
+        .arg(name(), keyText(SplitDelimitedText(before, QLatin1Char(','))), keyText(databaseKey));
+}
+
 int TKwdTable::countDifferences(const TSchemaObject& schema) const
 {
     int differences = 0;
+    // A name whose letter case changed names another table for the database.
+    if (type() != QLatin1String("LINKTABLE") && !schema.name.isEmpty() && schema.name != name())
+        ++differences;
     for (const TSchemaField& schemaField : schema.fields) {
         const auto field = m_fields->find(schemaField.name);
         if (isTwinOf(field, schemaField, schema))
             continue;
-        if (!field || field->differsFrom(schemaField))
+        if (!field || field->differsFrom(schemaField) || field->updatabilityDiffers(schemaField)
+            || field->name() != schemaField.name)
             ++differences;
     }
     for (const auto& field : m_fields->all()) {
@@ -216,5 +328,8 @@ int TKwdTable::countDifferences(const TSchemaObject& schema) const
         if (!inDatabase && field->Get_FieldSQL().isEmpty())
             ++differences;
     }
+    const QStringList databaseKey = databaseKeyOf(schema);
+    if (!m_fields->all().empty() && !sameNames(databaseKey, knownDatabaseKey(!databaseKey.isEmpty())))
+        ++differences;
     return differences;
 }

@@ -7,6 +7,7 @@
 class TKwdFields;
 class TKwdField;
 class TKwdOutputFiles;
+struct TSchemaField;
 struct TSchemaObject;
 
 // One table, view, custom view, report, custom file or linked table.
@@ -51,6 +52,9 @@ public:
     void refreshGenerateMessage();
 
 private:
+    QStringList knownDatabaseKey(bool databaseNamesKey) const;
+    QStringList fieldChanges(TKwdField& field, const TSchemaField& schema);
+    QString applyKey(const QStringList& databaseKey, const QStringList& knownKey);
     void applyOutputSettings();
     QString pageCaption(int page) const;
     void setPageCaption(int page, const QString& text);

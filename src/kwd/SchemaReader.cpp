@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -381,21 +382,70 @@ void decodeTypeModifier(SchemaField& field, const QString& typeName, int typmod)
 
 }
 
+// Catalogue texts of the column reads. A domain (also a domain over a
+// domain) is read as its base type, and is NOT NULL when any domain on the
+// way says so. Views, foreign and materialized views say per column whether
+// a value can be written there.
+namespace {
+
+const char* const PostgreSQLColumns =
+    "WITH RECURSIVE dom(oid, base, not_null) AS ("
+    " SELECT oid, typbasetype, typnotnull FROM pg_type WHERE typtype = 'd'"
+    " UNION ALL SELECT d.oid, t.typbasetype, d.not_null OR t.typnotnull"
+    " FROM dom d JOIN pg_type t ON t.oid = d.base WHERE t.typtype = 'd'),"
+    " domain_base(oid, base, not_null) AS (SELECT d.oid, d.base, d.not_null FROM dom d"
+    " JOIN pg_type t ON t.oid = d.base WHERE t.typtype <> 'd')"
+    " SELECT c.relname, a.attname, bt.typname, bt.typtype, bt.typcategory, bt.oid,"
+    " CASE WHEN a.atttypmod >= 0 THEN a.atttypmod ELSE t.typtypmod END,"
+    " format_type(a.atttypid, a.atttypmod),"
+    " CASE WHEN a.attnotnull OR COALESCE(db.not_null, false) THEN 0 ELSE 1 END,"
+    " pg_get_expr(d.adbin, d.adrelid), CASE WHEN a.attidentity <> '' THEN 1 ELSE 0 END,"
+    " %1,"
+    " CASE WHEN c.relkind = 'm' THEN 0"
+    " WHEN c.relkind IN ('v','f') AND NOT pg_column_is_updatable(c.oid, a.attnum, false) THEN 0 ELSE 1 END"
+    " FROM pg_attribute a"
+    " JOIN pg_class c ON c.oid = a.attrelid"
+    " JOIN pg_namespace n ON n.oid = c.relnamespace"
+    " JOIN pg_type t ON t.oid = a.atttypid"
+    " LEFT JOIN domain_base db ON db.oid = t.oid"
+    " JOIN pg_type bt ON bt.oid = COALESCE(db.base, t.oid)"
+    " LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum"
+    " WHERE c.relkind IN ('r','p','f','v','m') AND a.attnum > 0 AND NOT a.attisdropped";
+
+// Types whose values are made by the database (a trigger keeps a text
+// search vector): no form can type them.
+bool isUntypable(const QString& postgreSQLType)
+{
+    return postgreSQLType == QLatin1String("tsvector") || postgreSQLType == QLatin1String("tsquery");
+}
+
+// MariaDB and MySQL mark generated columns VIRTUAL, STORED or PERSISTENT in
+// EXTRA; MySQL's DEFAULT_GENERATED is only an expression default.
+bool isGeneratedExtra(const QString& extra)
+{
+    static const QRegularExpression generated(QStringLiteral("\\b(VIRTUAL|STORED|PERSISTENT)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return generated.match(extra).hasMatch();
+}
+
+}
+
+int SchemaReader::postgreSQLVersion()
+{
+    if (m_postgreSQLVersion < 0)
+        m_postgreSQLVersion = firstColumn(run(m_db, QStringLiteral("SHOW server_version_num"))).value(0).toInt();
+    return m_postgreSQLVersion;
+}
+
 void SchemaReader::readPostgreSQLColumns(QList<SchemaObject>& objects, const QString& onlyName)
 {
-    QSqlQuery query = catalogue(
-        "SELECT c.relname, a.attname, bt.typname, bt.typtype, bt.typcategory, bt.oid,"
-        " CASE WHEN a.atttypmod >= 0 THEN a.atttypmod ELSE t.typtypmod END,"
-        " format_type(a.atttypid, a.atttypmod), CASE WHEN a.attnotnull THEN 0 ELSE 1 END,"
-        " pg_get_expr(d.adbin, d.adrelid), CASE WHEN a.attidentity <> '' THEN 1 ELSE 0 END"
-        " FROM pg_attribute a"
-        " JOIN pg_class c ON c.oid = a.attrelid"
-        " JOIN pg_namespace n ON n.oid = c.relnamespace"
-        " JOIN pg_type t ON t.oid = a.atttypid"
-        " JOIN pg_type bt ON bt.oid = CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END"
-        " LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum"
-        " WHERE c.relkind IN ('r','p','f','v','m') AND a.attnum > 0 AND NOT a.attisdropped",
-        "n.nspname", "c.relname", onlyName, "c.relname, a.attnum");
+    // Generated columns came with PostgreSQL 12.
+    const QByteArray select = QString::fromLatin1(PostgreSQLColumns)
+                                  .arg(postgreSQLVersion() >= 120000
+                                           ? QLatin1String("CASE WHEN a.attgenerated <> '' THEN 1 ELSE 0 END")
+                                           : QLatin1String("0"))
+                                  .toLatin1();
+    QSqlQuery query = catalogue(select.constData(), "n.nspname", "c.relname", onlyName, "c.relname, a.attnum");
     const QHash<QString, int> index = indexByName(objects);
     while (query.next()) {
         const int at = index.value(query.value(0).toString(), -1);
@@ -409,9 +459,18 @@ void SchemaReader::readPostgreSQLColumns(QList<SchemaObject>& objects, const QSt
         field.NativeTypeName = query.value(7).toString();
         decodeTypeModifier(field, typeName, query.value(6).toInt());
         field.Nullable = query.value(8).toInt() != 0;
-        field.DefaultValue = query.value(9).toString();
+        field.Generated = query.value(11).toInt() != 0;
+        // A generated column's expression is no default.
+        field.DefaultValue = field.Generated ? QString() : query.value(9).toString();
         field.AutoIncrement = query.value(10).toInt() != 0
                               || field.DefaultValue.startsWith(QLatin1String("nextval("));
+        field.UpdatableKnown = true;
+        field.ReadOnly = query.value(12).toInt() == 0;
+        if (isUntypable(typeName)) {
+            // The database fills it; a form neither shows nor asks for it.
+            field.ReadOnly = true;
+            field.Nullable = true;
+        }
         objects[at].Fields.append(field);
     }
 }
@@ -435,12 +494,35 @@ void SchemaReader::readMySQLColumns(QList<SchemaObject>& objects, const QString&
         field.NativeType = AdoTypeMap::mySQLNativeType(dataType);
         setSizes(field, clampedInt(query.value(4)), clampedInt(query.value(5)), clampedInt(query.value(6)));
         field.Nullable = query.value(7).toInt() != 0;
-        field.AutoIncrement = query.value(8).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
+        const QString extra = query.value(8).toString();
+        field.AutoIncrement = extra.contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
+        field.Generated = isGeneratedExtra(extra);
+        field.UpdatableKnown = true;
         // MariaDB writes a missing default as the word NULL.
         const QVariant defaultValue = query.value(9);
-        if (!defaultValue.isNull() && defaultValue.toString() != QLatin1String("NULL"))
+        if (!defaultValue.isNull() && defaultValue.toString() != QLatin1String("NULL") && !field.Generated)
             field.DefaultValue = defaultValue.toString();
         objects[at].Fields.append(field);
+    }
+    readMySQLViewUpdatability(objects, onlyName);
+}
+
+// MariaDB tells per view (not per column) whether rows can be written.
+void SchemaReader::readMySQLViewUpdatability(QList<SchemaObject>& objects, const QString& onlyName)
+{
+    const bool anyView = std::any_of(objects.begin(), objects.end(), [](const SchemaObject& o) { return o.IsView; });
+    if (!anyView)
+        return;
+    QSqlQuery query = catalogue("SELECT TABLE_NAME, IS_UPDATABLE FROM information_schema.VIEWS WHERE 1 = 1",
+                                "TABLE_SCHEMA", "TABLE_NAME", onlyName, "TABLE_NAME");
+    const QHash<QString, int> index = indexByName(objects);
+    while (query.next()) {
+        const int at = index.value(query.value(0).toString(), -1);
+        if (at < 0 || !objects[at].IsView)
+            continue;
+        const bool updatable = query.value(1).toString().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+        for (SchemaField& field : objects[at].Fields)
+            field.ReadOnly = !updatable;
     }
 }
 
@@ -470,15 +552,38 @@ void SchemaReader::readPrimaryKeys(QList<SchemaObject>& objects, const QString& 
     }
 }
 
+namespace {
+
+// The columns of a SQLite table: table_xinfo lists generated columns too
+// (table_info leaves them out); older libraries only have table_info.
+QSqlQuery sqliteColumns(const QSqlDatabase& db, const QString& table)
+{
+    try {
+        return run(db,
+                   QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?)"
+                                  " ORDER BY cid"),
+                   {table});
+    } catch (const ESchemaReadError&) {
+        return run(db,
+                   QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, 0 FROM pragma_table_info(?)"
+                                  " ORDER BY cid"),
+                   {table});
+    }
+}
+
+}
+
 void SchemaReader::readSQLiteColumns(SchemaObject& object)
 {
-    QSqlQuery query = run(m_db,
-                          QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"
-                                         " ORDER BY cid"),
-                          {object.Name});
+    QSqlQuery query = sqliteColumns(m_db, object.Name);
     QList<QPair<int, QString>> keys;
     while (query.next()) {
+        // Hidden 1 is a virtual table's hidden column; 2 and 3 are generated.
+        const int hidden = query.value(5).toInt();
+        if (hidden == 1)
+            continue;
         SchemaField field;
+        field.Generated = hidden >= 2;
         field.Name = query.value(0).toString();
         field.NativeTypeName = query.value(1).toString();
         field.DataType = AdoTypeMap::fromSQLite(field.NativeTypeName);

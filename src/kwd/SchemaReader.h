@@ -21,6 +21,9 @@ struct SchemaField
     bool Nullable = true;
     bool PrimaryKey = false;
     bool AutoIncrement = false;
+    bool Generated = false;     // computed by the server from other columns
+    bool ReadOnly = false;      // the server takes no value for it (a view's computed column, tsvector)
+    bool UpdatableKnown = false; // whether the server said if a view's column takes values
     QString DefaultValue;       // the default as the server stores it; empty when none
 };
 
@@ -99,6 +102,8 @@ private:
     void readCatalogueColumns(QList<SchemaObject>& objects, const QString& onlyName);
     void readPostgreSQLColumns(QList<SchemaObject>& objects, const QString& onlyName);
     void readMySQLColumns(QList<SchemaObject>& objects, const QString& onlyName);
+    void readMySQLViewUpdatability(QList<SchemaObject>& objects, const QString& onlyName);
+    int postgreSQLVersion();
     void readSQLiteColumns(SchemaObject& object);
     void readGenericColumns(SchemaObject& object);
     void readPrimaryKeys(QList<SchemaObject>& objects, const QString& onlyName);
@@ -117,4 +122,5 @@ private:
     QString m_dbmsName;
     QString m_quoteStart;
     QString m_quoteEnd;
+    int m_postgreSQLVersion = -1;
 };

@@ -43,6 +43,8 @@ struct TSchemaField
     bool notNull = false;
     bool primaryKey = false;
     bool supported = true;
+    bool autoIncrement = false; // numbered by the database
+    bool generated = false;     // computed by the database from other columns
     QString expression;       // column expression of a query
 };
 
@@ -53,6 +55,7 @@ struct TSchemaObject
     QString schemaName;
     QString viewSql;          // SELECT of a view, when the database tells it
     QVector<TSchemaField> fields;
+    QStringList primaryKeys;  // the key's columns in key order; empty: taken from the fields' flags
 };
 
 struct TSchemaInfo

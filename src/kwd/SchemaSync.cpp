@@ -88,10 +88,24 @@ QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema
         } else if (!comesFromDatabase(table->type())) {
             continue; // a developer's object of the same name stays as it is
         }
+        lines << followRename(database, *table, object);
         if (!onDemand || table->Get_Loaded())
             lines << table->applySchema(object);
     }
     return lines;
+}
+
+QStringList TSchemaSync::followRename(TKwdDatabase& database, TKwdTable& table, const TSchemaObject& object)
+{
+    // The program finds objects ignoring case, the database may not: the
+    // site must name the object as the database spells it now.
+    const QString previous = table.name();
+    if (!comesFromDatabase(table.type()) || object.name.isEmpty() || previous == object.name)
+        return {};
+    database.tables().RenameTable(previous, object.name);
+    if (table.name() != object.name)
+        return {};
+    return {QStringLiteral("Object renamed: %1 to %2").arg(previous, object.name)};
 }
 
 int TSchemaSync::countDifferences(const TKwdDatabase& database, const TSchemaInfo& schema)
@@ -109,6 +123,8 @@ int TSchemaSync::countDifferences(const TKwdDatabase& database, const TSchemaInf
             ++differences;
         else if (comesFromDatabase(table->type()) && table->Get_Loaded())
             differences += table->countDifferences(object);
+        else if (comesFromDatabase(table->type()) && table->name() != object.name)
+            ++differences; // renamed in letter case only, not loaded yet
     }
     return differences;
 }

@@ -5,6 +5,8 @@
 
 class TKwdDatabase;
 class TKwdProject;
+class TKwdTable;
+struct TSchemaObject;
 struct TSchemaInfo;
 
 // Brings a project's copy of a database schema in line with the database, and
@@ -19,6 +21,9 @@ public:
     // line per change. With `onDemand` new objects come without fields (they
     // load when first needed) and only loaded objects have their fields updated.
     static QStringList apply(TKwdDatabase& database, const TSchemaInfo& schema, bool onDemand);
+    // Takes over the database's spelling of an object's name that changed
+    // in letter case only (references follow); its report line, if any.
+    static QStringList followRename(TKwdDatabase& database, TKwdTable& table, const TSchemaObject& object);
     // Number of objects and fields that differ.
     static int countDifferences(const TKwdDatabase& database, const TSchemaInfo& schema);
     // Writes the report to a new temporary file; its path, or empty when it

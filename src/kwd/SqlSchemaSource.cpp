@@ -1,5 +1,6 @@
 #include "kwd/SqlSchemaSource.h"
 
+#include "kwd/AdoDataType.h"
 #include "kwd/AdoTypeMap.h"
 #include "kwd/SchemaReader.h"
 #include "platform/LoginTimeout.h"
@@ -177,6 +178,16 @@ QString productName(const SchemaReader& reader, const TSchemaConnection& c)
     return reader.dbmsName();
 }
 
+// ADO attribute bits: updatable, unless the database numbers, computes or
+// refuses the column; a view's column is "unknown" where the server says
+// nothing about it.
+int attributesOf(const SchemaField& field, bool isView)
+{
+    if (field.AutoIncrement || field.Generated || field.ReadOnly)
+        return 0;
+    return isView && !field.UpdatableKnown ? adFldUnknownUpdatable : adFldUpdatable;
+}
+
 } // namespace
 
 bool TSqlSchemaSource::isValidDataSourceName(const QString& name)
@@ -255,11 +266,21 @@ QString TSqlSchemaSource::withoutCreating(const QString& connectionString)
     return kept.join(QLatin1Char(';')) + QStringLiteral(";NoCreat=1");
 }
 
-QString TSqlSchemaSource::odbcValue(const QString& value)
+QString TSqlSchemaSource::odbcBraced(const QString& value)
 {
     QString inner = value;
     inner.replace(QLatin1Char('}'), QLatin1String("}}"));
     return QLatin1Char('{') + inner + QLatin1Char('}');
+}
+
+// Some drivers (psqlODBC) keep the braces as part of a value, so only the
+// values that could not be read back whole without them get them.
+QString TSqlSchemaSource::odbcValue(const QString& value)
+{
+    const bool needsBraces = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{'))
+        || value.contains(QLatin1Char('}'))
+        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+    return needsBraces ? odbcBraced(value) : value;
 }
 
 QString TSqlSchemaSource::odbcConnectionString(const TSchemaConnection& c)
@@ -279,7 +300,7 @@ QString TSqlSchemaSource::odbcConnectionString(const TSchemaConnection& c)
     if (isKind(c, "ACCESS")) {
         const QString driver = OdbcInfo::findDriver({QStringLiteral("MDBTools"), QStringLiteral("Access")});
         return driver.isEmpty() ? QString()
-                                : QStringLiteral("DRIVER=") + odbcValue(driver) + QStringLiteral(";DBQ=")
+                                : QStringLiteral("DRIVER=") + odbcBraced(driver) + QStringLiteral(";DBQ=")
                 + odbcValue(c.dbPhyPath);
     }
     const QString driver = isKind(c, "Oracle")
@@ -290,7 +311,7 @@ QString TSqlSchemaSource::odbcConnectionString(const TSchemaConnection& c)
 
 QString TSqlSchemaSource::serverConnectionString(const TSchemaConnection& c, const QString& driver)
 {
-    QString text = QStringLiteral("DRIVER=") + odbcValue(driver);
+    QString text = QStringLiteral("DRIVER=") + odbcBraced(driver);
     if (isKind(c, "Oracle")) {
         // The Oracle driver knows the database by its connect descriptor.
         text += QStringLiteral(";DBQ=") + odbcValue(oracleConnectDescriptor(c.dbHost));
@@ -330,11 +351,13 @@ TSchemaObject TSqlSchemaSource::toSchemaObject(const SchemaObject& object)
         field.size = f.Size;
         field.notNull = !f.Nullable;
         field.primaryKey = f.PrimaryKey || object.PrimaryKeys.contains(f.Name);
-        // ADO attribute bits: 4 updatable; an auto-increment column is not.
-        field.attributes = (f.AutoIncrement || object.IsView) ? (object.IsView ? 8 : 0) : 4;
+        field.autoIncrement = f.AutoIncrement;
+        field.generated = f.Generated;
+        field.attributes = attributesOf(f, object.IsView);
         field.supported = f.DataType != 0;
         result.fields << field;
     }
+    result.primaryKeys = object.PrimaryKeys;
     return result;
 }
 

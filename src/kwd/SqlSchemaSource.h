@@ -41,8 +41,12 @@ public:
     static QString withoutCreating(const QString& connectionString);
     // Attributes of a connection string, split at semicolons outside braces.
     static QStringList connectionAttributes(const QString& connectionString);
-    // An ODBC attribute value enclosed in braces, inner closing braces doubled.
+    // An ODBC attribute value as it stands, or enclosed in braces (inner
+    // closing braces doubled) where it holds ";", a brace, or blanks at
+    // either end.
     static QString odbcValue(const QString& value);
+    // The value always enclosed in braces (driver names).
+    static QString odbcBraced(const QString& value);
     static TSchemaObject toSchemaObject(const SchemaObject& object);
 
 private:

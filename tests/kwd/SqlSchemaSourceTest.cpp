@@ -276,13 +276,13 @@ TEST(SqlSchemaSource, ServerKindsReachedThroughOdbcNameTheirServerAsTheirDrivers
     struct Case { const char* kind; const char* host; const char* port; const char* dbName; const char* expected; };
     const Case cases[] = {
         {"Microsoft SQL Server", "db1", "1444", "sales",
-         "DRIVER={drv};SERVER={db1,1444};DATABASE={sales};UID={sa};PWD={p;w}"},
-        {"SQL Server", "db1", "", "", "DRIVER={drv};SERVER={db1};UID={sa};PWD={p;w}"},
-        {"Oracle", "dbhost:1521:sn=orcl", "", "ignored", "DRIVER={drv};DBQ={//dbhost:1521/orcl};UID={sa};PWD={p;w}"},
+         "DRIVER={drv};SERVER=db1,1444;DATABASE=sales;UID=sa;PWD={p;w}"},
+        {"SQL Server", "db1", "", "", "DRIVER={drv};SERVER=db1;UID=sa;PWD={p;w}"},
+        {"Oracle", "dbhost:1521:sn=orcl", "", "ignored", "DRIVER={drv};DBQ=//dbhost:1521/orcl;UID=sa;PWD={p;w}"},
         {"Oracle", "dbhost:1521:sid=ORCL", "", "",
-         "DRIVER={drv};DBQ={(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=dbhost)(PORT=1521))(CONNECT_DATA=(SID=ORCL)))};"
-         "UID={sa};PWD={p;w}"},
-        {"Oracle", "ORCL_ALIAS", "", "", "DRIVER={drv};DBQ={ORCL_ALIAS};UID={sa};PWD={p;w}"},
+         "DRIVER={drv};DBQ=(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=dbhost)(PORT=1521))(CONNECT_DATA=(SID=ORCL)));"
+         "UID=sa;PWD={p;w}"},
+        {"Oracle", "ORCL_ALIAS", "", "", "DRIVER={drv};DBQ=ORCL_ALIAS;UID=sa;PWD={p;w}"},
     };
     for (const Case& c : cases) {
         TSchemaConnection connection;
@@ -298,15 +298,25 @@ TEST(SqlSchemaSource, ServerKindsReachedThroughOdbcNameTheirServerAsTheirDrivers
 
 TEST(SqlSchemaSource, OdbcValuesAreQuotedSoTheyCannotAddAttributes)
 {
-    EXPECT_EQ(TSqlSchemaSource::odbcValue("plain"), "{plain}");
-    EXPECT_EQ(TSqlSchemaSource::odbcValue("a;DRIVER={x}"), "{a;DRIVER={x}}}");
+    // Braces only where a value needs them: some drivers keep them as part of the value.
+    const struct
+    {
+        const char* value;
+        const char* expected;
+    } values[] = {
+        {"plain", "plain"},      {"a;DRIVER={x}", "{a;DRIVER={x}}}"}, {"{x", "{{x}"},      {"x}", "{x}}}"},
+        {" lead", "{ lead}"},    {"trail ", "{trail }"},              {"in side", "in side"}, {"", ""},
+        {"a=b", "a=b"},
+    };
+    for (const auto& v : values)
+        EXPECT_EQ(TSqlSchemaSource::odbcValue(v.value), QString::fromUtf8(v.expected)) << v.value;
 
     TSchemaConnection c;
     c.dbType = "ODBC";
     c.dbName = "Sales Data";
     c.dbUid = "me";
     c.dbPwd = "p;w}d";
-    EXPECT_EQ(TSqlSchemaSource::odbcConnectionString(c), "DSN=Sales Data;UID={me};PWD={p;w}}d}");
+    EXPECT_EQ(TSqlSchemaSource::odbcConnectionString(c), "DSN=Sales Data;UID=me;PWD={p;w}}d}");
     for (const char* name : {"Sales;DRIVER=evil", "a{b}", "", "x=y"}) {
         c.dbName = name;
         EXPECT_EQ(TSqlSchemaSource::odbcConnectionString(c), "") << name;

@@ -1,0 +1,225 @@
+// Reading a small schema on PostgreSQL, MariaDB and SQLite, then changing it
+// the way a database's maintainers do (a key moved to other columns, a table
+// renamed in letter case only, auto-increment added and dropped, a generated
+// column added) and synchronising: each change reaches the project and the
+// report, and every setting the developer made on what did not change stays.
+
+#include "ScratchDatabase.h"
+
+#include "kwd/AdoDataType.h"
+#include "kwd/CoKWD.h"
+#include "model/KWD.h"
+#include "support/TestDatabases.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable texts in failure messages of this file.
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// The same schema and the same changes in each server's own words.
+struct Dialect
+{
+    ScratchDatabase::Kind kind;
+    QStringList schema;
+    QStringList changes;
+};
+
+const Dialect& dialectOf(ScratchDatabase::Kind kind)
+{
+    static const Dialect postgres{
+        ScratchDatabase::PostgreSQL,
+        {"CREATE TABLE entries (a int NOT NULL, b int NOT NULL, qty int NOT NULL,"
+         " total int GENERATED ALWAYS AS (qty * 2) STORED, PRIMARY KEY (b, a))",
+         "CREATE TABLE items (id serial PRIMARY KEY, name text)",
+         "CREATE TABLE notes (id int PRIMARY KEY, body text)",
+         "CREATE VIEW entry_notes AS SELECT l.a, l.b, n.body FROM entries l JOIN notes n ON n.id = l.a"},
+        {"ALTER TABLE entries DROP CONSTRAINT entries_pkey, ADD PRIMARY KEY (qty, a)",
+         "ALTER TABLE entries RENAME COLUMN b TO \"B\"",
+         "ALTER TABLE items RENAME TO \"Items\"",
+         "ALTER TABLE \"Items\" ALTER COLUMN id DROP DEFAULT",
+         "ALTER TABLE notes ALTER COLUMN id ADD GENERATED ALWAYS AS IDENTITY",
+         "ALTER TABLE notes ADD COLUMN len int GENERATED ALWAYS AS (length(body)) STORED"}};
+    static const Dialect maria{
+        ScratchDatabase::MariaDB,
+        {"CREATE TABLE entries (a int NOT NULL, b int NOT NULL, qty int NOT NULL,"
+         " total int AS (qty * 2) VIRTUAL, PRIMARY KEY (b, a))",
+         "CREATE TABLE items (id int AUTO_INCREMENT PRIMARY KEY, name text)",
+         "CREATE TABLE notes (id int PRIMARY KEY, body text)",
+         "CREATE VIEW entry_notes AS SELECT l.a, l.b, n.body FROM entries l JOIN notes n ON n.id = l.a"},
+        {"ALTER TABLE entries DROP PRIMARY KEY, ADD PRIMARY KEY (qty, a)",
+         "ALTER TABLE entries RENAME COLUMN b TO B",
+         "RENAME TABLE items TO Items",
+         "ALTER TABLE Items MODIFY id int NOT NULL",
+         "ALTER TABLE notes MODIFY id int NOT NULL AUTO_INCREMENT",
+         "ALTER TABLE notes ADD COLUMN len int AS (length(body)) PERSISTENT"}};
+    // SQLite changes keys and auto-increment by making the table anew, and
+    // renames in letter case only through another name.
+    static const Dialect sqlite{
+        ScratchDatabase::SQLite,
+        {"CREATE TABLE entries (a INT NOT NULL, b INT NOT NULL, qty INT NOT NULL,"
+         " total INT GENERATED ALWAYS AS (qty * 2) VIRTUAL, PRIMARY KEY (b, a))",
+         "CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)",
+         "CREATE TABLE notes (id INT PRIMARY KEY, body TEXT)",
+         "CREATE VIEW entry_notes AS SELECT l.a, l.b, n.body FROM entries l JOIN notes n ON n.id = l.a"},
+        {"DROP TABLE entries",
+         "CREATE TABLE entries (a INT NOT NULL, B INT NOT NULL, qty INT NOT NULL,"
+         " total INT GENERATED ALWAYS AS (qty * 2) VIRTUAL, PRIMARY KEY (qty, a))",
+         "DROP TABLE items",
+         "CREATE TABLE Items (id INT PRIMARY KEY, name TEXT)",
+         "DROP TABLE notes",
+         "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT,"
+         " len INT GENERATED ALWAYS AS (length(body)) VIRTUAL)"}};
+    return kind == ScratchDatabase::PostgreSQL ? postgres : kind == ScratchDatabase::MariaDB ? maria : sqlite;
+}
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool updatable(const _KWDFieldPtr& field)
+{
+    return (field->Get_FieldAttributes() & (adFldUpdatable | adFldUnknownUpdatable)) != 0;
+}
+
+class SchemaChanges : public ::testing::TestWithParam<ScratchDatabase::Kind>
+{
+protected:
+    void SetUp() override
+    {
+        scratch = ScratchDatabase::create(GetParam());
+        if (!scratch) {
+            VEXLON_MISSING(ScratchDatabase::kindName(GetParam()) << " is not configured");
+        }
+        ASSERT_EQ(scratch->exec(dialectOf(GetParam()).schema), "");
+        root = CreateCoKWD();
+        root->NewProject("changes");
+        scratch->connect(root);
+        ASSERT_EQ(error(), "");
+    }
+
+    QString error() const { return root->Get_Project()->Get_ErrorText(); }
+    _KWDTablePtr table(const QString& name) const { return root->Get_Project()->Get_Database()->Get_Table(name); }
+    _KWDFieldPtr field(const QString& tableName, const QString& fieldName) const
+    {
+        const _KWDTablePtr t = table(tableName);
+        return t ? t->Get_Fields()->Get_Item(fieldName) : nullptr;
+    }
+
+    std::unique_ptr<ScratchDatabase> scratch;
+    _KWDPtr root;
+};
+
+} // namespace
+
+TEST_P(SchemaChanges, KeysInTheirOwnOrderGeneratedAndAutoIncrementColumnsAreReadAsTheDatabaseHasThem)
+{
+    EXPECT_EQ(table("entries")->Get_KeyFields(), "b,a") << "the key's order, not the columns'";
+    EXPECT_TRUE(field("entries", "a")->Get_FieldPrimaryKey());
+    EXPECT_TRUE(field("entries", "b")->Get_FieldPrimaryKey());
+    EXPECT_FALSE(field("entries", "qty")->Get_FieldPrimaryKey());
+
+    ASSERT_TRUE(field("entries", "total")) << "a generated column is a column";
+    EXPECT_FALSE(updatable(field("entries", "total")));
+    EXPECT_FALSE(field("entries", "total")->Get_FieldAdd());
+    EXPECT_FALSE(field("entries", "total")->Get_FieldEdit());
+    EXPECT_TRUE(field("entries", "total")->Get_FieldList());
+    EXPECT_TRUE(field("entries", "qty")->Get_FieldAdd());
+    EXPECT_TRUE(field("entries", "qty")->Get_FieldEdit());
+
+    EXPECT_FALSE(field("items", "id")->Get_FieldAdd()) << "the database numbers it";
+    EXPECT_TRUE(field("notes", "id")->Get_FieldAdd());
+    ASSERT_TRUE(table("entry_notes"));
+    EXPECT_EQ(table("entry_notes")->Get_TableType(), "VIEW");
+    EXPECT_EQ(table("entry_notes")->Get_Fields()->Get_Count(), 3);
+    EXPECT_EQ(root->CompareDatabase(), 0) << "reading twice finds nothing changed";
+}
+
+TEST_P(SchemaChanges, EachChangeReachesTheProjectAndTheReportAndUntouchedSettingsStay)
+{
+    ASSERT_TRUE(root->Get_Project()->AddRelationship("items", "entries"));
+    field("entries", "qty")->Set_FieldCaption("Quantity");
+    field("entries", "a")->Set_FieldCaption("Article");
+    table("notes")->Set_TableCaption("Memos");
+    field("notes", "body")->Set_FieldAdd(false);
+    field("entry_notes", "body")->Set_FieldCaption("Memo");
+    table("entry_notes")->Set_KeyFields("a,b");
+
+    ASSERT_EQ(scratch->exec(dialectOf(GetParam()).changes), "");
+    EXPECT_GE(root->CompareDatabase(), 5);
+    root->Synchronize(false);
+    ASSERT_EQ(error(), "");
+
+    // The key moved to other columns, one of them renamed in case.
+    EXPECT_EQ(table("entries")->Get_KeyFields(), "qty,a");
+    EXPECT_TRUE(field("entries", "qty")->Get_FieldPrimaryKey());
+    EXPECT_TRUE(field("entries", "a")->Get_FieldPrimaryKey());
+    ASSERT_TRUE(field("entries", "B"));
+    EXPECT_EQ(field("entries", "B")->Get_FieldName(), "B") << "the database's spelling";
+    EXPECT_FALSE(field("entries", "B")->Get_FieldPrimaryKey());
+
+    // The table renamed in case only, and what names it.
+    ASSERT_TRUE(table("Items"));
+    EXPECT_EQ(table("Items")->Get_TableName(), "Items");
+    ASSERT_EQ(root->Get_Project()->Get_RelationshipCount(), 1);
+    EXPECT_EQ(root->Get_Project()->Get_Relationship(1)->Get_MasterTable(), "Items");
+
+    // Auto-increment dropped and added: Add and Edit decided as for a new field.
+    EXPECT_TRUE(updatable(field("Items", "id")));
+    EXPECT_TRUE(field("Items", "id")->Get_FieldAdd());
+    EXPECT_TRUE(field("Items", "id")->Get_FieldEdit());
+    EXPECT_FALSE(updatable(field("notes", "id")));
+    EXPECT_FALSE(field("notes", "id")->Get_FieldAdd());
+    EXPECT_FALSE(field("notes", "id")->Get_FieldEdit());
+    ASSERT_TRUE(field("notes", "len"));
+    EXPECT_FALSE(field("notes", "len")->Get_FieldAdd());
+    EXPECT_FALSE(field("notes", "len")->Get_FieldEdit());
+
+    // What did not change keeps the developer's settings.
+    EXPECT_EQ(field("entries", "qty")->Get_FieldCaption(), "Quantity");
+    EXPECT_EQ(field("entries", "a")->Get_FieldCaption(), "Article");
+    EXPECT_EQ(table("notes")->Get_TableCaption(), "Memos");
+    EXPECT_FALSE(field("notes", "body")->Get_FieldAdd());
+    EXPECT_EQ(field("entry_notes", "body")->Get_FieldCaption(), "Memo");
+    // A view's key is the developer's (SQLite's view takes the column's new spelling).
+    EXPECT_EQ(table("entry_notes")->Get_KeyFields().toLower(), "a,b");
+
+    const QString report = readFile(root->Get_Project()->Get_SyncReportFile());
+    for (const char* line : {"Key changed: entries (b,a to qty,a)", "Field renamed: entries.b to B",
+                             "Object renamed: items to Items", "Field changed: Items.id (now updatable)",
+                             "Field changed: notes.id (now auto-increment)", "Field added: notes.len"})
+        EXPECT_TRUE(report.contains(QLatin1String(line))) << line << "\n" << report.toStdString();
+
+    EXPECT_EQ(root->CompareDatabase(), 0) << "synchronised is in line";
+    root->Synchronize(false);
+    EXPECT_TRUE(readFile(root->Get_Project()->Get_SyncReportFile()).contains("No changes."));
+}
+
+TEST_P(SchemaChanges, OneObjectRenamedInCaseIsComparedAndSynchronisedOnItsOwn)
+{
+    ASSERT_EQ(scratch->exec(dialectOf(GetParam()).changes), "");
+    EXPECT_GE(root->CompareTable("items"), 1);
+    root->SynchronizeTable("items");
+    ASSERT_EQ(error(), "");
+    EXPECT_EQ(table("items")->Get_TableName(), "Items");
+    EXPECT_TRUE(field("Items", "id")->Get_FieldAdd());
+    EXPECT_EQ(root->CompareTable("Items"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SchemaChanges,
+                         ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB,
+                                           ScratchDatabase::SQLite),
+                         [](const ::testing::TestParamInfo<ScratchDatabase::Kind>& info) {
+                             return std::string(ScratchDatabase::kindName(info.param));
+                         });
