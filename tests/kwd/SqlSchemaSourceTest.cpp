@@ -363,3 +363,30 @@ TEST(SqlSchemaSource, SQLiteConnectionsAreToldNotToMakeAMissingFile)
     }
     qputenv("ODBCINI", previous);
 }
+
+// psqlODBC keeps braces as part of a value: a user name given in braces
+// names a role that does not exist.
+TEST(SqlSchemaSource, APostgreSQLDataSourceConnectsWithItsUserName)
+{
+    const ServerAddress pg = TestDatabases::postgres();
+    VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
+    QTemporaryDir folder;
+    const QString ini = folder.filePath("odbc.ini");
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[PgSource]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\n")
+                   .arg(pg.host)
+                   .arg(pg.port)
+                   .arg(pg.database)
+                   .toUtf8());
+    file.close();
+    const QByteArray previous = qgetenv("ODBCINI");
+    qputenv("ODBCINI", ini.toUtf8());
+
+    _KWDPtr root = CreateCoKWD();
+    root->NewProject("pgodbc");
+    root->Connect("PgSource", "ODBC", "", "", false, "", "", "", "", pg.user, pg.password, "", "DIRECT", "", "");
+    EXPECT_EQ(root->Get_Project()->Get_ErrorText().toStdString(), "");
+    EXPECT_EQ(root->Get_DatabaseCount(), 1);
+    qputenv("ODBCINI", previous);
+}

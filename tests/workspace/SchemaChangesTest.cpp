@@ -223,3 +223,98 @@ INSTANTIATE_TEST_SUITE_P(Servers, SchemaChanges,
                          [](const ::testing::TestParamInfo<ScratchDatabase::Kind>& info) {
                              return std::string(ScratchDatabase::kindName(info.param));
                          });
+
+// What a PostgreSQL database holds beyond plain tables: a partitioned table
+// (one table, its partitions left out), a materialized view (a view whose
+// columns never take values), views that do and do not take values, an enum,
+// NOT NULL domains (also one over another) and a text search vector a
+// trigger keeps.
+TEST(SchemaChangesPostgres, ObjectsAndColumnTypesBeyondPlainTablesReadAsTheServerTellsThem)
+{
+    const auto scratch = ScratchDatabase::create(ScratchDatabase::PostgreSQL);
+    if (!scratch) {
+        VEXLON_MISSING("PostgreSQL is not configured");
+    }
+    ASSERT_EQ(scratch->exec({
+                  "CREATE TYPE mood AS ENUM ('low', 'high')",
+                  "CREATE DOMAIN code_text AS varchar(10) NOT NULL",
+                  "CREATE DOMAIN short_code AS code_text",
+                  "CREATE DOMAIN free_text AS varchar(20)",
+                  "CREATE TABLE films (id serial PRIMARY KEY, title text NOT NULL, feeling mood, code code_text,"
+                  " short short_code, note free_text, fulltext tsvector NOT NULL DEFAULT ''::tsvector)",
+                  "CREATE TABLE rentals (id int NOT NULL, day date NOT NULL, film_id int, PRIMARY KEY (day, id))"
+                  " PARTITION BY RANGE (day)",
+                  "CREATE TABLE rentals_2026 PARTITION OF rentals FOR VALUES FROM ('2026-01-01') TO ('2027-01-01')",
+                  "CREATE VIEW film_titles AS SELECT id, title, upper(title) AS shout FROM films",
+                  "CREATE VIEW film_rentals AS SELECT r.id, r.day, f.title FROM rentals r JOIN films f ON f.id = r.film_id",
+                  "CREATE MATERIALIZED VIEW film_counts AS SELECT film_id, count(*) AS n FROM rentals GROUP BY film_id",
+              }),
+              "");
+    _KWDPtr root = CreateCoKWD();
+    root->NewProject("films");
+    scratch->connect(root);
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    const _KWDDatabasePtr database = root->Get_Project()->Get_Database();
+    const auto field = [&](const char* table, const char* name) {
+        const _KWDTablePtr t = database->Get_Table(QString::fromLatin1(table));
+        return t ? t->Get_Fields()->Get_Item(QString::fromLatin1(name)) : nullptr;
+    };
+
+    ASSERT_TRUE(database->Get_Table(QStringLiteral("rentals")));
+    EXPECT_EQ(database->Get_Table(QStringLiteral("rentals"))->Get_TableType(), "TABLE");
+    EXPECT_EQ(database->Get_Table(QStringLiteral("rentals"))->Get_KeyFields(), "day,id");
+    EXPECT_FALSE(database->Get_Table(QStringLiteral("rentals_2026"))) << "partitions are part of their table";
+    ASSERT_TRUE(database->Get_Table(QStringLiteral("film_counts")));
+    EXPECT_EQ(database->Get_Table(QStringLiteral("film_counts"))->Get_TableType(), "VIEW");
+
+    EXPECT_EQ(field("films", "feeling")->Get_FieldDataType(), adVarWChar);
+    EXPECT_TRUE(field("films", "feeling")->Get_FieldAdd());
+    EXPECT_TRUE(field("films", "code")->Get_FieldNotNull()) << "the domain is NOT NULL";
+    EXPECT_EQ(field("films", "code")->Get_FieldSize(), 10);
+    EXPECT_TRUE(field("films", "short")->Get_FieldNotNull()) << "a domain over a NOT NULL domain";
+    EXPECT_EQ(field("films", "short")->Get_FieldDataType(), adVarWChar);
+    EXPECT_FALSE(field("films", "note")->Get_FieldNotNull());
+    EXPECT_TRUE(field("films", "title")->Get_FieldNotNull());
+    EXPECT_FALSE(field("films", "fulltext")->Get_FieldNotNull()) << "the trigger fills it, no form asks for it";
+    EXPECT_FALSE(updatable(field("films", "fulltext")));
+    EXPECT_FALSE(field("films", "fulltext")->Get_FieldAdd());
+    EXPECT_FALSE(field("films", "fulltext")->Get_FieldEdit());
+
+    // Views: the server says per column whether a value can be written.
+    EXPECT_TRUE(updatable(field("film_titles", "title")));
+    EXPECT_TRUE(field("film_titles", "title")->Get_FieldEdit());
+    EXPECT_FALSE(updatable(field("film_titles", "shout")));
+    EXPECT_FALSE(field("film_titles", "shout")->Get_FieldEdit());
+    EXPECT_FALSE(updatable(field("film_rentals", "title"))) << "a view over a join";
+    EXPECT_FALSE(updatable(field("film_counts", "n")));
+    EXPECT_FALSE(updatable(field("film_counts", "film_id"))) << "a materialized view takes no values";
+    EXPECT_FALSE(field("film_counts", "film_id")->Get_FieldAdd());
+    EXPECT_EQ(root->CompareDatabase(), 0);
+}
+
+TEST(SchemaChangesMaria, ViewsTakeValuesWhereTheServerSaysSo)
+{
+    const auto scratch = ScratchDatabase::create(ScratchDatabase::MariaDB);
+    if (!scratch) {
+        VEXLON_MISSING("MariaDB is not configured");
+    }
+    ASSERT_EQ(scratch->exec({"CREATE TABLE films (id int AUTO_INCREMENT PRIMARY KEY, title varchar(40) NOT NULL,"
+                             " shout varchar(40) AS (upper(title)) PERSISTENT)",
+                             "CREATE VIEW film_titles AS SELECT id, title FROM films",
+                             "CREATE VIEW title_counts AS SELECT title, count(*) AS n FROM films GROUP BY title"}),
+              "");
+    _KWDPtr root = CreateCoKWD();
+    root->NewProject("films");
+    scratch->connect(root);
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    const _KWDDatabasePtr database = root->Get_Project()->Get_Database();
+    const auto field = [&](const char* table, const char* name) {
+        return database->Get_Table(QString::fromLatin1(table))->Get_Fields()->Get_Item(QString::fromLatin1(name));
+    };
+    EXPECT_FALSE(updatable(field("films", "shout")));
+    EXPECT_TRUE(updatable(field("film_titles", "title")));
+    EXPECT_TRUE(field("film_titles", "title")->Get_FieldAdd());
+    EXPECT_FALSE(updatable(field("title_counts", "title")));
+    EXPECT_FALSE(field("title_counts", "title")->Get_FieldAdd());
+    EXPECT_FALSE(field("title_counts", "n")->Get_FieldEdit());
+}
