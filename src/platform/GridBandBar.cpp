@@ -48,15 +48,23 @@ QList<GridBandBar::Span> GridBandBar::spans() const
 void GridBandBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QList<GridBand> bands = m_grid->bands();
     for (const Span& span : spans()) {
         QStyleOptionHeader option;
         option.initFrom(this);
         option.rect = QRect(span.left, 0, span.right - span.left + 1, height());
         option.textAlignment = Qt::AlignCenter;
-        for (const GridBand& band : bands)
-            if (band.id == span.bandId)
-                option.text = band.caption;
+        option.text = shownCaption(span);
         style()->drawControl(QStyle::CE_Header, &option, &painter, this);
     }
+}
+
+QString GridBandBar::shownCaption(const Span& span) const
+{
+    QString caption;
+    for (const GridBand& band : m_grid->bands())
+        if (band.id == span.bandId)
+            caption = band.caption;
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    const int room = span.right - span.left + 1 - 2 * margin;
+    return fontMetrics().elidedText(caption, Qt::ElideRight, qMax(0, room));
 }

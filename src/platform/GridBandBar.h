@@ -24,6 +24,9 @@ public:
         int right = 0;
     };
     QList<Span> spans() const;
+    // The caption a span shows: cut at its end ("Multi-Up...") where the span
+    // is narrower than the caption, never clipped on both sides.
+    QString shownCaption(const Span& span) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

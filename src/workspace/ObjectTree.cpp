@@ -240,10 +240,17 @@ void ObjectTree::connectSynchronization()
 {
     // Synchronisation sets the tree's Tag to 2 first: the change refreshes
     // the object's node and row without loading it again.
+    // The node stays as open as it was, and shows the object's name as the
+    // database now spells it.
     form()->setSyncObjectRefresh([this](QTreeWidgetItem* node) {
         TMainForm* mainForm = form();
+        const bool expanded = node->isExpanded();
         mainForm->TreeView1Change(node);
         mainForm->SetTreeView1Tag(0);
+        const _KWDTablePtr table = ModelRoot->Get_Project()->Get_Database()->Get_Table(QVariant(node->text(0)));
+        if (table && table->Get_TableName() != node->text(0))
+            node->setText(0, table->Get_TableName());
+        node->setExpanded(expanded);
     });
 }
 
@@ -337,6 +344,47 @@ void ObjectTree::addObjectsOfDatabase()
     }
     if (TreeViewHandlers.UpdateReportImages)
         TreeViewHandlers.UpdateReportImages();
+}
+
+namespace {
+QString objectKey(const QTreeWidgetItem* group, const QTreeWidgetItem* object)
+{
+    return (group->text(0) + QLatin1Char('/') + object->text(0)).toLower();
+}
+}
+
+ObjectTree::ExpandedNodes ObjectTree::ExpandedTreeNodes() const
+{
+    ExpandedNodes nodes;
+    const QTreeWidgetItem* databaseNode = form()->TreeView1->topLevelItem(0);
+    if (!databaseNode)
+        return nodes;
+    nodes.known = true;
+    for (int g = 0; g < databaseNode->childCount(); ++g) {
+        const QTreeWidgetItem* group = databaseNode->child(g);
+        if (group->isExpanded())
+            nodes.groups << group->text(0).toLower();
+        for (int i = 0; i < group->childCount(); ++i) {
+            if (group->child(i)->isExpanded())
+                nodes.objects << objectKey(group, group->child(i));
+        }
+    }
+    return nodes;
+}
+
+void ObjectTree::RestoreExpandedTreeNodes(const ExpandedNodes& Nodes)
+{
+    QTreeWidgetItem* databaseNode = form()->TreeView1->topLevelItem(0);
+    if (!databaseNode || !Nodes.known)
+        return;
+    for (int g = 0; g < databaseNode->childCount(); ++g) {
+        QTreeWidgetItem* group = databaseNode->child(g);
+        group->setExpanded(Nodes.groups.contains(group->text(0).toLower()));
+        for (int i = 0; i < group->childCount(); ++i) {
+            if (Nodes.objects.contains(objectKey(group, group->child(i))))
+                group->child(i)->setExpanded(true);
+        }
+    }
 }
 
 void ObjectTree::expandGroups()

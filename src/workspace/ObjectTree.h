@@ -52,6 +52,16 @@ public:
                                        const QString& DbConnStr, const QString& DbSchema);
 
     void BrowseData();
+    // The group and object nodes shown expanded (keys ignore case), so that a
+    // rebuild can show them so again.
+    struct ExpandedNodes
+    {
+        QStringList groups;
+        QStringList objects;   // "group/object", folded to lower case
+        bool known = false;    // false when the tree was empty
+    };
+    ExpandedNodes ExpandedTreeNodes() const;
+    void RestoreExpandedTreeNodes(const ExpandedNodes& Nodes);
     void ClearTree();
     void AddTableNode(const _KWDTablePtr& Table);
     // "Add Lin&ked Tables": the linked tables dialog, then every added table

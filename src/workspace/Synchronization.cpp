@@ -284,7 +284,9 @@ bool Synchronization::SynchronizeDB(bool CheckLinkDb)
     // up to date, so the tree shows it.
     const bool mainUpdated = synchronized || (database && ModelRoot->Get_ErrorDbVar() != database->Get_DbVar());
     if (mainUpdated) {
+        const ObjectTree::ExpandedNodes expanded = form()->ExpandedTreeNodes();
         form()->BrowseData();
+        form()->RestoreExpandedTreeNodes(expanded);
         // The current object may be one the database no longer has.
         form()->UpdateStatusBar(false);
     }

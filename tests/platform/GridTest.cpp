@@ -371,6 +371,26 @@ TEST_F(GridFixture, BandsFollowTheirColumns)
                   + grid.columnWidth("PerRow") + grid.columnWidth("Multi"));
 }
 
+// A band narrower than its caption shows the caption's start, cut at the
+// end, not a middle clipped on both sides.
+TEST_F(GridFixture, ABandNarrowerThanItsCaptionShowsItsStartCutAtTheEnd)
+{
+    Grid narrow;
+    narrow.addBand({"Table", "Table", true});
+    narrow.addBand({"Multi", "Multi-Update", false});
+    narrow.addColumn(makeColumn("Name", "Table", GridColumnKind::Text, 90));
+    narrow.addColumn(makeColumn("Update", "Multi", GridColumnKind::Check, 40));
+    auto* bar = narrow.findChild<GridBandBar*>();
+    ASSERT_NE(bar, nullptr);
+    const QList<GridBandBar::Span> spans = bar->spans();
+    ASSERT_EQ(spans.size(), 2);
+    const QString shown = bar->shownCaption(spans.at(1));
+    EXPECT_TRUE(shown.startsWith("M")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(bar->fontMetrics().horizontalAdvance(shown), spans.at(1).right - spans.at(1).left + 1);
+    EXPECT_EQ(bar->shownCaption(spans.at(0)), "Table") << "a caption that fits stays whole";
+}
+
 TEST_F(GridFixture, TheFixedBandStaysInViewWhenTheGridScrollsSideways)
 {
     GridView* overlay = overlayOf(grid);

@@ -443,6 +443,41 @@ TEST_P(SynchronizeDatabase, OneObjectForAnotherCommandIsSynchronisedSilently)
     EXPECT_TRUE(shownNode({"Tables", "orders", "shipped"})) << "the object's field nodes are rebuilt";
 }
 
+// Synchronising keeps open what the user opened in the tree (and closed
+// what they closed); one object renamed in letter case only shows the
+// database's spelling in its node.
+TEST_P(SynchronizeDatabase, TheTreeKeepsItsOpenNodesAndShowsANameRenamedInCase)
+{
+    shownNode({"Tables", "orders"})->setExpanded(true);
+    shownNode({"Views"})->setExpanded(false);
+    ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
+    ASSERT_TRUE(form->SynchronizeDB(false));
+    ASSERT_TRUE(shownNode({"Tables", "orders", "shipped"}));
+    EXPECT_TRUE(shownNode({"Tables", "orders"})->isExpanded());
+    EXPECT_FALSE(shownNode({"Tables", "gone"})->isExpanded());
+    EXPECT_TRUE(shownNode({"Tables"})->isExpanded());
+    EXPECT_FALSE(shownNode({"Views"})->isExpanded());
+
+    const QStringList rename = scratch->kind() == ScratchDatabase::PostgreSQL
+        ? QStringList{"ALTER TABLE orders RENAME TO \"Orders\""}
+        : scratch->kind() == ScratchDatabase::MariaDB
+        ? QStringList{"RENAME TABLE orders TO Orders"}
+        : QStringList{"ALTER TABLE orders RENAME TO orders_renamed", "ALTER TABLE orders_renamed RENAME TO Orders"};
+    ASSERT_EQ(scratch->exec(rename), "");
+    QTreeWidgetItem* node = shownNode({"Tables", "orders"});
+    form->TreeView1->setCurrentItem(node);
+    ModalAnswerer answerer;
+    MessageLog log;
+    log.answer(answerer, "OK");
+    form->dxBarBtnSyncTable->trigger();
+    ASSERT_EQ(log.shown.size(), 1u);
+    EXPECT_EQ(log.shown[0].icon, QMessageBox::Information) << log.shown[0].text.toStdString();
+    EXPECT_EQ(table("orders")->Get_TableName(), "Orders");
+    EXPECT_EQ(node->text(0), "Orders");
+    EXPECT_TRUE(node->isExpanded());
+    EXPECT_TRUE(shownNode({"Tables", "Orders", "shipped"}));
+}
+
 // The tree is rebuilt when the main database was brought up to date, also
 // when a linked database failed afterwards; never after the main one failed.
 TEST_P(SynchronizeDatabase, TreeIsRebuiltOnlyWhenTheMainDatabaseWasSynchronised)
