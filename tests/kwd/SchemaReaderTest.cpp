@@ -316,6 +316,44 @@ TEST_P(SchemaReaderTest, DefaultsAreReadAndAMissingDefaultIsEmpty)
     EXPECT_TRUE(object.field("id")->DefaultValue.isEmpty());
 }
 
+// Columns the server computes or refuses to write, through native drivers
+// and ODBC alike: a generated column (with no default), a view over a single
+// table, and one that groups (never writable). SQLite tells nothing about
+// its views.
+TEST_P(SchemaReaderTest, GeneratedColumnsAndViewColumnsThatTakeNoValues)
+{
+    const QString table = name("computed");
+    const QString plain = name("plain_view");
+    const QString grouped = name("grouped_view");
+    const Source source = GetParam().source;
+    const bool postgres = source == Source::PostgresNative || source == Source::PostgresOdbc;
+    const bool sqlite = source == Source::SqliteOdbc;
+    const QString generated = postgres ? QStringLiteral("GENERATED ALWAYS AS (qty * 2) STORED")
+                              : sqlite ? QStringLiteral("GENERATED ALWAYS AS (qty * 2) VIRTUAL")
+                                       : QStringLiteral("AS (qty * 2) VIRTUAL");
+    create(QStringLiteral("CREATE TABLE %1 (id int NOT NULL PRIMARY KEY, qty int, twice int %2)").arg(table, generated),
+           "DROP TABLE " + table);
+    create(QStringLiteral("CREATE VIEW %1 AS SELECT id, qty FROM %2").arg(plain, table), "DROP VIEW " + plain);
+    create(QStringLiteral("CREATE VIEW %1 AS SELECT qty, count(*) AS n FROM %2 GROUP BY qty").arg(grouped, table),
+           "DROP VIEW " + grouped);
+
+    SchemaReader reader(db);
+    const SchemaObject object = reader.readObject(table);
+    ASSERT_EQ(object.Fields.size(), 3) << "generated columns are columns";
+    EXPECT_TRUE(object.field("twice")->Generated);
+    EXPECT_TRUE(object.field("twice")->DefaultValue.isEmpty()) << object.field("twice")->DefaultValue.toStdString();
+    EXPECT_FALSE(object.field("qty")->Generated);
+
+    const SchemaObject plainView = reader.readObject(plain);
+    const SchemaObject groupedView = reader.readObject(grouped);
+    ASSERT_EQ(plainView.Fields.size(), 2);
+    ASSERT_EQ(groupedView.Fields.size(), 2);
+    EXPECT_EQ(plainView.field("qty")->UpdatableKnown, !sqlite);
+    EXPECT_FALSE(plainView.field("qty")->ReadOnly);
+    EXPECT_EQ(groupedView.field("n")->ReadOnly, !sqlite);
+    EXPECT_EQ(groupedView.field("qty")->ReadOnly, !sqlite);
+}
+
 std::string caseName(const ::testing::TestParamInfo<SourceCase>& info)
 {
     return info.param.label;
