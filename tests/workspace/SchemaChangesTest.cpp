@@ -12,6 +12,7 @@
 #include "support/TestDatabases.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,33 @@ TEST_P(SchemaChanges, OneObjectRenamedInCaseIsComparedAndSynchronisedOnItsOwn)
     EXPECT_EQ(table("items")->Get_TableName(), "Items");
     EXPECT_TRUE(field("Items", "id")->Get_FieldAdd());
     EXPECT_EQ(root->CompareTable("Items"), 0);
+}
+
+// The key the developer chose on a table that has a primary key is theirs
+// until the database's key changes: an unrelated change, a save and an open
+// leave it.
+TEST_P(SchemaChanges, TheDevelopersKeyStaysUntilTheDatabasesKeyChanges)
+{
+    table("notes")->Set_KeyFields("body");
+    field("notes", "id")->Set_FieldPrimaryKey(false);
+    field("notes", "body")->Set_FieldPrimaryKey(true);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("keys.vxp");
+    root->SaveProject(file);
+    ASSERT_EQ(error(), "");
+    root->NewProject("other");
+    root->OpenProject(file, false);
+    ASSERT_EQ(root->Get_Project()->Get_OpenErrorText(), "");
+    EXPECT_EQ(root->CompareDatabase(), 0);
+
+    ASSERT_EQ(scratch->exec({"ALTER TABLE notes ADD COLUMN extra int"}), "");
+    EXPECT_EQ(root->CompareTable("notes"), 1);
+    root->Synchronize(false);
+    ASSERT_EQ(error(), "");
+    EXPECT_EQ(table("notes")->Get_KeyFields(), "body");
+    EXPECT_TRUE(field("notes", "body")->Get_FieldPrimaryKey());
+    EXPECT_FALSE(field("notes", "id")->Get_FieldPrimaryKey());
+    EXPECT_FALSE(readFile(root->Get_Project()->Get_SyncReportFile()).contains("Key changed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SchemaChanges,
