@@ -254,7 +254,9 @@ void TCoKWD::SaveProject(const QString& fileName)
     QString historyError;
     const bool keeps = !m_keptVersionId.isEmpty()
                        && QFileInfo(fileName).absoluteFilePath() == m_keptVersionFile;
-    TProjectHistory(fileName).addSavedVersion(saved, historyError, keeps ? m_keptVersionId : QString());
+    // The caller tells the user from the root's message.
+    if (!TProjectHistory(fileName).addSavedVersion(saved, historyError, keeps ? m_keptVersionId : QString()))
+        m_errorMessage = historyError;
 }
 
 void TCoKWD::CloseProject()
