@@ -531,6 +531,10 @@ int TCoKWD::CompareTable(const QString& name)
     beginCommand();
     const auto table = m_project->requireTable(name);
     TSchemaObject object;
+    if (table && TObjectCommands::IsCustomFile(*table))
+        return 0;
+    if (table && TObjectCommands::IsOwnObject(*table))
+        return objectCommands().ReadOwnSchema(*table, object) ? table->countDifferences(object) : 0;
     if (!table || !readObject(connectionOfObject(*table), sourceNameOf(*table), object))
         return 0;
     if (object.name.isEmpty())
@@ -597,6 +601,10 @@ bool TCoKWD::synchronizeObject(const QString& name)
     const auto table = m_project->requireTable(name);
     if (!table)
         return false;
+    if (TObjectCommands::IsOwnObject(*table)) {
+        objectCommands().SynchronizeOwnObject(name);
+        return m_project->Get_ErrorText().isEmpty();
+    }
     const bool linked = table->type() == QLatin1String("LINKTABLE");
     const QString sourceName = sourceNameOf(*table);
     TSchemaObject object;
