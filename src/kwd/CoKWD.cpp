@@ -254,7 +254,9 @@ void TCoKWD::SaveProject(const QString& fileName)
     QString historyError;
     const bool keeps = !m_keptVersionId.isEmpty()
                        && QFileInfo(fileName).absoluteFilePath() == m_keptVersionFile;
-    TProjectHistory(fileName).addSavedVersion(saved, historyError, keeps ? m_keptVersionId : QString());
+    // The caller tells the user from the root's message.
+    if (!TProjectHistory(fileName).addSavedVersion(saved, historyError, keeps ? m_keptVersionId : QString()))
+        m_errorMessage = historyError;
 }
 
 void TCoKWD::CloseProject()
@@ -529,6 +531,10 @@ int TCoKWD::CompareTable(const QString& name)
     beginCommand();
     const auto table = m_project->requireTable(name);
     TSchemaObject object;
+    if (table && TObjectCommands::IsCustomFile(*table))
+        return 0;
+    if (table && TObjectCommands::IsOwnObject(*table))
+        return objectCommands().ReadOwnSchema(*table, object) ? table->countDifferences(object) : 0;
     if (!table || !readObject(connectionOfObject(*table), sourceNameOf(*table), object))
         return 0;
     if (object.name.isEmpty())
@@ -595,6 +601,10 @@ bool TCoKWD::synchronizeObject(const QString& name)
     const auto table = m_project->requireTable(name);
     if (!table)
         return false;
+    if (TObjectCommands::IsOwnObject(*table)) {
+        objectCommands().SynchronizeOwnObject(name);
+        return m_project->Get_ErrorText().isEmpty();
+    }
     const bool linked = table->type() == QLatin1String("LINKTABLE");
     const QString sourceName = sourceNameOf(*table);
     TSchemaObject object;

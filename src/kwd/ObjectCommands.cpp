@@ -31,6 +31,49 @@ bool TObjectCommands::readQuery(const QString& sql, TSchemaObject& object)
     });
 }
 
+bool TObjectCommands::IsOwnObject(const TKwdTable& table)
+{
+    return table.type() == QLatin1String("CUSTOMVIEW") || table.type() == QLatin1String("REPORT");
+}
+
+bool TObjectCommands::IsCustomFile(const TKwdTable& table)
+{
+    return table.type() == QLatin1String("REPORT") && table.Get_ReportSourceTable().isEmpty();
+}
+
+bool TObjectCommands::ReadOwnSchema(const TKwdTable& table, TSchemaObject& object)
+{
+    if (table.type() == QLatin1String("CUSTOMVIEW"))
+        return readQuery(table.Get_CustomViewSQL(), object);
+    object = TSchemaObject();
+    object.name = table.name();
+    const auto source = m_project.database()->findTable(table.Get_ReportSourceTable());
+    if (!source) {
+        m_project.setErrorText(QStringLiteral("Table '%1' not found.").arg(table.Get_ReportSourceTable()));
+        return false;
+    }
+    // A report has the fields of its source table.
+    for (const auto& field : source->fields().all()) {
+        TSchemaField schemaField = expressionField(field->name());
+        schemaField.dataType = field->Get_FieldDataType();
+        schemaField.size = field->Get_FieldSize();
+        schemaField.typeName = field->Get_FieldTypeName();
+        object.fields << schemaField;
+    }
+    return true;
+}
+
+void TObjectCommands::SynchronizeOwnObject(const QString& name)
+{
+    const auto table = m_project.requireTable(name);
+    if (!table)
+        return;
+    if (table->type() == QLatin1String("CUSTOMVIEW"))
+        return SynchronizeCustomView(name);
+    if (table->type() == QLatin1String("REPORT"))
+        return SynchronizeReport(name);
+}
+
 void TObjectCommands::SynchronizeCustomView(const QString& name)
 {
     const auto table = m_project.requireTable(name);
@@ -48,24 +91,12 @@ void TObjectCommands::SynchronizeCustomView(const QString& name)
 void TObjectCommands::SynchronizeReport(const QString& name)
 {
     const auto report = m_project.requireTable(name);
-    if (!report)
+    // A custom file keeps the fields the developer gave it.
+    if (!report || IsCustomFile(*report))
         return;
-    const auto source = m_project.database()->findTable(report->Get_ReportSourceTable());
-    if (!source) {
-        if (!report->Get_ReportSourceTable().isEmpty())
-            m_project.setErrorText(QStringLiteral("Table '%1' not found.").arg(report->Get_ReportSourceTable()));
-        return;
-    }
     TSchemaObject object;
-    object.name = report->name();
-    for (const auto& field : source->fields().all()) {
-        TSchemaField schemaField = expressionField(field->name());
-        schemaField.dataType = field->Get_FieldDataType();
-        schemaField.size = field->Get_FieldSize();
-        schemaField.typeName = field->Get_FieldTypeName();
-        object.fields << schemaField;
-    }
-    report->applySchema(object);
+    if (ReadOwnSchema(*report, object))
+        report->applySchema(object);
 }
 
 void TObjectCommands::copyMatchingFieldSettings(TKwdTable& target)

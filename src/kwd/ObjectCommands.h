@@ -23,6 +23,17 @@ public:
     {
     }
 
+    // Custom views and reports (custom files among them) are the developer's
+    // objects: their fields come from their own SQL or source, never from a
+    // database table of their name.
+    static bool IsOwnObject(const TKwdTable& table);
+    // A report without a source: it has nothing to read and never differs.
+    static bool IsCustomFile(const TKwdTable& table);
+    // The fields such an object (not a custom file) has now, as a schema object. False with the error text set.
+    bool ReadOwnSchema(const TKwdTable& table, TSchemaObject& object);
+    // Synchronises such an object as its kind says.
+    void SynchronizeOwnObject(const QString& name);
+
     void AddCustomView(const QString& name, const QString& sql, bool copySettings);
     void SynchronizeCustomView(const QString& name);
     void AddDatabaseView(const QString& name, const QString& sql, bool copySettings);

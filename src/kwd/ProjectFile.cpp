@@ -19,12 +19,13 @@
 #include "kwd/KwdTables.h"
 
 #include "kwd/XmlText.h"
+#include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -369,23 +370,9 @@ bool TProjectFile::fromXml(const QByteArray& xml, TKwdProject& project, QString&
 bool TProjectFile::writeAtomically(const QString& fileName, const QByteArray& data, QString& error,
                                    TFileAccess access)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    // Set before anything is written: a saved file copies the mode of the one it replaces.
-    if (access == TFileAccess::OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        error = QStringLiteral("Cannot write %1: its access cannot be limited to its owner.").arg(fileName);
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(data) != data.size() || !file.commit()) {
-        error = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return AtomicFile::write(fileName, data, error,
+                             access == TFileAccess::OwnerOnly ? AtomicFile::Access::OwnerOnly
+                                                              : AtomicFile::Access::Default);
 }
 
 bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString& error, QByteArray* written)
@@ -402,6 +389,11 @@ bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString&
     if (written)
         *written = xml;
     return true;
+}
+
+bool TProjectFile::readFile(const QString& fileName, QByteArray& data, QString& error)
+{
+    return RegularFile::read(fileName, MaximumFileBytes, data, error);
 }
 
 bool TProjectFile::isForeignFormat(const QString& fileName)
@@ -421,13 +413,9 @@ bool TProjectFile::read(const QString& fileName, TKwdProject& project, QString& 
     if (isForeignFormat(fileName))
         return failWith(QStringLiteral("project files of type *.%1 are not supported.")
                             .arg(QFileInfo(fileName).suffix().toLower()));
-    QFile file(fileName);
-    if (!file.exists())
-        return failWith(QStringLiteral("the file does not exist."));
-    if (!file.open(QIODevice::ReadOnly))
-        return failWith(file.errorString());
+    QByteArray xml;
     QString problem;
-    if (!fromXml(file.readAll(), project, problem))
+    if (!readFile(fileName, xml, problem) || !fromXml(xml, project, problem))
         return failWith(problem);
     return true;
 }

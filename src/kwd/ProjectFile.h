@@ -24,6 +24,11 @@ public:
     // Reads into a fresh project. False with a reason in error that names the
     // file and the problem; the project is then incomplete and must be dropped.
     static bool read(const QString& fileName, TKwdProject& project, QString& error);
+    // The largest project file that is opened (a 1,000-table project is under 10 MB).
+    static constexpr qint64 MaximumFileBytes = qint64(256) * 1024 * 1024;
+    // Reads a project file's bytes: a regular file of at most MaximumFileBytes.
+    // False with the problem in error.
+    static bool readFile(const QString& fileName, QByteArray& data, QString& error);
     // Project files of the sibling products (*.kwd, *.zlt), which this model cannot read.
     static bool isForeignFormat(const QString& fileName);
     // The same as text, for saved defaults and history copies; empty when

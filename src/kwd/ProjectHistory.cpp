@@ -3,6 +3,7 @@
 #include "kwd/KwdHistoryItem.h"
 #include "kwd/KwdProject.h"
 #include "kwd/ProjectFile.h"
+#include "platform/AtomicFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +12,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,8 +43,14 @@ bool TProjectHistory::isVersionName(const QString& name) const
 QStringList TProjectHistory::versionFiles() const
 {
     // A link is no version we saved: it could bring any file into the project's place.
+    // An empty or unreadable file (left by an older program killed while
+    // saving) holds no version to revert to and takes no slot.
     QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::NoSymLinks);
-    names.erase(std::remove_if(names.begin(), names.end(), [this](const QString& n) { return !isVersionName(n); }),
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [this](const QString& n) {
+                                   const QFileInfo file(m_folder + QLatin1Char('/') + n);
+                                   return !isVersionName(n) || file.size() == 0 || !file.isReadable();
+                               }),
                 names.end());
     // Saves within one millisecond differ by their counter, which must count
     // as a number: version 10 of a moment is newer than version 9.
@@ -56,42 +66,36 @@ QStringList TProjectHistory::versionFiles() const
 
 bool TProjectHistory::addVersion(QString& error, const QString& keep)
 {
-    QFile source(m_projectFile);
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot read %1: %2").arg(m_projectFile, source.errorString());
+    QByteArray content;
+    if (!TProjectFile::readFile(m_projectFile, content, error)) {
+        error = QStringLiteral("Cannot read %1: %2").arg(m_projectFile, error);
         return false;
     }
-    return addSavedVersion(source.readAll(), error, keep);
+    return addSavedVersion(content, error, keep);
 }
 
 bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error, const QString& keep)
 {
-    if (!QDir().mkpath(m_folder)) {
-        error = QStringLiteral("Cannot create the history folder %1.").arg(m_folder);
+    // The project file's folder exists: only the history folder may be missing.
+    const int made = ::mkdir(QFile::encodeName(m_folder).constData(), 0777) == 0 ? 0 : errno;
+    if (made != 0 && !(made == EEXIST && QFileInfo(m_folder).isDir())) {
+        error = QStringLiteral("Cannot create the history folder %1: %2.")
+                    .arg(m_folder, QString::fromLocal8Bit(std::strerror(made)));
         return false;
     }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    // The name is claimed by creating its file exclusively, not by looking
-    // whether it is free: another running copy saving the same project in the
-    // same millisecond then takes the next counter instead of replacing this
-    // version (or having its own replaced).
-    QString versionFile;
+    // The version is written whole under a temporary name and then takes the
+    // first free counter of its moment, never replacing a version another
+    // running copy saved in the same millisecond. A save killed on the way
+    // leaves no version behind, not even an empty one.
     for (int n = 1;; ++n) {
-        versionFile = m_folder + QStringLiteral("/%1-%2.version").arg(stamp).arg(n);
-        QFile claim(versionFile);
-        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        const QString versionFile = m_folder + QStringLiteral("/%1-%2.version").arg(stamp).arg(n);
+        bool taken = false;
+        // A copy of a project file keeps its passwords too.
+        if (AtomicFile::writeNew(versionFile, content, error, taken, AtomicFile::Access::OwnerOnly))
             break;
-        // Asked afresh: the QFile may still hold what it saw before the file appeared.
-        if (!QFileInfo::exists(versionFile)) {
-            error = QStringLiteral("Cannot write %1: %2").arg(versionFile, claim.errorString());
+        if (!taken)
             return false;
-        }
-    }
-    // A copy of a project file keeps its passwords too. The claimed, still
-    // empty file is replaced whole.
-    if (!TProjectFile::writeAtomically(versionFile, content, error, TFileAccess::OwnerOnly)) {
-        QFile::remove(versionFile);
-        return false;
     }
     prune(keep);
     return true;
@@ -127,12 +131,11 @@ bool TProjectHistory::revert(const QString& versionId, QString& error)
         error = QStringLiteral("Version %1 of %2 was not found.").arg(versionId, QFileInfo(m_projectFile).fileName());
         return false;
     }
-    QFile version(m_folder + QLatin1Char('/') + versionId);
-    if (!version.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot read version %1: %2").arg(versionId, version.errorString());
+    QByteArray content;
+    if (!TProjectFile::readFile(m_folder + QLatin1Char('/') + versionId, content, error)) {
+        error = QStringLiteral("Cannot read version %1: %2").arg(versionId, error);
         return false;
     }
-    const QByteArray content = version.readAll();
     // A damaged version must not replace a project file that still opens.
     TKwdProject check;
     QString problem;

@@ -383,6 +383,12 @@ bool ProjectCommands::SaveProjectFile(const QString& FileName)
     ProjectFileName = FileName;
     UpdateCaption();
     AddToMRU(FileName);
+    // Saved, yet without a version for History: the user should know before relying on one.
+    const QString historyError = ModelRoot->Get_ErrorMessage().trimmed();
+    if (!historyError.isEmpty())
+        Dialogs::MessageDlg(QStringLiteral("The project was saved, but no version of it could be kept for History.")
+                                + QStringLiteral("\n\n") + historyError,
+                            mtWarning, mbOK);
     return true;
 }
 

@@ -1,10 +1,10 @@
 #include "xmlbinding/XMLFile.h"
 
 #include "xmlbinding/EXMLFileError.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 QString Native(const QString& FileName)
@@ -44,10 +44,7 @@ QDomDocument LoadXMLDocument(const QString& FileName, const QString& RootName)
 
 void SaveXMLDocument(const QDomDocument& Document, const QString& FileName)
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EXMLFileError(FileName, QStringLiteral("Cannot write %1: %2.").arg(Native(FileName), file.errorString()));
-    file.write(Document.toByteArray(2));
-    if (!file.commit())
-        throw EXMLFileError(FileName, QStringLiteral("Cannot write %1: %2.").arg(Native(FileName), file.errorString()));
+    QString error;
+    if (!AtomicFile::write(FileName, Document.toByteArray(2), error))
+        throw EXMLFileError(FileName, error.replace(FileName, Native(FileName)) + QLatin1Char('.'));
 }

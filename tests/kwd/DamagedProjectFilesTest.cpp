@@ -5,6 +5,7 @@
 
 #include "FakeSchemaSource.h"
 #include "FileSizeLimit.h"
+#include "SmallFileSystem.h"
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"
 
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -277,6 +279,77 @@ TEST_F(DamagedProjectFilesTest, AHistoryPathThatIsAFileDoesNotStopSaving)
     EXPECT_EQ(root->Get_Project()->Get_ErrorText(), "");
     EXPECT_FALSE(root->Get_Modified());
     EXPECT_TRUE(contents(path("good.vxp")).contains("changed"));
+    // Saved, but the user is told that History has no version of it.
+    EXPECT_TRUE(root->Get_ErrorMessage().contains("history folder")) << qPrintable(root->Get_ErrorMessage());
+    EXPECT_TRUE(root->Get_ErrorMessage().contains("File exists")) << qPrintable(root->Get_ErrorMessage());
+}
+
+TEST_F(DamagedProjectFilesTest, ASmallSaveOntoAFullFileSystemKeepsTheOldFileAndSaysWhy)
+{
+    const SmallFileSystem disk(256);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    const QString file = disk.path("shop.vxp");
+    root->SaveProject(file);
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    const QByteArray saved = contents(file);
+    ASSERT_LT(saved.size(), 18 * 1024) << "small enough to sit in a write buffer until the file is closed";
+    ASSERT_TRUE(disk.fill());
+
+    root->Get_Project()->Set_HtmlTitle("changed on a full disk");
+    root->SaveProject(file);
+    const QString error = root->Get_Project()->Get_ErrorText();
+    EXPECT_TRUE(error.contains("No space left on device")) << qPrintable(error);
+    EXPECT_TRUE(error.contains(file)) << qPrintable(error);
+    EXPECT_TRUE(root->Get_Modified());
+    EXPECT_EQ(contents(file), saved);
+    EXPECT_EQ(QDir(disk.path("")).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", "shop.vxp"}))
+        << "no temporary file is left behind";
+
+    // The same writer keeps the captions export whole or absent.
+    EXPECT_FALSE(root->ExportCaptions(disk.path("captions.xml")));
+    EXPECT_FALSE(QFileInfo::exists(disk.path("captions.xml")));
+}
+
+TEST_F(DamagedProjectFilesTest, AnEmptyVersionLeftByAKilledSaveIsNeitherListedNorCounted)
+{
+    const QString file = path("good.vxp");
+    ASSERT_EQ(root->GetProjectHistory(file, 50), 1);
+    // What an older program killed between claiming a version's name and
+    // writing it left behind: newer than every real version.
+    write("good.vxp.history/29990101-000000-000-1.version", "");
+    EXPECT_EQ(root->GetProjectHistory(file, 50), 1);
+    EXPECT_NE(root->Get_Project()->Get_HistoryItem(1)->Get_VersionId().toString(), "29990101-000000-000-1.version");
+
+    // A save whose version cannot be written whole leaves no version at all.
+    root->Get_Project()->Set_HtmlTitle(QString(50000, 't'));
+    {
+        const FileSizeLimit limit(good.size() + 100);
+        root->SaveProject(path("other.vxp"));
+    }
+    EXPECT_TRUE(QDir(path("other.vxp.history")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(DamagedProjectFilesTest, APipeADeviceOrAnOversizedFileIsRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe.vxp")).constData(), 0600), 0);
+    openAfterGood("pipe.vxp"); // waited for a writer for ever
+    expectRefused("pipe.vxp", "a pipe");
+    EXPECT_TRUE(root->Get_Project()->Get_OpenErrorText().contains("not a regular file"));
+
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.vxp")));
+    openAfterGood("zero.vxp"); // read until memory ran out
+    expectRefused("zero.vxp", "a device");
+
+    // A sparse file: large to the reader, nothing on the disk.
+    QFile huge(path("huge.vxp"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(300) * 1024 * 1024));
+    huge.close();
+    openAfterGood("huge.vxp");
+    expectRefused("huge.vxp", "an oversized file");
+    EXPECT_TRUE(root->Get_Project()->Get_OpenErrorText().contains("256 MB"))
+        << qPrintable(root->Get_Project()->Get_OpenErrorText());
 }
 
 // Random damage to a real saved project, with a fixed seed so a failure repeats.

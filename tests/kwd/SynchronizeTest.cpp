@@ -207,6 +207,47 @@ TEST_F(SynchronizeTest, CustomViewsTakeTheirColumnsFromTheQuery)
     EXPECT_NE(error(), "") << "a custom view cannot replace a table";
 }
 
+TEST_F(SynchronizeTest, SynchronisingOneObjectFollowsItsKindNotATableOfItsName)
+{
+    root->AddCustomView("Recent", "SELECT OrderID, Customer FROM Orders", false);
+    root->AddReport("OrderReport", "Orders");
+    root->AddReport("Page", "");
+    ASSERT_EQ(error(), "");
+    table("Recent")->Get_Fields()->Get_Item("Customer")->Set_FieldCaption("Client");
+    // The database now has tables named like the developer's own objects.
+    db.schema.objects << FakeDatabase::object("Recent", {"Id:3"}) << FakeDatabase::object("OrderReport", {"Id:3"})
+                      << FakeDatabase::object("Page", {"Id:3"});
+
+    for (const char* name : {"Recent", "OrderReport", "Page"}) {
+        EXPECT_EQ(root->CompareTable(name), 0) << name;
+        root->SynchronizeTable(name);
+        EXPECT_EQ(error(), "") << name;
+        EXPECT_FALSE(table(name)->Get_Fields()->Get_Item("Id")) << name << ": no table's fields";
+    }
+    EXPECT_EQ(table("Recent")->Get_TableType(), "CUSTOMVIEW");
+    EXPECT_EQ(table("Recent")->Get_Fields()->Get_Count(), 2);
+    EXPECT_EQ(table("Recent")->Get_Fields()->Get_Item("Customer")->Get_FieldCaption(), "Client");
+    EXPECT_EQ(table("OrderReport")->Get_Fields()->Get_Count(), 3);
+
+    // A custom view follows its query, a report its source table.
+    table("Recent")->Set_CustomViewSQL("SELECT OrderID, Customer, Notes FROM Orders");
+    EXPECT_GE(root->CompareTable("Recent"), 1);
+    root->SynchronizeTable("Recent");
+    EXPECT_TRUE(table("Recent")->Get_Fields()->Get_Item("Notes"));
+    EXPECT_EQ(table("Recent")->Get_Fields()->Get_Item("Customer")->Get_FieldCaption(), "Client");
+    ASSERT_TRUE(root->AddCustomField("Orders", "Total", "1"));
+    EXPECT_GE(root->CompareTable("OrderReport"), 1);
+    root->SynchronizeLinkTable("OrderReport");
+    EXPECT_TRUE(table("OrderReport")->Get_Fields()->Get_Item("Total"));
+
+    // Without such tables nothing is "not found" either.
+    db.setObjects({FakeDatabase::object("Orders", {"OrderID:3", "Customer:202", "Notes:203"})});
+    for (const char* name : {"Recent", "OrderReport", "Page"}) {
+        root->SynchronizeTable(name);
+        EXPECT_EQ(error(), "") << name;
+    }
+}
+
 TEST_F(SynchronizeTest, CustomFieldsReportsAndCopiedSettings)
 {
     ASSERT_TRUE(root->AddCustomField("Orders", "Total", "Price * Qty"));

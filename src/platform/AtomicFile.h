@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes whole files or nothing: the bytes go to a temporary file beside the
+// target, every write is checked, the file and then its folder are flushed to
+// the disk, and only then is the temporary file renamed over the target. On
+// any failure the temporary file is removed, the target stays as it was, and
+// the reason is the system's own ("No space left on device").
+namespace AtomicFile {
+
+enum class Access
+{
+    Default,   // as the replaced file had it, else as the user's umask allows
+    OwnerOnly, // read and write for the owner only (files that keep passwords)
+};
+
+// False with "Cannot write <file>: <reason>" in error.
+bool write(const QString& fileName, const QByteArray& data, QString& error, Access access = Access::Default);
+
+// Claims a new name for the bytes: like write, but the target must not exist
+// yet, and a target another writer created meanwhile is never replaced.
+// False with exists set when the name was taken; false with a reason in error
+// for any other failure.
+bool writeNew(const QString& fileName, const QByteArray& data, QString& error, bool& exists,
+              Access access = Access::Default);
+
+} // namespace AtomicFile
