@@ -5,7 +5,9 @@
 #include "app/MainWindowCommands.h"
 #include "app/ShowAgainMessages.h"
 #include "generation/CodePage.h"
+#include "generation/OutputPostProcessing.h"
 #include "generation/ProcessRunner.h"
+#include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/TablesGrid.h"
@@ -56,6 +58,8 @@ class TMainForm : public QMainWindow,
                   public DatabaseLists,
                   public CodePage,
                   public ProcessRunner,
+                  public StyleCompilation,
+                  public OutputPostProcessing,
                   public ThemePage
 {
     Q_OBJECT
