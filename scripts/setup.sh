@@ -35,8 +35,15 @@ build_type=${VEXLON_BUILD_TYPE:-Debug}
 cmake -S . -B build -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
 cmake --build build -j"$(nproc)"
 
-# Node modules of the asset pipeline live in the install folder's node/ folder.
-if [[ -f build/node/package.json && ! -d build/node/node_modules ]]; then
+# Node modules of the asset pipeline and the generation engine live in the
+# install folder's node/ folder, installed from the committed lock file again
+# whenever it changed (node_modules keeps a copy of the lock it came from).
+if [[ -f build/node/package-lock.json ]]; then
+  if ! cmp -s build/node/package-lock.json build/node/node_modules/.vexlon-installed-lock; then
+    (cd build/node && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    cp build/node/package-lock.json build/node/node_modules/.vexlon-installed-lock
+  fi
+elif [[ -f build/node/package.json && ! -d build/node/node_modules ]]; then
   (cd build/node && npm install --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 echo "setup: build/ is ready"

@@ -1,5 +1,6 @@
 #include "kwd/GenerationJob.h"
 
+#include "kwd/ConnectionValues.h"
 #include "kwd/KwdDatabase.h"
 #include "kwd/KwdField.h"
 #include "kwd/KwdFields.h"
@@ -8,6 +9,7 @@
 #include "kwd/KwdProject.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
+#include "kwd/SiteConnection.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -30,6 +32,9 @@ QJsonObject objectOf(const TKwdTable& table)
     for (const auto& field : table.fields().all())
         fields.append(valuesOf(field->props()));
     object.insert(QStringLiteral("fields"), fields);
+    // Where the list page is written, so that menus can link to it.
+    if (const auto list = table.outputFiles().findById(QStringLiteral("list")))
+        object.insert(QStringLiteral("ListPath"), list->Get_OutputPath());
     return object;
 }
 
@@ -73,6 +78,7 @@ QJsonObject TGenerationJob::build(TKwdProject& project, const QString& templateF
     QJsonArray files;
     if (const auto database = project.database()) {
         job.insert(QStringLiteral("database"), valuesOf(database->props()));
+        job.insert(QStringLiteral("site"), TSiteConnection::from(ConnectionFromBag(database->props())).toJson());
         for (const auto& table : database->tables().ordered()) {
             objects.append(objectOf(*table));
             if (table->Get_TableGen())

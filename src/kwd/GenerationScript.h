@@ -2,17 +2,14 @@
 
 #include <QString>
 
-// The Node.js script that writes a generation's files. It reads "job.json"
-// beside it (see TGenerationJob) and fills each file's template:
-//   {{Name}}                    a value: of the field (inside a fields block), the
-//                               object, the file (FileName, NoHeaderFooter), the
-//                               project, the database, or a named setting
-//   {{#fields}}...{{/fields}}   once per field of the object
-//   {{#if Name}}...{{/if}}      when the value is true, a non-zero number or a non-empty text
-//   {{#unless Name}}...{{/unless}}
-// It prints a green percentage and the file name per file written, "Error: "
-// lines for files that fail, and adds the full path of every file written to
-// "Vexlon.log" in the project folder.
+// The Node.js script that writes a generation's files: one line handing
+// "job.json" beside it (see TGenerationJob) to the engine, the "vexlon" node
+// module (data/node/vexlon/vexlon.js, which documents the template syntax).
+// The engine deletes the job once read, prints a green percentage and the
+// file name per file written and "Error: " lines for files that fail, refuses
+// output paths outside the project folder, adds the full path of every file
+// written to "Vexlon.log" in the project folder and exits with 1 when a file
+// failed.
 class TGenerationScript
 {
 public:

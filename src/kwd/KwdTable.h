@@ -33,6 +33,7 @@ public:
     TKwdFields& fields() { return *m_fields; }
     const TKwdFields& fields() const { return *m_fields; }
     TKwdOutputFiles& outputFiles() { return *m_outputFiles; }
+    const TKwdOutputFiles& outputFiles() const { return *m_outputFiles; }
     std::shared_ptr<TChangeTracker> tracker() const { return m_tracker; }
 
     QString name() const { return Get_TableName(); }

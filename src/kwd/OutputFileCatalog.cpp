@@ -45,7 +45,7 @@ QString pageName(const QString& object, const QString& page, const TOutputFileCa
 TOutputFileCatalog::Entry entry(const QString& id, const QString& folder, const QString& fileName,
                                 const QString& remark, bool hasHeaderFooter)
 {
-    return {id, fileName, remark, hasHeaderFooter, folder + QLatin1Char('/') + fileName};
+    return {id, fileName, remark, hasHeaderFooter, folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName};
 }
 
 } // namespace
@@ -107,6 +107,25 @@ QVector<TOutputFileCatalog::Entry> TOutputFileCatalog::otherFiles()
         entry(QStringLiteral("login"), QStringLiteral("Views/Account"), QStringLiteral("Login.cshtml"),
               QStringLiteral("Login page"), true),
         entry(QStringLiteral("js"), js, QStringLiteral("vexlon.js"), QStringLiteral("Client scripts"), false),
+        // The ASP.NET Core site around the pages.
+        entry(QStringLiteral("csproj"), QString(), QStringLiteral("Site.csproj"), QStringLiteral("Project file"), false),
+        entry(QStringLiteral("program"), QString(), QStringLiteral("Program.cs"), QStringLiteral("Start-up"), false),
+        entry(QStringLiteral("appsettings"), QString(), QStringLiteral("appsettings.json"),
+              QStringLiteral("Site settings"), false),
+        entry(QStringLiteral("data"), QStringLiteral("Data"), QStringLiteral("Database.cs"),
+              QStringLiteral("Database access"), false),
+        entry(QStringLiteral("viewimports"), QStringLiteral("Views"), QStringLiteral("_ViewImports.cshtml"),
+              QStringLiteral("Page imports"), false),
+        entry(QStringLiteral("viewstart"), QStringLiteral("Views"), QStringLiteral("_ViewStart.cshtml"),
+              QStringLiteral("Page start"), false),
+        entry(QStringLiteral("index"), QStringLiteral("Views"), QStringLiteral("Index.cshtml"),
+              QStringLiteral("Home page"), true),
+        // The site's own stylesheet (compiled with the theme's variables),
+        // its partial and its own script (minified).
+        entry(QStringLiteral("variablesscss"), css, QStringLiteral("_variables.scss"),
+              QStringLiteral("Site stylesheet variables"), false),
+        entry(QStringLiteral("sitescss"), css, QStringLiteral("site.scss"), QStringLiteral("Site stylesheet"), false),
+        entry(QStringLiteral("sitejs"), js, QStringLiteral("site.js"), QStringLiteral("Site scripts"), false),
     };
 }
 

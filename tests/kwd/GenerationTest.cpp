@@ -2,6 +2,7 @@
 // Node.js runs it and the selected files appear in the project folder.
 
 #include "FakeSchemaSource.h"
+#include "NodeRun.h"
 #include "kwd/CoKWD.h"
 #include "kwd/GenerationJob.h"
 #include "model/KWD.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -68,15 +68,7 @@ protected:
     }
 
     // Runs the script with Node.js; its output, or a skip when Node.js is missing.
-    QString runNode(const QString& script, int& exitCode)
-    {
-        QProcess node;
-        node.setProcessChannelMode(QProcess::MergedChannels);
-        node.start(QStandardPaths::findExecutable("node"), {script});
-        EXPECT_TRUE(node.waitForFinished(30000));
-        exitCode = node.exitCode();
-        return QString::fromUtf8(node.readAll());
-    }
+    QString runNode(const QString& script, int& exitCode) { return runNodeWithModules({script}, exitCode); }
 
     static bool hasNode() { return !QStandardPaths::findExecutable("node").isEmpty(); }
 

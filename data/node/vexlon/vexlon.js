@@ -1,0 +1,231 @@
+'use strict';
+// Vexlon's generation engine. The program writes a job (JSON) and a one-line
+// script that calls generate() with its path; this module reads the job,
+// deletes it (it holds the connection values), fills every file's template
+// from the template package and writes the results into the project folder.
+//
+// Template syntax:
+//   {{Name}}                  a value, as it stands
+//   {{filter Name}}           a value through a filter: html, cs (inside a C#
+//                             "..." literal), json (inside a JSON string),
+//                             ident (a C# identifier)
+//   {{#fields}}...{{/fields}} once per field of the file's object
+//   {{#objects}}...{{/objects}} once per object marked for generation
+//   {{#if Name}}...{{/if}}    when the value is true, non-zero or non-empty
+//   {{#unless Name}}...{{/unless}}
+// Names are looked up in the field (inside a fields block), the object, the
+// file (FileName, NoHeaderFooter), the project, the site connection (Provider,
+// ConnectionString), the database and the project's named settings, in that
+// order. Derived values: Namespace (project); ClassName, SqlName, SelectList,
+// ListFieldCount, ListUrl (object); PropertyName, SqlName, ListIndex (field).
+const fs = require('fs');
+const path = require('path');
+
+const CSharpKeywords = new Set(('abstract as base bool break byte case catch char checked class const continue ' +
+  'decimal default delegate do double else enum event explicit extern false finally fixed float for foreach goto ' +
+  'if implicit in int interface internal is lock long namespace new null object operator out override params ' +
+  'private protected public readonly ref return sbyte sealed short sizeof stackalloc static string struct switch ' +
+  'this throw true try typeof uint ulong unchecked unsafe ushort using virtual void volatile while').split(' '));
+
+const Filters = {
+  html: (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
+    .replace(/"/g, '&quot;').replace(/'/g, '&#39;').replace(/@/g, '&#64;')
+    .replace(/\{/g, '&#123;').replace(/\}/g, '&#125;'),
+  cs: (text) => text.replace(/[\\"]/g, '\\$&').replace(/\r/g, '\\r').replace(/\n/g, '\\n').replace(/\t/g, '\\t')
+    .replace(/[\u0000-\u001f\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0')),
+  json: (text) => JSON.stringify(text).slice(1, -1),
+  ident: identifier,
+};
+
+function identifier(text) {
+  let name = String(text).replace(/[^A-Za-z0-9_]/g, '_');
+  if (!name || /^[0-9]/.test(name)) name = '_' + name;
+  return CSharpKeywords.has(name) ? '@' + name : name;
+}
+
+// A C# identifier for `text` that none of `taken` (lower case) holds yet.
+function uniqueIdentifier(text, taken) {
+  const base = identifier(text);
+  let name = base;
+  for (let n = 2; taken.has(name.toLowerCase()); n++) name = base + '_' + n;
+  taken.add(name.toLowerCase());
+  return name;
+}
+
+function parse(text) {
+  const root = { children: [] };
+  const stack = [root];
+  for (const token of text.split(/(\{\{[#\/]?[^{}]*\}\})/)) {
+    const tag = /^\{\{([#\/]?)\s*([^{}]*?)\s*\}\}$/.exec(token);
+    const top = stack[stack.length - 1];
+    if (!tag) {
+      if (token) top.children.push({ text: token });
+    } else if (tag[1] === '#') {
+      const [kind, name] = tag[2].split(/\s+/);
+      const block = { kind, name: name || '', children: [] };
+      top.children.push(block);
+      stack.push(block);
+    } else if (tag[1] === '/') {
+      if (stack.length === 1 || top.kind !== tag[2]) throw new Error('unbalanced {{/' + tag[2] + '}}');
+      stack.pop();
+    } else {
+      const words = tag[2].split(/\s+/);
+      if (words.length > 2 || (words.length === 2 && !Filters[words[0]]))
+        throw new Error('unknown filter in {{' + tag[2] + '}}');
+      top.children.push(words.length === 2 ? { value: words[1], filter: Filters[words[0]] } : { value: words[0] });
+    }
+  }
+  if (stack.length !== 1) throw new Error('unclosed {{#' + stack[stack.length - 1].kind + '}}');
+  return root.children;
+}
+
+function lookup(scopes, name) {
+  for (const scope of scopes)
+    if (scope && Object.prototype.hasOwnProperty.call(scope, name)) return scope[name];
+  return '';
+}
+
+function truthy(value) {
+  return value === true || (typeof value === 'number' && value !== 0) || (typeof value === 'string' && value !== '');
+}
+
+function render(nodes, scopes, context) {
+  let out = '';
+  for (const node of nodes) {
+    if (node.text !== undefined) {
+      out += node.text;
+    } else if (node.value !== undefined) {
+      const value = lookup(scopes, node.value);
+      const text = value === null || value === undefined ? '' : String(value);
+      out += node.filter ? node.filter(text) : text;
+    } else if (node.kind === 'fields') {
+      for (const field of (context.object && context.object.fields) || [])
+        out += render(node.children, [field, ...scopes], context);
+    } else if (node.kind === 'objects') {
+      for (const object of context.generated)
+        out += render(node.children, [object, ...scopes], { ...context, object });
+    } else if (node.kind === 'if') {
+      if (truthy(lookup(scopes, node.name))) out += render(node.children, scopes, context);
+    } else if (node.kind === 'unless') {
+      if (!truthy(lookup(scopes, node.name))) out += render(node.children, scopes, context);
+    } else {
+      throw new Error('unknown block {{#' + node.kind + '}}');
+    }
+  }
+  return out;
+}
+
+function quoteFor(provider) {
+  if (provider === 'MySqlConnector') return (name) => '`' + name.replace(/`/g, '``') + '`';
+  return (name) => '"' + name.replace(/"/g, '""') + '"';
+}
+
+// Adds the values templates derive from the model's: C# names unique in their
+// scope and quoted SQL names.
+function derive(job) {
+  const quote = quoteFor(job.site.Provider);
+  const classes = new Set();
+  job.project.Namespace = identifier(job.project.ProjectName || 'Site').replace(/^@/, '_');
+  for (const object of job.objects) {
+    object.ClassName = uniqueIdentifier(object.TableName, classes).replace(/^@/, '_');
+    object.SqlName = quote(object.TableName);
+    const properties = new Set([object.ClassName.toLowerCase(), object.ClassName.toLowerCase() + 'row']);
+    const listed = [];
+    for (const field of object.fields || []) {
+      field.PropertyName = uniqueIdentifier(field.FieldName, properties);
+      field.SqlName = quote(field.FieldName);
+      if (field.FieldList) {
+        field.ListIndex = listed.length;
+        listed.push(field.SqlName);
+      } else {
+        field.ListIndex = -1;
+      }
+    }
+    object.ListUrl = pageUrl(job.projectFolder, object.ListPath);
+    object.SelectList = listed.join(', ');
+    object.ListFieldCount = listed.length;
+  }
+}
+
+// The address of a page below the site's Views folder ("~/Orders/OrdersList"),
+// empty when the page lies elsewhere.
+function pageUrl(projectFolder, pagePath) {
+  const views = path.join(projectFolder || '', 'Views');
+  if (!pagePath || !projectFolder || !isInside(views, pagePath)) return '';
+  const relative = path.relative(views, pagePath).replace(/\.cshtml$/i, '');
+  return '~/' + relative.split(path.sep).map(encodeURIComponent).join('/');
+}
+
+function isInside(folder, target) {
+  const relative = path.relative(path.resolve(folder), path.resolve(target));
+  return relative !== '' && !relative.startsWith('..') && !path.isAbsolute(relative);
+}
+
+function writeFile(target, text) {
+  fs.mkdirSync(path.dirname(target), { recursive: true });
+  const temporary = target + '.vexlon-tmp';
+  fs.writeFileSync(temporary, text);
+  fs.renameSync(temporary, target);
+}
+
+// Adds the files written to the project folder's generation log, once each,
+// so that clearing the folder later removes exactly what generations wrote.
+function recordWritten(projectFolder, written) {
+  const logFile = path.join(projectFolder, 'Vexlon.log');
+  const lines = fs.existsSync(logFile) ? fs.readFileSync(logFile, 'utf8').split(/\r?\n/).filter((l) => l.trim()) : [];
+  for (const file of written) if (!lines.includes(file)) lines.push(file);
+  writeFile(logFile, lines.join('\n') + '\n');
+}
+
+// Reads the job (and deletes it), writes its files; the number of files that
+// failed. Progress and failures go to the console, one line each.
+function generate(jobFile, log = console.log) {
+  const job = JSON.parse(fs.readFileSync(jobFile, 'utf8'));
+  fs.unlinkSync(jobFile);
+  job.site = job.site || {};
+  derive(job);
+  const objects = new Map(job.objects.map((o) => [o.TableName, o]));
+  const generated = job.objects.filter((o) => o.TableGen);
+  const written = [];
+  let failed = 0;
+  job.files.forEach((file, index) => {
+    const object = file.object ? objects.get(file.object) : null;
+    const templatePath = path.join(job.templateFolder, file.template);
+    const percent = Math.round(((index + 1) * 100) / job.files.length);
+    if (!isInside(job.projectFolder, file.outputPath)) {
+      failed++;
+      log(`Error: ${file.fileName}: ${file.outputPath} lies outside the project folder.`);
+      return;
+    }
+    if (!fs.existsSync(templatePath)) {
+      log(`\x1b[32m${percent}%\x1b[0m ${file.fileName} skipped: the template package has no ${file.template}`);
+      return;
+    }
+    try {
+      const fileValues = { FileName: file.fileName, NoHeaderFooter: file.noHeaderFooter };
+      const scopes = [object, fileValues, job.project, job.site, job.database, job.settings];
+      const text = render(parse(fs.readFileSync(templatePath, 'utf8')), scopes, { object, generated });
+      writeFile(file.outputPath, text);
+      written.push(file.outputPath);
+      log(`\x1b[32m${percent}%\x1b[0m ${file.fileName}`);
+    } catch (e) {
+      failed++;
+      log(`Error: ${file.fileName}: ${e.message}`);
+    }
+  });
+  if (job.projectFolder) recordWritten(job.projectFolder, written);
+  log(failed ? `Generation finished with ${failed} failed file(s).` : `Generation completed: ${written.length} file(s).`);
+  return failed;
+}
+
+// The entry of the written script: exit code 1 when a file failed.
+function run(jobFile) {
+  try {
+    process.exitCode = generate(jobFile) ? 1 : 0;
+  } catch (e) {
+    console.log(`Error: ${e.message}`);
+    process.exitCode = 1;
+  }
+}
+
+module.exports = { generate, run, parse, render, identifier, isInside };

@@ -1,0 +1,222 @@
+// Our own template package (templates/vexlon2018.zip, packed at build time)
+// and the generation engine (the "vexlon" node module) together.
+
+#include "FakeSchemaSource.h"
+#include "NodeRun.h"
+#include "kwd/CoKWD.h"
+#include "kwd/GenerationJob.h"
+#include "kwd/KwdTable.h"
+#include "kwd/OutputFileCatalog.h"
+#include "kwd/TemplatePackage.h"
+#include "model/KWD.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+QString shippedPackage()
+{
+    return QCoreApplication::applicationDirPath() + "/templates/vexlon2018.zip";
+}
+
+QString readText(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The ids of the files an object of the given kind can have, every page on.
+QSet<QString> pageIds(const QString& type, const QString& reportType = QString())
+{
+    auto table = std::make_shared<TKwdTable>("T", type, std::make_shared<TChangeTracker>());
+    table->Set_ReportType(reportType);
+    for (const char* option : {"TableView", "TableAdd", "TableEdit", "TableDelete", "TableSearch"})
+        table->props().set(option, true);
+    QSet<QString> ids;
+    for (const auto& entry : TOutputFileCatalog::objectFiles(*table, {}))
+        ids << entry.id;
+    return ids;
+}
+
+} // namespace
+
+TEST(ShippedTemplate, ThePackageCarriesItsVersionAndATemplateForEveryCatalogFile)
+{
+    ASSERT_TRUE(QFile::exists(shippedPackage())) << "built by the vexlon_template_zip target";
+    EXPECT_EQ(TTemplatePackage::comment(shippedPackage()), "2018.1.0.0");
+
+    QTemporaryDir folder;
+    QString error;
+    ASSERT_TRUE(TTemplatePackage::extract(shippedPackage(), folder.path(), error)) << qPrintable(error);
+    const auto expectTemplate = [&](const QString& type, const QString& id) {
+        const QString name = TGenerationJob::templateOf(type, id);
+        EXPECT_TRUE(QFile::exists(folder.path() + "/" + name)) << qPrintable(name);
+    };
+    for (const QString& id : pageIds("TABLE"))
+        expectTemplate("TABLE", id);
+    for (const QString& id : pageIds("REPORT") + pageIds("REPORT", "custom"))
+        expectTemplate("REPORT", id);
+    int plainFiles = 0;
+    for (const auto& entry : TOutputFileCatalog::otherFiles()) {
+        if (entry.id.startsWith('@'))
+            continue;
+        expectTemplate(QString(), entry.id);
+        ++plainFiles;
+    }
+    EXPECT_GE(plainFiles, 10);
+}
+
+TEST(ShippedTemplate, PackingKeepsTheOldPackageWhenTheNewOneCannotBeWritten)
+{
+    QTemporaryDir folder;
+    const QString zip = folder.path() + "/t.zip";
+    QDir().mkpath(folder.path() + "/src/a");
+    QFile file(folder.path() + "/src/a/x.tmpl");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    QString error;
+    ASSERT_TRUE(TTemplatePackage::create(folder.path() + "/src", zip, "1.2.3.4", error)) << qPrintable(error);
+    EXPECT_EQ(TTemplatePackage::comment(zip), "1.2.3.4");
+
+    // The new package cannot be written (its temporary name is taken by a folder).
+    ASSERT_TRUE(QDir().mkpath(zip + ".part/blocked"));
+    EXPECT_FALSE(TTemplatePackage::create(folder.path() + "/src", zip, "9.9.9.9", error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(TTemplatePackage::comment(zip), "1.2.3.4") << "the old package stays";
+}
+
+class ShippedTemplateRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("node").isEmpty())
+            GTEST_SKIP() << "Node.js is not installed";
+        db.setObjects({FakeDatabase::object("Orders", {"OrderID:3", "Customer:202", "class:202", "a b:3", "a_b:3"}),
+                       FakeDatabase::object("Order \"Items\" <x>", {"ItemID:3", "Price@Net:131"}),
+                       FakeDatabase::object("Skipped", {"ID:3"})});
+        root = CreateCoKWD(db.factory());
+        root->NewProject("my shop");
+        root->Connect("shopdb", "PostgreSQL", "", "", false, "", "", "127.0.0.1", "5432", "shop", "secret-pw", "", "",
+                      "", "");
+        project = root->Get_Project();
+        project->Set_ProjectFolder(dir.path() + "/site");
+        project->Set_TemplateFile(shippedPackage());
+        project->Set_HtmlTitle("Shop & Co");
+        project->Get_Database()->Get_Table("Skipped")->Set_TableGen(false);
+        for (const char* name : {"Orders", "Order \"Items\" <x>"}) {
+            _KWDTablePtr table = project->Get_Database()->Get_Table(name);
+            table->Set_TableView(true);
+            table->Set_TableAdd(true);
+            table->Set_TableEdit(true);
+            table->Set_TableDelete(true);
+            table->Set_TableSearch(true);
+        }
+        root->RefreshOutputFiles();
+    }
+
+    FakeDatabase db;
+    _KWDPtr root;
+    _KWDProjectPtr project;
+    QTemporaryDir dir;
+};
+
+TEST_F(ShippedTemplateRun, EveryFileIsWrittenFromTheShippedPackageAndTheJobIsDeleted)
+{
+    const QString script = root->CreateGenerationScript();
+    ASSERT_EQ(project->Get_ErrorText(), "");
+    const QString job = QFileInfo(script).absolutePath() + "/job.json";
+    ASSERT_TRUE(QFile::exists(job));
+    EXPECT_EQ(QFile::permissions(job) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions())
+        << "the job holds the connection values";
+    EXPECT_TRUE(readText(script).contains("require('vexlon')"));
+
+    int exitCode = -1;
+    const QString output = runNodeWithModules({script}, exitCode);
+    EXPECT_EQ(exitCode, 0) << qPrintable(output);
+    EXPECT_FALSE(output.contains("skipped")) << qPrintable(output);
+    EXPECT_FALSE(output.contains("Error")) << qPrintable(output);
+    EXPECT_FALSE(output.contains("secret-pw"));
+    EXPECT_FALSE(QFile::exists(job)) << "the engine deletes the job once read";
+
+    const QString site = dir.path() + "/site";
+    const QString list = readText(site + "/Views/Orders/OrdersList.cshtml");
+    EXPECT_TRUE(list.contains("<th>Customer</th>")) << qPrintable(list);
+    EXPECT_TRUE(list.contains("@(row.@class)")) << "a C# keyword as a field name";
+    const QString model = readText(site + "/Models/Orders.cs");
+    EXPECT_TRUE(model.contains("public object? a_b { get; set; }"));
+    EXPECT_TRUE(model.contains("public object? a_b_2 { get; set; }")) << "names that meet as identifiers stay apart";
+    EXPECT_TRUE(model.contains(R"(SELECT \"OrderID\", \"Customer\", \"class\", \"a b\", \"a_b\" FROM \"Orders\")"))
+        << qPrintable(model);
+    const QString odd = readText(site + "/Views/Order _Items_ _x_/Order _Items_ _x_List.cshtml");
+    EXPECT_TRUE(odd.contains("<h1>Order &quot;Items&quot; &lt;x&gt;</h1>")) << qPrintable(odd);
+    EXPECT_TRUE(odd.contains(R"(ViewData["Title"] = "Order \"Items\" <x>";)")) << qPrintable(odd);
+    EXPECT_TRUE(readText(site + "/Views/Shared/_Layout.cshtml").contains(">Shop &amp; Co</a>"));
+    EXPECT_TRUE(readText(site + "/Views/Index.cshtml").contains("href=\"~/Orders/OrdersList\""));
+    EXPECT_FALSE(QFile::exists(site + "/Views/Skipped")) << "not marked for generation";
+
+    const QString settings = readText(site + "/appsettings.json");
+    EXPECT_TRUE(settings.contains("Host=127.0.0.1;Port=5432;Database=shopdb;Username=shop")) << qPrintable(settings);
+    EXPECT_FALSE(settings.contains("secret-pw")) << "no generated file holds the password";
+    EXPECT_TRUE(readText(site + "/Site.csproj").contains("<RootNamespace>my_shop</RootNamespace>"));
+
+    // The log lists exactly the files written.
+    QStringList logged = readText(site + "/Vexlon.log").split('\n', Qt::SkipEmptyParts);
+    QStringList onDisk;
+    QDirIterator files(site, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        onDisk << files.next();
+    onDisk.removeAll(site + "/Vexlon.log");
+    logged.sort();
+    onDisk.sort();
+    EXPECT_EQ(logged, onDisk);
+}
+
+// The engine, given a job by hand: an output path that leaves the project
+// folder fails its file, writes nothing there, and the run ends with 1.
+TEST_F(ShippedTemplateRun, TheEngineRefusesOutputPathsOutsideTheProjectFolder)
+{
+    QDir().mkpath(dir.path() + "/site");
+    QDir().mkpath(dir.path() + "/t/project");
+    QFile templ(dir.path() + "/t/project/x.tmpl");
+    ASSERT_TRUE(templ.open(QIODevice::WriteOnly));
+    templ.write("text");
+    templ.close();
+    QJsonArray files;
+    for (const QString& path : {dir.path() + "/site/../outside.txt", dir.path() + "/elsewhere.txt",
+                                dir.path() + "/site", dir.path() + "/site/inside.txt"})
+        files.append(QJsonObject{{"fileName", QFileInfo(path).fileName()}, {"outputPath", path},
+                                 {"template", "project/x.tmpl"}, {"object", ""}});
+    const QJsonObject job{{"templateFolder", dir.path() + "/t"}, {"projectFolder", dir.path() + "/site"},
+                          {"project", QJsonObject{}}, {"settings", QJsonObject{}}, {"objects", QJsonArray{}},
+                          {"files", files}};
+    const QString jobFile = dir.path() + "/job.json";
+    QFile out(jobFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(job).toJson());
+    out.close();
+
+    int exitCode = 0;
+    const QString output = runNodeWithModules({"-e", "require('vexlon').run(process.argv[1])", jobFile}, exitCode);
+    EXPECT_EQ(exitCode, 1) << qPrintable(output);
+    EXPECT_EQ(output.count("lies outside the project folder"), 3) << qPrintable(output);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/outside.txt"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/elsewhere.txt"));
+    EXPECT_EQ(readText(dir.path() + "/site/inside.txt"), "text");
+    EXPECT_FALSE(QFile::exists(jobFile));
+}
