@@ -74,6 +74,8 @@ TEST(QbParser, QuotesEveryNameFoldedWhereTheServerFoldsUnquotedNames)
         {qbPostgreSQL, "select current_date, user from t", "SELECT CURRENT_DATE, USER FROM \"t\""},
         {qbPostgreSQL, "select a + B as Total from t order by Total",
          "SELECT a + B AS \"total\" FROM \"t\" ORDER BY \"total\""},
+        {qbPostgreSQL, "select t.a + 1, s.f(t.b), t.year from t where T.B > 0 and t.\"C\" = 'x.y'",
+         "SELECT \"t\".\"a\" + 1, s.f(\"t\".\"b\"), t.year FROM \"t\" WHERE \"t\".\"b\" > 0 AND \"t\".\"C\" = 'x.y'"},
         {qbOracle, "select ename from emp e", "SELECT \"ENAME\" FROM \"EMP\" \"E\""},
         {qbMySQL, "select Name from Items", "SELECT Name FROM Items"},
     });

@@ -42,6 +42,13 @@ QString QbSqlWriter::run(const QbRun& tokens) const
         const SqlToken& t = tokens.at(i);
         if (i > 0 && t.spaceBefore)
             out += QLatin1Char(' ');
+        const int chain = qualifiedChainLength(tokens, i);
+        if (chain > 0) {
+            for (int k = i; k < i + chain; ++k)
+                out += tokens.at(k).isName() ? name(tokens.at(k)) : tokens.at(k).text;
+            i += chain - 1;
+            continue;
+        }
         // A keyword is written in upper case unless it stands next to a dot,
         // where it names a table or a column (t.year).
         const bool qualified = (i > 0 && tokens.at(i - 1).isSymbol('.')) || (i + 1 < tokens.size() && tokens.at(i + 1).isSymbol('.'));
@@ -51,6 +58,31 @@ QString QbSqlWriter::run(const QbRun& tokens) const
             out += t.text;
     }
     return out;
+}
+
+// Where names are quoted, the length of a qualified reference t.c (s.t.c,
+// t.*) starting at `i` inside an expression; 0 where there is none. A chain
+// that calls a function (s.f(…)), follows a dot or a cast, or holds a
+// keyword (seq.NEXTVAL) is written as it stands.
+int QbSqlWriter::qualifiedChainLength(const QbRun& tokens, int i) const
+{
+    if (!QbQuotesAllNames(m_type) || !tokens.at(i).isName())
+        return 0;
+    if (i > 0 && (tokens.at(i - 1).isSymbol('.') || tokens.at(i - 1).isSymbol(':')))
+        return 0;
+    int end = i + 1;
+    while (end + 1 < tokens.size() && tokens.at(end).isSymbol('.') && !tokens.at(end).spaceBefore
+           && (tokens.at(end + 1).isName() || tokens.at(end + 1).isSymbol('*')) && !tokens.at(end + 1).spaceBefore) {
+        end += 2;
+        if (tokens.at(end - 1).isSymbol('*'))
+            break;
+    }
+    if (end == i + 1 || (end < tokens.size() && (tokens.at(end).isSymbol('(') || tokens.at(end).isSymbol('.'))))
+        return 0;
+    for (int k = i; k < end; k += 2)
+        if (tokens.at(k).kind == SqlToken::Word && QbIsKeyword(tokens.at(k).text))
+            return 0;
+    return end - i;
 }
 
 QString QbSqlWriter::expression(const QbColumn& column) const

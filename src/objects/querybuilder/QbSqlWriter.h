@@ -27,6 +27,7 @@ private:
     QString groupBy(const QbQuery& query) const;
     QString orderBy(const QbQuery& query) const;
     bool isNameChain(const QbRun& run) const;
+    int qualifiedChainLength(const QbRun& tokens, int i) const;
 
     TqbType m_type;
 };

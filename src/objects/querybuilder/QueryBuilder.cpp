@@ -133,6 +133,15 @@ void TQueryBuilder::changed()
     emit sqlUpdated();
 }
 
+// An edit in the grid: its cells and editors are still in use, so the grid
+// is filled again once the event is over.
+void TQueryBuilder::gridChanged()
+{
+    rebuildDiagram();
+    emit sqlUpdated();
+    QMetaObject::invokeMethod(this, &TQueryBuilder::rebuildGrid, Qt::QueuedConnection);
+}
+
 void TQueryBuilder::rebuild()
 {
     rebuildTree();
@@ -279,13 +288,13 @@ void TQueryBuilder::gridEdited(int row, int gridColumn)
         if (expression.isEmpty()) {
             if (!isNew)
                 m_query.columns.remove(row);
-            changed();
+            gridChanged();
             return;
         }
         QbColumn read;
         const QString alias = text(colAlias);
         if (!readColumn(alias.isEmpty() ? expression : expression + QStringLiteral(" AS ") + alias, read)) {
-            rebuildGrid();
+            QMetaObject::invokeMethod(this, &TQueryBuilder::rebuildGrid, Qt::QueuedConnection);
             return;
         }
         c.expression = read.expression;
@@ -321,7 +330,7 @@ void TQueryBuilder::gridEdited(int row, int gridColumn)
         m_query.columns << c;
     else
         m_query.columns[row] = c;
-    changed();
+    gridChanged();
 }
 
 void TQueryBuilder::clauseEdited(QLineEdit* edit, QbRun& clause, const char* keyword)

@@ -71,6 +71,7 @@ protected:
 private:
     QbQueryEdits edits() { return QbQueryEdits(m_type, m_metadata, m_query); }
     void changed();
+    void gridChanged();
     void rebuild();
     void rebuildTree();
     void rebuildDiagram();
