@@ -15,29 +15,11 @@ QString QbSqlWriter::name(const SqlToken& token) const
     return QbQuotesAllNames(m_type) ? QbQuoteName(m_type, QbFoldedName(m_type, token.text)) : token.text;
 }
 
-// name(.name)*(.*)? : a column or table reference whose names can be quoted.
-bool QbSqlWriter::isNameChain(const QbRun& run) const
-{
-    for (int i = 0; i < run.size(); ++i) {
-        const SqlToken& t = run.at(i);
-        if (i % 2 == 1) {
-            if (!t.isSymbol('.'))
-                return false;
-        } else if (!t.isName() && !(t.isSymbol('*') && i > 0 && i == run.size() - 1)) {
-            return false;
-        }
-    }
-    return !run.isEmpty() && run.size() % 2 == 1;
-}
-
 QString QbSqlWriter::run(const QbRun& tokens) const
 {
+    if (tokens.size() == 1 && tokens.first().isName())
+        return name(tokens.first());  // a column alone: quoted where names are
     QString out;
-    if (QbQuotesAllNames(m_type) && isNameChain(tokens)) {
-        for (const SqlToken& t : tokens)
-            out += t.isName() ? name(t) : t.text;
-        return out;
-    }
     for (int i = 0; i < tokens.size(); ++i) {
         const SqlToken& t = tokens.at(i);
         if (i > 0 && t.spaceBefore)

@@ -26,7 +26,6 @@ private:
     QString from(const QbQuery& query) const;
     QString groupBy(const QbQuery& query) const;
     QString orderBy(const QbQuery& query) const;
-    bool isNameChain(const QbRun& run) const;
     int qualifiedChainLength(const QbRun& tokens, int i) const;
 
     TqbType m_type;
