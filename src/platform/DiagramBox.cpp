@@ -59,6 +59,15 @@ void DiagramBox::setChecked(int line, bool checked)
     update();
 }
 
+void DiagramBox::setSelectedLine(int line)
+{
+    if (line == m_selectedLine)
+        return;
+    m_selectedLine = line;
+    update();
+    emit selectedLineChanged(line);
+}
+
 int DiagramBox::lineOf(const QString& text) const
 {
     for (int i = 0; i < m_lines.size(); ++i)
@@ -126,7 +135,12 @@ void DiagramBox::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
             QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
             text.setLeft(text.left() + CheckSize + Padding);
         }
-        painter->setPen(palette.color(QPalette::Text));
+        if (i == m_selectedLine && isSelected()) {
+            painter->fillRect(lineRect(i).adjusted(1, 0, -1, 0), palette.color(QPalette::Highlight));
+            painter->setPen(palette.color(QPalette::HighlightedText));
+        } else {
+            painter->setPen(palette.color(QPalette::Text));
+        }
         painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, m_lines.at(i));
     }
 }
@@ -145,6 +159,7 @@ void DiagramBox::mousePressEvent(QGraphicsSceneMouseEvent* event)
             return;
         }
         if (line >= 0) {  // a field line: a drag to link it, not a move
+            setSelectedLine(line);
             m_draggedLine = line;
             m_pressPos = event->scenePos();
             setSelected(true);

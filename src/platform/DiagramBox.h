@@ -26,6 +26,10 @@ public:
     // The line whose text equals `text` ignoring case; -1 when none.
     int lineOf(const QString& text) const;
 
+    // The line last pressed (-1 when none), as a selection within the box.
+    int selectedLine() const { return m_selectedLine; }
+    void setSelectedLine(int line);
+
     // Hit tests, in scene coordinates: the line at a point (-1 over the
     // caption or outside), and whether a point is on a line's check box.
     int lineAt(const QPointF& scenePos) const;
@@ -47,6 +51,7 @@ signals:
     // A line was dragged and released at a scene point.
     void lineDropped(int line, const QPointF& scenePos);
     void geometryChanged();
+    void selectedLineChanged(int line);
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
@@ -65,6 +70,7 @@ private:
     QVector<bool> m_checked;
     bool m_checkable;
     qreal m_width;
+    int m_selectedLine = -1;
     int m_draggedLine = -1;
     bool m_dragging = false;
     QPointF m_pressPos;

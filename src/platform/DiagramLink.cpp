@@ -59,6 +59,11 @@ DiagramLink* DiagramLink::at(const QGraphicsScene* scene, const QPointF& scenePo
     return nullptr;
 }
 
+QRectF DiagramLink::boundingRect() const
+{
+    return QGraphicsPathItem::boundingRect().adjusted(-20, -18, 20, 4);  // the end labels stand above the ends
+}
+
 QPainterPath DiagramLink::shape() const
 {
     QPainterPathStroker stroker;

@@ -30,6 +30,7 @@ public:
     // The top-most link at a scene point, or null.
     static DiagramLink* at(const QGraphicsScene* scene, const QPointF& scenePos);
 
+    QRectF boundingRect() const override;
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
