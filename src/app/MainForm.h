@@ -7,6 +7,7 @@
 #include "generation/CodePage.h"
 #include "generation/ThemePage.h"
 #include "objects/DatabaseViews.h"
+#include "objects/ViewCommands.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
@@ -56,7 +57,8 @@ class TMainForm : public QMainWindow,
                   public DatabaseLists,
                   public CodePage,
                   public ThemePage,
-                  public DatabaseViews
+                  public DatabaseViews,
+                  public ViewCommands
 {
     Q_OBJECT
 public:

@@ -22,6 +22,15 @@ SqlToken word(const char* text)
 
 }  // namespace
 
+// A relation names its child as the project does, unquoted: it matches the
+// object whose name is the same apart from quotes.
+bool QbQueryEdits::sameObjectName(const QString& a, const QString& b) const
+{
+    const SqlToken x = QbNameToken(m_type, a);
+    const SqlToken y = QbNameToken(m_type, b);
+    return QbSameName(m_type, x, y) || SqlTokenizer::unquoted(x).compare(SqlTokenizer::unquoted(y), Qt::CaseInsensitive) == 0;
+}
+
 const QbMetaObject* QbQueryEdits::objectOf(int source) const
 {
     if (source < 0 || source >= m_query.sources.size())
@@ -153,7 +162,7 @@ int QbQueryEdits::addObject(const QbMetaObject& object)
             continue;
         auto pairs = [&](const QbMetaObject& master, const QbMetaObject& child, int masterSource, int childSource) {
             for (const QbMetaRelation& r : master.relations) {
-                if (!QbSameName(m_type, QbNameToken(m_type, r.childName), QbNameToken(m_type, child.name)))
+                if (!sameObjectName(r.childName, child.name))
                     continue;
                 for (int k = 0; k < qMin(r.keyFields.size(), r.childFields.size()); ++k)
                     link(masterSource, r.keyFields.at(k), childSource, r.childFields.at(k));

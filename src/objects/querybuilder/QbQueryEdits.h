@@ -47,6 +47,7 @@ public:
     void setOutput(int source, const QString& field, bool output);
 
 private:
+    bool sameObjectName(const QString& a, const QString& b) const;
     QbRun fieldRun(int source, const QString& field) const;
     bool refersTo(const QbRun& run, int source, const QString& field) const;
     QVector<QbRun> terms(const QbRun& condition) const;
