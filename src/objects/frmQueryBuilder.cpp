@@ -345,9 +345,15 @@ void TfrmQueryBuilder::ShowParserError()
                              .arg(ParserError.ErrMsg));
 }
 
+// The result model keeps a query of the connection it came from: it goes
+// first, and a fresh model takes its place (a cleared model would still
+// point at the closed connection's driver).
 void TfrmQueryBuilder::closeResult()
 {
-    m_result->clear();
+    ResultGrid->setModel(nullptr);
+    delete m_result;
+    m_result = new QSqlQueryModel(this);
+    ResultGrid->setModel(m_result);
     m_connection.reset();
 }
 
