@@ -1,6 +1,7 @@
 // Program entry: settings store, application title, main window, event loop.
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "objects/frmQueryBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
@@ -28,12 +29,14 @@ int main(int argc, char** argv)
     auto* mainForm = new TMainForm;
     MainForm = mainForm;
     mainForm->setAttribute(Qt::WA_DeleteOnClose);
-    // The data module; the user-level dialog, the editor styles and the query
-    // builder join it when the project-objects features exist.
+    // The data module and the query builder dialog; the user-level dialog and
+    // the editor styles join them when those features exist.
     auto dataModule = std::make_unique<TdmUniDac>();
     dmUniDac = dataModule.get();
+    frmQueryBuilder = new TfrmQueryBuilder(mainForm);  // freed with the main window
     mainForm->show();
     const int result = app.exec();
+    frmQueryBuilder = nullptr;
     dmUniDac = nullptr;
     MainForm = nullptr;
     ModelProject.reset();

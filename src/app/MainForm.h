@@ -9,6 +9,8 @@
 #include "generation/ProcessRunner.h"
 #include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
+#include "objects/DatabaseViews.h"
+#include "objects/ViewCommands.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
@@ -60,7 +62,9 @@ class TMainForm : public QMainWindow,
                   public ProcessRunner,
                   public StyleCompilation,
                   public OutputPostProcessing,
-                  public ThemePage
+                  public ThemePage,
+                  public DatabaseViews,
+                  public ViewCommands
 {
     Q_OBJECT
 public:

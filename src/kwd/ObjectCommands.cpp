@@ -7,6 +7,7 @@
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
 #include "kwd/SchemaSync.h"
+#include "platform/SqlText.h"
 
 namespace {
 
@@ -25,6 +26,12 @@ TSchemaField expressionField(const QString& name)
 
 bool TObjectCommands::readQuery(const QString& sql, TSchemaObject& object)
 {
+    // Some drivers run every statement of a text: a custom view's SQL, which
+    // may come from a project file, is read only when it holds one.
+    if (!SqlText::isSingleStatement(sql, SqlSyntax::mySQL()) || !SqlText::isSingleStatement(sql, SqlSyntax::anyQuotes())) {
+        m_project.setErrorText(QStringLiteral("The SQL must hold exactly one statement."));
+        return false;
+    }
     const auto database = m_project.requireDatabase();
     return database && m_withSource([&](TSchemaSource& source, QString& error) {
         return source.readQuery(database->connection(), sql, object, error);

@@ -1,0 +1,439 @@
+#include "objects/querybuilder/QueryBuilder.h"
+
+#include "objects/querybuilder/QbParser.h"
+#include "objects/querybuilder/QbSqlWriter.h"
+#include "platform/DiagramBox.h"
+#include "platform/DiagramLink.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFormLayout>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const SortTypes[] = {"", "Ascending", "Descending"};
+const char* const Aggregates[] = {"", "COUNT", "SUM", "AVG", "MIN", "MAX"};
+
+QString joinName(QbJoinType join)
+{
+    switch (join) {
+    case QbJoinType::Left: return QStringLiteral("Left Outer Join");
+    case QbJoinType::Right: return QStringLiteral("Right Outer Join");
+    default: return QStringLiteral("Inner Join");
+    }
+}
+
+}  // namespace
+
+TQueryBuilder::TQueryBuilder(QWidget* parent) : QWidget(parent)
+{
+    m_tree = new QTreeWidget;
+    m_tree->setHeaderHidden(true);
+    m_scene = new QGraphicsScene(this);
+    m_view = new QGraphicsView(m_scene);
+    m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_view->viewport()->installEventFilter(this);
+    m_grid = new QTableWidget(0, colCount);
+    m_grid->setHorizontalHeaderLabels({tr("Output"), tr("Expression"), tr("Alias"), tr("Sort Type"), tr("Sort Order"),
+                                       tr("Aggregate"), tr("Grouping")});
+    m_grid->horizontalHeader()->setSectionResizeMode(colExpression, QHeaderView::Stretch);
+    m_where = new QLineEdit;
+    m_having = new QLineEdit;
+
+    auto* clauses = new QWidget;
+    auto* form = new QFormLayout(clauses);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addRow(tr("WHERE"), m_where);
+    form->addRow(tr("HAVING"), m_having);
+    auto* lower = new QWidget;
+    auto* lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->addWidget(m_grid);
+    lowerLayout->addWidget(clauses);
+    auto* right = new QSplitter(Qt::Vertical);
+    right->addWidget(m_view);
+    right->addWidget(lower);
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->addWidget(m_tree);
+    split->addWidget(right);
+    split->setStretchFactor(1, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split);
+
+    connect(&m_metadata, &TQbMetadata::changed, this, &TQueryBuilder::rebuild);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        const int index = (item->parent() ? item->parent() : item)->data(0, Qt::UserRole).toInt();
+        if (index >= 0 && index < m_metadata.objects().size())
+            addObject(m_metadata.objects().at(index));
+    });
+    connect(m_grid, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (!m_filling)
+            gridEdited(row, column);
+    });
+    connect(m_where, &QLineEdit::editingFinished, this, [this] { clauseEdited(m_where, m_query.where, "WHERE"); });
+    connect(m_having, &QLineEdit::editingFinished, this, [this] { clauseEdited(m_having, m_query.having, "HAVING"); });
+    rebuild();
+}
+
+void TQueryBuilder::setType(TqbType type)
+{
+    m_type = type;
+    rebuild();
+}
+
+bool TQueryBuilder::parse(const QString& sql)
+{
+    QbQuery query;
+    if (!QbParser(m_type).parse(sql, query, m_error)) {
+        emit sqlError(m_error);
+        return false;
+    }
+    m_query = query;
+    changed();
+    return true;
+}
+
+QString TQueryBuilder::sql() const
+{
+    return QbSqlWriter(m_type).sql(m_query);
+}
+
+void TQueryBuilder::clear()
+{
+    m_query = QbQuery();
+    m_error = TParserError();
+    m_places.clear();
+    changed();
+}
+
+QVector<QbLink> TQueryBuilder::links() const
+{
+    return m_links;
+}
+
+void TQueryBuilder::addObject(const QbMetaObject& object)
+{
+    edits().addObject(object);
+    changed();
+}
+
+void TQueryBuilder::changed()
+{
+    rebuild();
+    emit sqlUpdated();
+}
+
+// An edit in the grid: its cells and editors are still in use, so the grid
+// is filled again once the event is over.
+void TQueryBuilder::gridChanged()
+{
+    rebuildDiagram();
+    emit sqlUpdated();
+    QMetaObject::invokeMethod(this, &TQueryBuilder::rebuildGrid, Qt::QueuedConnection);
+}
+
+void TQueryBuilder::rebuild()
+{
+    rebuildTree();
+    rebuildDiagram();
+    rebuildGrid();
+    m_where->setText(QbSqlWriter(m_type).run(m_query.where));
+    m_having->setText(QbSqlWriter(m_type).run(m_query.having));
+    m_where->setStyleSheet(QString());
+    m_having->setStyleSheet(QString());
+}
+
+void TQueryBuilder::rebuildTree()
+{
+    if (m_tree->topLevelItemCount() == m_metadata.objects().size())
+        return;  // the metadata did not change
+    m_tree->clear();
+    for (int i = 0; i < m_metadata.objects().size(); ++i) {
+        const QbMetaObject& o = m_metadata.objects().at(i);
+        QString caption = SqlTokenizer::unquoted(QbNameToken(m_type, o.name));
+        if (!o.schema.isEmpty())
+            caption = SqlTokenizer::unquoted(QbNameToken(m_type, o.schema)) + QLatin1Char('.') + caption;
+        auto* item = new QTreeWidgetItem(m_tree, {caption});
+        item->setData(0, Qt::UserRole, i);
+        item->setToolTip(0, o.isView ? tr("View") : tr("Table"));
+        for (const QString& field : o.fieldNames(m_type))
+            new QTreeWidgetItem(item, {field});
+    }
+}
+
+void TQueryBuilder::rebuildDiagram()
+{
+    // Old items go later: this may run inside one of their own mouse events.
+    for (DiagramBox* box : qAsConst(m_boxes))
+        m_places.insert(box->caption(), box->pos());
+    for (QGraphicsItem* item : m_scene->items()) {
+        if (item->parentItem())
+            continue;
+        m_scene->removeItem(item);
+        if (auto* object = dynamic_cast<QObject*>(item))
+            object->deleteLater();
+        else
+            delete item;
+    }
+    m_boxes.clear();
+    m_linkItems.clear();
+
+    QbQueryEdits e = edits();
+    for (int i = 0; i < m_query.sources.size(); ++i) {
+        const QbSource& s = m_query.sources.at(i);
+        QString caption = SqlTokenizer::unquoted(s.name);
+        if (s.alias.kind != SqlToken::End)
+            caption += QLatin1Char(' ') + SqlTokenizer::unquoted(s.alias);
+        const QbMetaObject* object = e.objectOf(i);
+        const QStringList fields = object ? object->fieldNames(m_type) : QStringList();
+        auto* box = new DiagramBox(caption, fields, true);
+        m_scene->addItem(box);
+        box->setPos(m_places.value(caption, QPointF(20 + 200 * i, 20 + 30 * (i % 2))));
+        if (object)
+            for (int line = 0; line < fields.size(); ++line)
+                box->setChecked(line, e.isOutput(i, object->fields.at(line).name));
+        connect(box, &DiagramBox::lineToggled, this, [this, i](int line, bool checked) { fieldToggled(i, line, checked); });
+        connect(box, &DiagramBox::lineDropped, this, [this, i](int line, const QPointF& pos) { fieldDropped(i, line, pos); });
+        m_boxes << box;
+    }
+    m_links = e.links();
+    for (const QbLink& l : qAsConst(m_links)) {
+        DiagramBox* begin = m_boxes.value(l.beginSource);
+        DiagramBox* end = m_boxes.value(l.endSource);
+        auto* link = new DiagramLink(begin, begin->lineOf(l.beginField), end, end->lineOf(l.endField));
+        // The side whose rows all stay is marked with an asterisk.
+        const QbJoinType join = m_query.sources.at(l.source).join;
+        const bool beginIsLater = l.beginSource == l.source;
+        const QString kept = QStringLiteral("*");
+        QString beginLabel, endLabel;
+        if (join == QbJoinType::Left)
+            (beginIsLater ? endLabel : beginLabel) = kept;
+        else if (join == QbJoinType::Right)
+            (beginIsLater ? beginLabel : endLabel) = kept;
+        link->setLabels(beginLabel, endLabel);
+        link->setToolTip(joinName(join));
+        m_scene->addItem(link);
+        m_linkItems << link;
+    }
+}
+
+void TQueryBuilder::rebuildGrid()
+{
+    m_filling = true;
+    m_grid->setRowCount(0);
+    m_grid->setRowCount(m_query.columns.size() + 1);  // the last row adds a column
+    const QbSqlWriter writer(m_type);
+    for (int row = 0; row <= m_query.columns.size(); ++row) {
+        const bool isNew = row == m_query.columns.size();
+        const QbColumn c = isNew ? QbColumn() : m_query.columns.at(row);
+        auto* output = new QTableWidgetItem;
+        output->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        output->setCheckState(c.output && !isNew ? Qt::Checked : Qt::Unchecked);
+        m_grid->setItem(row, colOutput, output);
+        m_grid->setItem(row, colExpression, new QTableWidgetItem(writer.run(c.expression)));
+        m_grid->setItem(row, colAlias, new QTableWidgetItem(c.alias.kind == SqlToken::End ? QString() : c.alias.text));
+        m_grid->setItem(row, colSortOrder, new QTableWidgetItem(c.sortOrder > 0 ? QString::number(c.sortOrder) : QString()));
+        auto* grouping = new QTableWidgetItem;
+        grouping->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        grouping->setCheckState(c.grouping ? Qt::Checked : Qt::Unchecked);
+        m_grid->setItem(row, colGrouping, grouping);
+        if (isNew)
+            continue;
+        auto* sortType = new QComboBox;
+        for (const char* text : SortTypes)
+            sortType->addItem(tr(text));
+        sortType->setCurrentIndex(c.sortOrder == 0 ? 0 : c.sort == QbSortType::Asc ? 1 : 2);
+        connect(sortType, &QComboBox::currentIndexChanged, this, [this, row] { gridEdited(row, colSortType); });
+        m_grid->setCellWidget(row, colSortType, sortType);
+        auto* aggregate = new QComboBox;
+        for (const char* text : Aggregates)
+            aggregate->addItem(QString::fromLatin1(text));
+        aggregate->setCurrentText(c.aggregate);
+        connect(aggregate, &QComboBox::currentIndexChanged, this, [this, row] { gridEdited(row, colAggregate); });
+        m_grid->setCellWidget(row, colAggregate, aggregate);
+    }
+    m_filling = false;
+}
+
+// One grid cell as the user left it: the row's column is read again from
+// the whole row; text the parser cannot read restores the row.
+bool TQueryBuilder::readColumn(const QString& text, QbColumn& column) const
+{
+    QbQuery probe;
+    TParserError error;
+    if (!QbParser(m_type).parse(QStringLiteral("SELECT ") + text + QStringLiteral(" FROM x"), probe, error)
+        || probe.columns.size() != 1)
+        return false;
+    column = probe.columns.first();
+    return true;
+}
+
+void TQueryBuilder::gridEdited(int row, int gridColumn)
+{
+    const bool isNew = row >= m_query.columns.size();
+    QbColumn c = isNew ? QbColumn() : m_query.columns.at(row);
+    auto text = [this, row](int col) { return m_grid->item(row, col) ? m_grid->item(row, col)->text().trimmed() : QString(); };
+    if (gridColumn == colExpression || gridColumn == colAlias) {
+        QString expression = text(colExpression);
+        if (expression.isEmpty()) {
+            if (!isNew)
+                m_query.columns.remove(row);
+            gridChanged();
+            return;
+        }
+        QbColumn read;
+        const QString alias = text(colAlias);
+        if (!readColumn(alias.isEmpty() ? expression : expression + QStringLiteral(" AS ") + alias, read)) {
+            QMetaObject::invokeMethod(this, &TQueryBuilder::rebuildGrid, Qt::QueuedConnection);
+            return;
+        }
+        c.expression = read.expression;
+        c.alias = read.alias;
+        if (!read.aggregate.isEmpty())
+            c.aggregate = read.aggregate;
+        if (isNew)
+            c.output = true;
+    } else if (isNew) {
+        return;  // only an expression starts a new column
+    } else if (gridColumn == colOutput) {
+        c.output = m_grid->item(row, colOutput)->checkState() == Qt::Checked;
+    } else if (gridColumn == colGrouping) {
+        c.grouping = m_grid->item(row, colGrouping)->checkState() == Qt::Checked;
+    } else if (gridColumn == colSortOrder) {
+        c.sortOrder = qMax(0, text(colSortOrder).toInt());
+    } else if (gridColumn == colSortType) {
+        const int index = static_cast<QComboBox*>(m_grid->cellWidget(row, colSortType))->currentIndex();
+        if (index == 0) {
+            c.sortOrder = 0;
+        } else {
+            c.sort = index == 1 ? QbSortType::Asc : QbSortType::Desc;
+            if (c.sortOrder == 0) {
+                for (const QbColumn& other : qAsConst(m_query.columns))
+                    c.sortOrder = qMax(c.sortOrder, other.sortOrder);
+                ++c.sortOrder;
+            }
+        }
+    } else if (gridColumn == colAggregate) {
+        c.aggregate = static_cast<QComboBox*>(m_grid->cellWidget(row, colAggregate))->currentText();
+    }
+    if (isNew)
+        m_query.columns << c;
+    else
+        m_query.columns[row] = c;
+    gridChanged();
+}
+
+void TQueryBuilder::clauseEdited(QLineEdit* edit, QbRun& clause, const char* keyword)
+{
+    const QString text = edit->text().trimmed();
+    QbRun read;
+    if (!text.isEmpty()) {
+        QbQuery probe;
+        TParserError error;
+        const QString statement = QStringLiteral("SELECT * FROM x ") + QString::fromLatin1(keyword) + QLatin1Char(' ') + text;
+        if (!QbParser(m_type).parse(statement, probe, error)) {
+            edit->setStyleSheet(QStringLiteral("color: red"));
+            edit->setToolTip(error.ErrMsg);
+            return;  // the query keeps its clause until the text reads
+        }
+        read = edit == m_where ? probe.where : probe.having;
+    }
+    if (QbSameRun(read, clause))
+        return;
+    clause = read;
+    changed();
+}
+
+void TQueryBuilder::fieldToggled(int source, int line, bool checked)
+{
+    const QbMetaObject* object = edits().objectOf(source);
+    if (!object || line < 0 || line >= object->fields.size())
+        return;
+    edits().setOutput(source, object->fields.at(line).name, checked);
+    changed();
+}
+
+void TQueryBuilder::fieldDropped(int source, int line, const QPointF& scenePos)
+{
+    DiagramBox* target = DiagramBox::at(m_scene, scenePos);
+    const int targetSource = m_boxes.indexOf(target);
+    if (!target || targetSource == source || targetSource < 0)
+        return;
+    const int targetLine = target->lineAt(scenePos);
+    const QbMetaObject* from = edits().objectOf(source);
+    const QbMetaObject* to = edits().objectOf(targetSource);
+    if (targetLine < 0 || !from || !to)
+        return;
+    edits().link(source, from->fields.at(line).name, targetSource, to->fields.at(targetLine).name);
+    changed();
+}
+
+bool TQueryBuilder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::ContextMenu) {
+        showDiagramMenu(static_cast<QContextMenuEvent*>(event)->pos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TQueryBuilder::showDiagramMenu(const QPoint& viewPos)
+{
+    const QPointF scenePos = m_view->mapToScene(viewPos);
+    const QPoint globalPos = m_view->viewport()->mapToGlobal(viewPos);
+    if (DiagramLink* link = DiagramLink::at(m_scene, scenePos))
+        linkMenu(m_linkItems.indexOf(link), globalPos);
+    else if (DiagramBox* box = DiagramBox::at(m_scene, scenePos))
+        boxMenu(m_boxes.indexOf(box), globalPos);
+}
+
+void TQueryBuilder::linkMenu(int link, const QPoint& globalPos)
+{
+    if (link < 0)
+        return;
+    const QbLink l = m_links.at(link);
+    delete m_menu;
+    m_menu = new QMenu(this);
+    m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QbJoinType current = m_query.sources.at(l.source).join;
+    for (QbJoinType join : {QbJoinType::Inner, QbJoinType::Left, QbJoinType::Right}) {
+        QAction* action = m_menu->addAction(joinName(join));
+        action->setCheckable(true);
+        action->setChecked(join == current);
+        connect(action, &QAction::triggered, this, [this, l, join] {
+            edits().setJoin(l.source, join);
+            changed();
+        });
+    }
+    m_menu->addSeparator();
+    connect(m_menu->addAction(tr("Remove Link")), &QAction::triggered, this, [this, l] {
+        edits().removeLink(l);
+        changed();
+    });
+    m_menu->popup(globalPos);
+}
+
+void TQueryBuilder::boxMenu(int source, const QPoint& globalPos)
+{
+    if (source < 0)
+        return;
+    delete m_menu;
+    m_menu = new QMenu(this);
+    m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_menu->addAction(tr("Remove")), &QAction::triggered, this, [this, source] {
+        m_places.remove(m_boxes.at(source)->caption());
+        edits().removeSource(source);
+        changed();
+    });
+    m_menu->popup(globalPos);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QGraphicsPathItem>
+#include <QPointer>
+
+class DiagramBox;
+
+// A link of a database diagram from a line of one box to a line of another
+// (or the same) box, following both boxes when they move. Each end may carry
+// a short label ("1", "∞", "*"). The hit area is a few pixels around the path.
+class DiagramLink : public QObject, public QGraphicsPathItem
+{
+    Q_OBJECT
+public:
+    DiagramLink(DiagramBox* begin, int beginLine, DiagramBox* end, int endLine, QGraphicsItem* parent = nullptr);
+
+    enum { Type = UserType + 402 };
+    int type() const override { return Type; }
+
+    DiagramBox* beginBox() const { return m_begin; }
+    DiagramBox* endBox() const { return m_end; }
+    int beginLine() const { return m_beginLine; }
+    int endLine() const { return m_endLine; }
+    void setLabels(const QString& beginLabel, const QString& endLabel);
+    QString beginLabel() const { return m_beginLabel; }
+    QString endLabel() const { return m_endLabel; }
+
+    // A point on the link (its middle), in scene coordinates, for clicks.
+    QPointF midPoint() const;
+    // The top-most link at a scene point, or null.
+    static DiagramLink* at(const QGraphicsScene* scene, const QPointF& scenePos);
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+public slots:
+    void updatePath();
+
+private:
+    QPointer<DiagramBox> m_begin;
+    QPointer<DiagramBox> m_end;
+    int m_beginLine;
+    int m_endLine;
+    QString m_beginLabel;
+    QString m_endLabel;
+    QPointF m_beginPoint;
+    QPointF m_endPoint;
+};

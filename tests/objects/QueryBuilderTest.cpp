@@ -1,0 +1,176 @@
+#include "objects/querybuilder/QueryBuilder.h"
+#include "platform/DiagramBox.h"
+#include "platform/DiagramLink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shop: customers and their orders, related by customer id, and products
+// that nothing relates to.
+class QueryBuilderWidget : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        builder.setType(qbPostgreSQL);
+        builder.resize(1000, 700);
+        TQbMetadata& m = builder.metadata();
+        m.lock();
+        QbMetaObject& customers = m.addTable("", "customers");
+        customers.addField("id", ftInteger, 4, true, "int4");
+        customers.addField("\"Name\"", ftWideString, 50, false, "varchar");
+        customers.addRelation({"id"}, "", "orders", {"customer_id"});
+        QbMetaObject& orders = m.addTable("", "orders");
+        orders.addField("id", ftInteger, 4, true, "int4");
+        orders.addField("customer_id", ftInteger, 4, false, "int4");
+        orders.addField("total", ftBCD, 10, false, "numeric");
+        QbMetaObject& products = m.addTable("", "products");
+        products.addField("id", ftInteger, 4, true, "int4");
+        products.addField("orders_id", ftInteger, 4, false, "int4");
+        m.unlock();
+        builder.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&builder));
+    }
+
+    void doubleClickObject(int index)
+    {
+        QTreeWidget* tree = builder.metadataTree();
+        const QRect rect = tree->visualItemRect(tree->topLevelItem(index));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());  // a double click starts with a click
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    QPoint viewPoint(const QPointF& scenePos) const { return builder.diagramView()->mapFromScene(scenePos); }
+
+    void clickCheckBox(int source, int line)
+    {
+        QTest::mouseClick(builder.diagramView()->viewport(), Qt::LeftButton, {}, viewPoint(builder.boxOf(source)->checkBoxCenter(line)));
+    }
+
+    // Opens the diagram's menu at a scene point and chooses an entry.
+    void chooseFromMenu(const QPointF& scenePos, const QString& entry)
+    {
+        const QPoint pos = viewPoint(scenePos);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, builder.diagramView()->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(builder.diagramView()->viewport(), &event);
+        QMenu* menu = builder.contextMenu();
+        ASSERT_NE(menu, nullptr) << "no menu at the point";
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == entry)
+                chosen = action;
+        ASSERT_NE(chosen, nullptr) << entry.toStdString();
+        chosen->trigger();
+        menu->close();
+    }
+
+    TQueryBuilder builder;
+};
+
+TEST_F(QueryBuilderWidget, TwoRelatedTablesJoinAndTickedFieldsBecomeColumns)
+{
+    QSignalSpy updated(&builder, &TQueryBuilder::sqlUpdated);
+    doubleClickObject(0);
+    doubleClickObject(1);
+    EXPECT_EQ(builder.sql().toStdString(),
+              "SELECT * FROM \"customers\" INNER JOIN \"orders\" ON \"customers\".\"id\" = \"orders\".\"customer_id\"");
+    ASSERT_EQ(builder.links().size(), 1);
+    EXPECT_GE(updated.count(), 2);
+
+    clickCheckBox(0, 1);  // "Name"
+    clickCheckBox(1, 2);  // total
+    EXPECT_EQ(builder.sql().toStdString(),
+              "SELECT \"customers\".\"Name\", \"orders\".\"total\" FROM \"customers\" INNER JOIN \"orders\" ON "
+              "\"customers\".\"id\" = \"orders\".\"customer_id\"");
+    QApplication::processEvents();
+    EXPECT_TRUE(builder.boxOf(0)->isChecked(1));
+
+    clickCheckBox(0, 1);  // unticked: the column goes
+    EXPECT_EQ(builder.sql().toStdString(),
+              "SELECT \"orders\".\"total\" FROM \"customers\" INNER JOIN \"orders\" ON \"customers\".\"id\" = \"orders\".\"customer_id\"");
+    EXPECT_EQ(builder.columnGrid()->rowCount(), 2);  // one column and the row that adds one
+}
+
+TEST_F(QueryBuilderWidget, TheLinkMenuChangesTheJoinTypeAndRemovesTheJoin)
+{
+    ASSERT_TRUE(builder.parse("select o.total from customers c join orders o on c.id = o.customer_id"));
+    ASSERT_EQ(builder.links().size(), 1);
+    chooseFromMenu(builder.linkItem(0)->midPoint(), "Left Outer Join");
+    EXPECT_EQ(builder.sql().toStdString(),
+              "SELECT \"o\".\"total\" FROM \"customers\" AS \"c\" LEFT JOIN \"orders\" AS \"o\" ON \"c\".\"id\" = \"o\".\"customer_id\"");
+    EXPECT_EQ(builder.linkItem(0)->beginLabel(), "*");  // every customer stays
+
+    chooseFromMenu(builder.linkItem(0)->midPoint(), "Remove Link");
+    EXPECT_EQ(builder.sql().toStdString(), "SELECT \"o\".\"total\" FROM \"customers\" AS \"c\" CROSS JOIN \"orders\" AS \"o\"");
+    EXPECT_TRUE(builder.links().isEmpty());
+}
+
+TEST_F(QueryBuilderWidget, AFieldDroppedOnAFieldOfAnotherBoxJoinsThem)
+{
+    ASSERT_TRUE(builder.parse("select * from customers, products, orders"));
+    DiagramBox* orders = builder.boxOf(2);
+    DiagramBox* customers = builder.boxOf(0);
+    QWidget* viewport = builder.diagramView()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, viewPoint(orders->lineCenter(1)));
+    QTest::mouseMove(viewport, viewPoint(orders->lineCenter(1)) + QPoint(0, 20));
+    QTest::mouseMove(viewport, viewPoint(customers->lineCenter(0)));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, viewPoint(customers->lineCenter(0)));
+    // The joined box moves next to the one it joins, so its ON sees it.
+    EXPECT_EQ(builder.sql().toStdString(),
+              "SELECT * FROM \"customers\" INNER JOIN \"orders\" ON \"customers\".\"id\" = \"orders\".\"customer_id\", \"products\"");
+}
+
+TEST_F(QueryBuilderWidget, TheGridAndTheClausesEditTheQuery)
+{
+    ASSERT_TRUE(builder.parse("select total from orders"));
+    QTableWidget* grid = builder.columnGrid();
+    grid->item(0, TQueryBuilder::colAlias)->setText("Sum");
+    QApplication::processEvents();  // the grid is filled again after each edit
+    static_cast<QComboBox*>(grid->cellWidget(0, TQueryBuilder::colAggregate))->setCurrentText("SUM");
+    QApplication::processEvents();
+    grid->item(1, TQueryBuilder::colExpression)->setText("customer_id");
+    QApplication::processEvents();
+    grid->item(1, TQueryBuilder::colGrouping)->setCheckState(Qt::Checked);
+    QApplication::processEvents();
+    static_cast<QComboBox*>(grid->cellWidget(0, TQueryBuilder::colSortType))->setCurrentIndex(2);
+    QApplication::processEvents();
+    builder.havingEdit()->setText("sum(total) > 10");
+    emit builder.havingEdit()->editingFinished();
+    EXPECT_EQ(builder.sql().toStdString(),
+              "SELECT SUM(\"total\") AS \"sum\", \"customer_id\" FROM \"orders\" GROUP BY \"customer_id\" HAVING sum(total) > 10 "
+              "ORDER BY \"sum\" DESC");
+
+    builder.whereEdit()->setText("total > (1");
+    emit builder.whereEdit()->editingFinished();
+    EXPECT_FALSE(builder.sql().contains("WHERE"));  // unreadable text leaves the query as it was
+    EXPECT_EQ(builder.whereEdit()->text(), "total > (1");
+}
+
+TEST_F(QueryBuilderWidget, AStatementItCannotReadLeavesTheBuilderAsItWasAndSaysWhere)
+{
+    ASSERT_TRUE(builder.parse("select id from orders"));
+    QSignalSpy errors(&builder, &TQueryBuilder::sqlError);
+    EXPECT_FALSE(builder.parse("select id from orders\nunion select id from products"));
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(builder.lastError().LineNo, 2);
+    EXPECT_EQ(builder.lastError().LinePos, 1);
+    EXPECT_EQ(builder.lastError().Token, "union");
+    EXPECT_EQ(builder.sql().toStdString(), "SELECT \"id\" FROM \"orders\"");
+    builder.clear();
+    EXPECT_EQ(builder.sql(), "SELECT *");
+}
+
+}  // namespace

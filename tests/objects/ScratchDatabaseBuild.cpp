@@ -1,0 +1,2 @@
+// The workspace tests' scratch databases serve the database view tests too.
+#include "workspace/ScratchDatabase.cpp"

@@ -1,0 +1,88 @@
+#include "platform/DiagramBox.h"
+#include "platform/DiagramLink.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Diagram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        view.resize(800, 500);
+        master = new DiagramBox("master", {"id", "name"}, false);
+        detail = new DiagramBox("detail", {"id", "master_id", "note"}, true);
+        scene.addItem(master);
+        scene.addItem(detail);
+        master->setPos(20, 20);
+        detail->setPos(400, 100);
+        link = new DiagramLink(master, 0, detail, 1);
+        scene.addItem(link);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    QPoint at(const QPointF& scenePos) const { return view.mapFromScene(scenePos); }
+
+    QGraphicsScene scene;
+    QGraphicsView view{&scene};
+    DiagramBox* master;
+    DiagramBox* detail;
+    DiagramLink* link;
+};
+
+TEST_F(Diagram, HitTestsFindBoxesLinesCheckBoxesAndLinks)
+{
+    EXPECT_EQ(DiagramBox::at(&scene, master->lineCenter(1)), master);
+    EXPECT_EQ(master->lineAt(master->lineCenter(1)), 1);
+    EXPECT_EQ(master->lineAt(master->mapToScene(QPointF(5, 3))), -1);  // the caption
+    EXPECT_EQ(DiagramBox::at(&scene, QPointF(300, 400)), nullptr);
+    EXPECT_FALSE(master->isOnCheckBox(master->lineAnchor(0, false) + QPointF(10, 0)));  // no check boxes in this box
+    EXPECT_TRUE(detail->isOnCheckBox(detail->checkBoxCenter(2)));
+    EXPECT_TRUE(detail->isOnCheckBox(detail->lineAnchor(2, false) + QPointF(10, 0)));
+    EXPECT_FALSE(detail->isOnCheckBox(detail->lineCenter(2) + QPointF(30, 0)));
+    EXPECT_EQ(DiagramLink::at(&scene, link->midPoint()), link);
+    EXPECT_EQ(detail->lineOf("MASTER_ID"), 1);
+}
+
+TEST_F(Diagram, ALinkFollowsItsBoxesAndClicksTickLines)
+{
+    const QPointF before = link->path().pointAtPercent(1);
+    detail->setPos(450, 200);
+    EXPECT_NE(link->path().pointAtPercent(1), before);
+    EXPECT_EQ(link->path().pointAtPercent(1), detail->lineAnchor(1, false));
+
+    QSignalSpy toggled(detail, &DiagramBox::lineToggled);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at(detail->checkBoxCenter(2)));
+    ASSERT_EQ(toggled.count(), 1);
+    EXPECT_EQ(toggled.first().at(0).toInt(), 2);
+    EXPECT_TRUE(detail->isChecked(2));
+}
+
+TEST_F(Diagram, DraggingALineReportsWhereItWasDroppedAndMovingByTheCaptionMovesTheBox)
+{
+    QSignalSpy dropped(master, &DiagramBox::lineDropped);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at(master->lineCenter(1)));
+    QTest::mouseMove(view.viewport(), at(master->lineCenter(1)) + QPoint(30, 30));
+    QTest::mouseMove(view.viewport(), at(detail->lineCenter(2)));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at(detail->lineCenter(2)));
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped.first().at(0).toInt(), 1);
+    EXPECT_EQ(detail->lineAt(dropped.first().at(1).toPointF()), 2);
+    EXPECT_EQ(master->selectedLine(), 1);
+    EXPECT_EQ(master->pos(), QPointF(20, 20));  // a line drag does not move the box
+
+    const QPoint caption = at(master->mapToScene(QPointF(40, 5)));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, caption);
+    QTest::mouseMove(view.viewport(), caption + QPoint(50, 40));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, caption + QPoint(50, 40));
+    EXPECT_EQ(master->pos(), QPointF(70, 60));
+}
+
+}  // namespace
