@@ -6,6 +6,9 @@
 #include "app/ShowAgainMessages.h"
 #include "generation/CodePage.h"
 #include "generation/ThemePage.h"
+#include "objects/PopupLists.h"
+#include "objects/SiteOptionsPage.h"
+#include "objects/UploadEmailOptions.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
@@ -54,7 +57,10 @@ class TMainForm : public QMainWindow,
                   public DatabaseKinds,
                   public DatabaseLists,
                   public CodePage,
-                  public ThemePage
+                  public ThemePage,
+                  public PopupLists,
+                  public SiteOptionsPage,
+                  public UploadEmailOptions
 {
     Q_OBJECT
 public:
