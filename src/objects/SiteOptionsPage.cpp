@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -219,8 +220,16 @@ void SiteOptionsPage::buildValidationPage(QWidget* page)
     rows->addRow(chkClientSideValidate);
 }
 
-void SiteOptionsPage::buildPageOptions(QWidget* page)
+void SiteOptionsPage::buildPageOptions(QWidget* tab)
 {
+    // The longest page: it scrolls in a small window.
+    auto* scroll = Named(new QScrollArea(tab), "sbListPageGlobalOptions");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    new QVBoxLayout(page);
+    scroll->setWidget(page);
+    tab->layout()->addWidget(scroll);
     QFormLayout* rows = AddRows(page);
     edRecPerPageGlobal = Named(new QSpinBox, "edRecPerPageGlobal");
     edRecPerPageGlobal->setRange(-1, INT_MAX);

@@ -141,7 +141,7 @@ private:
     void buildGeneralOptions(QWidget* page);
     void buildAuditTrailPage(QWidget* page);
     void buildValidationPage(QWidget* page);
-    void buildPageOptions(QWidget* page);
+    void buildPageOptions(QWidget* tab);
     void buildPagingGroup(QWidget* page);
     void buildLinkGroup(QWidget* page);
     void buildExportGroup(QWidget* page);
