@@ -10,6 +10,9 @@
 #include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
 #include "objects/DatabaseViews.h"
+#include "objects/PopupLists.h"
+#include "objects/SiteOptionsPage.h"
+#include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/TablesGrid.h"
@@ -64,7 +67,10 @@ class TMainForm : public QMainWindow,
                   public OutputPostProcessing,
                   public ThemePage,
                   public DatabaseViews,
-                  public ViewCommands
+                  public ViewCommands,
+                  public PopupLists,
+                  public SiteOptionsPage,
+                  public UploadEmailOptions
 {
     Q_OBJECT
 public:
