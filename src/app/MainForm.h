@@ -6,6 +6,8 @@
 #include "app/ShowAgainMessages.h"
 #include "generation/CodePage.h"
 #include "generation/ThemePage.h"
+#include "settings/FieldLists.h"
+#include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
@@ -49,6 +51,8 @@ class TMainForm : public QMainWindow,
                   public Synchronization,
                   public TablesGrid,
                   public GridColumnMenu,
+                  public FieldsGrid,
+                  public FieldLists,
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,
