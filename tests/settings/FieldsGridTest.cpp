@@ -23,6 +23,7 @@
 #include "platform/GridModel.h"
 #include "platform/SettingsStore.h"
 #include "settings/FieldGridColumns.h"
+#include "settings/FieldLists.h"
 #include "settings/FieldTypes.h"
 #include "support/BoxRecorder.h"
 #include "support/GridClicks.h"
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -519,4 +521,462 @@ TEST_F(FieldsGridTest, SetAllIsOfferedOnlyOnColumnsItSuits)
     form->FieldGridPopupMenu->setProperty("Tag", 2);
     form->FieldGridPopupMenuPopup();
     EXPECT_FALSE(form->FieldGridSelectall->isEnabled());
+}
+
+// ---------------------------------------------------------------- editing
+
+TEST_F(FieldsGridTest, TypedTextReachesTheFieldWithEveryKeystroke)
+{
+    NoDialogExpected quiet;
+    struct Case
+    {
+        QString columnId;
+        QString (_KWDField::*get)() const;
+    };
+    const Case cases[] = {{DisplayAsColumn, &_KWDField::Get_FieldCaption},
+                          {TitleColumn, &_KWDField::Get_FieldTitle},
+                          {WidthColumn, &_KWDField::Get_FieldWidth},
+                          {SrchDefault2Column, &_KWDField::Get_FieldSearchDefault2}};
+    const _KWDFieldPtr name = field("people", "name");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(grid->openEditor(row("name"), c.columnId)) << c.columnId.toStdString();
+        auto* line = qobject_cast<QLineEdit*>(grid->openEditorWidget());
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        QTest::keyClicks(line, "Ab");
+        EXPECT_EQ((name.get()->*c.get)(), "Ab") << c.columnId.toStdString() << ": before the editor closes";
+        QTest::keyClick(line, Qt::Key_Backspace);
+        EXPECT_EQ((name.get()->*c.get)(), "A") << c.columnId.toStdString();
+        if (c.columnId == SrchDefault2Column) {
+            QTest::keyClick(line, Qt::Key_Backspace);   // an empty default brings no reminder
+            grid->closeOpenEditor();
+        } else {
+            grid->closeOpenEditor();
+        }
+    }
+}
+
+TEST_F(FieldsGridTest, PageNumbersTakeWholeNumbersUpTo99AndIgnoreTextStillBeingTyped)
+{
+    NoDialogExpected quiet;
+    const _KWDFieldPtr name = field("people", "name");
+    ASSERT_TRUE(grid->openEditor(row("name"), PageColumn));
+    auto* spin = qobject_cast<QSpinBox*>(grid->openEditorWidget());
+    ASSERT_NE(spin, nullptr);
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(name->Get_FieldPageNo(), 1);
+    auto* text = spin->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    text->selectAll();
+    QTest::keyClick(spin, Qt::Key_Backspace);
+    EXPECT_EQ(name->Get_FieldPageNo(), 1) << "an empty cell is a number still being typed";
+    QTest::keyClicks(spin, "120");
+    EXPECT_EQ(name->Get_FieldPageNo(), 12) << "99 is the highest page";
+    grid->closeOpenEditor();
+    EXPECT_EQ(row("name")->cell(PageColumn), "12");
+}
+
+TEST_F(FieldsGridTest, DefaultValuesRemindThatTheyAreExpressionsOnceTheEditEnds)
+{
+    BoxRecorder boxes;
+    struct Case
+    {
+        QString columnId;
+        QString hint;   // 10 shares its text with 43, so it is seen as its text
+    };
+    for (const Case& c : {Case{DefaultValueColumn, ShowAgainCatalogue::Find(10)->Text}, Case{SrchDefaultColumn, "#44"},
+                          Case{SrchDefault2Column, "#45"}}) {
+        ASSERT_TRUE(grid->openEditor(row("name"), c.columnId));
+        QTest::keyClicks(grid->openEditorWidget(), "x");
+        EXPECT_EQ(boxes.take(), QStringList()) << "nothing while typing";
+        grid->closeOpenEditor();
+        const QStringList seen = boxes.take();
+        ASSERT_EQ(seen.size(), 1) << c.columnId.toStdString();
+        EXPECT_EQ(seen.first(), c.hint) << c.columnId.toStdString();
+    }
+    EXPECT_EQ(field("people", "name")->Get_FieldDefaultValue(), "x");
+    EXPECT_EQ(field("people", "name")->Get_FieldSearchDefault1(), "x");
+}
+
+TEST_F(FieldsGridTest, ListColumnsStoreTheirChoiceWhenTheListCloses)
+{
+    NoDialogExpected quiet;
+    const auto choose = [this](const char* fieldName, const QString& columnId, const char* keys) -> QComboBox* {
+        click(row(fieldName), FieldNameColumn);
+        if (!grid->openEditor(row(fieldName), columnId))
+            return nullptr;
+        auto* combo = qobject_cast<QComboBox*>(grid->openEditorWidget());
+        if (combo)
+            QTest::keyClicks(combo, keys);
+        return combo;
+    };
+    // Aggregate: a text field counts, a number also totals.
+    QComboBox* combo = choose("name", AggregateColumn, "T");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(field("people", "name")->Get_FieldAggregate(), "") << "a text cannot be totalled";
+    EXPECT_EQ(row("name")->cell(AggregateColumn), "");
+    grid->closeOpenEditor();
+    ASSERT_NE(choose("name", AggregateColumn, "C"), nullptr);
+    EXPECT_EQ(field("people", "name")->Get_FieldAggregate(), "COUNT");
+    grid->closeOpenEditor();
+    ASSERT_NE(choose("price", AggregateColumn, "T"), nullptr);
+    EXPECT_EQ(field("people", "price")->Get_FieldAggregate(), "TOTAL");
+    grid->closeOpenEditor();
+
+    ASSERT_NE(choose("name", ViewAsColumn, "I"), nullptr);
+    EXPECT_EQ(field("people", "name")->Get_FieldViewTag(), "IMAGE");
+    grid->closeOpenEditor();
+
+    ASSERT_NE(choose("name", SrchOprColumn, "L"), nullptr);
+    EXPECT_EQ(field("people", "name")->Get_FieldSearchOpr1(), "LIKE");
+    grid->closeOpenEditor();
+    ASSERT_NE(choose("name", SrchOpr2Column, "S"), nullptr);
+    EXPECT_EQ(field("people", "name")->Get_FieldSearchOpr2(), "STARTS WITH");
+    grid->closeOpenEditor();
+    EXPECT_EQ(choose("photo", SrchOprColumn, "L"), nullptr) << "a binary field cannot be searched";
+}
+
+TEST_F(FieldsGridTest, TheEditTagColumnChoosesOnlyThroughTheTagPanelsRule)
+{
+    EXPECT_FALSE(grid->mayEdit(row("name"), TagColumn)) << "read-only until the tag panels decide";
+    QStringList offered;
+    bool accept = false;
+    form->FieldGridHandlers.TagColumnCloseUp = [&](QString& value, bool& accepted) {
+        offered << value;
+        accepted = accept;
+        if (accept)
+            field("people", "name")->Set_FieldEditTag(value.isEmpty() ? "NO" : value);
+    };
+    click(row("name"), FieldNameColumn);
+    ASSERT_TRUE(grid->openEditor(row("name"), TagColumn));
+    auto* combo = qobject_cast<QComboBox*>(grid->openEditorWidget());
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClicks(combo, "P");
+    EXPECT_EQ(row("name")->cell(TagColumn), "TEXT") << "refused";
+    accept = true;
+    grid->closeOpenEditor();
+    ASSERT_TRUE(grid->openEditor(row("name"), TagColumn));
+    combo = qobject_cast<QComboBox*>(grid->openEditorWidget());
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClicks(combo, "R");
+    EXPECT_EQ(row("name")->cell(TagColumn), "RADIO");
+    EXPECT_EQ(field("people", "name")->Get_FieldEditTag(), "RADIO");
+    EXPECT_EQ(offered, QStringList({"PASSWORD", "RADIO"}));
+    grid->closeOpenEditor();
+    form->ShowFieldGrid("people", false);
+    field("people", "name")->Set_FieldEditTag("NO");
+    form->ShowFieldGrid("people", false);
+    EXPECT_EQ(row("name")->cell(TagColumn), "") << "a stored \"NO\" shows as no tag";
+}
+
+TEST_F(FieldsGridTest, SearchOperatorsFollowTheFocusedFieldsType)
+{
+    const _KWDFieldPtr price = field("people", "price");
+    const QStringList full = {"USER SELECT", "=", "<>", "<", "<=", ">", ">=", "BETWEEN", "LIKE", "NOT LIKE",
+                              "STARTS WITH", "ENDS WITH"};
+    const QStringList numeric = full.mid(0, 8);
+    const QStringList nulls = {"IS NULL", "IS NOT NULL"};
+    struct Case
+    {
+        const char* field;
+        QStringList first;
+    };
+    const Case cases[] = {
+        {"name", full + nulls},
+        {"active", QStringList{"USER SELECT", "=", "<>"} + nulls},
+        {"id", numeric},   // a key is never null
+        {"price", numeric + nulls},
+        {"photo", {}},
+    };
+    for (const Case& c : cases) {
+        click(row(c.field), FieldNameColumn);
+        EXPECT_EQ(grid->column(SrchOprColumn).items, c.first) << c.field;
+        QStringList second = c.first;
+        second.removeAll("BETWEEN");
+        if (!second.isEmpty())
+            second.prepend(QString());
+        EXPECT_EQ(grid->column(SrchOpr2Column).items, second) << c.field;
+    }
+    // A numeric lookup searched by its display value compares as text.
+    price->Set_LookupTable("people");
+    price->Set_LinkField("id");
+    price->Set_DisplayField1("name");
+    price->Set_AllowSort(true);
+    click(row("name"), FieldNameColumn);
+    click(row("price"), FieldNameColumn);
+    EXPECT_EQ(grid->column(SrchOprColumn).items, full + nulls);
+    price->Set_AllowSort(false);
+    EXPECT_EQ(FieldGridColumns::searchOperators(*price).first, numeric + nulls);
+}
+
+TEST_F(FieldsGridTest, AutoUpdateChoicesComeFromTheUserSettingOnEveryMove)
+{
+    SettingsStore().writeString("Settings\\General", "AutoUpdateValues", "A, B");
+    click(row("name"), FieldNameColumn);
+    EXPECT_EQ(grid->column(AutoUpdateValueColumn).items, QStringList({"", "A", "B"}));
+    SettingsStore().writeString("Settings\\General", "AutoUpdateValues", "\"x y\",z");
+    click(row("name"), AutoUpdateValueColumn);
+    EXPECT_EQ(grid->column(AutoUpdateValueColumn).items, QStringList({"", "x y", "z"}));
+    auto* combo = qobject_cast<QComboBox*>(grid->openEditorWidget());
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClicks(combo, "z");
+    EXPECT_EQ(field("people", "name")->Get_FieldAutoUpdateValue(), "z");
+    grid->closeOpenEditor();
+}
+
+TEST_F(FieldsGridTest, CaptionAndTitleButtonsOpenTheLanguageEditorOfTheirProperty)
+{
+    QList<int> kinds;
+    form->FieldGridHandlers.ShowPropertyEditor = [&kinds](int kind) { kinds << kind; };
+    for (const QString& columnId : {DisplayAsColumn, TitleColumn}) {
+        grid->view()->scrollTo(indexOf(row("name"), columnId));
+        const QRect cell = grid->view()->visualRect(indexOf(row("name"), columnId));
+        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
+    }
+    EXPECT_EQ(kinds, QList<int>({2, 3}));
+}
+
+// ---------------------------------------------------------------- order and layout
+
+namespace {
+
+QStringList childTexts(const QTreeWidgetItem* node)
+{
+    QStringList texts;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        texts << node->child(i)->text(0);
+    return texts;
+}
+
+} // namespace
+
+TEST_F(FieldsGridTest, DroppedRowsTakeTheirPlaceAndEveryFieldItsOrderUnsupportedOnesLast)
+{
+    patch(field("people", "photo"), "FieldSupported", false);
+    showObject("v_people");
+    showObject("people");
+    ASSERT_EQ(names(), QStringList({"id", "name", "notes", "active", "born", "price"}));
+    ASSERT_EQ(form->UnSupFieldGrid->topLevelRows().size(), 1);
+    EXPECT_TRUE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabUnsupFields)));
+
+    click(row("name"), FieldNameColumn);
+    ASSERT_TRUE(grid->isMultiSelect());
+    grid->selectRow(row("born"));
+    const QRect viewport = grid->view()->viewport()->rect();
+    ASSERT_TRUE(grid->dropSelectedRowsAt(QPoint(viewport.center().x(), viewport.bottom() - 2)));
+    EXPECT_EQ(names(), QStringList({"id", "notes", "active", "price", "name", "born"})) << "below the last row: at the end";
+    EXPECT_FALSE(form->GridBusy);
+
+    grid->clearSelection();
+    grid->selectRow(row("price"));
+    const QRect idCell = grid->view()->visualRect(indexOf(row("id"), DataTypeColumn));
+    ASSERT_TRUE(grid->dropSelectedRowsAt(idCell.center()));
+    const QStringList expected = {"price", "id", "notes", "active", "name", "born"};
+    EXPECT_EQ(names(), expected) << "on a row: before it";
+
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(field("people", expected[i])->Get_FieldOrder(), i + 1) << expected[i].toStdString();
+    EXPECT_EQ(field("people", "photo")->Get_FieldOrder(), 7) << "unsupported fields follow the grid's rows";
+    EXPECT_EQ(childTexts(objectNode("people")), expected + QStringList{"photo"}) << "the tree follows";
+}
+
+TEST_F(FieldsGridTest, ThePageHeaderSortsByPageOnceKeepingFieldOrderWithinAPage)
+{
+    const QList<std::pair<const char*, int>> pages = {{"name", 2}, {"notes", 1}, {"active", 2}, {"born", 1}};
+    for (const auto& [name, page] : pages)
+        field("people", name)->Set_FieldPageNo(page);
+    form->ShowFieldGrid("people", false);
+    QHeaderView* header = grid->view()->header();
+    const int logical = grid->model()->logicalIndex(PageColumn);
+    const QStringList expected = {"id", "photo", "price", "notes", "born", "name", "active"};
+    for (int clickNumber = 1; clickNumber <= 2; ++clickNumber) {
+        grid->view()->scrollTo(indexOf(grid->topLevelRows().first(), PageColumn));
+        const QPoint middle(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2,
+                            header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+        EXPECT_EQ(names(), expected) << "click " << clickNumber;
+        EXPECT_FALSE(header->isSortIndicatorShown());
+    }
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(field("people", expected[i])->Get_FieldOrder(), i + 1) << expected[i].toStdString();
+    EXPECT_EQ(childTexts(objectNode("people")), expected);
+}
+
+TEST_F(FieldsGridTest, AStoredLayoutComesBackInANewWindowAndClicksStillReachTheirOption)
+{
+    grid->moveColumn(PrimaryKeyColumn, 1);
+    grid->setColumnVisible(ListColumn, false);
+    closeForm();
+    openForm();
+    scratch->connect(ModelRoot);
+    form->BrowseData();
+    showObject("people");
+    EXPECT_EQ(grid->visualIndex(PrimaryKeyColumn), 1);
+    EXPECT_FALSE(grid->isColumnVisible(ListColumn));
+    BoxRecorder boxes;
+    click(row("name"), PrimaryKeyColumn);
+    EXPECT_EQ(boxes.take(), QStringList({"#2"}));
+    EXPECT_EQ(table("people")->Get_KeyFields(), "id,name");
+    click(row("name"), ExportColumn);
+    EXPECT_FALSE(field("people", "name")->Get_FieldExport());
+    EXPECT_TRUE(field("people", "name")->Get_FieldList());
+}
+
+TEST_F(FieldsGridTest, TheMultiSelectionMenuOffersWhatTheSelectedFieldsAllow)
+{
+    QAction* properties = form->dxBarBtnSetFieldProp;
+    QAction* remove = form->dxBarBtnDeleteCustomFields;
+    QAction* edit = form->dxBarBtnEditACustomField;
+    click(row("name"), FieldNameColumn, Qt::RightButton);
+    EXPECT_TRUE(form->FieldGridMultiSelectPopupMenu->isVisible()) << "a right click on a field name opens it";
+    form->FieldGridMultiSelectPopupMenu->hide();
+    EXPECT_FALSE(properties->isEnabled()) << "no command is there to run yet";
+
+    int ran = 0;
+    form->FieldGridHandlers.SetFieldProperties = [&ran] { ++ran; };
+    form->FieldGridHandlers.DeleteCustomFields = [&ran] { ++ran; };
+    form->FieldGridHandlers.EditCustomField = [&ran] { ++ran; };
+    grid->selectRow(row("notes"));
+    struct Case
+    {
+        const char* what;
+        QStringList customFields;
+        QStringList selected;
+        bool properties, remove, edit;
+    };
+    const Case cases[] = {
+        {"two ordinary fields", {}, {"name", "notes"}, true, false, false},
+        {"two custom fields", {"name", "notes"}, {"name", "notes"}, true, true, false},
+        {"one custom field", {"name", "notes"}, {"name"}, true, true, true},
+        {"a custom and an ordinary field", {"name"}, {"name", "notes"}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"name", "notes"})
+            patch(field("people", name), "FieldSQL", c.customFields.contains(name) ? "1 + 1" : "");
+        grid->clearSelection();
+        for (const QString& name : c.selected)
+            grid->selectRow(row(name));
+        form->FieldGridMultiSelectPopupMenuPopup();
+        EXPECT_EQ(properties->isEnabled(), c.properties) << c.what;
+        EXPECT_EQ(remove->isEnabled(), c.remove) << c.what;
+        EXPECT_EQ(edit->isEnabled(), c.edit) << c.what;
+    }
+    properties->trigger();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(FieldsGridTest, AnObjectWithoutFieldsGivesAnEmptyGridAndAClickOnUnsupportedFieldsChangesNothing)
+{
+    patch(field("people", "photo"), "FieldSupported", false);
+    form->ShowFieldGrid("people", true);
+    GridRow* unsupported = form->UnSupFieldGrid->topLevelRows().first();
+    EXPECT_EQ(unsupported->cell(DataTypeColumn), "Binary value (adLongVarBinary)");
+    EXPECT_EQ(unsupported->cell(ChrMaxLenColumn), "");
+    EXPECT_FALSE(form->UnSupFieldGrid->mayEdit(unsupported, FieldNameColumn));
+
+    ModelRoot->AddReport("Letter", "");
+    ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+    form->ShowFieldGrid("Letter", true);
+    EXPECT_TRUE(grid->topLevelRows().isEmpty());
+    EXPECT_EQ(form->GetCurrentTable()->Get_TableName(), "Letter");
+    EXPECT_EQ(form->statusPanel(2)->text(), "");
+}
+
+// ---------------------------------------------------------------- field lists
+
+namespace {
+
+QStringList typed(const TFieldStrings& list)
+{
+    QStringList items;
+    for (int i = 0; i < list.Count(); ++i)
+        items << QStringLiteral("%1:%2").arg(list.At(i).Name).arg(list.At(i).DataType);
+    return items;
+}
+
+} // namespace
+
+TEST_F(FieldsGridTest, FieldListsStartBlankAndHoldNamesWithTheirTypesInModelOrder)
+{
+    TFieldStrings list;
+    form->GetFld("people", list, nullptr);
+    EXPECT_EQ(typed(list), QStringList({":0", "id:3", "name:202", "notes:203", "active:11", "photo:205", "born:133",
+                                        "price:131"}));
+    for (const QString& unknown : {QString(), QString("nowhere")}) {
+        form->GetFld(unknown, list, nullptr);
+        EXPECT_EQ(typed(list), QStringList({":0"})) << unknown.toStdString();
+    }
+    form->GetFld("PEOPLE", list, IsNumericField);
+    EXPECT_EQ(list.Names(), QStringList({"", "id", "price"})) << "object names ignore case";
+
+    // The lists never move the current object or field.
+    showObject("v_people");
+    click(row("notes"), FieldNameColumn);
+    form->GetFld4("people", list);
+    EXPECT_EQ(form->GetCurrentTable()->Get_TableName(), "v_people");
+    EXPECT_EQ(form->GetCurrentField()->Get_FieldName(), "notes");
+}
+
+TEST_F(FieldsGridTest, EachVariantOffersTheFieldsItsFilterKeeps)
+{
+    // The key is read-only (auto-increment): the updatable lists leave it out.
+    field("people", "name")->Set_RegisterPage(true);
+    patch(field("people", "notes"), "FieldDataType", 300);   // a type of the server's own
+    TFieldStrings list;
+    const auto names = [&list] { return list.Names().mid(1); };
+    form->GetLnkFld("people", list);
+    EXPECT_EQ(names(), QStringList({"id", "name", "notes", "active", "born", "price"})) << "no binary field";
+    form->GetFld3("people", list, false);
+    EXPECT_EQ(names(), QStringList({"id", "price"}));
+    form->GetFld3("people", list, true);
+    EXPECT_EQ(names(), QStringList({"price"}));
+    form->GetFld4("people", list);
+    EXPECT_EQ(names(), QStringList({"name", "active", "price"})) << "a type above 255 is in no set";
+    form->GetFld5("people", list);
+    EXPECT_EQ(names(), QStringList({"name"}));
+    form->GetFld6("people", list);
+    EXPECT_EQ(names(), QStringList()) << "a sized string is no memo";
+    patch(field("people", "name"), "FieldSize", 0);
+    form->GetFld6("people", list);
+    EXPECT_EQ(names(), QStringList({"name"})) << "a string without a size is";
+
+    click(row("name"), FieldNameColumn);
+    form->GetFld("people", list, IsAutoFillTargetField);
+    EXPECT_EQ(names(), QStringList({"active", "born", "price"})) << "never the current field";
+    form->GetFld("people", list, IsAutoFillSourceField);
+    EXPECT_EQ(names(), QStringList({"id", "name", "active", "born", "price"}));
+    // Names are compared exactly: a field named like the current one but
+    // for case is still offered.
+    patch(field("people", "price"), "FieldName", "NAME");
+    EXPECT_TRUE(IsAutoFillTargetField(field("people", "born"), form->GetCurrentField()));
+    EXPECT_TRUE(IsAutoFillTargetField(table("people")->Get_Fields()->Get_ItemByIndex(7), form->GetCurrentField()));
+}
+
+TEST_F(FieldsGridTest, AParentFieldIsALookupFromATableShownAsAList)
+{
+    const _KWDFieldPtr f = field("people", "name");
+    struct Case
+    {
+        const char* source;
+        const char* lookup;
+        const char* tag;
+        bool force;
+        bool parent;
+    };
+    const Case cases[] = {
+        {"Table", "people", "SELECT", false, true},  {"Table", "people", "RADIO", false, true},
+        {"Table", "people", "CHECKBOX", false, true}, {"Table", "people", "TEXT", true, true},
+        {"Table", "people", "TEXT", false, false},   {"Table", "", "SELECT", false, false},
+        {"table", "people", "SELECT", false, false},  {"Table", "people", "select", false, false},
+    };
+    for (const Case& c : cases) {
+        f->Set_OptionSource(c.source);
+        f->Set_LookupTable(c.lookup);
+        f->Set_FieldEditTag(c.tag);
+        f->Set_ForceSelection(c.force);
+        EXPECT_EQ(CanBeParentField(f, nullptr), c.parent) << c.source << " " << c.lookup << " " << c.tag << " " << c.force;
+    }
+    TFieldStrings list;
+    form->GetFld2("people", list);
+    EXPECT_EQ(list.Names(), QStringList({""}));
 }
