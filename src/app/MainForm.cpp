@@ -134,6 +134,7 @@ void TMainForm::buildFrame()
     TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
     CodePopupMenu = new QMenu(this);
     CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
+    setupFieldsGrid(TabFields, TabUnsupFields);
 }
 
 void TMainForm::buildPages()

@@ -14,6 +14,8 @@
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
+#include "settings/FieldLists.h"
+#include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
@@ -57,6 +59,8 @@ class TMainForm : public QMainWindow,
                   public Synchronization,
                   public TablesGrid,
                   public GridColumnMenu,
+                  public FieldsGrid,
+                  public FieldLists,
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,

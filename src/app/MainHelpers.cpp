@@ -63,6 +63,13 @@ void BoolToTrueFalse(bool B, QString& S)
     S = B ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+QString TrueFalseText(bool B)
+{
+    QString text;
+    BoolToTrueFalse(B, text);
+    return text;
+}
+
 bool TrueFalseToBool(const QString& S)
 {
     if (S.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)

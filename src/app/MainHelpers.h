@@ -25,6 +25,7 @@ void ReadLocalMachineString(const QString& Key, const QString& Name, QString& Va
 bool HasToolbarLayout();
 int IdentityInt(int Value);
 void BoolToTrueFalse(bool B, QString& S);
+QString TrueFalseText(bool B);
 bool TrueFalseToBool(const QString& S);
 // A project setting read as a switch: "True" in any case, or a number that
 // is on unless it is 0 ("00" too); anything else is off.

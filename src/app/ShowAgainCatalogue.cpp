@@ -163,3 +163,8 @@ bool ShowAgainCatalogue::HasMessage(int Id)
 {
     return Find(Id) != nullptr;
 }
+
+QString ShowAgainCatalogue::ExpressionHintText(const QString& Label)
+{
+    return csExpression(Label);
+}

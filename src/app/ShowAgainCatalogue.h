@@ -28,4 +28,6 @@ public:
     // variants 0 and 1. Null when there is none.
     static const TShowAgainText* Find(int Id, int Variant = 0);
     static bool HasMessage(int Id);
+    // The reminder that a typed value is a C# expression, for the label.
+    static QString ExpressionHintText(const QString& Label);
 };

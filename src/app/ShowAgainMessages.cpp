@@ -8,6 +8,7 @@
 #include "platform/FormatText.h"
 
 #include <QAction>
+#include <QList>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QWidget>
@@ -101,6 +102,17 @@ void ShowAgainMessages::ShowNumberedMessage(int AId, const QVariantList& Args, i
     if (!text)
         return;
     ShowAgainMessage(AId, text->Kind, FormatText(text->Text, Args));
+}
+
+void ShowAgainMessages::ShowExpressionHint(const QString& Text, int AId)
+{
+    if (Text.isEmpty())
+        return;
+    static const QList<int> ExpressionHints = {10, 11, 19, 34, 35, 36, 38, 39, 43, 44, 45};
+    if (ExpressionHints.contains(AId))
+        ShowNumberedMessage(AId);
+    else
+        ShowAgainMessage(AId, mtInformation, ShowAgainCatalogue::ExpressionHintText(QString()));
 }
 
 void ShowAgainMessages::HelpAbout()

@@ -38,6 +38,9 @@ public:
     // 27): mrNone without showing anything when AId is silenced; otherwise the
     // box's result, and the box's show-again state goes into the switch
     // whatever the answer.
+    // The reminder that a typed value is an expression (10, 11, 19, 34 to
+    // 36, 38, 39, 43 to 45 name their value); nothing for an empty Text.
+    void ShowExpressionHint(const QString& Text, int AId);
     int ShowAgainMessageDlg(int AId, TMsgDlgType AType, const QString& AMessage, TMsgDlgButtons AButtons);
 
     // "&About...": the about box.

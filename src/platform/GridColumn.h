@@ -52,6 +52,21 @@ struct GridColumn
     int minimum = std::numeric_limits<int>::min();   // spin columns
     int maximum = std::numeric_limits<int>::max();
     QList<GridColumnButton> buttons;   // Button columns
+
+    // A column of the kind in a band; a Button column gets one "..." button.
+    static GridColumn make(const QString& id, const QString& caption, const QString& bandId,
+                           GridColumnKind kind = GridColumnKind::Text, int width = 64)
+    {
+        GridColumn column;
+        column.id = id;
+        column.caption = caption;
+        column.bandId = bandId;
+        column.kind = kind;
+        column.width = width;
+        if (kind == GridColumnKind::Button)
+            column.buttons = {GridColumnButton()};
+        return column;
+    }
 };
 
 // One band: a captioned group of columns above the column headers.

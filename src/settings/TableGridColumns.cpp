@@ -10,12 +10,7 @@ using Advice = TableGridColumns::SettingAdvice;
 
 GridColumn textColumn(const QString& id, const QString& caption, const QString& band, int width = 64)
 {
-    GridColumn column;
-    column.id = id;
-    column.caption = caption;
-    column.bandId = band;
-    column.width = width;
-    return column;
+    return GridColumn::make(id, caption, band, GridColumnKind::Text, width);
 }
 
 // Check cells are switched by the grid's click handler, never by the grid.
@@ -30,10 +25,7 @@ GridColumn checkColumn(const QString& id, const QString& caption, const QString&
 
 GridColumn buttonColumn(const QString& id, const QString& caption, const QString& band, int width = 64)
 {
-    GridColumn column = textColumn(id, caption, band, width);
-    column.kind = GridColumnKind::Button;
-    column.buttons = {GridColumnButton()};
-    return column;
+    return GridColumn::make(id, caption, band, GridColumnKind::Button, width);
 }
 
 GridColumn pickColumn(const QString& id, const QString& caption, const QString& band, const QStringList& items,

@@ -36,26 +36,19 @@ const QString Reports = QStringLiteral("Reports");
 const QString CustomFiles = QStringLiteral("Custom Files");
 const QString CustomViews = QStringLiteral("Custom Views");
 
-QString trueFalse(bool value)
-{
-    QString text;
-    BoolToTrueFalse(value, text);
-    return text;
-}
-
 QString checkText(const TableGridColumns::CheckOption& option, const _KWDTable& table, bool editable,
                   bool isReport)
 {
     const bool value = (table.*option.get)();
     switch (option.reportFill) {
     case TableGridColumns::ReportFill::Gated:
-        return trueFalse(value && editable);
+        return TrueFalseText(value && editable);
     case TableGridColumns::ReportFill::False:
-        return trueFalse(value && !isReport);
+        return TrueFalseText(value && !isReport);
     case TableGridColumns::ReportFill::Same:
         break;
     }
-    return trueFalse(value);
+    return TrueFalseText(value);
 }
 
 bool isReport(const _KWDTable& table)
@@ -455,9 +448,7 @@ void TablesGrid::TableGridEdited(GridRow* row, const QString& columnId)
 {
     if (columnId != TableQuickSearchDefColumn || !row)
         return;
-    const QString text = row->cell(columnId);
-    if (!text.isEmpty())
-        form()->ShowNumberedMessage(43);
+    form()->ShowExpressionHint(row->cell(columnId), 43);
 }
 
 void TablesGrid::TableGridDblClick(GridRow* row, const QString& columnId)

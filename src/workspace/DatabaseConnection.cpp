@@ -293,6 +293,7 @@ void DatabaseConnection::RemoveDB(bool CloseApp)
         DatabaseName.clear();
         f->ClearTree();
         f->ClearTableRows();
+        f->ClearFieldRows();
         f->UpdateStatusBar(true);
         f->pcMain->setCurrentWidget(f->tsSettings);
         f->barButton(QStringLiteral("dxBarBtnViewTag"))->setEnabled(false);

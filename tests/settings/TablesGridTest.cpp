@@ -24,6 +24,8 @@
 #include "platform/GridModel.h"
 #include "platform/SettingsStore.h"
 #include "settings/TableGridColumns.h"
+#include "support/BoxRecorder.h"
+#include "support/GridClicks.h"
 #include "support/ModalAnswerer.h"
 
 #include <QAbstractButton>
@@ -52,55 +54,6 @@
 using namespace TblGridIdx;
 
 namespace {
-
-// Closes every box that comes up while a test acts, in order, and remembers
-// it: a numbered message as "#n", a plain box by its text. Optionally ticks
-// "Don't show again" of numbered messages.
-class BoxRecorder : public QObject
-{
-public:
-    BoxRecorder()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
-        m_timer.start();
-    }
-    QStringList take() { return std::exchange(m_seen, {}); }
-    bool tickShowAgain = false;
-
-private:
-    void poll()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            m_seen << box->text();
-            box->done(QMessageBox::Ok);
-            return;
-        }
-        auto* label = modal->findChild<TqvMessageLabel*>("MessageLabel");
-        m_seen << (label ? numbered(label->text()) : modal->windowTitle());
-        if (auto* showAgain = modal->findChild<QCheckBox*>("ShowAgainBox"); showAgain && tickShowAgain)
-            showAgain->setChecked(true);
-        if (QAbstractButton* ok = ModalAnswerer::findButton(modal, "OK"))
-            ok->click();
-        else
-            modal->close();
-    }
-    // A text that two numbers share stays a text.
-    static QString numbered(const QString& text)
-    {
-        QStringList ids;
-        for (const TShowAgainText& entry : ShowAgainCatalogue::Texts())
-            if (entry.Text == text)
-                ids << QStringLiteral("#%1").arg(entry.Id);
-        return ids.size() == 1 ? ids.first() : text;
-    }
-
-    QTimer m_timer;
-    QStringList m_seen;
-};
 
 const QStringList GroupCaptions = {"Tables", "Views", "Custom Views", "Reports", "Custom Files", "Linked Tables"};
 
@@ -198,20 +151,11 @@ public:
 
     QModelIndex indexOf(GridRow* gridRow, const QString& columnId) const
     {
-        return grid->model()->indexOf(gridRow, grid->model()->logicalIndex(columnId));
+        return GridCellIndex(grid, gridRow, columnId);
     }
-    // A real mouse click on the cell, scrolled into view first.
     void click(GridRow* gridRow, const QString& columnId, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTreeView* view = grid->view();
-        const QModelIndex index = indexOf(gridRow, columnId);
-        if (columnId == TableNameColumn)
-            view->horizontalScrollBar()->setValue(0);
-        else
-            view->scrollTo(index);
-        const QRect cell = view->visualRect(index);
-        ASSERT_TRUE(view->viewport()->rect().contains(cell.center())) << columnId.toStdString();
-        QTest::mouseClick(view->viewport(), button, {}, cell.center());
+        ASSERT_TRUE(ClickGridCell(grid, gridRow, columnId, button)) << columnId.toStdString();
     }
     void click(const QString& name, const QString& columnId) { click(row(name), columnId); }
 

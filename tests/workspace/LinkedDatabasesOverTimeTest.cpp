@@ -3,7 +3,7 @@
 // day: linking through the dialog, the linked side changing, synchronising
 // again and again, saving and opening.
 
-#include "ScratchDatabase.h"
+#include "support/ScratchDatabase.h"
 
 #include "app/Globals.h"
 #include "app/MainForm.h"

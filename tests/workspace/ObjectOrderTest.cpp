@@ -2,7 +2,7 @@
 // sort, on-demand loading and the loaded-tables filter, on a project over a
 // private SQLite database.
 
-#include "ScratchDatabase.h"
+#include "support/ScratchDatabase.h"
 
 #include "app/Globals.h"
 #include "app/MainForm.h"

@@ -3,7 +3,7 @@
 // refusal of another database kind, a failed comparison that keeps the
 // working connection, one object at a time, and the automatic switch.
 
-#include "ScratchDatabase.h"
+#include "support/ScratchDatabase.h"
 
 #include "app/Globals.h"
 #include "app/MainForm.h"

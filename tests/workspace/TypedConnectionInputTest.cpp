@@ -4,7 +4,7 @@
 // reach the database typed or name the problem, and never show or list the
 // password.
 
-#include "ScratchDatabase.h"
+#include "support/ScratchDatabase.h"
 
 #include "app/Globals.h"
 #include "app/MainForm.h"

@@ -6,7 +6,7 @@
 // Tables grid, kept whole through save and open, and followed by
 // synchronisation.
 
-#include "ScratchDatabase.h"
+#include "support/ScratchDatabase.h"
 
 #include "app/Globals.h"
 #include "app/MainForm.h"

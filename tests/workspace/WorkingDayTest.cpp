@@ -3,7 +3,7 @@
 // changes, link a table of another database, close and come back through the
 // recent list; replace the database and go back through the history.
 
-#include "ScratchDatabase.h"
+#include "support/ScratchDatabase.h"
 
 #include "app/Globals.h"
 #include "app/MainForm.h"

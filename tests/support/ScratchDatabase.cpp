@@ -1,4 +1,4 @@
-#include "ScratchDatabase.h"
+#include "support/ScratchDatabase.h"
 
 #include "app/MainForm.h"
 #include "model/KWD.h"

@@ -1,0 +1,30 @@
+#include "support/GridClicks.h"
+
+#include "platform/Grid.h"
+#include "platform/GridModel.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
+
+QModelIndex GridCellIndex(const Grid* grid, const GridRow* row, const QString& columnId)
+{
+    return grid->model()->indexOf(row, grid->model()->logicalIndex(columnId));
+}
+
+bool ClickGridCell(Grid* grid, const GridRow* row, const QString& columnId, Qt::MouseButton button)
+{
+    if (!row)
+        return false;
+    QTreeView* view = grid->view();
+    const QModelIndex index = GridCellIndex(grid, row, columnId);
+    if (!grid->column(columnId).movable)
+        view->horizontalScrollBar()->setValue(0);
+    else
+        view->scrollTo(index);
+    const QRect cell = view->visualRect(index);
+    if (!view->viewport()->rect().contains(cell.center()))
+        return false;
+    QTest::mouseClick(view->viewport(), button, {}, cell.center());
+    return true;
+}
