@@ -83,20 +83,22 @@ QString providerValue(const QString& value)
 
 QString accessDataSource(const QString& path, const QString& name)
 {
-    const QString escaped = DatabasePage::EscapeCodeString(path);
+    // The file name stands in code text: a quote or backslash in it is
+    // escaped like the path's; a value that would end its pair is enclosed.
+    const QString escaped = DatabasePage::EscapeCodeString(path + name);
     auto call = [&](const char* function) {
-        return QStringLiteral("\" + ") + QLatin1String(function) + QStringLiteral("(\"") + escaped + name
+        return QStringLiteral("\" + ") + QLatin1String(function) + QStringLiteral("(\"") + escaped
                + QStringLiteral("\") + \"");
     };
     if (path.isEmpty())
-        return QStringLiteral("|DataDirectory|\\") + name;
+        return QStringLiteral("|DataDirectory|\\") + DatabasePage::EscapeCodeString(name);
     if (path.startsWith(QLatin1Char('~')))
         return call("qv_Server.MapPath");
     if (path.startsWith(QLatin1Char('.')))
         return call("qv_ServerMapPath");
     if (MainWindowCommands::IsLocalPath(path))
-        return escaped + name;
-    return QStringLiteral("\" + qv_AppRoot() + \"") + escaped + name;
+        return DatabasePage::EscapeCodeString(providerValue(path + name));
+    return QStringLiteral("\" + qv_AppRoot() + \"") + escaped;
 }
 
 QString accessConnString(const TDatabasePageValues& page, const QString& password)

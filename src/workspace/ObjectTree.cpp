@@ -244,6 +244,11 @@ void ObjectTree::connectSynchronization()
         TMainForm* mainForm = form();
         mainForm->TreeView1Change(node);
         mainForm->SetTreeView1Tag(0);
+        // Rebuilding the field nodes took a selected field node away: the
+        // object stays selected instead of nothing.
+        const QTreeWidgetItem* current = mainForm->TreeView1->currentItem();
+        if (!current || !current->isSelected())
+            mainForm->TreeView1->setCurrentItem(node);
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlRecord>
 
 TdmUniDac* dmUniDac = nullptr;
 
@@ -102,6 +103,22 @@ void TdmUniDac::Open(const QString& ProviderName, const QString& Server, const Q
     Close();
     m_settings = Configure(m_settings, ProviderName, Server, Port, Username, Password, Database, Schema);
     Connect();
+}
+
+void TdmUniDac::ReadColumn(QStringList& Values, const QString& ProviderName, const QString& Server,
+                           const QString& Port, const QString& Username, const QString& Password,
+                           const QString& Database, const QString& Statement, const QString& Column)
+{
+    TdmUniDac module;
+    module.Open(ProviderName, Server, Port, Username, Password, Database, QString());
+    QSqlQuery& query = module.UniQuery1();
+    if (!query.exec(Statement)) {
+        const QString error = query.lastError().text().trimmed();
+        module.Fail(error.isEmpty() ? QStringLiteral("The list could not be read.") : error);
+    }
+    const int column = Column.isEmpty() ? 0 : query.record().indexOf(Column);
+    while (query.next())
+        Values << query.value(column).toString();
 }
 
 void TdmUniDac::Close()
