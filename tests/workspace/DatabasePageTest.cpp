@@ -693,6 +693,8 @@ TEST_F(DatabasePageTest, WithoutASystemDataSourceFileTheDsnListSaysSo)
     QTemporaryDir dir;
     const QByteArray saved = qgetenv("ODBCSYSINI");
     qputenv("ODBCSYSINI", dir.path().toLocal8Bit());
+    // Nor a user data source file: the list has nothing to read at all.
+    const ScopedEnv noUserFile("ODBCINI", dir.filePath("missing.ini"));
     selectKind("ODBC");
     form->edDSN->setEntries({"kept"});
     ModalAnswerer answers;
@@ -706,6 +708,33 @@ TEST_F(DatabasePageTest, WithoutASystemDataSourceFileTheDsnListSaysSo)
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_TRUE(answers.lastText().contains(dir.path() + "/odbc.ini")) << qPrintable(answers.lastText());
     EXPECT_EQ(form->edDSN->count(), 1);
+}
+
+TEST_F(DatabasePageTest, TheDsnListShowsTheUsersDataSourcesTooAndKeepsWhatIsTyped)
+{
+    QString systemDsn;
+    odbcDataSource(systemDsn);
+    if (systemDsn.isEmpty())
+        return;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("odbc.ini");
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write("[ODBC Data Sources]\nMyOwnSource=SQLite3\n\n[MyOwnSource]\nDriver=SQLite3\nDatabase=/nowhere.db\n");
+    }
+    // A data source added through the ODBC button's file is offered at once.
+    const ScopedEnv userDataSources("ODBCINI", ini);
+    selectKind("ODBC");
+    type(form->edDSN, "half-typed");
+    form->edDSN->showPopup();
+    form->edDSN->hidePopup();
+    QStringList entries;
+    for (int i = 0; i < form->edDSN->count(); ++i)
+        entries << form->edDSN->itemText(i);
+    EXPECT_TRUE(entries.contains("MyOwnSource")) << qPrintable(entries.join(", "));
+    EXPECT_TRUE(entries.contains(systemDsn)) << qPrintable(entries.join(", "));
+    EXPECT_EQ(form->edDSN->currentText(), "half-typed");
 }
 
 TEST_F(DatabasePageTest, TheOdbcButtonOpensTheUsersDataSourceFile)
@@ -1018,7 +1047,9 @@ TEST_F(DatabasePageTest, ConnectingPostgreSQLWithoutAProjectCreatesProject1)
     VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
     QList<bool> generate;
     form->setGenerateButtonEnabler([&](bool enabled) { generate << enabled; });
+    // Cleared where it is kept too: servers of earlier tests in this run stay stored otherwise.
     form->ServerMRUList->clear();
+    form->ServerMRUList->save();
     fillServer("PostgreSQL", pg);
     type(form->cbSchema, "public");
     form->chkDynamicLoad->setChecked(true);
