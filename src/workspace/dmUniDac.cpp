@@ -3,6 +3,7 @@
 #include "kwd/SqlSchemaSource.h"
 #include "platform/LoginTimeout.h"
 #include "platform/OdbcInfo.h"
+#include "platform/SqlErrorText.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/EDatabaseError.h"
 
@@ -113,8 +114,7 @@ void TdmUniDac::ReadColumn(QStringList& Values, const QString& ProviderName, con
     module.Open(ProviderName, Server, Port, Username, Password, Database, QString());
     QSqlQuery& query = module.UniQuery1();
     if (!query.exec(Statement)) {
-        const QString error = query.lastError().text().trimmed();
-        module.Fail(error.isEmpty() ? QStringLiteral("The list could not be read.") : error);
+        module.Fail(SqlErrorText(query.lastError(), QStringLiteral("The list could not be read.")));
     }
     const int column = Column.isEmpty() ? 0 : query.record().indexOf(Column);
     while (query.next())
@@ -174,7 +174,7 @@ void TdmUniDac::OpenConnection()
 {
     LoginTimeout::apply(m_connection);
     if (!m_connection.open())
-        Fail(m_connection.lastError().text());
+        Fail(SqlErrorText(m_connection.lastError(), QStringLiteral("Cannot connect to the database.")));
     m_query = QSqlQuery(m_connection);
 }
 
@@ -182,7 +182,7 @@ void TdmUniDac::RunOrFail(const QString& statement)
 {
     QSqlQuery query(m_connection);
     if (!query.exec(statement))
-        Fail(query.lastError().text());
+        Fail(SqlErrorText(query.lastError(), QStringLiteral("The statement failed.")));
 }
 
 void TdmUniDac::SetServerValues()

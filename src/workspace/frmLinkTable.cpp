@@ -19,6 +19,7 @@
 #include "workspace/DatabaseKinds.h"
 #include "workspace/EDatabaseError.h"
 #include "workspace/DatabaseWait.h"
+#include "platform/SqlErrorText.h"
 #include "workspace/dmUniDac.h"
 #include "workspace/frmDatabase.h"
 #include "kwd/SchemaReader.h"
@@ -100,7 +101,7 @@ QStringList catalogueTableNames(const QSqlDatabase& db, const QString& schema)
     QSqlQuery rows(db);
     if (!rows.exec(QStringLiteral("SELECT table_schema, table_name FROM information_schema.tables "
                                   "ORDER BY table_schema, table_name")))
-        throw EDatabaseError(rows.lastError().text().trimmed());
+        throw EDatabaseError(SqlErrorText(rows.lastError()));
     static const QStringList systemSchemas = {QStringLiteral("sys"), QStringLiteral("INFORMATION_SCHEMA"),
                                               QStringLiteral("pg_catalog")};
     QStringList names;
@@ -279,7 +280,7 @@ QStringList listThroughDataModule(const LinkedTableSource& source)
     if (source.provider == QLatin1String("Oracle") && !source.schema.trimmed().isEmpty()) {
         QSqlQuery statement(connection);
         if (!statement.exec(DatabaseKinds::SessionSchemaStatement(source.schema, source.quoteStart, source.quoteEnd)))
-            throw EDatabaseError(statement.lastError().text().trimmed());
+            throw EDatabaseError(SqlErrorText(statement.lastError()));
     }
     if (source.provider == QLatin1String("SQL Server") || source.provider == QLatin1String("PostgreSQL"))
         return catalogueTableNames(connection, source.schema.trimmed());

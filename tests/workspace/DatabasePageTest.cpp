@@ -1309,6 +1309,9 @@ protected:
         EXPECT_LT(elapsedMs, 8000) << qPrintable(error);
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(error.contains("S1lent-pw")) << qPrintable(error);
+        // The driver's own words, once punctuated, without Qt's addition.
+        EXPECT_FALSE(error.contains("Unable to connect")) << qPrintable(error);
+        EXPECT_FALSE(error.trimmed().endsWith("..")) << qPrintable(error);
         EXPECT_EQ(DatabaseName, "");
         EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 0);
         EXPECT_TRUE(form->BtnConnect->isEnabled());
@@ -1375,6 +1378,36 @@ TEST_F(SilentServerConnectTest, AnOdbcDataSourceGivesUpAfterTheLoginTimeout)
     qint64 elapsedMs = 0;
     const QString error = connectAndAnswerTheError(elapsedMs);
     EXPECT_TRUE(error.contains("timeout expired")) << qPrintable(error);
+    expectNothingConnected(error, elapsedMs);
+}
+
+TEST_F(SilentServerConnectTest, TheMariaDbOdbcDriverGivesUpThroughItsOwnTimeoutKeys)
+{
+    ASSERT_TRUE(server.isListening());
+    // This driver ignores the driver manager's login timeout: it is given its
+    // own keys, or it would wait for the greeting for ever.
+    const QString driver = "MariaDB Unicode";
+    if (!OdbcInfo::installedDrivers().contains(driver)) {
+        VEXLON_MISSING("the MariaDB ODBC driver is not installed");
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath("odbc.ini");
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write(QStringLiteral("[ODBC Data Sources]\nSilentMaria=%1\n\n[SilentMaria]\nDriver=%1\n"
+                                  "Server=127.0.0.1\nPort=%2\nDatabase=silentdb\n")
+                       .arg(driver, server.port())
+                       .toUtf8());
+    }
+    ScopedEnv userDataSources("ODBCINI", ini);
+    selectKind("ODBC");
+    type(form->edDSN, "SilentMaria");
+    type(form->edUID, "nobody");
+    type(form->edPWD, "S1lent-pw");
+    qint64 elapsedMs = 0;
+    const QString error = connectAndAnswerTheError(elapsedMs);
     expectNothingConnected(error, elapsedMs);
 }
 
