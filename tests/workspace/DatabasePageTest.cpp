@@ -1353,62 +1353,44 @@ TEST_F(SilentServerConnectTest, NativeDriversGiveUpAfterTheLoginTimeout)
 TEST_F(SilentServerConnectTest, AnOdbcDataSourceGivesUpAfterTheLoginTimeout)
 {
     ASSERT_TRUE(server.isListening());
-    // The MariaDB ODBC driver waits for the server's greeting whatever login
-    // timeout it is given; the PostgreSQL one honours it.
-    const QString driver = "PostgreSQL Unicode";
-    if (!OdbcInfo::installedDrivers().contains(driver)) {
-        VEXLON_MISSING("the PostgreSQL ODBC driver is not installed");
-    }
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString ini = dir.filePath("odbc.ini");
+    // The PostgreSQL driver honours the driver manager's login timeout. The
+    // MariaDB one ignores it and waits for the greeting for ever unless it is
+    // given its own timeout keys.
+    const struct
     {
-        QFile file(ini);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-        file.write(QStringLiteral("[ODBC Data Sources]\nSilentPg=%1\n\n[SilentPg]\nDriver=%1\n"
-                                  "Servername=127.0.0.1\nPort=%2\nDatabase=silentdb\n")
-                       .arg(driver, server.port())
-                       .toUtf8());
+        const char* driver;
+        const char* serverKey;
+        const char* expected;   // what the driver's message says, where it is known
+    } cases[] = {
+        {"PostgreSQL Unicode", "Servername", "timeout expired"},
+        {"MariaDB Unicode", "Server", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        if (!OdbcInfo::installedDrivers().contains(c.driver)) {
+            VEXLON_MISSING("an ODBC driver is not installed");
+        }
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString ini = dir.filePath("odbc.ini");
+        {
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+            file.write(QStringLiteral("[ODBC Data Sources]\nSilent=%1\n\n[Silent]\nDriver=%1\n"
+                                      "%2=127.0.0.1\nPort=%3\nDatabase=silentdb\n")
+                           .arg(c.driver, c.serverKey, server.port())
+                           .toUtf8());
+        }
+        ScopedEnv userDataSources("ODBCINI", ini);
+        selectKind("ODBC");
+        type(form->edDSN, "Silent");
+        type(form->edUID, "nobody");
+        type(form->edPWD, "S1lent-pw");
+        qint64 elapsedMs = 0;
+        const QString error = connectAndAnswerTheError(elapsedMs);
+        EXPECT_TRUE(error.contains(c.expected)) << qPrintable(error);
+        expectNothingConnected(error, elapsedMs);
     }
-    ScopedEnv userDataSources("ODBCINI", ini);
-    selectKind("ODBC");
-    type(form->edDSN, "SilentPg");
-    type(form->edUID, "nobody");
-    type(form->edPWD, "S1lent-pw");
-    qint64 elapsedMs = 0;
-    const QString error = connectAndAnswerTheError(elapsedMs);
-    EXPECT_TRUE(error.contains("timeout expired")) << qPrintable(error);
-    expectNothingConnected(error, elapsedMs);
-}
-
-TEST_F(SilentServerConnectTest, TheMariaDbOdbcDriverGivesUpThroughItsOwnTimeoutKeys)
-{
-    ASSERT_TRUE(server.isListening());
-    // This driver ignores the driver manager's login timeout: it is given its
-    // own keys, or it would wait for the greeting for ever.
-    const QString driver = "MariaDB Unicode";
-    if (!OdbcInfo::installedDrivers().contains(driver)) {
-        VEXLON_MISSING("the MariaDB ODBC driver is not installed");
-    }
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString ini = dir.filePath("odbc.ini");
-    {
-        QFile file(ini);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-        file.write(QStringLiteral("[ODBC Data Sources]\nSilentMaria=%1\n\n[SilentMaria]\nDriver=%1\n"
-                                  "Server=127.0.0.1\nPort=%2\nDatabase=silentdb\n")
-                       .arg(driver, server.port())
-                       .toUtf8());
-    }
-    ScopedEnv userDataSources("ODBCINI", ini);
-    selectKind("ODBC");
-    type(form->edDSN, "SilentMaria");
-    type(form->edUID, "nobody");
-    type(form->edPWD, "S1lent-pw");
-    qint64 elapsedMs = 0;
-    const QString error = connectAndAnswerTheError(elapsedMs);
-    expectNothingConnected(error, elapsedMs);
 }
 
 TEST_F(SilentServerConnectTest, TheSchemaListGivesUpAfterTheLoginTimeout)
