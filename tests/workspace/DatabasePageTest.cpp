@@ -530,6 +530,30 @@ TEST_F(DatabasePageTest, ShownStringFollowsTheFieldsAndHidesThePassword)
     EXPECT_EQ(info.dbHost.toString(), "db1");
 }
 
+TEST_F(DatabasePageTest, AnotherKindTakesItsOwnDefaultPortInsteadOfThePreviousKinds)
+{
+    const struct
+    {
+        const char* from;
+        const char* port;
+        const char* to;
+        const char* expected;
+    } cases[] = {
+        {"PostgreSQL", "5432", "MySQL", "3306"},
+        {"MySQL", "3306", "Microsoft SQL Server", "1433"},
+        {"MySQL", "3307", "PostgreSQL", "3307"},   // a port of the user's own stays
+        {"MySQL", "", "PostgreSQL", ""},           // none means the kind's default
+        {"PostgreSQL", "5432", "ODBC", "5432"},    // a kind without a port changes nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.port + " to " + c.to);
+        selectKind(c.from);
+        type(form->edDbPort, c.port);
+        selectKind(c.to);
+        EXPECT_EQ(form->edDbPort->text(), c.expected);
+    }
+}
+
 TEST_F(DatabasePageTest, ALetterInThePortIsRefusedAndTheStringStays)
 {
     selectKind("PostgreSQL");
