@@ -411,9 +411,9 @@ void TfrmLinkTable::btnRemoveDbClick()
     if (edDatabase->currentIndex() < 0 || !databases)
         return;
     const _KWDLinkDatabasePtr selected = databases->Get_Item(edDatabase->currentIndex() + 1);
-    if (!Dialogs::ConfirmOkCancel(QStringLiteral("Remove '") + selected->Get_DbName()
-                                  + QStringLiteral("' from this project?")))
+    if (!selected)
         return;
+    // Refused before the user is asked: a question whose Yes cannot be done misleads.
     const QStringList used = LinkedTablesOf(selected->Get_DbId());
     if (!used.isEmpty()) {
         const QString subject = used.size() == 1 ? QStringLiteral("table is")
@@ -423,7 +423,15 @@ void TfrmLinkTable::btnRemoveDbClick()
                             mtError, mbOK);
         return;
     }
+    if (!Dialogs::ConfirmOkCancel(QStringLiteral("Remove '") + selected->Get_DbName()
+                                  + QStringLiteral("' from this project?")))
+        return;
     ModelRoot->RemoveLinkDatabase(selected->Get_DbId());
+    const QString error = modelErrorText();
+    if (!error.isEmpty()) {
+        Dialogs::MessageDlg(error, mtError, mbOK);
+        return;
+    }
     Db.reset();
     tlTables->clear();
     LoadDatabases();
