@@ -6,6 +6,7 @@
 #include "model/KWD.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
+#include "workspace/BackgroundSchemaSource.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -470,7 +471,8 @@ void TMainForm::loadPreviewFiles()
 void TMainForm::createModel()
 {
     try {
-        ModelRoot = modelFactory() ? modelFactory()() : CreateCoKWD();
+        // Databases are read in the background, behind a wait window with Cancel.
+        ModelRoot = modelFactory() ? modelFactory()() : CreateCoKWD(TBackgroundSchemaSource::forDatabases());
         if (!ModelRoot)
             throw std::runtime_error("The project model could not be created.");
         ModelRoot->Set_ApplicationHandle(int(winId()));

@@ -92,6 +92,7 @@ void TCoKWD::beginCommand()
     m_project->clearErrors();
     m_errorMessage.clear();
     m_errorDbVar.clear();
+    m_readCancelled = false;
 }
 
 void TCoKWD::fail(const QString& text)
@@ -110,6 +111,8 @@ bool TCoKWD::withSchemaSource(const TSchemaRead& read)
     QString error;
     if (source && read(*source, error))
         return true;
+    if (source && source->cancelled())
+        m_readCancelled = true;
     fail(source ? error : QStringLiteral("No database access is available."));
     return false;
 }
@@ -554,11 +557,18 @@ void TCoKWD::Synchronize(bool includeLinkDatabases)
         m_errorDbVar = database->Get_DbVar().isEmpty() ? MainDbVar : database->Get_DbVar();
         return;
     }
+    // Every read comes before any change: a read the user cancels leaves the
+    // project as it was. A linked database that fails leaves the main
+    // database's changes made: they and the failure go into the report.
+    std::vector<std::pair<std::shared_ptr<TKwdTable>, TSchemaObject>> linkObjects;
+    const bool linksRead = !includeLinkDatabases || readLinkTables(*database, linkObjects);
+    if (m_readCancelled)
+        return;
     TSchemaSync::applyServerInfo(*database, *m_project, schema);
     QStringList report = TSchemaSync::apply(*database, schema, m_project->Get_LoadTablesDynamically());
-    // A linked database that fails leaves the main database's changes made:
-    // they and the failure go into the report.
-    if (includeLinkDatabases && !synchronizeLinkDatabases(report))
+    for (const auto& [table, object] : linkObjects)
+        report << table->applySchema(object);
+    if (!linksRead)
         report << QStringLiteral("Linked database %1 not synchronized: %2")
                       .arg(m_errorDbVar, m_project->Get_ErrorText());
     m_project->RefreshRelationships();
@@ -576,10 +586,10 @@ void TCoKWD::discardSyncReport()
     m_project->setSyncReportFile(QString());
 }
 
-bool TCoKWD::synchronizeLinkDatabases(QStringList& reportLines)
+bool TCoKWD::readLinkTables(const TKwdDatabase& database,
+                            std::vector<std::pair<std::shared_ptr<TKwdTable>, TSchemaObject>>& objects)
 {
-    const auto database = m_project->database();
-    for (const auto& table : database->tables().ordered()) {
+    for (const auto& table : database.tables().ordered()) {
         if (table->type() != QLatin1String("LINKTABLE"))
             continue;
         const auto link = m_project->linkDatabases().find(table->Get_LinkDatabaseId());
@@ -591,7 +601,7 @@ bool TCoKWD::synchronizeLinkDatabases(QStringList& reportLines)
             return false;
         }
         if (!object.name.isEmpty())
-            reportLines << table->applySchema(object);
+            objects.emplace_back(table, std::move(object));
     }
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TKwdDatabase;
 class TKwdProject;
@@ -144,7 +146,10 @@ private:
     TSchemaConnection connectionOfObject(const TKwdTable& table);
     static QString sourceNameOf(const TKwdTable& table);
     bool synchronizeObject(const QString& name);
-    bool synchronizeLinkDatabases(QStringList& reportLines);
+    // Reads the linked tables of the database from their databases; false at
+    // the first that cannot be read (m_errorDbVar names its database).
+    bool readLinkTables(const TKwdDatabase& database,
+                        std::vector<std::pair<std::shared_ptr<TKwdTable>, TSchemaObject>>& objects);
     void discardSyncReport();
     void replaceProject(std::shared_ptr<TKwdProject> project, bool hasProject);
     void applyDefaults(TKwdProject& project);
@@ -158,6 +163,7 @@ private:
     int m_applicationHandle = 0;
     QString m_errorMessage;
     QString m_errorDbVar;
+    bool m_readCancelled = false; // a read of the running command was cancelled by the user
     TKwdLogSink m_logSink;
     TScriptWriter m_scriptWriter;
     QString m_lastSyncReport; // removed by the next synchronisation or failed comparison, and at the end

@@ -93,6 +93,9 @@ public:
                            QString& error) = 0;
     // Names of the databases on a server (database kind text, server, port, user, password).
     virtual bool listDatabases(const TSchemaConnection& connection, QStringList& names, QString& error) = 0;
+    // True after a read the user cancelled: nothing read so far in the
+    // command may change the project.
+    virtual bool cancelled() const { return false; }
 };
 
 using TSchemaSourceFactory = std::function<std::unique_ptr<TSchemaSource>()>;

@@ -4,6 +4,7 @@
 #include "kwd/AdoTypeMap.h"
 #include "kwd/SchemaReader.h"
 #include "platform/LoginTimeout.h"
+#include "platform/SqlErrorText.h"
 #include "platform/OdbcDataSources.h"
 #include "platform/OdbcInfo.h"
 
@@ -110,7 +111,7 @@ private:
         const QString schema = SchemaReader::quoteIdentifier(c.dbSchema, QStringLiteral("\""), QStringLiteral("\""));
         if (query.exec(QStringLiteral("SET search_path TO ") + schema))
             return;
-        m_error = scrubbed(query.lastError().text(), c);
+        m_error = scrubbed(SqlErrorText(query.lastError()), c);
         db.close();
     }
 
@@ -123,7 +124,7 @@ private:
         exists.prepare(QStringLiteral("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = ?"));
         exists.addBindValue(c.dbSchema);
         if (!exists.exec())
-            return scrubbed(exists.lastError().text(), c);
+            return scrubbed(SqlErrorText(exists.lastError()), c);
         return exists.next() ? QString() : QStringLiteral("Schema '%1' does not exist.").arg(c.dbSchema);
     }
 
@@ -145,7 +146,7 @@ private:
     {
         LoginTimeout::apply(db);
         if (!db.open())
-            m_error = scrubbed(db.lastError().text(), c);
+            m_error = scrubbed(SqlErrorText(db.lastError()), c);
         if (!db.isOpen() && m_error.isEmpty())
             m_error = QStringLiteral("Cannot connect to the database.");
     }
@@ -433,7 +434,7 @@ bool TSqlSchemaSource::readQuery(const TSchemaConnection& connection, const QStr
         statement.chop(1);
     QSqlQuery query(open.db());
     if (!query.exec(QStringLiteral("SELECT * FROM (%1) vexlon_query WHERE 1=0").arg(statement))) {
-        error = scrubbed(query.lastError().text(), connection);
+        error = scrubbed(SqlErrorText(query.lastError()), connection);
         return false;
     }
     const QSqlRecord record = query.record();

@@ -1,9 +1,13 @@
 #include "platform/LoginTimeout.h"
 
+#include "platform/OdbcDataSources.h"
 #include "platform/SettingsStore.h"
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace LoginTimeout {
 
@@ -24,22 +28,100 @@ int seconds()
     return value > 0 ? value : DefaultSeconds;
 }
 
-void apply(QSqlDatabase& db)
+namespace {
+
+// Appends options to those already set.
+void addConnectOptions(QSqlDatabase& db, const QString& added)
 {
-    const QString driver = db.driverName();
-    QString option;
-    if (driver == QLatin1String("QPSQL"))
-        option = QStringLiteral("connect_timeout=%1");   // libpq counts anything under 2 s as 2 s
-    else if (driver == QLatin1String("QMYSQL") || driver == QLatin1String("QMARIADB"))
-        option = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1");   // also bounds the wait for the greeting
-    else if (driver == QLatin1String("QODBC"))
-        option = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1");
-    else
-        return;
     QString options = db.connectOptions().trimmed();
     if (!options.isEmpty() && !options.endsWith(QLatin1Char(';')))
         options += QLatin1Char(';');
-    db.setConnectOptions(options + option.arg(seconds()));
+    db.setConnectOptions(options + added);
+}
+
+QString attributeValue(const QStringList& attributes, const QString& key)
+{
+    for (const QString& attribute : attributes) {
+        if (attribute.section(QLatin1Char('='), 0, 0).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return attribute.section(QLatin1Char('='), 1).trimmed().remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+    }
+    return QString();
+}
+
+// The ODBC driver a connection string or data source name reaches.
+QString odbcDriverOf(const QString& databaseName, const QStringList& attributes)
+{
+    QString driver = attributeValue(attributes, QStringLiteral("DRIVER"));
+    if (!driver.isEmpty())
+        return driver;
+    // Qt reads a name without a driver as a data source name, its first attribute.
+    QString dsn = attributeValue(attributes, QStringLiteral("DSN"));
+    if (dsn.isEmpty() && !attributes.isEmpty() && !attributes.first().contains(QLatin1Char('=')))
+        dsn = attributes.first().trimmed();
+    driver = OdbcDataSources::iniValue(OdbcDataSources::userIniFile(), dsn, QStringLiteral("Driver"));
+    return driver.isEmpty() ? OdbcDataSources::iniValue(OdbcDataSources::systemIniFile(), dsn, QStringLiteral("Driver"))
+                            : driver;
+}
+
+// The MariaDB ODBC driver ignores the login timeout the driver manager
+// passes on: it takes its own keys in the connection string, added where the
+// developer's string names none of them.
+void applyToMariaDbOdbc(QSqlDatabase& db)
+{
+    const QString name = db.databaseName();
+    const QStringList attributes = name.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QString driver = odbcDriverOf(name, attributes);
+    if (!driver.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
+        && !driver.contains(QLatin1String("maodbc"), Qt::CaseInsensitive))
+        return;
+    for (const char* key : {"CONN_TIMEOUT", "READ_TIMEOUT", "WRITE_TIMEOUT"}) {
+        if (!attributeValue(attributes, QString::fromLatin1(key)).isEmpty())
+            return;
+    }
+    // Qt puts "DSN=" before a name without a driver itself.
+    QString connection = name.trimmed();
+    if (!connection.endsWith(QLatin1Char(';')))
+        connection += QLatin1Char(';');
+    db.setDatabaseName(connection
+                       + QStringLiteral("CONN_TIMEOUT=%1;READ_TIMEOUT=%2;WRITE_TIMEOUT=%2")
+                             .arg(seconds())
+                             .arg(readSeconds()));
+}
+
+} // namespace
+
+int readSeconds()
+{
+    const int value = SettingsStore().readInteger(section(), QStringLiteral("ReadTimeout"), DefaultReadSeconds);
+    return value > 0 ? value : DefaultReadSeconds;
+}
+
+void apply(QSqlDatabase& db)
+{
+    const QString driver = db.driverName();
+    const int login = seconds();
+    const int read = readSeconds();
+    if (driver == QLatin1String("QPSQL")) {
+        // libpq counts anything under 2 s as 2 s. Keepalives and the TCP user
+        // timeout end a connection whose server or network went away after
+        // the login, which would otherwise wait for ever.
+        addConnectOptions(db, QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;"
+                                             "keepalives_interval=%3;keepalives_count=3;tcp_user_timeout=%4")
+                                  .arg(login)
+                                  .arg(std::max(1, read / 4))
+                                  .arg(std::max(1, read / 12))
+                                  .arg(read * 1000));
+    } else if (driver == QLatin1String("QMYSQL") || driver == QLatin1String("QMARIADB")) {
+        // The connect timeout also bounds the wait for the greeting; the read
+        // and write timeouts the wait for each answer after it.
+        addConnectOptions(db, QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                             "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                                  .arg(login)
+                                  .arg(read));
+    } else if (driver == QLatin1String("QODBC")) {
+        addConnectOptions(db, QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(login));
+        applyToMariaDbOdbc(db);
+    }
 }
 
 } // namespace LoginTimeout

@@ -13,16 +13,21 @@ class QString;
 namespace LoginTimeout {
 
 constexpr int DefaultSeconds = 15;
+// How long an answer may take once connected ("ReadTimeout" in the same
+// section): long enough for the catalogue of a large database.
+constexpr int DefaultReadSeconds = 120;
 
 QString section();
 QString valueName();
 
 // The time in seconds; a missing or unusable value gives the default.
 int seconds();
+int readSeconds();
 
-// Gives the connection the time as the connect option its driver takes
+// Gives the connection the times as the connect options its driver takes
 // (QPSQL, QMYSQL/QMARIADB, QODBC), keeping options already set. Call before
-// open(). A connection string stays as it is.
+// open(). A connection string stays as it is, but for the timeout keys of the
+// MariaDB ODBC driver, added when it names none.
 void apply(QSqlDatabase& db);
 
 } // namespace LoginTimeout

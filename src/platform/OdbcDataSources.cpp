@@ -38,6 +38,35 @@ private:
 
 } // namespace
 
+namespace {
+
+// The names the driver manager lists from `first` on; false when it cannot be asked.
+bool listDataSources(SQLUSMALLINT first, QStringList& names)
+{
+    OdbcEnvironment env;
+    if (env.handle() == SQL_NULL_HENV)
+        return false;
+    SQLCHAR name[SQL_MAX_DSN_LENGTH + 1];
+    SQLCHAR description[512];
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT descriptionLength = 0;
+    SQLUSMALLINT direction = first;
+    for (;;) {
+        const SQLRETURN rc = SQLDataSources(env.handle(), direction, name, sizeof name, &nameLength, description,
+                                            sizeof description, &descriptionLength);
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(rc))
+            return false;
+        const QString found = QString::fromLocal8Bit(reinterpret_cast<const char*>(name));
+        if (!names.contains(found, Qt::CaseInsensitive))
+            names << found;
+        direction = SQL_FETCH_NEXT;
+    }
+}
+
+} // namespace
+
 bool OdbcDataSources::systemDataSources(QStringList& names, QString& error)
 {
     names.clear();
@@ -45,28 +74,24 @@ bool OdbcDataSources::systemDataSources(QStringList& names, QString& error)
         error = QStringLiteral("The system data sources cannot be read: %1 does not exist.").arg(systemIniFile());
         return false;
     }
-    OdbcEnvironment env;
-    if (env.handle() == SQL_NULL_HENV) {
-        error = QStringLiteral("The ODBC driver manager cannot be reached.");
+    if (!listDataSources(SQL_FETCH_FIRST_SYSTEM, names)) {
+        error = QStringLiteral("The data sources cannot be read: the ODBC driver manager cannot be asked.");
         return false;
     }
-    SQLCHAR name[SQL_MAX_DSN_LENGTH + 1];
-    SQLCHAR description[512];
-    SQLSMALLINT nameLength = 0;
-    SQLSMALLINT descriptionLength = 0;
-    SQLUSMALLINT direction = SQL_FETCH_FIRST_SYSTEM;
-    for (;;) {
-        const SQLRETURN rc = SQLDataSources(env.handle(), direction, name, sizeof name, &nameLength, description,
-                                            sizeof description, &descriptionLength);
-        if (rc == SQL_NO_DATA)
-            return true;
-        if (!SQL_SUCCEEDED(rc)) {
-            error = QStringLiteral("The system data sources cannot be read.");
-            return false;
-        }
-        names << QString::fromLocal8Bit(reinterpret_cast<const char*>(name));
-        direction = SQL_FETCH_NEXT;
+    return true;
+}
+
+bool OdbcDataSources::dataSources(QStringList& names, QString& error)
+{
+    names.clear();
+    // A user data source file alone is enough: the system file is optional then.
+    if (!QFileInfo(userIniFile()).isFile())
+        return systemDataSources(names, error);
+    if (!listDataSources(SQL_FETCH_FIRST, names)) {
+        error = QStringLiteral("The data sources cannot be read: the ODBC driver manager cannot be asked.");
+        return false;
     }
+    return true;
 }
 
 QString OdbcDataSources::systemIniFile()

@@ -11,6 +11,9 @@ public:
     // False with a reason when there is no system data source file or the
     // driver manager cannot be asked.
     static bool systemDataSources(QStringList& names, QString& error);
+    // Names of the user's data sources, then the system's (a name once).
+    // False with a reason when neither can be read.
+    static bool dataSources(QStringList& names, QString& error);
     // The system data source file: odbc.ini in ODBCSYSINI when set, else in /etc.
     static QString systemIniFile();
     // The user's own data source file: ODBCINI when set, else ~/.odbc.ini.

@@ -3,6 +3,7 @@
 #include "kwd/SqlSchemaSource.h"
 #include "platform/LoginTimeout.h"
 #include "platform/OdbcInfo.h"
+#include "platform/SqlErrorText.h"
 #include "workspace/ConnectionString.h"
 #include "workspace/EDatabaseError.h"
 
@@ -14,8 +15,7 @@ namespace {
 
 QString errorText(const QSqlError& error, const char* fallback)
 {
-    const QString text = error.text().trimmed();
-    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
+    return SqlErrorText(error, QString::fromLatin1(fallback));
 }
 
 }

@@ -390,7 +390,8 @@ bool CurrentObject::loadObjectOfNode(const _KWDTablePtr& table, QTreeWidgetItem*
     const int kind = ObjectTree::ObjectKindOf(table);
     const bool fromDatabase =
         kind == ObjectTree::TableKind || kind == ObjectTree::ViewKind || kind == ObjectTree::LinkTableKind;
-    if (!fromDatabase || (table->Get_Loaded() && TreeView1Tag() != 2))
+    // Just synchronised (Tag 2), whatever its kind: its nodes and row are rebuilt.
+    if (TreeView1Tag() != 2 && (!fromDatabase || table->Get_Loaded()))
         return true;
     if (TreeView1Tag() == 2) {
         SetTreeView1Tag(0);

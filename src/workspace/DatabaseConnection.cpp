@@ -10,6 +10,7 @@
 #include "platform/DropDownComboBox.h"
 #include "platform/MruList.h"
 #include "workspace/DatabaseKindNames.h"
+#include "workspace/DatabaseWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -243,7 +244,15 @@ void DatabaseConnection::BtnConnectClick()
     }
     f->statusPanel(3)->setText(QStringLiteral("Connecting to database, please wait...  "));
     try {
+        const DatabaseWait wait;
         CheckConnection(true);
+        if (wait.cancelled()) {
+            // The user gave up waiting: no database, and nothing to tell.
+            DatabaseName.clear();
+            f->UpdateStatusBar(true);
+            UpdateGenerateButton();
+            return;
+        }
         const QString error = ModelRoot->Get_Project()->Get_ErrorText();
         if (!error.isEmpty())
             throw EModelError(error);

@@ -8,6 +8,7 @@
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
 #include "platform/OdbcInfo.h"
+#include "platform/SqlErrorText.h"
 #include "workspace/EDatabaseError.h"
 
 #include <QRegularExpression>
@@ -337,7 +338,6 @@ void DatabaseKinds::ADOConnectionAfterConnect(QSqlDatabase& Sender) const
     GetSQLQuote(start, end);
     QSqlQuery query(Sender);
     if (!query.exec(SessionSchemaStatement(db->Get_DbSchema(), start, end))) {
-        const QString text = query.lastError().text().trimmed();
-        throw EDatabaseError(text.isEmpty() ? QStringLiteral("Setting the session schema failed.") : text);
+        throw EDatabaseError(SqlErrorText(query.lastError(), QStringLiteral("Setting the session schema failed.")));
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/Shell.h"
 #include "workspace/DatabaseKindNames.h"
 #include "workspace/DatabaseKinds.h"
+#include "workspace/DatabaseWait.h"
 #include "workspace/EDatabaseError.h"
 #include "workspace/dmUniDac.h"
 
@@ -44,20 +45,6 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// Closes the data module's query and connection however the list ends.
-class DataModuleScope
-{
-public:
-    DataModuleScope() = default;
-    ~DataModuleScope()
-    {
-        if (dmUniDac)
-            dmUniDac->Close();
-    }
-    DataModuleScope(const DataModuleScope&) = delete;
-    DataModuleScope& operator=(const DataModuleScope&) = delete;
 };
 
 } // namespace
@@ -137,9 +124,12 @@ void DatabaseLists::cbDbNameDropDown()
     QString list;
     {
         const WaitCursor wait;
+        const DatabaseWait databaseWait;
         list = ModelRoot->GetDatabaseList(kind, f->cbDbServer->currentText().trimmed(), port,
                                           f->edUID->text().trimmed(), f->edPWD->text().trimmed(), QString(),
                                           QString(), QString(), QString());
+        if (databaseWait.cancelled())
+            return;
     }
     const QString error = ModelRoot->Get_Project()->Get_ErrorText();
     if (!error.isEmpty()) {
@@ -149,31 +139,6 @@ void DatabaseLists::cbDbNameDropDown()
     f->cbDbName->setEntries(list.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts));
 }
 
-void DatabaseLists::openSchemaConnection(const QString& kind)
-{
-    TMainForm* f = form();
-    if (kind == QLatin1String("Oracle")) {
-        dmUniDac->Open(kind, OracleServer(f->chkOracleDirect->isChecked(), f->cbDbServer->currentText(),
-                                          f->edDbPort->text(), f->edOracleServiceName->text()),
-                       QString(), f->edUID->text(), f->edPWD->text(), QString(), QString());
-        return;
-    }
-    dmUniDac->Open(DatabaseKindName::IsMSSQL(kind) ? QStringLiteral("SQL Server") : kind, f->cbDbServer->currentText(),
-                   f->edDbPort->text(), f->edUID->text(), f->edPWD->text(), f->cbDbName->currentText(), QString());
-}
-
-void DatabaseLists::readSchemas(const QString& statement, bool oracle, QStringList& schemas)
-{
-    QSqlQuery& query = dmUniDac->UniQuery1();
-    if (!query.exec(statement)) {
-        const QString error = query.lastError().text().trimmed();
-        throw EDatabaseError(error.isEmpty() ? QStringLiteral("The schema list could not be read.") : error);
-    }
-    const int column = oracle ? query.record().indexOf(QStringLiteral("USERNAME")) : 0;
-    while (query.next())
-        schemas << query.value(column).toString();
-}
-
 void DatabaseLists::cbSchemaDropDown()
 {
     TMainForm* f = form();
@@ -181,24 +146,34 @@ void DatabaseLists::cbSchemaDropDown()
         return;
     const QString kind = f->cbDbType->currentText();
     const QString statement = SchemaStatement(kind);
-    if (statement.isEmpty() || !dmUniDac)
+    if (statement.isEmpty())
         return;
-    QStringList schemas;
+    const bool oracle = kind == QLatin1String("Oracle");
+    const QString provider = DatabaseKindName::IsMSSQL(kind) ? QStringLiteral("SQL Server") : kind;
+    const QString server = oracle ? OracleServer(f->chkOracleDirect->isChecked(), f->cbDbServer->currentText(),
+                                                 f->edDbPort->text(), f->edOracleServiceName->text())
+                                  : f->cbDbServer->currentText();
+    const QString port = oracle ? QString() : f->edDbPort->text();
+    const QString database = oracle ? QString() : f->cbDbName->currentText();
+    const QString user = f->edUID->text();
+    const QString password = f->edPWD->text();
+    f->cbSchema->clear();
+    f->cbSchema->setEditText(QString());
+    // Read on a connection of its own in the background.
+    auto schemas = std::make_shared<QStringList>();
     QString error;
-    {
+    try {
         const WaitCursor wait;
-        f->cbSchema->clear();
-        f->cbSchema->setEditText(QString());
-        try {
-            const DataModuleScope closeAfterwards;
-            openSchemaConnection(kind);
-            readSchemas(statement, kind == QLatin1String("Oracle"), schemas);
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        }
+        if (!DatabaseWait::run([=] {
+                TdmUniDac::ReadColumn(*schemas, provider, server, port, user, password, database, statement,
+                                      oracle ? QStringLiteral("USERNAME") : QString());
+            }))
+            return;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
     }
     // What was read before a failure stays.
-    f->cbSchema->setEntries(schemas);
+    f->cbSchema->setEntries(*schemas);
     if (!error.isEmpty())
         Dialogs::ShowError(error);
 }
@@ -208,11 +183,11 @@ void DatabaseLists::edDSNDropDown()
     TMainForm* f = form();
     QStringList names;
     QString error;
-    if (!OdbcDataSources::systemDataSources(names, error)) {
+    // The user's data sources too (the ODBC button edits their file); what is typed stays.
+    if (!OdbcDataSources::dataSources(names, error)) {
         Dialogs::ShowError(error);
         return;
     }
-    f->edDSN->setEditText(QString());
     f->edDSN->setEntries(names);
 }
 

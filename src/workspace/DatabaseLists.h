@@ -32,10 +32,5 @@ public:
     static QString OracleServer(bool Direct, const QString& Server, const QString& Port, const QString& ServiceName);
 
 private:
-    // The data module's connection for the schema list of a kind.
-    void openSchemaConnection(const QString& kind);
-    // Appends the first column (Oracle: USERNAME) of every row.
-    static void readSchemas(const QString& statement, bool oracle, QStringList& schemas);
-
     QString m_openFilter;
 };

@@ -83,20 +83,22 @@ QString providerValue(const QString& value)
 
 QString accessDataSource(const QString& path, const QString& name)
 {
-    const QString escaped = DatabasePage::EscapeCodeString(path);
+    // The file name stands in code text: a quote or backslash in it is
+    // escaped like the path's; a value that would end its pair is enclosed.
+    const QString escaped = DatabasePage::EscapeCodeString(path + name);
     auto call = [&](const char* function) {
-        return QStringLiteral("\" + ") + QLatin1String(function) + QStringLiteral("(\"") + escaped + name
+        return QStringLiteral("\" + ") + QLatin1String(function) + QStringLiteral("(\"") + escaped
                + QStringLiteral("\") + \"");
     };
     if (path.isEmpty())
-        return QStringLiteral("|DataDirectory|\\") + name;
+        return QStringLiteral("|DataDirectory|\\") + DatabasePage::EscapeCodeString(name);
     if (path.startsWith(QLatin1Char('~')))
         return call("qv_Server.MapPath");
     if (path.startsWith(QLatin1Char('.')))
         return call("qv_ServerMapPath");
     if (MainWindowCommands::IsLocalPath(path))
-        return escaped + name;
-    return QStringLiteral("\" + qv_AppRoot() + \"") + escaped + name;
+        return DatabasePage::EscapeCodeString(providerValue(path + name));
+    return QStringLiteral("\" + qv_AppRoot() + \"") + escaped;
 }
 
 QString accessConnString(const TDatabasePageValues& page, const QString& password)
@@ -501,7 +503,7 @@ void DatabasePage::connectHandlers()
         onChange(box);
     for (QLineEdit* edit : {edOracleServiceName, edUID, edPWD})
         QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { UpdateConnString(); });
-    QObject::connect(cbDbType, &QComboBox::currentIndexChanged, cbDbType, [this] { cbDbTypeChange(); });
+    QObject::connect(cbDbType, &QComboBox::currentIndexChanged, cbDbType, [this] { cbDbTypeChosen(); });
     QObject::connect(edDbPort, &QLineEdit::textChanged, edDbPort, [this] { edDbPortChange(); });
     QObject::connect(edMappath, &QLineEdit::textChanged, edMappath, [this] { edMappathChange(); });
     QObject::connect(chkOracleDirect, &QCheckBox::toggled, chkOracleDirect, [this] { chkOracleDirectChange(); });
@@ -655,9 +657,36 @@ void DatabasePage::TabDatabaseShow()
     f->UpdateGenerateButton();
 }
 
+QString DatabasePage::DefaultPortOf(const QString& Kind)
+{
+    if (Kind == KindMySQL)
+        return QStringLiteral("3306");
+    if (Kind == KindPostgreSQL)
+        return QStringLiteral("5432");
+    if (Kind == KindMSSQL)
+        return QStringLiteral("1433");
+    if (Kind == KindOracle)
+        return QStringLiteral("1521");
+    return QString();
+}
+
+void DatabasePage::cbDbTypeChosen()
+{
+    // A PostgreSQL port left under MySQL reaches a server that never
+    // answers that kind's login. An empty port already means the kind's
+    // default and stays empty, as the shown string has it.
+    const QString kind = cbDbType->currentText();
+    const QString port = edDbPort->text().trimmed();
+    const QString newDefault = DefaultPortOf(kind);
+    if (!newDefault.isEmpty() && !port.isEmpty() && port == DefaultPortOf(m_shownKind))
+        edDbPort->setText(newDefault);
+    cbDbTypeChange();
+}
+
 void DatabasePage::cbDbTypeChange()
 {
     const QString kind = cbDbType->currentText();
+    m_shownKind = kind;
     const bool access = kind == KindAccess;
     const bool mssql = kind == KindMSSQL;
     const bool server = mssql || kind == KindMySQL || kind == KindPostgreSQL;

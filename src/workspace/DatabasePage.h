@@ -81,6 +81,11 @@ public:
     // Refills the page from the connected database, then applies the kind.
     void TabDatabaseShow();
     void cbDbTypeChange();
+    // The user picked another kind: a port that was the previous kind's
+    // default becomes the new kind's default.
+    void cbDbTypeChosen();
+    // The port a kind's server listens on unless told otherwise; empty for kinds without one.
+    static QString DefaultPortOf(const QString& Kind);
     void UpdateConnString();
     void GetDatabaseDisplayName(QString& Name) const;
     // The page's fields as they stand.
@@ -131,5 +136,6 @@ private:
 
     QHash<QString, QWidget*> m_items;
     QHash<QString, QLabel*> m_captions;
+    QString m_shownKind; // the kind whose fields the page shows
     QVBoxLayout* m_rows = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "model/KWDProject.h"
 #include "platform/Dialogs.h"
 #include "platform/HourglassCursor.h"
+#include "workspace/DatabaseWait.h"
 #include "workspace/frmLinkTable.h"
 
 #include <QComboBox>
@@ -42,10 +43,14 @@ QStringList LinkTables::ShowLinkTables(QWidget* parent)
     const QString dbId = project->Get_LinkDatabases()->Get_Item((*dialog).edDatabase->currentIndex() + 1)->Get_DbId();
     QStringList added;
     QStringList errors;
+    const DatabaseWait wait;
     {
         const HourglassCursor hourglass;
         for (const auto& [tableName, linkedName] : (*dialog).TickedTables()) {
             ModelRoot->AddLinkTable(dbId, tableName, linkedName);
+            // The tables added before the user gave up stay; the rest are not tried.
+            if (wait.cancelled())
+                break;
             const QString error = project->Get_ErrorText();
             if (!error.isEmpty())
                 errors << error;
@@ -53,7 +58,7 @@ QStringList LinkTables::ShowLinkTables(QWidget* parent)
                 added << linkedName;
         }
     }
-    if (!errors.isEmpty())
+    if (!errors.isEmpty() && !wait.cancelled())
         Dialogs::MessageDlg(errors.join(QLatin1Char('\n')), mtError, mbOK);
     return added;
 }

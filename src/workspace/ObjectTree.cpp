@@ -251,6 +251,11 @@ void ObjectTree::connectSynchronization()
         if (table && table->Get_TableName() != node->text(0))
             node->setText(0, table->Get_TableName());
         node->setExpanded(expanded);
+        // Rebuilding the field nodes took a selected field node away: the
+        // object stays selected instead of nothing.
+        const QTreeWidgetItem* current = mainForm->TreeView1->currentItem();
+        if (!current || !current->isSelected())
+            mainForm->TreeView1->setCurrentItem(node);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/HourglassCursor.h"
 #include "platform/Shell.h"
+#include "workspace/DatabaseWait.h"
 #include "workspace/FeatureCommand.h"
 #include "workspace/ObjectTree.h"
 
@@ -24,6 +25,7 @@ namespace {
 const QString ReportQuestion = QStringLiteral("Do you want to view the report of synchronization?");
 const QString SyncSucceeded = QStringLiteral("Project has been successfully synchronized with the database.");
 const QString LinkTableType = QStringLiteral("LINKTABLE");
+const QString MainDbVar = QStringLiteral("conn");
 const int ObjectLevel = 2;
 const int FieldLevel = 3;
 const int SyncImage = 64;
@@ -188,14 +190,20 @@ void Synchronization::dxBarBtnSyncClick()
     }
     if (!form()->CheckConnectionInfo(true))
         return;
+    const DatabaseWait wait;
     const int result = compareWithPageValues();
     const QString error = errorText().trimmed();
-    if (result > 0) {
+    if (wait.cancelled()) {
+        // Given up by the user: nothing compared, nothing to tell.
+    } else if (result > 0) {
         if (Dialogs::MessageDlg(
                 QStringLiteral("The database has been altered. Do you want to synchronize this project with it?"),
                 mtConfirmation, mbYes | mbNo)
-            == mrYes)
-            reportSynchronization(SynchronizeDB(true));
+            == mrYes) {
+            const bool synchronized = SynchronizeDB(true);
+            if (!wait.cancelled())
+                reportSynchronization(synchronized);
+        }
     } else if (result == 0) {
         if (error.isEmpty())
             Dialogs::MessageDlg(QStringLiteral("The database has not been altered."), mtInformation, mbOK);
@@ -282,7 +290,10 @@ bool Synchronization::SynchronizeDB(bool CheckLinkDb)
     const _KWDDatabasePtr database = mainDatabase();
     // A failure in a linked database still leaves the main database brought
     // up to date, so the tree shows it.
-    const bool mainUpdated = synchronized || (database && ModelRoot->Get_ErrorDbVar() != database->Get_DbVar());
+    // The model names a main database without a variable of its own by the
+    // one it is generated with.
+    const QString mainVar = !database || database->Get_DbVar().isEmpty() ? MainDbVar : database->Get_DbVar();
+    const bool mainUpdated = synchronized || (database && ModelRoot->Get_ErrorDbVar() != mainVar);
     if (mainUpdated) {
         const ObjectTree::ExpandedNodes expanded = form()->ExpandedTreeNodes();
         form()->BrowseData();
@@ -313,13 +324,20 @@ void Synchronization::dxBarBtnSyncTableClick(QObject* Sender)
     if (ObjectTree::NodeLevel(node) != ObjectLevel || !ModelRoot)
         return;
     const QString name = node->text(0);
+    const DatabaseWait wait;
     if (Sender != dxBarBtnSyncTable) {
         synchronizeObject(name, node);
         return;
     }
-    if (ModelRoot->CompareTable(name) >= 1) {
+    const int differences = ModelRoot->CompareTable(name);
+    if (wait.cancelled())
+        return;
+    if (differences >= 1) {
         // A synchronisation the model refused is told as such, never as a success.
-        if (!synchronizeObject(name, node))
+        const bool synchronized = synchronizeObject(name, node);
+        if (wait.cancelled())
+            return;
+        if (!synchronized)
             Dialogs::MessageDlg(errorText(), mtError, mbOK);
         else
             Dialogs::MessageDlg(

@@ -3,11 +3,13 @@
 #include "kwd/SqlSchemaSource.h"
 #include "platform/LoginTimeout.h"
 #include "platform/OdbcInfo.h"
+#include "platform/SqlErrorText.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/EDatabaseError.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlRecord>
 
 TdmUniDac* dmUniDac = nullptr;
 
@@ -104,6 +106,21 @@ void TdmUniDac::Open(const QString& ProviderName, const QString& Server, const Q
     Connect();
 }
 
+void TdmUniDac::ReadColumn(QStringList& Values, const QString& ProviderName, const QString& Server,
+                           const QString& Port, const QString& Username, const QString& Password,
+                           const QString& Database, const QString& Statement, const QString& Column)
+{
+    TdmUniDac module;
+    module.Open(ProviderName, Server, Port, Username, Password, Database, QString());
+    QSqlQuery& query = module.UniQuery1();
+    if (!query.exec(Statement)) {
+        module.Fail(SqlErrorText(query.lastError(), QStringLiteral("The list could not be read.")));
+    }
+    const int column = Column.isEmpty() ? 0 : query.record().indexOf(Column);
+    while (query.next())
+        Values << query.value(column).toString();
+}
+
 void TdmUniDac::Close()
 {
     m_query = QSqlQuery();
@@ -157,7 +174,7 @@ void TdmUniDac::OpenConnection()
 {
     LoginTimeout::apply(m_connection);
     if (!m_connection.open())
-        Fail(m_connection.lastError().text());
+        Fail(SqlErrorText(m_connection.lastError(), QStringLiteral("Cannot connect to the database.")));
     m_query = QSqlQuery(m_connection);
 }
 
@@ -165,7 +182,7 @@ void TdmUniDac::RunOrFail(const QString& statement)
 {
     QSqlQuery query(m_connection);
     if (!query.exec(statement))
-        Fail(query.lastError().text());
+        Fail(SqlErrorText(query.lastError(), QStringLiteral("The statement failed.")));
 }
 
 void TdmUniDac::SetServerValues()

@@ -39,6 +39,13 @@ public:
     // server refuses.
     void Open(const QString& ProviderName, const QString& Server, const QString& Port, const QString& Username,
               const QString& Password, const QString& Database, const QString& Schema);
+    // Opens a connection of its own (not this module's: safe on any thread),
+    // runs the statement and appends the values of the named column (the
+    // first when no name is given) to Values; raises EDatabaseError, keeping
+    // what was read before the failure.
+    static void ReadColumn(QStringList& Values, const QString& ProviderName, const QString& Server,
+                           const QString& Port, const QString& Username, const QString& Password,
+                           const QString& Database, const QString& Statement, const QString& Column = QString());
     // Closes the query and the connection. Closing what is not open does nothing.
     void Close();
     void DataModuleDestroy();

@@ -19,6 +19,7 @@
 #include "workspace/DatabaseKindNames.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/EDatabaseError.h"
+#include "workspace/DatabaseWait.h"
 #include "workspace/dmUniDac.h"
 
 #include <QComboBox>
@@ -297,10 +298,10 @@ QString TfrmDatabase::BuildConnStr(bool IncludeDbName) const
     if (type == DatabaseKindName::Access) {
         const QString file = FileOpenEdit->currentText();
         QString text = QFileInfo(file).suffix().compare(QLatin1String("ACCDB"), Qt::CaseInsensitive) == 0
-            ? QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=") + file
-            : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
+            ? QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=") + DatabaseKinds::OdbcValue(file)
+            : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + DatabaseKinds::OdbcValue(file);
         if (!isEmptyText(edPWD->text()))
-            text += QStringLiteral(";Jet OLEDB:Database Password=") + edPWD->text();
+            text += QStringLiteral(";Jet OLEDB:Database Password=") + DatabaseKinds::OdbcValue(edPWD->text());
         return text;
     }
     if (DatabaseKindName::IsMSSQL(type)) {
@@ -338,7 +339,7 @@ QString TfrmDatabase::BuildConnStr(bool IncludeDbName) const
     if (type == ConnectionStringType)
         return edConnStr->currentText();
     if (type == DatabaseKindName::ODBC)
-        return QStringLiteral("DSN=") + edDSN->currentText() + QStringLiteral(";UID=")
+        return QStringLiteral("DSN=") + DatabaseKinds::OdbcValue(edDSN->currentText()) + QStringLiteral(";UID=")
             + DatabaseKinds::OdbcValue(edUID->text()) + QStringLiteral(";PWD=") + DatabaseKinds::OdbcValue(edPWD->text());
     return QString();
 }
@@ -610,10 +611,10 @@ void TfrmDatabase::cbDbServerDropDown()
 
 void TfrmDatabase::edDSNDropDown()
 {
-    edDSN->setEditText(QString());
+    // The user's data sources too (the "..." button edits their file); what is typed stays.
     QStringList names;
     QString error;
-    if (!OdbcDataSources::systemDataSources(names, error)) {
+    if (!OdbcDataSources::dataSources(names, error)) {
         edDSN->setEntries({});
         Dialogs::MessageDlg(error, mtError, mbOK);
         return;
@@ -642,9 +643,12 @@ void TfrmDatabase::cbDbNameDropDown()
     QString names;
     {
         const HourglassCursor hourglass;
+        const DatabaseWait wait;
         names = ModelRoot->GetDatabaseList(kind, cbDbServer->currentText().trimmed(), kindPort,
                                            edUID->text().trimmed(), edPWD->text().trimmed(), QString(), QString(),
                                            QString(), QString());
+        if (wait.cancelled())
+            return;
     }
     const QString error = ModelErrorText();
     if (!error.isEmpty()) {
@@ -679,24 +683,21 @@ void TfrmDatabase::FillSchemaList(const QString& provider, const QString& server
 {
     cbSchema->setEditText(QString());
     cbSchema->setEntries({});
-    if (!dmUniDac)
-        return;
-    QStringList schemas;
+    // Read on a connection of its own in the background.
+    auto schemas = std::make_shared<QStringList>();
+    const QString user = edUID->text();
+    const QString password = edPWD->text();
     try {
         const HourglassCursor hourglass;
-        dmUniDac->Open(provider, server, port, edUID->text(), edPWD->text(), database, QString());
-        QSqlQuery& rows = dmUniDac->UniQuery1();
-        if (!rows.exec(query))
-            throw EDatabaseError(rows.lastError().text().trimmed());
-        while (rows.next())
-            schemas << rows.value(0).toString();
-        dmUniDac->Close();
+        if (!DatabaseWait::run([=] {
+                TdmUniDac::ReadColumn(*schemas, provider, server, port, user, password, database, query);
+            }))
+            return;
     } catch (const EDatabaseError& error) {
-        dmUniDac->Close();
         Dialogs::MessageDlg(error.message(), mtError, mbOK);
         return;
     }
-    cbSchema->setEntries(schemas);
+    cbSchema->setEntries(*schemas);
 }
 
 void TfrmDatabase::FileOpenEditButtonClick()
@@ -758,6 +759,7 @@ bool TfrmDatabase::SaveLinkDatabase()
     QPushButton* ok = DlgBtns->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
     bool saved = false;
+    const DatabaseWait wait;
     try {
         const HourglassCursor hourglass;
         TConnectionInfo info;
@@ -789,6 +791,9 @@ bool TfrmDatabase::SaveLinkDatabase()
         return false;
     }
     ok->setEnabled(true);
+    // Given up by the user: the dialog stays as it was, without a message.
+    if (wait.cancelled())
+        return false;
     const QString error = ModelErrorText();
     if (!saved && !error.isEmpty())
         Dialogs::MessageDlg(error, mtError, mbOK);

@@ -18,6 +18,8 @@
 #include "workspace/DatabaseKindNames.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/EDatabaseError.h"
+#include "workspace/DatabaseWait.h"
+#include "platform/SqlErrorText.h"
 #include "workspace/dmUniDac.h"
 #include "workspace/frmDatabase.h"
 #include "kwd/SchemaReader.h"
@@ -99,7 +101,7 @@ QStringList catalogueTableNames(const QSqlDatabase& db, const QString& schema)
     QSqlQuery rows(db);
     if (!rows.exec(QStringLiteral("SELECT table_schema, table_name FROM information_schema.tables "
                                   "ORDER BY table_schema, table_name")))
-        throw EDatabaseError(rows.lastError().text().trimmed());
+        throw EDatabaseError(SqlErrorText(rows.lastError()));
     static const QStringList systemSchemas = {QStringLiteral("sys"), QStringLiteral("INFORMATION_SCHEMA"),
                                               QStringLiteral("pg_catalog")};
     QStringList names;
@@ -257,72 +259,80 @@ void TfrmLinkTable::edDatabaseChange()
         FillTableList(names);
 }
 
-bool TfrmLinkTable::ListTables(QStringList& names)
+namespace {
+
+// What listing a linked database's tables needs, taken from the model on the
+// user-interface thread so that the listing itself can run on another.
+struct LinkedTableSource
 {
-    const QString provider = dataModuleProvider(Db);
-    if (!provider.isEmpty())
-        return ListTablesThroughDataModule(provider, names);
-    try {
-        ListTablesThroughConnection(names);
-    } catch (const EDatabaseError& error) {
-        Dialogs::MessageDlg(error.message(), mtError, mbOK);
-        return false;
+    QString provider;   // the data module's, or empty for a connection string
+    QString host, port, user, password, database, schema, connectionString;
+    TdbType kind = dbOther;
+    QString quoteStart, quoteEnd;
+};
+
+QStringList listThroughDataModule(const LinkedTableSource& source)
+{
+    TdmUniDac module;
+    module.Open(source.provider, source.host, source.port, source.user, source.password, source.database,
+                source.schema);
+    QSqlDatabase& connection = module.UniConnection1();
+    if (source.provider == QLatin1String("Oracle") && !source.schema.trimmed().isEmpty()) {
+        QSqlQuery statement(connection);
+        if (!statement.exec(DatabaseKinds::SessionSchemaStatement(source.schema, source.quoteStart, source.quoteEnd)))
+            throw EDatabaseError(SqlErrorText(statement.lastError()));
     }
-    return true;
+    if (source.provider == QLatin1String("SQL Server") || source.provider == QLatin1String("PostgreSQL"))
+        return catalogueTableNames(connection, source.schema.trimmed());
+    SchemaReader reader = module.MetaData();
+    return sortedNames(reader.tableNames() + reader.viewNames());
 }
 
-bool TfrmLinkTable::ListTablesThroughDataModule(const QString& provider, QStringList& names)
+QStringList listThroughConnection(const LinkedTableSource& source)
 {
-    if (!dmUniDac)
-        return false;
-    const QString schema = Db->Get_DbSchema();
+    TAdoConnection connection;
+    connection.Open(source.connectionString);
+    const QString schema = source.schema.trimmed();
+    if (source.kind == dbOracle && !schema.isEmpty())
+        connection.Execute(DatabaseKinds::SessionSchemaStatement(source.schema, source.quoteStart, source.quoteEnd));
+    if (source.kind == dbMSSQL && !schema.isEmpty())
+        return catalogueTableNames(connection.Database(), schema);
+    return sortedNames(connection.Database().tables(QSql::Tables) + connection.Database().tables(QSql::Views));
+}
+
+} // namespace
+
+bool TfrmLinkTable::ListTables(QStringList& names)
+{
+    LinkedTableSource source;
+    source.provider = dataModuleProvider(Db);
+    source.host = Db->Get_DbHost();
+    source.port = Db->Get_DbPort();
+    source.user = Db->Get_DbUid();
+    source.password = Db->Get_DbPwd();
+    source.database = Db->Get_DbName();
+    source.schema = Db->Get_DbSchema();
+    source.kind = GetDbType();
+    if (source.provider.isEmpty())
+        source.connectionString = GetConnStr();
+    GetSQLQuote(source.quoteStart, source.quoteEnd);
+    // Listed on a connection of its own in the background.
+    auto listed = std::make_shared<QStringList>();
     try {
         const HourglassCursor hourglass;
-        dmUniDac->Open(provider, Db->Get_DbHost(), Db->Get_DbPort(), Db->Get_DbUid(), Db->Get_DbPwd(),
-                       Db->Get_DbName(), schema);
-        QSqlDatabase& connection = dmUniDac->UniConnection1();
-        if (provider == QLatin1String("Oracle") && !schema.trimmed().isEmpty()) {
-            QString start, end;
-            GetSQLQuote(start, end);
-            QSqlQuery statement(connection);
-            if (!statement.exec(DatabaseKinds::SessionSchemaStatement(schema, start, end)))
-                throw EDatabaseError(statement.lastError().text().trimmed());
-        }
-        if (provider == QLatin1String("SQL Server") || provider == QLatin1String("PostgreSQL")) {
-            names = catalogueTableNames(connection, schema.trimmed());
-        } else {
-            SchemaReader reader = dmUniDac->MetaData();
-            names = sortedNames(reader.tableNames() + reader.viewNames());
-        }
-        dmUniDac->Close();
+        if (!DatabaseWait::run([source, listed] {
+                *listed = source.provider.isEmpty() ? listThroughConnection(source) : listThroughDataModule(source);
+            }))
+            return false;
     } catch (const EDatabaseError& error) {
-        dmUniDac->Close();
         Dialogs::MessageDlg(error.message().trimmed(), mtError, mbOK);
         return false;
     } catch (const ESchemaReadError& error) {
-        dmUniDac->Close();
         Dialogs::MessageDlg(error.message().trimmed(), mtError, mbOK);
         return false;
     }
+    names = *listed;
     return true;
-}
-
-void TfrmLinkTable::ListTablesThroughConnection(QStringList& names)
-{
-    const HourglassCursor hourglass;
-    TAdoConnection connection;
-    connection.Open(GetConnStr());
-    const TdbType kind = GetDbType();
-    const QString schema = Db->Get_DbSchema();
-    if (kind == dbOracle && !schema.trimmed().isEmpty()) {
-        QString start, end;
-        GetSQLQuote(start, end);
-        connection.Execute(DatabaseKinds::SessionSchemaStatement(schema, start, end));
-    }
-    if (kind == dbMSSQL && !schema.trimmed().isEmpty())
-        names = catalogueTableNames(connection.Database(), schema.trimmed());
-    else
-        names = sortedNames(connection.Database().tables(QSql::Tables) + connection.Database().tables(QSql::Views));
 }
 
 void TfrmLinkTable::FillTableList(const QStringList& names)
@@ -401,9 +411,9 @@ void TfrmLinkTable::btnRemoveDbClick()
     if (edDatabase->currentIndex() < 0 || !databases)
         return;
     const _KWDLinkDatabasePtr selected = databases->Get_Item(edDatabase->currentIndex() + 1);
-    if (!Dialogs::ConfirmOkCancel(QStringLiteral("Remove '") + selected->Get_DbName()
-                                  + QStringLiteral("' from this project?")))
+    if (!selected)
         return;
+    // Refused before the user is asked: a question whose Yes cannot be done misleads.
     const QStringList used = LinkedTablesOf(selected->Get_DbId());
     if (!used.isEmpty()) {
         const QString subject = used.size() == 1 ? QStringLiteral("table is")
@@ -413,7 +423,15 @@ void TfrmLinkTable::btnRemoveDbClick()
                             mtError, mbOK);
         return;
     }
+    if (!Dialogs::ConfirmOkCancel(QStringLiteral("Remove '") + selected->Get_DbName()
+                                  + QStringLiteral("' from this project?")))
+        return;
     ModelRoot->RemoveLinkDatabase(selected->Get_DbId());
+    const QString error = modelErrorText();
+    if (!error.isEmpty()) {
+        Dialogs::MessageDlg(error, mtError, mbOK);
+        return;
+    }
     Db.reset();
     tlTables->clear();
     LoadDatabases();
@@ -481,7 +499,7 @@ QString TfrmLinkTable::GetConnStr() const
     if (keyIs(key, "CONNECTIONSTRING"))
         return Db->Get_DbConnStr();
     if (keyIs(key, "ODBC"))
-        return QStringLiteral("DSN=") + Db->Get_DbName().trimmed() + QStringLiteral(";UID=")
+        return QStringLiteral("DSN=") + DatabaseKinds::OdbcValue(Db->Get_DbName().trimmed()) + QStringLiteral(";UID=")
             + DatabaseKinds::OdbcValue(Db->Get_DbUid().trimmed()) + QStringLiteral(";PWD=")
             + DatabaseKinds::OdbcValue(Db->Get_DbPwd().trimmed());
     return QString();

@@ -71,8 +71,6 @@ protected:
 private:
     void buildControls();
     bool ListTables(QStringList& names);
-    bool ListTablesThroughDataModule(const QString& provider, QStringList& names);
-    void ListTablesThroughConnection(QStringList& names);
     void FillTableList(const QStringList& names);
     bool RefuseRow(QTreeWidgetItem* row, const QString& message);
     QStringList LinkedTablesOf(const QString& dbId) const;

@@ -63,10 +63,16 @@ TEST_F(LoginTimeoutTest, EachDriverGetsItsOwnOptionBesideTheOptionsItHas)
         const char* existing;
         const char* expected;
     } cases[] = {
-        {"QPSQL", "", "connect_timeout=7"},
-        {"QPSQL", "requiressl=1", "requiressl=1;connect_timeout=7"},
-        {"QMYSQL", "", "MYSQL_OPT_CONNECT_TIMEOUT=7"},
-        {"QMYSQL", "CLIENT_SSL=1;", "CLIENT_SSL=1;MYSQL_OPT_CONNECT_TIMEOUT=7"},
+        // After the login, an answer may take the read timeout (120 s by default).
+        {"QPSQL", "",
+         "connect_timeout=7;keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
+         "tcp_user_timeout=120000"},
+        {"QPSQL", "requiressl=1",
+         "requiressl=1;connect_timeout=7;keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
+         "tcp_user_timeout=120000"},
+        {"QMYSQL", "", "MYSQL_OPT_CONNECT_TIMEOUT=7;MYSQL_OPT_READ_TIMEOUT=120;MYSQL_OPT_WRITE_TIMEOUT=120"},
+        {"QMYSQL", "CLIENT_SSL=1;",
+         "CLIENT_SSL=1;MYSQL_OPT_CONNECT_TIMEOUT=7;MYSQL_OPT_READ_TIMEOUT=120;MYSQL_OPT_WRITE_TIMEOUT=120"},
         {"QODBC", "", "SQL_ATTR_LOGIN_TIMEOUT=7"},
         // A file database has no server to wait for.
         {"QSQLITE", "QSQLITE_BUSY_TIMEOUT=10", "QSQLITE_BUSY_TIMEOUT=10"},
@@ -76,6 +82,34 @@ TEST_F(LoginTimeoutTest, EachDriverGetsItsOwnOptionBesideTheOptionsItHas)
         if (!QSqlDatabase::isDriverAvailable(c.driver))
             continue;
         EXPECT_EQ(optionsFor(c.driver, c.existing), c.expected);
+    }
+}
+
+TEST_F(LoginTimeoutTest, TheMariaDbOdbcDriverGetsItsOwnTimeoutKeysUnlessTheStringHasSome)
+{
+    if (!QSqlDatabase::isDriverAvailable("QODBC"))
+        GTEST_SKIP() << "no ODBC driver for Qt";
+    SettingsStore().writeInteger(LoginTimeout::section(), LoginTimeout::valueName(), 7);
+    const struct
+    {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"DRIVER={MariaDB Unicode};SERVER=h", "DRIVER={MariaDB Unicode};SERVER=h;CONN_TIMEOUT=7;READ_TIMEOUT=120;"
+                                              "WRITE_TIMEOUT=120"},
+        // The developer's own keys are theirs.
+        {"DRIVER={MariaDB Unicode};SERVER=h;READ_TIMEOUT=5", "DRIVER={MariaDB Unicode};SERVER=h;READ_TIMEOUT=5"},
+        // Other drivers take the login timeout the driver manager passes on.
+        {"DRIVER={PostgreSQL Unicode};SERVER=h", "DRIVER={PostgreSQL Unicode};SERVER=h"},
+    };
+    static int serial = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSqlDatabase db = QSqlDatabase::addDatabase("QODBC", QStringLiteral("maria-timeout-%1").arg(++serial));
+        db.setDatabaseName(c.name);
+        LoginTimeout::apply(db);
+        EXPECT_EQ(db.databaseName(), c.expected);
+        EXPECT_EQ(db.connectOptions(), "SQL_ATTR_LOGIN_TIMEOUT=7");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "support/ModalAnswerer.h"
 
+#include "platform/BackgroundWait.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -106,7 +108,8 @@ QAbstractButton* ModalAnswerer::findButton(QWidget* dialog, const QString& text)
 void ModalAnswerer::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal == m_foreign)
+    // A wait window is no question: the dialog to answer comes after it.
+    if (modal && (modal == m_foreign || modal->objectName() == QLatin1String(TWaitWindow::WaitWindowName)))
         modal = nullptr;
     if (m_answers.empty()) {
         // Watching the last answered dialog: it must close on its own.

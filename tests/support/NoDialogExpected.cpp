@@ -1,5 +1,7 @@
 #include "support/NoDialogExpected.h"
 
+#include "platform/BackgroundWait.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
@@ -11,7 +13,8 @@ NoDialogExpected::NoDialogExpected()
     m_timer.setInterval(20);
     QObject::connect(&m_timer, &QTimer::timeout, [] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        // A wait window only shows that work takes a moment.
+        if (!modal || !modal->isVisible() || modal->objectName() == QLatin1String(TWaitWindow::WaitWindowName))
             return;
         const auto* box = qobject_cast<QMessageBox*>(modal);
         ADD_FAILURE() << "unexpected dialog: " << (box ? box->text() : modal->windowTitle()).toStdString();

@@ -530,6 +530,30 @@ TEST_F(DatabasePageTest, ShownStringFollowsTheFieldsAndHidesThePassword)
     EXPECT_EQ(info.dbHost.toString(), "db1");
 }
 
+TEST_F(DatabasePageTest, AnotherKindTakesItsOwnDefaultPortInsteadOfThePreviousKinds)
+{
+    const struct
+    {
+        const char* from;
+        const char* port;
+        const char* to;
+        const char* expected;
+    } cases[] = {
+        {"PostgreSQL", "5432", "MySQL", "3306"},
+        {"MySQL", "3306", "Microsoft SQL Server", "1433"},
+        {"MySQL", "3307", "PostgreSQL", "3307"},   // a port of the user's own stays
+        {"MySQL", "", "PostgreSQL", ""},           // none means the kind's default
+        {"PostgreSQL", "5432", "ODBC", "5432"},    // a kind without a port changes nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.port + " to " + c.to);
+        selectKind(c.from);
+        type(form->edDbPort, c.port);
+        selectKind(c.to);
+        EXPECT_EQ(form->edDbPort->text(), c.expected);
+    }
+}
+
 TEST_F(DatabasePageTest, ALetterInThePortIsRefusedAndTheStringStays)
 {
     selectKind("PostgreSQL");
@@ -693,6 +717,8 @@ TEST_F(DatabasePageTest, WithoutASystemDataSourceFileTheDsnListSaysSo)
     QTemporaryDir dir;
     const QByteArray saved = qgetenv("ODBCSYSINI");
     qputenv("ODBCSYSINI", dir.path().toLocal8Bit());
+    // Nor a user data source file: the list has nothing to read at all.
+    const ScopedEnv noUserFile("ODBCINI", dir.filePath("missing.ini"));
     selectKind("ODBC");
     form->edDSN->setEntries({"kept"});
     ModalAnswerer answers;
@@ -706,6 +732,33 @@ TEST_F(DatabasePageTest, WithoutASystemDataSourceFileTheDsnListSaysSo)
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_TRUE(answers.lastText().contains(dir.path() + "/odbc.ini")) << qPrintable(answers.lastText());
     EXPECT_EQ(form->edDSN->count(), 1);
+}
+
+TEST_F(DatabasePageTest, TheDsnListShowsTheUsersDataSourcesTooAndKeepsWhatIsTyped)
+{
+    QString systemDsn;
+    odbcDataSource(systemDsn);
+    if (systemDsn.isEmpty())
+        return;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("odbc.ini");
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write("[ODBC Data Sources]\nMyOwnSource=SQLite3\n\n[MyOwnSource]\nDriver=SQLite3\nDatabase=/nowhere.db\n");
+    }
+    // A data source added through the ODBC button's file is offered at once.
+    const ScopedEnv userDataSources("ODBCINI", ini);
+    selectKind("ODBC");
+    type(form->edDSN, "half-typed");
+    form->edDSN->showPopup();
+    form->edDSN->hidePopup();
+    QStringList entries;
+    for (int i = 0; i < form->edDSN->count(); ++i)
+        entries << form->edDSN->itemText(i);
+    EXPECT_TRUE(entries.contains("MyOwnSource")) << qPrintable(entries.join(", "));
+    EXPECT_TRUE(entries.contains(systemDsn)) << qPrintable(entries.join(", "));
+    EXPECT_EQ(form->edDSN->currentText(), "half-typed");
 }
 
 TEST_F(DatabasePageTest, TheOdbcButtonOpensTheUsersDataSourceFile)
@@ -1018,7 +1071,9 @@ TEST_F(DatabasePageTest, ConnectingPostgreSQLWithoutAProjectCreatesProject1)
     VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
     QList<bool> generate;
     form->setGenerateButtonEnabler([&](bool enabled) { generate << enabled; });
+    // Cleared where it is kept too: servers of earlier tests in this run stay stored otherwise.
     form->ServerMRUList->clear();
+    form->ServerMRUList->save();
     fillServer("PostgreSQL", pg);
     type(form->cbSchema, "public");
     form->chkDynamicLoad->setChecked(true);
@@ -1278,6 +1333,9 @@ protected:
         EXPECT_LT(elapsedMs, 8000) << qPrintable(error);
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(error.contains("S1lent-pw")) << qPrintable(error);
+        // The driver's own words, once punctuated, without Qt's addition.
+        EXPECT_FALSE(error.contains("Unable to connect")) << qPrintable(error);
+        EXPECT_FALSE(error.trimmed().endsWith("..")) << qPrintable(error);
         EXPECT_EQ(DatabaseName, "");
         EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 0);
         EXPECT_TRUE(form->BtnConnect->isEnabled());
@@ -1319,32 +1377,44 @@ TEST_F(SilentServerConnectTest, NativeDriversGiveUpAfterTheLoginTimeout)
 TEST_F(SilentServerConnectTest, AnOdbcDataSourceGivesUpAfterTheLoginTimeout)
 {
     ASSERT_TRUE(server.isListening());
-    // The MariaDB ODBC driver waits for the server's greeting whatever login
-    // timeout it is given; the PostgreSQL one honours it.
-    const QString driver = "PostgreSQL Unicode";
-    if (!OdbcInfo::installedDrivers().contains(driver)) {
-        VEXLON_MISSING("the PostgreSQL ODBC driver is not installed");
-    }
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString ini = dir.filePath("odbc.ini");
+    // The PostgreSQL driver honours the driver manager's login timeout. The
+    // MariaDB one ignores it and waits for the greeting for ever unless it is
+    // given its own timeout keys.
+    const struct
     {
-        QFile file(ini);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-        file.write(QStringLiteral("[ODBC Data Sources]\nSilentPg=%1\n\n[SilentPg]\nDriver=%1\n"
-                                  "Servername=127.0.0.1\nPort=%2\nDatabase=silentdb\n")
-                       .arg(driver, server.port())
-                       .toUtf8());
+        const char* driver;
+        const char* serverKey;
+        const char* expected;   // what the driver's message says, where it is known
+    } cases[] = {
+        {"PostgreSQL Unicode", "Servername", "timeout expired"},
+        {"MariaDB Unicode", "Server", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        if (!OdbcInfo::installedDrivers().contains(c.driver)) {
+            VEXLON_MISSING("an ODBC driver is not installed");
+        }
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString ini = dir.filePath("odbc.ini");
+        {
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+            file.write(QStringLiteral("[ODBC Data Sources]\nSilent=%1\n\n[Silent]\nDriver=%1\n"
+                                      "%2=127.0.0.1\nPort=%3\nDatabase=silentdb\n")
+                           .arg(c.driver, c.serverKey, server.port())
+                           .toUtf8());
+        }
+        ScopedEnv userDataSources("ODBCINI", ini);
+        selectKind("ODBC");
+        type(form->edDSN, "Silent");
+        type(form->edUID, "nobody");
+        type(form->edPWD, "S1lent-pw");
+        qint64 elapsedMs = 0;
+        const QString error = connectAndAnswerTheError(elapsedMs);
+        EXPECT_TRUE(error.contains(c.expected)) << qPrintable(error);
+        expectNothingConnected(error, elapsedMs);
     }
-    ScopedEnv userDataSources("ODBCINI", ini);
-    selectKind("ODBC");
-    type(form->edDSN, "SilentPg");
-    type(form->edUID, "nobody");
-    type(form->edPWD, "S1lent-pw");
-    qint64 elapsedMs = 0;
-    const QString error = connectAndAnswerTheError(elapsedMs);
-    EXPECT_TRUE(error.contains("timeout expired")) << qPrintable(error);
-    expectNothingConnected(error, elapsedMs);
 }
 
 TEST_F(SilentServerConnectTest, TheSchemaListGivesUpAfterTheLoginTimeout)

@@ -29,6 +29,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/TestDatabases.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -199,6 +200,11 @@ protected:
         GridRow* row = form->FindTableRow(table);
         ASSERT_NE(row, nullptr) << table.toStdString();
         QTreeView* view = grid->view();
+        // A user clicks what the window shows: the grid is brought up and laid out first.
+        if (!view->isVisible()) {
+            form->ShowTableGrid();
+            QCoreApplication::processEvents();
+        }
         const QModelIndex index = grid->model()->indexOf(row, grid->model()->logicalIndex(columnId));
         view->scrollTo(index);
         const QRect cell = view->visualRect(index);

@@ -590,10 +590,11 @@ TEST_F(LinkedServers, RemovingIsRefusedWhileLinkedTablesUseTheDatabase)
     dialog.edDatabase->setCurrentIndex(0);
     const QString question = "Remove '" + database + "' from this project?";
     {
+        // Refused at once: no question whose Yes cannot be done.
         ModalAnswerer answerer;
         answerer.clickButton("OK");
-        answerer.clickButton("OK");
         dialog.btnRemoveDb->trigger();
+        EXPECT_EQ(answerer.answered(), 1);
         EXPECT_EQ(answerer.lastText(),
                   "The database cannot be removed since the following table is linked to it: crm_customers");
     }
@@ -602,7 +603,6 @@ TEST_F(LinkedServers, RemovingIsRefusedWhileLinkedTablesUseTheDatabase)
     ASSERT_EQ(error(), "");
     {
         ModalAnswerer answerer;
-        answerer.clickButton("OK");
         answerer.clickButton("OK");
         dialog.btnRemoveDb->trigger();
         EXPECT_EQ(answerer.lastText(), "The database cannot be removed since the following 3 tables are linked to "
