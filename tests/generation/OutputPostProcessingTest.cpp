@@ -10,6 +10,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/NoDialogExpected.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -235,4 +236,55 @@ TEST(JoinExistingFilesTest, OnlyAbsolutePathsOfExistingFilesAreTaken)
     };
     for (const auto& [list, files] : cases)
         EXPECT_EQ(OutputPostProcessing::JoinExistingFiles(list), files) << list.toStdString();
+}
+
+namespace {
+
+// A project whose base colour sets cannot be completed: the install folder
+// lacks "themes/bootstrap.xml".
+class MissingThemeSettingsTest : public OutputPostProcessingTest
+{
+protected:
+    void SetUp() override
+    {
+        FInstall.remove("themes/bootstrap.xml");
+        OutputPostProcessingTest::SetUp();
+        AppFolder = FInstall.path();
+    }
+
+    TempInstallFolder FInstall;
+};
+
+} // namespace
+
+TEST_F(MissingThemeSettingsTest, NoEndsTheRunWithItsLine)
+{
+    EXPECT_FALSE(Host().EnsureThemeSettings());
+    QString title;
+    {
+        ModalAnswerer answerer;
+        answerer.answer([&title](QWidget* dialog) {
+            title = dialog->windowTitle();
+            ModalAnswerer::findButton(dialog, "No")->click();
+        });
+        EXPECT_THROW(Run(), EGenerationAborted);
+    }
+    EXPECT_EQ(title, "Warning - Theme Settings");
+    EXPECT_EQ(Host().LogLines(), QStringList({"Error: Missing theme settings. Generation aborted by user."}));
+    EXPECT_FALSE(QFile::exists(Path("wwwroot/css/vexlon.css")));
+    EXPECT_FALSE(QFile::exists(Path("wwwroot/js/vexlon-bundle.js")));
+}
+
+TEST_F(MissingThemeSettingsTest, YesIsAskedOnceAndCompilesNoStylesheet)
+{
+    {
+        ModalAnswerer answerer;
+        answerer.clickButton("Yes");
+        Run();
+    }
+    EXPECT_EQ(Host().LogLines(), QStringList({"Bundling scripts...", "Bundling stylesheets...", "Compressing a.JS..."}));
+    for (const char* css : {"wwwroot/css/vexlon.css", "wwwroot/css/bootstrap.css", "wwwroot/css/site.css",
+                            "wwwroot/adminlte/css/AdminLTE.css"})
+        EXPECT_FALSE(QFile::exists(Path(css))) << css;
+    EXPECT_GT(QFileInfo(Path("wwwroot/js/vexlon-bundle.js")).size(), 0);
 }
