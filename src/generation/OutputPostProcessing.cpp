@@ -112,7 +112,11 @@ void OutputPostProcessing::PostProcessOutputFiles(const _KWDOutputFiles& OtherFi
     FWrittenFiles.clear();
     Sibling<StyleCompilation>(this).TakeWrittenFiles();
     try {
-        FVariables = Sibling<StyleCompilation>(this).ResolvePlaceholders(ReadThemeSource(QStringLiteral("themes/variables.scss")).value_or(QString()));
+        // The base colours are completed before the variables block is
+        // filled, so a project that never showed its preview gets them too.
+        Sibling<ThemePage>(this).EnsureThemeSettings();
+        FVariables = Sibling<StyleCompilation>(this).ResolvePlaceholders(
+            ReadThemeSource(QStringLiteral("themes/variables.scss")).value_or(QString()));
         CompileProjectStylesheet(OtherFiles);
         CompileThemeStylesheet(OtherFiles, QStringLiteral("@bootstrapcss"), QStringLiteral("themes/_bootstrap.scss"),
                                {QStringLiteral("@import \"bootstrap/variables\";")}, AppFolder + QStringLiteral("themes"));
@@ -292,7 +296,7 @@ void OutputPostProcessing::MinifyScripts(const _KWDOutputFiles& OtherFiles)
 {
     for (int i = 1; i <= OtherFiles.Get_Count(); ++i) {
         const _KWDOutputFilePtr file = OtherFiles.Get_Item(i);
-        if (!file || !file->Get_Output())
+        if (!file || !file->Get_Output() || file->Get_Id().startsWith(QLatin1Char('@')))
             continue;
         const QString name = file->Get_FileName();
         if (QFileInfo(name).suffix().compare(QLatin1String("js"), Qt::CaseInsensitive) != 0

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -103,6 +104,7 @@ TProgressForm::TProgressForm(TChildProcess* ExecuteThread, QWidget* parent)
     Memo1->setReadOnly(true);
     Memo1->setAcceptRichText(false);
     Memo1->setLineWrapMode(QTextEdit::NoWrap);
+    Memo1->setUndoRedoEnabled(false);   // a log is never undone; recording it costs
     Memo1->clear();
     panelLayout->addWidget(Memo1);
     layout->addWidget(Panel1, 1);
@@ -129,6 +131,7 @@ TProgressForm::TProgressForm(TChildProcess* ExecuteThread, QWidget* parent)
 
 TProgressForm::~TProgressForm()
 {
+    EndBurst();
     SettingsStore().writeBinary(PlacementSection, PlacementValue, saveGeometry());
 }
 
@@ -258,9 +261,24 @@ void TProgressForm::AppendLine(const QString& Text, const QTextCharFormat& Forma
     QString text = Text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTextCursor cursor(Memo1->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text + QLatin1Char('\n'), Format);
+    // A burst of lines is one edit of the memo: it lays itself out and
+    // follows its last line once, when the burst ends, not once a line.
+    if (!FBurstOpen) {
+        FBurstOpen = true;
+        FCursor = QTextCursor(Memo1->document());
+        FCursor.beginEditBlock();
+        QTimer::singleShot(0, this, [this] { EndBurst(); });
+    }
+    FCursor.movePosition(QTextCursor::End);
+    FCursor.insertText(text + QLatin1Char('\n'), Format);
+}
+
+void TProgressForm::EndBurst()
+{
+    if (FBurstOpen) {
+        FBurstOpen = false;
+        FCursor.endEditBlock();
+    }
     QScrollBar* bar = Memo1->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
@@ -269,6 +287,7 @@ void TProgressForm::KeepRepainting()
 {
     if (FSinceRepaint.elapsed() < RepaintIntervalMs)
         return;
+    EndBurst();
     QCoreApplication::processEvents();
     FSinceRepaint.restart();
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTextCharFormat>
+#include <QTextCursor>
 
 class QProgressBar;
 class QPushButton;
@@ -96,8 +97,11 @@ protected:
 private:
     void AppendLine(const QString& Text, const QTextCharFormat& Format);
     void KeepRepainting();
+    void EndBurst();
 
     QPointer<TChildProcess> FExecuteThread;
     QElapsedTimer FSinceRepaint;
     bool FClosingByButton = false;
+    QTextCursor FCursor;
+    bool FBurstOpen = false;
 };

@@ -228,6 +228,7 @@ bool StyleCompilation::Compile(TStyleLanguage Language, const QStringList& Sourc
         arguments << sourceFile << OutputFile;
 
         QFile::remove(OutputFile);
+        QDir().mkpath(QFileInfo(OutputFile).absolutePath());
         QStringList output;
         const TProcessOutcome outcome = tool.Run(arguments, AppFolder, &output);
         if (outcome.Succeeded() && IsNonEmptyFile(OutputFile)) {

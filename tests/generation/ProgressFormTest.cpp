@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -216,4 +217,16 @@ TEST(ProgressFormTest, CancelDuringAChildKillsItAndTheButtonThenCloses)
 
     QTest::mouseClick(form.btnCancel, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST(ProgressFormTest, TheMemoFollowsItsLastLine)
+{
+    TProgressForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (int i = 0; i < 500; ++i)
+        form.AddMessageToConsole(QString("line %1").arg(i), ftNormal);
+    QScrollBar* bar = form.Memo1->verticalScrollBar();
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 5000));
+    EXPECT_EQ(form.Memo1->document()->blockCount(), 501);
 }

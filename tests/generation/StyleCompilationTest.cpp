@@ -197,3 +197,20 @@ TEST_F(StyleCompilationTest, AMissingToolGivesARedLineNamingIt)
     EXPECT_TRUE(Host().LogLines().last().startsWith("Error: Cannot start css-flip: ")) << Host().LogLines().last().toStdString();
     EXPECT_TRUE(Host().ProgressForm->HasError);
 }
+
+TEST_F(StyleCompilationTest, TheBaseColourSetsAreCompletedFromTheirFiles)
+{
+    EXPECT_TRUE(Host().EnsureThemeSettings());
+    EXPECT_EQ(ModelRoot->GetSetting("ThemeBrandPrimary").toString(), "#337AB7");
+    EXPECT_EQ(ModelRoot->GetSetting("ThemeYellow").toString(), "#F39C12");
+
+    // A complete set is left alone; a set missing one colour takes its file whole.
+    for (const char* name : {"ThemeBrandPrimary", "ThemeBrandSuccess", "ThemeBrandInfo", "ThemeBrandWarning", "ThemeBrandDanger"})
+        ModelRoot->SetSetting(name, "#010203");
+    ModelRoot->SetSetting("ThemeLightBlue", "#445566");
+    ModelRoot->SetSetting("ThemeRed", " ");
+    EXPECT_TRUE(Host().EnsureThemeSettings());
+    EXPECT_EQ(ModelRoot->GetSetting("ThemeBrandDanger").toString(), "#010203");
+    EXPECT_EQ(ModelRoot->GetSetting("ThemeRed").toString(), "#DD4B39");
+    EXPECT_EQ(ModelRoot->GetSetting("ThemeLightBlue").toString(), "#3C8DBC");
+}

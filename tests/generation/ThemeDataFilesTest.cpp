@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -83,22 +84,31 @@ QString Resolve(const QString& Templates, const QMap<QString, QString>& Values)
     return text;
 }
 
-// Compiles like the preview does (sassc, load path the themes folder); the CSS text or a failure.
-QString Compile(const QString& Source, QString& Error)
+// Runs a compiler over Source written to a file with the given extension:
+// Program, then Options, the source file and the output file. The CSS text,
+// or empty with the compiler's words in Error.
+QString RunCompiler(const QString& Program, const QStringList& Options, const QString& Extension,
+                    const QString& Source, QString& Error)
 {
     QTemporaryDir dir;
-    QFile source(dir.filePath("preview.scss"));
+    QFile source(dir.filePath("source" + Extension));
     EXPECT_TRUE(source.open(QIODevice::WriteOnly));
     source.write(Source.toUtf8());
     source.close();
-    QProcess sassc;
-    sassc.setProcessChannelMode(QProcess::MergedChannels);
-    sassc.start("sassc", {"--load-path", ThemesFolder(), source.fileName(), dir.filePath("preview.css")});
-    if (!sassc.waitForFinished(30000) || sassc.exitStatus() != QProcess::NormalExit || sassc.exitCode() != 0) {
-        Error = sassc.errorString() + ": " + QString::fromUtf8(sassc.readAll());
+    QProcess compiler;
+    compiler.setProcessChannelMode(QProcess::MergedChannels);
+    compiler.start(Program, Options + QStringList{source.fileName(), dir.filePath("out.css")});
+    if (!compiler.waitForFinished(60000) || compiler.exitStatus() != QProcess::NormalExit || compiler.exitCode() != 0) {
+        Error = compiler.errorString() + ": " + QString::fromUtf8(compiler.readAll());
         return QString();
     }
-    return ReadText(dir.filePath("preview.css"));
+    return ReadText(dir.filePath("out.css"));
+}
+
+// Compiles like the preview does (sassc, load path the themes folder); the CSS text or a failure.
+QString Compile(const QString& Source, QString& Error)
+{
+    return RunCompiler("sassc", {"--load-path", ThemesFolder()}, ".scss", Source, Error);
 }
 
 QMap<QString, QString> BaseValues()
@@ -165,6 +175,68 @@ TEST(ThemeDataFiles, BaseColoursAloneCompile)
     ASSERT_FALSE(css.isEmpty()) << error.toStdString();
     EXPECT_TRUE(css.contains("font-family: \"Helvetica Neue\", Helvetica, Arial, sans-serif"));
     EXPECT_FALSE(css.contains("solid inherit")) << "keywords never stand inside a shorthand";
+}
+
+// Compiles LESS as the generation does (lessc under node, include path the
+// admin layout's folder); the CSS text or a failure.
+QString CompileLess(const QString& Source, QString& Error)
+{
+    return RunCompiler("node",
+                       {TempInstallFolder::buildFolder() + "node/node_modules/less/bin/lessc", "--no-color",
+                        "--include-path=" + ThemesFolder() + "adminlte/less"},
+                       ".less", Source, Error);
+}
+
+QString Without(QString Text, const QStringList& Imports)
+{
+    for (const QString& import : Imports)
+        Text.remove(import);
+    return Text;
+}
+
+// The framework's two stylesheets and the admin layout with each skin compile
+// with every shipped theme once the generator has dropped their imports.
+TEST(ThemeDataFiles, FrameworkAndAdminLayoutSourcesCompileWithEveryTheme)
+{
+    const QString variables = ReadText(ThemesFolder() + "variables.scss");
+    const QString bootstrap = Without(ReadText(ThemesFolder() + "_bootstrap.scss"), {"@import \"bootstrap/variables\";"});
+    const QString theme = Without(ReadText(ThemesFolder() + "bootstrap/_theme.scss"), {"@import \"variables\";"});
+    const QString adminLte =
+        Without(ReadText(ThemesFolder() + "adminlte/less/AdminLTE.less"),
+                {"@import \"variables\";", "@import (reference) \"../../bower_components/bootstrap/less/variables\";"});
+    const QStringList skins = QDir(ThemesFolder() + "adminlte/less/skins").entryList({"*.less"}, QDir::Files);
+    EXPECT_EQ(skins, QStringList({"skin-black.less", "skin-blue.less", "skin-green.less", "skin-purple.less",
+                                  "skin-red.less", "skin-yellow.less"}));
+    for (const QString& file : SelectableThemeFiles()) {
+        QMap<QString, QString> values = Values(file);
+        values.insert(BaseValues());
+        values.insert("ThemeBaseFontFamily", "\"Arial\"");
+        values.insert("ThemeBaseFontSize", "14");
+        QString error;
+        EXPECT_TRUE(Compile(Resolve(variables, values) + bootstrap, error).contains(".btn-primary"))
+            << file.toStdString() << ": " << error.toStdString();
+        EXPECT_TRUE(Compile(Resolve(variables, values) + theme, error).contains(".btn-danger"))
+            << file.toStdString() << ": " << error.toStdString();
+        const QString lessVariables = Resolve(ReadText(ThemesFolder() + "variables.less"), values);
+        // All skins in one compile: each adds its own rules.
+        QString source = lessVariables + "\r\n" + adminLte;
+        for (const QString& skin : skins)
+            source += "\n" + Without(ReadText(ThemesFolder() + "adminlte/less/skins/" + skin),
+                                     {"@import \"../../../bower_components/bootstrap/less/mixins.less\";",
+                                      "@import \"../../../bower_components/bootstrap/less/variables.less\";",
+                                      "@import \"../variables.less\";", "@import \"../mixins.less\";"});
+        const QString css = CompileLess(source, error);
+        for (const QString& skin : skins)
+            EXPECT_TRUE(css.contains("." + QFileInfo(skin).completeBaseName() + " .main-header"))
+                << file.toStdString() << " " << skin.toStdString() << ": " << error.toStdString();
+    }
+    QSet<QString> used;
+    QRegularExpressionMatchIterator it = Placeholder.globalMatch(ReadText(ThemesFolder() + "variables.less"));
+    while (it.hasNext())
+        used.insert(it.next().captured(1));
+    const QSet<QString> ids = DefinedIds();
+    for (const QString& name : used)
+        EXPECT_TRUE(ids.contains(name)) << name.toStdString() << " in variables.less is no theme variable";
 }
 
 TEST(ThemeDataFiles, PreviewPageHoldsItsMarks)
