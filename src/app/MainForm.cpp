@@ -121,6 +121,8 @@ void TMainForm::buildFrame()
     setupDatabasePage(TabDatabase);
     setupCodePage(TabEvents);
     setupThemePage(TabTheme);
+    setupGeneratePage(TabGenerate);
+    setupGenerationRun();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     FieldGridPopupMenu = new QMenu(this);
     FieldGridPopupMenu->setObjectName(QStringLiteral("FieldGridPopupMenu"));

@@ -5,6 +5,8 @@
 #include "app/MainWindowCommands.h"
 #include "app/ShowAgainMessages.h"
 #include "generation/CodePage.h"
+#include "generation/GeneratePage.h"
+#include "generation/GenerationRun.h"
 #include "generation/ProcessRunner.h"
 #include "generation/ThemePage.h"
 #include "settings/GridColumnMenu.h"
@@ -56,6 +58,8 @@ class TMainForm : public QMainWindow,
                   public DatabaseLists,
                   public CodePage,
                   public ProcessRunner,
+                  public GeneratePage,
+                  public GenerationRun,
                   public ThemePage
 {
     Q_OBJECT
