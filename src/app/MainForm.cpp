@@ -125,6 +125,8 @@ void TMainForm::buildFrame()
     setupPopupLists(tsInvisible);
     setupSiteOptionsPage();
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
+    setupGeneratePage(TabGenerate);
+    setupGenerationRun();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     FieldGridPopupMenu = new QMenu(this);
     FieldGridPopupMenu->setObjectName(QStringLiteral("FieldGridPopupMenu"));

@@ -5,6 +5,8 @@
 #include "app/MainWindowCommands.h"
 #include "app/ShowAgainMessages.h"
 #include "generation/CodePage.h"
+#include "generation/GeneratePage.h"
+#include "generation/GenerationRun.h"
 #include "generation/OutputPostProcessing.h"
 #include "generation/ProcessRunner.h"
 #include "generation/StyleCompilation.h"
@@ -74,7 +76,9 @@ class TMainForm : public QMainWindow,
                   public ViewCommands,
                   public PopupLists,
                   public SiteOptionsPage,
-                  public UploadEmailOptions
+                  public UploadEmailOptions,
+                  public GeneratePage,
+                  public GenerationRun
 {
     Q_OBJECT
 public:

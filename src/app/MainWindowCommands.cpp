@@ -526,6 +526,11 @@ void MainWindowCommands::GenerateAllScripts()
 {
     if (!ModelRoot || !ModelRoot->Get_HasProject())
         return;
+    // A run under way refuses the second one; its switch stays as it is.
+    if (GenerationRunning && GenerationRunning()) {
+        runGeneration();
+        return;
+    }
     // Without a generation run the switch would only mark the project changed.
     if (!BtnGenerateClick) {
         runGeneration();

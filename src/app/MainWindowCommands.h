@@ -39,6 +39,7 @@ public:
     std::function<void()> BtnGenerateClick;        // the generation run of the Generate page
     std::function<void()> dxBarBtnPropertiesClick;  // the object properties command
     std::function<bool()> UpdateThreadRunning;      // a template update check is under way
+    std::function<bool()> GenerationRunning;        // a generation run is under way
 
     // Navigation buttons: each brings a settings page to the front.
     void dxBarBtnDbsClick();

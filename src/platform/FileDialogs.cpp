@@ -35,3 +35,13 @@ QString FileDialogs::SaveFile(QWidget* parent, const QString& title, const QStri
         dialog.selectFile(fileName);
     return run(dialog);
 }
+
+QString FileDialogs::SelectFolder(QWidget* parent, const QString& title, const QString& folder)
+{
+    QFileDialog dialog(parent, title, folder);
+    dialog.setObjectName(QStringLiteral("SelectFolderDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    return run(dialog);
+}

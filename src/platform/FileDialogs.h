@@ -14,4 +14,6 @@ public:
     static QString OpenFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
     static QString SaveFile(QWidget* parent, const QString& title, const QString& folder, const QString& fileName,
                             const QString& filter);
+    // The chosen folder, empty when cancelled; `folder` is where it starts.
+    static QString SelectFolder(QWidget* parent, const QString& title, const QString& folder = QString());
 };

@@ -8,6 +8,7 @@
 #include "model/KWDProject.h"
 #include "platform/Dialogs.h"
 #include "platform/DropDownComboBox.h"
+#include "platform/EventCallback.h"
 #include "platform/MruList.h"
 #include "workspace/ConnectionString.h"
 #include "workspace/DatabaseKindNames.h"
@@ -247,24 +248,6 @@ bool valuesOfDatabase(const _KWDDatabase& db, const QStringList& kinds, TDatabas
                                                 db.Get_DbPwd(), db.Get_DbPath(), db.Get_DbPhyPath(),
                                                 db.Get_DbSchema(), direct, kinds, values);
 }
-
-// Shows the path hint of the database path field while the mouse is over it.
-class PathHintFilter : public QObject
-{
-public:
-    PathHintFilter(QObject* parent, std::function<void()> onMove) : QObject(parent), m_onMove(std::move(onMove)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseMove)
-            m_onMove();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onMove;
-};
 
 } // namespace
 
@@ -522,7 +505,8 @@ void DatabasePage::connectHandlers()
     QObject::connect(FileOpenEditButton, &QToolButton::clicked, FileOpenEditButton,
                      [f] { f->FileOpenEditButtonClick(); });
     QObject::connect(BtnConnect, &QPushButton::clicked, BtnConnect, [f] { f->BtnConnectClick(); });
-    edMappath->installEventFilter(new PathHintFilter(edMappath, [this] { edMappathMouseMove(); }));
+    // The path hint shows while the mouse is over the field.
+    new EventCallback(edMappath, QEvent::MouseMove, [this] { edMappathMouseMove(); });
 }
 
 void DatabasePage::setupDatabasePage(QWidget* tabDatabase)

@@ -556,6 +556,10 @@ protected:
     {
         CommandStatesRun::SetUp();
         openProject();
+        // F9 and Ctrl+F9 reach the generation run; a whole generation for
+        // every key on every node would only cost minutes here (the run has
+        // tests of its own).
+        form->BtnGenerateClick = [] {};
     }
     // The node's object is the model's current object once the node is
     // selected (object and field nodes).

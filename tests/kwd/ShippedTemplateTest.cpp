@@ -3,6 +3,7 @@
 
 #include "FakeSchemaSource.h"
 #include "NodeRun.h"
+#include "support/GeneratedFiles.h"
 #include "kwd/CoKWD.h"
 #include "kwd/GenerationJob.h"
 #include "kwd/KwdTable.h"
@@ -176,15 +177,8 @@ TEST_F(ShippedTemplateRun, EveryFileIsWrittenFromTheShippedPackageAndTheJobIsDel
     EXPECT_TRUE(readText(site + "/Site.csproj").contains("<RootNamespace>my_shop</RootNamespace>"));
 
     // The log lists exactly the files written.
-    QStringList logged = readText(site + "/Vexlon.log").split('\n', Qt::SkipEmptyParts);
-    QStringList onDisk;
-    QDirIterator files(site, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        onDisk << files.next();
-    onDisk.removeAll(site + "/Vexlon.log");
-    logged.sort();
-    onDisk.sort();
-    EXPECT_EQ(logged, onDisk);
+    const GeneratedFiles files(site);
+    EXPECT_EQ(files.logged, files.onDisk);
 }
 
 // The engine, given a job by hand: an output path that leaves the project

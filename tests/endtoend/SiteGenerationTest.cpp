@@ -1,0 +1,183 @@
+// A whole generation, as a user does it: a project on a real database, the
+// Generate page, a click on Generate, and the site the run wrote built with
+// the real .NET SDK.
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "model/KWD.h"
+#include "model/KWDDatabase.h"
+#include "model/KWDProject.h"
+#include "model/KWDTable.h"
+#include "support/GeneratedFiles.h"
+#include "support/GenerationWindow.h"
+#include "support/TestDatabases.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readText(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString uniqueSuffix()
+{
+    return QString::number(QCoreApplication::applicationPid()) + "_" +
+        QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+}
+
+// Runs statements on a connection the opener makes; each must succeed unless `mayFail`.
+void exec(const std::function<QSqlDatabase(const QString&)>& open, const QStringList& statements,
+          bool mayFail = false)
+{
+    const QString name = "site-generation-" + uniqueSuffix();
+    {
+        QSqlDatabase db = open(name);
+        ASSERT_TRUE(db.isOpen()) << qPrintable(db.lastError().text());
+        for (const QString& statement : statements) {
+            QSqlQuery query(db);
+            const bool done = query.exec(statement);
+            if (!mayFail)
+                EXPECT_TRUE(done) << qPrintable(statement + ": " + query.lastError().text());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+class SiteGenerationTest : public GenerationWindow
+{
+protected:
+    void SetUp() override
+    {
+        GenerationWindow::SetUp();
+        if (QStandardPaths::findExecutable("dotnet").isEmpty() || QStandardPaths::findExecutable("node").isEmpty()) {
+            if (TestDatabases::required())
+                FAIL() << "dotnet and node are needed";
+            GTEST_SKIP() << "dotnet or node is not installed";
+        }
+    }
+
+    // Generates the open project into `site` and checks what every site
+    // must hold; the run's log.
+    RunLog generate(const QString& site)
+    {
+        showGeneratePage(site);
+        EXPECT_EQ(form->TemplateFileOpenEdit->text(), AppFolder + "templates/" + TemplateZipName)
+            << "the shipped package is the default";
+        ModelProject->Set_HtmlTitle("Shop & Co");
+        ModelProject->Set_GlobalScripts(writeFile("extra/a.js", "function hello(name) { return 'Hello ' + name; }\n"));
+        ModelProject->Set_GlobalStylesheets(writeFile("extra/a.css", ".box { margin-left: 4px; }\n"));
+        ModelRoot->SetSetting("UseCssFlip", 1);
+        return clickGenerate();
+    }
+
+    QString writeFile(const QString& relative, const QByteArray& text)
+    {
+        const QString path = dir.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+
+    // The log of a clean run, the pages naming the real tables and columns,
+    // the generation log listing exactly what was written, and a site the
+    // .NET SDK builds.
+    void expectGoodSite(const RunLog& log, const QString& site, const QString& orders, const QString& customers)
+    {
+        EXPECT_FALSE(log.hasError) << qPrintable(log.text);
+        EXPECT_FALSE(log.windowOpenAfterRun) << "a clean run closes its window";
+        EXPECT_EQ(log.bar, 100);
+        const QStringList lines = log.lines();
+        const int unpacking = lines.indexOf("Unpacking template " + TemplateZipName + "...");
+        const int written = lines.indexOf(QRegularExpression("Generation script written: \\d+ file\\(s\\) to generate\\."));
+        const int starting = lines.indexOf("Starting generation...");
+        const int completed = lines.indexOf(QRegularExpression("Generation completed: \\d+ file\\(s\\)\\."));
+        EXPECT_TRUE(unpacking >= 0 && unpacking < written && written < starting && starting < completed)
+            << qPrintable(log.text);
+        EXPECT_FALSE(log.text.contains("skipped")) << qPrintable(log.text);
+
+        const QString list = readText(site + "/Views/" + orders + "/" + orders + "List.cshtml");
+        EXPECT_TRUE(list.contains("<h1>" + orders + "</h1>")) << qPrintable(list);
+        for (const char* column : {"<th>order_id</th>", "<th>customer</th>", "<th>amount</th>"})
+            EXPECT_TRUE(list.contains(column)) << column;
+        EXPECT_TRUE(readText(site + "/Models/" + customers + ".cs").contains("FROM \\\"" + customers + "\\\""));
+        const QString menu = readText(site + "/Views/Shared/_Layout.cshtml");
+        EXPECT_TRUE(menu.contains(">" + customers + "</a>") && menu.contains(">Shop &amp; Co</a>"));
+
+        const GeneratedFiles files(site);
+        EXPECT_EQ(files.logged, files.onDisk);
+
+        QString output;
+        EXPECT_TRUE(DotnetBuild(site, output)) << qPrintable(output);
+        EXPECT_TRUE(output.contains(" 0 Error(s)")) << qPrintable(output);
+    }
+};
+
+} // namespace
+
+TEST_F(SiteGenerationTest, ASqliteProjectThroughItsDataSourceGivesASiteThatBuilds)
+{
+    const QString dsn = TestDatabases::odbcSqliteDsn();
+    if (dsn.isEmpty())
+        VEXLON_MISSING("ODBC data source unset");
+    const QString suffix = uniqueSuffix();
+    const QString customers = "gen_customers_" + suffix;
+    const QString orders = "gen_orders_" + suffix;
+    const auto open = [&](const QString& name) { return TestDatabases::openOdbc(name, dsn); };
+    exec(open, {"CREATE TABLE " + customers + " (customer_id INTEGER PRIMARY KEY, name TEXT NOT NULL)",
+                "CREATE TABLE " + orders + " (order_id INTEGER PRIMARY KEY, customer INTEGER, amount NUMERIC(10,2))",
+                "INSERT INTO " + customers + " VALUES (1, 'Ann')",
+                "INSERT INTO " + orders + " VALUES (1, 1, 12.5)"});
+
+    openProject(dsn, "ODBC", "", {}, {}, {}, {}, {customers, orders});
+    const QString site = dir.filePath("sqlite-site");
+    const RunLog log = generate(site);
+    expectGoodSite(log, site, orders, customers);
+    const QString settings = readText(site + "/appsettings.json");
+    EXPECT_TRUE(settings.contains("\"Provider\": \"Sqlite\"")) << qPrintable(settings);
+    EXPECT_TRUE(settings.contains("Data Source=" + QDir(qEnvironmentVariable("ODBCSYSINI")).filePath("")))
+        << "the data source's file: " << qPrintable(settings);
+
+    exec(open, {"DROP TABLE " + orders, "DROP TABLE " + customers}, true);
+}
+
+TEST_F(SiteGenerationTest, APostgreSqlProjectGivesASiteThatBuilds)
+{
+    const ServerAddress pg = TestDatabases::postgres();
+    VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
+    const QString schema = "gen_" + uniqueSuffix();
+    const auto open = [](const QString& name) { return TestDatabases::openPostgres(name); };
+    exec(open, {"CREATE SCHEMA " + schema,
+                "CREATE TABLE " + schema + ".customers (customer_id integer PRIMARY KEY, name varchar(40) NOT NULL)",
+                "CREATE TABLE " + schema + ".orders (order_id serial PRIMARY KEY, customer integer, "
+                "amount numeric(10,2))"});
+
+    openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
+    const QString site = dir.filePath("pg-site");
+    const RunLog log = generate(site);
+    expectGoodSite(log, site, "orders", "customers");
+    const QString settings = readText(site + "/appsettings.json");
+    EXPECT_TRUE(settings.contains("\"Provider\": \"Npgsql\"")) << qPrintable(settings);
+    EXPECT_TRUE(settings.contains(QString("Host=%1;Port=%2;Database=%3;Username=%4;Search Path=%5")
+                                      .arg(pg.host)
+                                      .arg(pg.port)
+                                      .arg(pg.database, pg.user, schema)))
+        << qPrintable(settings);
+
+    exec(open, {"DROP SCHEMA " + schema + " CASCADE"}, true);
+}

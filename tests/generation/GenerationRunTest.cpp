@@ -1,0 +1,257 @@
+// The generation run behind the Generate button: the checks before it, node's
+// arguments, a template that fails, Cancel and a second start during a run.
+// Whole sites built with the .NET SDK are in tests/endtoend.
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "generation/GenerationRun.h"
+#include "generation/ProcessTools.h"
+#include "generation/ProgressForm.h"
+#include "kwd/TemplatePackage.h"
+#include "model/KWD.h"
+#include "model/KWDProject.h"
+#include "support/GenerationWindow.h"
+#include "support/ModalAnswerer.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList ShopTables = {"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)"};
+
+class GenerationRunTest : public GenerationWindow
+{
+protected:
+    // Clicks Generate expecting one error box; its text.
+    QString clickExpectingBox()
+    {
+        ModalAnswerer answers;
+        QStringList texts;
+        answers.answerBox("OK", texts);
+        QTest::mouseClick(form->BtnGenerate, Qt::LeftButton);
+        EXPECT_EQ(answers.pending(), 0) << "no box came";
+        EXPECT_EQ(form->ProgressForm, nullptr) << "a check stops before the log window opens";
+        return texts.value(0);
+    }
+
+    // A template package of the given files (path -> text).
+    QString package(const std::map<QString, QByteArray>& files)
+    {
+        const QString source = dir.filePath("package-source");
+        for (const auto& [path, text] : files) {
+            QDir().mkpath(QFileInfo(source + "/" + path).absolutePath());
+            QFile file(source + "/" + path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        const QString zip = dir.filePath("package.zip");
+        QString error;
+        EXPECT_TRUE(TTemplatePackage::create(source, zip, "1.0.0.0", error)) << qPrintable(error);
+        return zip;
+    }
+
+    // The SDK's own version, as "dotnet --info" names it.
+    static QString sdkVersion()
+    {
+        QString info;
+        RunCommandCaptured("dotnet", {"--info"}, "/", DotNetInfoTimeLimitMs, info);
+        QString version;
+        GenerationRun::CheckDotNetTools(info, QString(), version);
+        return version;
+    }
+};
+
+} // namespace
+
+TEST_F(GenerationRunTest, WithoutADatabaseTheButtonIsOffAndF9Says)
+{
+    form->NewProj();
+    form->dxBarBtnGenClick();
+    EXPECT_FALSE(form->BtnGenerate->isEnabled());
+    ModalAnswerer answers;
+    QStringList texts;
+    answers.answerBox("OK", texts);
+    form->FormShortCut(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_EQ(texts, QStringList{"Please select a database first."});
+    EXPECT_EQ(form->ProgressForm, nullptr);
+    EXPECT_FALSE(ModelRoot->GetSetting("GenAll").toBool()) << "the switch is off again";
+}
+
+TEST_F(GenerationRunTest, TemplateAndFolderChecksStopBeforeAnythingIsWritten)
+{
+    openSqliteProject(ShopTables);
+    QFile plainFile(dir.filePath("a-file"));
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    const QString shipped = AppFolder + "templates/" + TemplateZipName;
+    const struct {
+        QString templateFile;
+        QString folder;
+        QString message;
+    } cases[] = {
+        {"", dir.filePath("site"), "Please specify template file."},
+        {dir.filePath("missing.zip"), dir.filePath("site"), dir.filePath("missing.zip") + " does not exist."},
+        {shipped, "   ", "Please specify project folder."},
+        {shipped, dir.filePath("a-file/site"), "Failed to create " + dir.filePath("a-file/site") + "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.message));
+        showGeneratePage(c.folder);
+        form->TemplateFileOpenEdit->setText(c.templateFile);
+        EXPECT_EQ(clickExpectingBox(), c.message);
+        EXPECT_TRUE(form->BtnGenerate->isEnabled());
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("site"))) << "no check wrote anything";
+}
+
+TEST_F(GenerationRunTest, FakeDotnetTooOldOrNoDotnetAtAllStopTheRun)
+{
+    openSqliteProject(ShopTables);
+    showGeneratePage(dir.filePath("site"));
+    {
+        const ScopedEnvironment path("PATH", QString(VEXLON_FAKE_DOTNET_DIR) + ":" + qEnvironmentVariable("PATH"));
+        const ScopedEnvironment version("FAKE_DOTNET_VERSION", "2.0.2");
+        EXPECT_EQ(clickExpectingBox(),
+                  ".NET Command Line Tools (2.0.2) is not supported. Please install v2.0.3 or newer.");
+    }
+    {
+        const ScopedEnvironment path("PATH", dir.filePath("no-programs-here"));
+        const QString text = clickExpectingBox();
+        EXPECT_TRUE(text.startsWith(".NET Command Line Tools not found. Please install first.")) << qPrintable(text);
+        EXPECT_EQ(ModelRoot->GetSetting("DotNetCliVersion").toString(), "");
+        EXPECT_FALSE(ModelRoot->GetSetting("UseCsProj").toBool());
+    }
+}
+
+TEST_F(GenerationRunTest, TheProjectsDotNetVersionIsComparedWithTheRealSdk)
+{
+    const QString sdk = sdkVersion();
+    if (sdk.isEmpty())
+        GTEST_SKIP() << "the .NET SDK is not installed";
+    QString info;
+    RunCommandCaptured("dotnet", {"--info"}, "/", DotNetInfoTimeLimitMs, info);
+    const QString sdkMajorMinor = sdk.section('.', 0, 1);
+    const QString above = QString::number(sdk.section('.', 0, 0).toInt() + 1) + ".0.0";
+    const auto mismatch = [&](const QString& project) {
+        return "The .NET Core version of this project is " + project + " but the version of .NET Command Line Tools "
+               "on this computer is " + sdk + ". Please either install correct version of .NET Command Line Tools or "
+               "change .NET Core version of this project in Tools -> Advanced Settings.";
+    };
+    const struct {
+        QString project;
+        QString message;
+    } cases[] = {
+        {"", ""},
+        {"2.0.9", ""},
+        {"2.2.0", ""},
+        {sdkMajorMinor + ".0", ""},
+        {"2.1", mismatch("")},
+        {above, mismatch(above.section('.', 0, 1))},
+    };
+    for (const auto& c : cases) {
+        QString version;
+        EXPECT_EQ(GenerationRun::CheckDotNetTools(info, c.project, version), c.message) << qPrintable(c.project);
+        EXPECT_EQ(version, sdk);
+    }
+
+    // The run shows the mismatch before opening its log window.
+    openSqliteProject(ShopTables);
+    showGeneratePage(dir.filePath("site"));
+    ModelRoot->SetSetting("AspNetCoreVersion", "2.1");
+    EXPECT_EQ(clickExpectingBox(), mismatch(""));
+    EXPECT_EQ(ModelRoot->GetSetting("DotNetCliVersion").toString(), sdk);
+    EXPECT_TRUE(ModelRoot->GetSetting("DotNetInfo").toString().contains(sdk));
+}
+
+TEST(GenerationRun, NodeGetsTheHeapSizeAsOneNumberAndGarbageCollectionOnRequest)
+{
+    const struct {
+        QVariant heap;
+        QVariant gc;
+        QStringList expected;
+    } cases[] = {
+        {QVariant(), QVariant(), {"s.js"}},
+        {"4096", "True", {"--max_old_space_size=4096", "--expose-gc", "s.js"}},
+        {"4096 --require=evil.js", "false", {"--max_old_space_size=4096", "s.js"}},
+        {"2048mb", 1, {"--max_old_space_size=2048", "--expose-gc", "s.js"}},
+        {"big", "yes", {"s.js"}},
+        {"0", QVariant(), {"s.js"}},
+        {"-512", "0", {"s.js"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GenerationRun::NodeArguments(c.heap, c.gc, "s.js"), c.expected) << qPrintable(c.heap.toString());
+}
+
+TEST_F(GenerationRunTest, ABrokenTemplateLeavesARedLogOpenWithClose)
+{
+    openSqliteProject(ShopTables);
+    showGeneratePage(dir.filePath("site"));
+    form->TemplateFileOpenEdit->setText(package({{"table/list.tmpl", "{{#fields}}never closed"},
+                                                 {"project/layout.tmpl", "<html></html>"}}));
+    ModelRoot->SetSetting("NodeMaxOldSpaceSize", "4096 --require=x");
+    ModelRoot->SetSetting("NodeGarbageCollection", true);
+
+    const RunLog log = clickGenerate();
+    EXPECT_TRUE(log.windowOpenAfterRun);
+    EXPECT_TRUE(log.hasError);
+    EXPECT_EQ(log.button, "Close");
+    EXPECT_TRUE(form->ProgressForm->btnCancel->isEnabled());
+    EXPECT_TRUE(log.text.contains("Error: itemsList.cshtml: unclosed {{#fields}}")) << qPrintable(log.text);
+    EXPECT_TRUE(log.text.contains("Error: The generation script ended with exit code 1.")) << qPrintable(log.text);
+    EXPECT_TRUE(log.text.contains("Generation finished with 1 failed file(s)."));
+    ASSERT_EQ(form->ExecuteCommand.size(), 4);
+    EXPECT_EQ(form->ExecuteCommand.mid(1, 2), QStringList({"--max_old_space_size=4096", "--expose-gc"}));
+    EXPECT_TRUE(form->ExecuteCommand.last().endsWith("/generate.js"));
+    EXPECT_EQ(form->ExecuteDirectory, AppFolder + "node");
+    EXPECT_EQ(QFile(dir.filePath("site/Views/Shared/_Layout.cshtml")).size(), qint64(13)) << "the good file is written";
+    EXPECT_TRUE(form->BtnGenerate->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Close hides the window; the next run frees it.
+    QTest::mouseClick(form->ProgressForm->btnCancel, Qt::LeftButton);
+    EXPECT_FALSE(form->ProgressForm->isVisible());
+}
+
+TEST_F(GenerationRunTest, CancelDuringTheScriptEndsTheRunInRed)
+{
+    openSqliteProject(ShopTables);
+    showGeneratePage(dir.filePath("site"));
+    const RunLog log = clickGenerate([this] { QTest::mouseClick(form->ProgressForm->btnCancel, Qt::LeftButton); });
+    EXPECT_TRUE(log.windowOpenAfterRun);
+    EXPECT_EQ(log.lines().last(), "Error: Generation aborted by user.") << qPrintable(log.text);
+    EXPECT_TRUE(log.hasError);
+    EXPECT_EQ(log.button, "Close");
+    EXPECT_FALSE(form->IsGenerating());
+    EXPECT_TRUE(form->BtnGenerate->isEnabled());
+}
+
+TEST_F(GenerationRunTest, F9AndTheButtonDuringARunAreRefused)
+{
+    openSqliteProject(ShopTables);
+    showGeneratePage(dir.filePath("site"));
+    TProgressForm* window = nullptr;
+    bool buttonEnabled = true;
+    const RunLog log = clickGenerate([&] {
+        window = form->ProgressForm;
+        buttonEnabled = form->BtnGenerate->isEnabled();
+        form->FormShortCut(Qt::Key_F9, Qt::NoModifier);
+        form->FormShortCut(Qt::Key_F9, Qt::ControlModifier);
+        form->RunGeneration(form->BtnGenerate);
+        EXPECT_EQ(form->ProgressForm, window) << "no second log window";
+        EXPECT_EQ(form->statusPanel(3)->text(), "A generation is already under way.");
+    });
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(buttonEnabled) << "the button is off while a run is under way";
+    EXPECT_FALSE(log.hasError) << qPrintable(log.text);
+    EXPECT_EQ(log.text.count("Starting generation..."), 1);
+    EXPECT_FALSE(ModelRoot->GetSetting("GenAll").toBool());
+    EXPECT_EQ(form->ProgressForm, nullptr) << "the clean run closed its window";
+}
