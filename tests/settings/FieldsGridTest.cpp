@@ -874,6 +874,13 @@ TEST_F(FieldsGridTest, AnObjectWithoutFieldsGivesAnEmptyGridAndAClickOnUnsupport
     EXPECT_EQ(unsupported->cell(ChrMaxLenColumn), "");
     EXPECT_FALSE(form->UnSupFieldGrid->mayEdit(unsupported, FieldNameColumn));
 
+    // A refresh rewrites the rows there are and adds none.
+    grid->removeRow(row("name"));
+    field("people", "notes")->Set_FieldCaption("Remarks");
+    form->ShowFieldGrid("people", false);
+    EXPECT_EQ(names(), QStringList({"id", "notes", "active", "born", "price"}));
+    EXPECT_EQ(row("notes")->cell(DisplayAsColumn), "Remarks");
+
     ModelRoot->AddReport("Letter", "");
     ASSERT_EQ(ModelProject->Get_ErrorText(), "");
     form->ShowFieldGrid("Letter", true);
