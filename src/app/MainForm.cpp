@@ -132,6 +132,7 @@ void TMainForm::buildFrame()
     CodePopupMenu = new QMenu(this);
     CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     setupFieldsGrid(TabFields, TabUnsupFields);
+    setupTableSortOrder();
 }
 
 void TMainForm::buildPages()

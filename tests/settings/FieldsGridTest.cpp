@@ -233,11 +233,6 @@ class FieldsGridOnServer : public FieldsGridFixture, public ::testing::WithParam
 {
 };
 
-std::string kindName(const ::testing::TestParamInfo<ScratchDatabase::Kind>& info)
-{
-    return ScratchDatabase::kindName(info.param);
-}
-
 } // namespace
 
 TEST_P(FieldsGridOnServer, EachColumnTypeShowsItsCellsAndTheKeyIsNotUpdatable)
@@ -302,8 +297,7 @@ TEST_P(FieldsGridOnServer, EachColumnTypeShowsItsCellsAndTheKeyIsNotUpdatable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FieldsGridOnServer,
-                         ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB, ScratchDatabase::SQLite),
-                         kindName);
+                         ::testing::ValuesIn(ScratchDatabase::allKinds()), ScratchDatabase::paramName);
 
 // ---------------------------------------------------------------- one SQLite project
 
