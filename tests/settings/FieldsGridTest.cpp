@@ -333,8 +333,13 @@ protected:
 
 TEST_F(FieldsGridTest, FocusingARowMakesItsFieldCurrentAndTheTreeFollowsQuietly)
 {
+    QStringList tagsShownFor;
+    form->FieldGridHandlers.ShowFieldTags = [&] {
+        tagsShownFor << form->GetCurrentField()->Get_FieldName() + "/" + form->TreeView1->currentItem()->text(0);
+    };
     GridRow* nameRow = row("name");
     click(nameRow, FieldNameColumn);
+    EXPECT_EQ(tagsShownFor, QStringList({"name/name"})) << "the tag panels follow the field the tree shows";
     EXPECT_EQ(form->GetCurrentField()->Get_FieldName(), "name");
     EXPECT_EQ(form->TreeView1->currentItem(), fieldNode("name"));
     EXPECT_EQ(form->statusPanel(2)->text(), "name");
