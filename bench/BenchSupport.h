@@ -4,17 +4,23 @@
 // private settings store, and a scratch schema on the PostgreSQL test server
 // (scripts/services.sh).
 
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "model/KWD.h"
 #include "platform/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <memory>
 
 namespace BenchSupport {
 
@@ -45,6 +51,47 @@ inline int runWithoutWindow(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// A project file of `objects` objects of every kind (mostly tables) with
+// `fields` fields each, the first the key.
+inline QString projectFile(const QTemporaryDir& folder, int objects, int fields)
+{
+    QString fieldElements;
+    for (int f = 0; f < fields; ++f)
+        fieldElements += QStringLiteral("<Field FieldName=\"Field%1\" FieldSupported=\"True\" FieldDataType=\"%2\" "
+                                        "FieldAttributes=\"4\"%3/>")
+                             .arg(f)
+                             .arg(f == 0 ? 3 : 202)
+                             .arg(f == 0 ? QStringLiteral(" FieldPrimaryKey=\"True\"") : QString());
+    // One in ten objects is not a table, spread over the other kinds.
+    const QStringList otherKinds = {QStringLiteral("TableType=\"VIEW\""), QStringLiteral("TableType=\"CUSTOMVIEW\""),
+                                    QStringLiteral("TableType=\"REPORT\""),
+                                    QStringLiteral("TableType=\"REPORT\" ReportType=\"custom\""),
+                                    QStringLiteral("TableType=\"LINKTABLE\"")};
+    QString tables;
+    for (int t = 0; t < objects; ++t) {
+        const QString kind = t % 10 == 9 ? otherKinds.at((t / 10) % otherKinds.size()) : QStringLiteral("TableType=\"TABLE\"");
+        tables += QStringLiteral("<Table TableName=\"Object%1\" %2 Loaded=\"True\">%3</Table>").arg(t).arg(kind, fieldElements);
+    }
+    const QString path = folder.filePath(QStringLiteral("bench.vxp"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("<VexlonProject><Project ProjectName=\"bench\"/><Database DbType=\"ODBC\" DbName=\"bench\">"
+                              "%1</Database></VexlonProject>")
+                   .arg(tables)
+                   .toUtf8());
+    return path;
+}
+
+inline std::unique_ptr<TMainForm> openedWindow(int objects, int fields)
+{
+    auto form = std::make_unique<TMainForm>();
+    QTemporaryDir folder;
+    ModelRoot->OpenProject(projectFile(folder, objects, fields), false);
+    ModelProject = ModelRoot->Get_Project();
+    ProjectName = QStringLiteral("bench");
+    return form;
 }
 
 // Column definitions of a table: an id key, then a round of common types.

@@ -21,48 +21,9 @@
 
 namespace {
 
-// A project file of `objects` objects of every kind (mostly tables) with
-// `fields` fields each, the first the key.
-QString projectFile(const QTemporaryDir& folder, int objects, int fields)
-{
-    QString fieldElements;
-    for (int f = 0; f < fields; ++f)
-        fieldElements += QStringLiteral("<Field FieldName=\"Field%1\" FieldSupported=\"True\"%2/>")
-                             .arg(f)
-                             .arg(f == 0 ? QStringLiteral(" FieldPrimaryKey=\"True\"") : QString());
-    // One in ten objects is not a table, spread over the other kinds.
-    const QStringList otherKinds = {QStringLiteral("TableType=\"VIEW\""), QStringLiteral("TableType=\"CUSTOMVIEW\""),
-                                    QStringLiteral("TableType=\"REPORT\""),
-                                    QStringLiteral("TableType=\"REPORT\" ReportType=\"custom\""),
-                                    QStringLiteral("TableType=\"LINKTABLE\"")};
-    QString tables;
-    for (int t = 0; t < objects; ++t) {
-        const QString kind = t % 10 == 9 ? otherKinds.at((t / 10) % otherKinds.size()) : QStringLiteral("TableType=\"TABLE\"");
-        tables += QStringLiteral("<Table TableName=\"Object%1\" %2 Loaded=\"True\">%3</Table>").arg(t).arg(kind, fieldElements);
-    }
-    const QString path = folder.filePath(QStringLiteral("bench.vxp"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(QStringLiteral("<VexlonProject><Project ProjectName=\"bench\"/><Database DbType=\"ODBC\" DbName=\"bench\">"
-                              "%1</Database></VexlonProject>")
-                   .arg(tables)
-                   .toUtf8());
-    return path;
-}
-
-std::unique_ptr<TMainForm> openedWindow(int objects, int fields)
-{
-    auto form = std::make_unique<TMainForm>();
-    QTemporaryDir folder;
-    ModelRoot->OpenProject(projectFile(folder, objects, fields), false);
-    ModelProject = ModelRoot->Get_Project();
-    ProjectName = QStringLiteral("bench");
-    return form;
-}
-
 void BM_BrowseData(benchmark::State& state)
 {
-    const auto form = openedWindow(int(state.range(0)), int(state.range(1)));
+    const auto form = BenchSupport::openedWindow(int(state.range(0)), int(state.range(1)));
     for (auto _ : state)
         form->BrowseData();
     state.counters["nodes"] = double(ObjectNames->count());

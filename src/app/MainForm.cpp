@@ -138,6 +138,7 @@ void TMainForm::buildFrame()
     CodePopupMenu = new QMenu(this);
     CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     setupFieldsGrid(TabFields, TabUnsupFields);
+    setupTableSortOrder();
 }
 
 void TMainForm::buildPages()

@@ -19,6 +19,8 @@
 #include "settings/FieldLists.h"
 #include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
+#include "settings/MultiPageSettings.h"
+#include "settings/TableSortOrder.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
@@ -63,6 +65,8 @@ class TMainForm : public QMainWindow,
                   public GridColumnMenu,
                   public FieldsGrid,
                   public FieldLists,
+                  public MultiPageSettings,
+                  public TableSortOrder,
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,

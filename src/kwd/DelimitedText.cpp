@@ -1,5 +1,7 @@
 #include "kwd/DelimitedText.h"
 
+#include "platform/CommaText.h"
+
 namespace {
 
 bool isBreak(QChar c, QChar separator)
@@ -57,18 +59,5 @@ QStringList SplitDelimitedText(const QString& text, QChar separator)
 
 QString JoinDelimitedText(const QStringList& entries, QChar separator)
 {
-    QStringList parts;
-    for (const QString& entry : entries) {
-        bool needsQuotes = entry.contains(separator) || entry.contains(QLatin1Char('"'));
-        for (QChar c : entry)
-            needsQuotes = needsQuotes || c.unicode() <= 32;
-        if (needsQuotes) {
-            QString quoted = entry;
-            quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            parts << QLatin1Char('"') + quoted + QLatin1Char('"');
-        } else {
-            parts << entry;
-        }
-    }
-    return parts.join(separator);
+    return ListToCommaText(entries, separator);
 }

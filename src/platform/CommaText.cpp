@@ -56,3 +56,18 @@ QStringList CommaTextToList(const QString& Source)
     }
     return items;
 }
+
+QString ListToCommaText(const QStringList& Items, QChar Separator)
+{
+    QStringList parts;
+    for (const QString& item : Items) {
+        bool needsQuotes = item.contains(Separator) || item.contains(QLatin1Char('"'));
+        for (QChar c : item)
+            needsQuotes = needsQuotes || c.unicode() <= 32;
+        if (needsQuotes)
+            parts << QLatin1Char('"') + QString(item).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+        else
+            parts << item;
+    }
+    return parts.join(Separator);
+}

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
 
@@ -167,6 +169,12 @@ void VerticalGridRow::setReadOnly(bool readOnly)
     if (readOnly)
         if (VerticalGrid* owner = grid())
             owner->closeEditorOf(this);
+    refresh();
+}
+
+void VerticalGridRow::setNullCheck(VgNullCheck style)
+{
+    m_nullCheck = style;
     refresh();
 }
 
@@ -357,6 +365,22 @@ void VerticalGrid::setFocusedRow(VerticalGridRow* row)
     scrollToItem(row);
 }
 
+void VerticalGrid::setCategoryGreyed(VerticalGridRow* category, bool greyed)
+{
+    if (!category)
+        return;
+    beginUpdate();
+    const std::function<void(VerticalGridRow*)> apply = [&](VerticalGridRow* row) {
+        row->setReadOnly(greyed);
+        row->setGreyed(greyed);
+        for (VerticalGridRow* child : row->childRows())
+            apply(child);
+    };
+    apply(category);
+    category->setExpanded(!greyed);
+    endUpdate();
+}
+
 void VerticalGrid::setGreyedStyle(bool greyed)
 {
     m_greyedStyle = greyed;
@@ -438,6 +462,18 @@ void VerticalGrid::clickButton(VerticalGridRow* row, int buttonIndex)
     emit buttonClicked(row, buttonIndex);
 }
 
+QRect VerticalGrid::captionImageRect(const QModelIndex& index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.features |= QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+    option.icon = index.data(Qt::DecorationRole).value<QIcon>();
+    option.text = index.data(Qt::DisplayRole).toString();
+    option.decorationSize = iconSize().isValid() ? iconSize() : QSize(16, 16);
+    return style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this);
+}
+
 VerticalGridRow* VerticalGrid::rowOf(const QModelIndex& index) const
 {
     QTreeWidgetItem* item = itemFromIndex(index);
@@ -471,6 +507,12 @@ void VerticalGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     VerticalGridRow* row = rowOf(index);
+    if (row && index.column() == 0 && event->button() == Qt::LeftButton && !row->captionImage().isNull()
+        && captionImageRect(index).contains(event->position().toPoint())) {
+        QTreeWidget::mouseReleaseEvent(event);
+        emit captionImageClicked(row);
+        return;
+    }
     if (!row || row->isCategory() || index.column() != 1 || event->button() != Qt::LeftButton) {
         QTreeWidget::mouseReleaseEvent(event);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -25,6 +26,14 @@ enum class VgEditor
     Float,             // real number with optional minimum and maximum
     Color,             // a colour (QColor), shown and typed as "#RRGGBB" with a swatch
     Font               // a font family name, typed or picked from the installed families
+};
+
+// How a check row shows the null value: an inactive (greyed) box, or an
+// active unchecked one the user can tick.
+enum class VgNullCheck
+{
+    Inactive,
+    Unchecked
 };
 
 // A button at the right edge of a row's value cell (ellipsis or glyph).
@@ -70,6 +79,15 @@ public:
     // What the cell shows for a null value (for example "inherit").
     QString nullText() const { return m_nullText; }
     void setNullText(const QString& text);
+
+    // Check rows: how the null value shows.
+    VgNullCheck nullCheck() const { return m_nullCheck; }
+    void setNullCheck(VgNullCheck style);
+
+    // A picture before the caption that reacts to clicks
+    // (VerticalGrid::captionImageClicked), for example a tick; null for none.
+    QIcon captionImage() const { return icon(0); }
+    void setCaptionImage(const QIcon& image) { setIcon(0, image); }
 
     // A free number the owner may use to mark rows (for example "whole number").
     int tag() const { return m_tag; }
@@ -139,6 +157,7 @@ private:
     bool m_readOnly = false;
     bool m_greyed = false;
     bool m_rowEnabled = true;
+    VgNullCheck m_nullCheck = VgNullCheck::Inactive;
 };
 
 // A vertical property grid: a caption column and a value column, category
@@ -175,6 +194,10 @@ public:
     VerticalGridRow* focusedRow() const;
     void setFocusedRow(VerticalGridRow* row);   // also scrolls it into view
 
+    // Greys a category with all its rows (read-only and greyed) and
+    // collapses it; the reverse makes them editable and expands it.
+    void setCategoryGreyed(VerticalGridRow* category, bool greyed);
+
     // Greys the whole grid with the read-only style (for a disabled grid).
     bool isGreyedStyle() const { return m_greyedStyle; }
     void setGreyedStyle(bool greyed);
@@ -203,6 +226,7 @@ signals:
     void valueChanged(VerticalGridRow* row);
     void editFinished(VerticalGridRow* row);
     void buttonClicked(VerticalGridRow* row, int buttonIndex);
+    void captionImageClicked(VerticalGridRow* row);
     void focusedRowChanged(VerticalGridRow* row);
 
 protected:
@@ -216,6 +240,7 @@ private:
     friend class VerticalGridRow;
     friend class VerticalGridDelegate;
     VerticalGridRow* rowOf(const QModelIndex& index) const;
+    QRect captionImageRect(const QModelIndex& index) const;
     void registerRow(VerticalGridRow* row, VerticalGridRow* category);
     void closeEditorOf(VerticalGridRow* row);
     void reloadEditorOf(VerticalGridRow* row);

@@ -98,10 +98,15 @@ void VerticalGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     paintButtons(painter, option, row);
 }
 
+bool VerticalGridDelegate::checkActive(const VerticalGridRow* row)
+{
+    return row->acceptsUserEdit() && (!row->isNull() || row->nullCheck() == VgNullCheck::Unchecked);
+}
+
 void VerticalGridDelegate::paintCheck(QPainter* painter, const QStyleOptionViewItem& option,
                                       const VerticalGridRow* row) const
 {
-    const bool enabled = row->acceptsUserEdit() && m_grid->isEnabled() && !row->isNull();
+    const bool enabled = checkActive(row) && m_grid->isEnabled();
     CellPainter::paintCheck(painter, checkRect(option.rect), row->value().toBool() ? QStyle::State_On : QStyle::State_Off,
                             enabled, m_grid);
 }

@@ -19,6 +19,8 @@ public:
     int buttonAt(const VerticalGridRow* row, const QRect& cell, const QPoint& pos) const;
     // The check box of a check row's value cell.
     static QRect checkRect(const QRect& cell);
+    // Whether a check row's box is drawn active (the grid's own state aside).
+    static bool checkActive(const VerticalGridRow* row);
 
     // The value the open editor holds now, in the row's value type.
     static QVariant editorValue(const QWidget* editor, const VerticalGridRow* row);

@@ -385,13 +385,14 @@ void FieldsGrid::FieldGridChangeNode(GridRow* Node)
         table->Get_Fields()->SetCurrentField(name);
     form()->UpdateStatusBar(false);
     LoadAutoUpdateValues();
-    if (const _KWDFieldPtr field = form()->GetCurrentField()) {
+    const _KWDFieldPtr field = form()->GetCurrentField();
+    if (field)
         LoadSearchOperators(field);
-        if (FieldGridHandlers.ShowFieldTags)
-            FieldGridHandlers.ShowFieldTags();
-    }
     if (table)
         treeFollowsField(table, name);
+    // The tag panels come last: they show the field the grid and tree show.
+    if (field && FieldGridHandlers.ShowFieldTags)
+        FieldGridHandlers.ShowFieldTags();
 }
 
 // The tree shows the field's node without running its own change handling.

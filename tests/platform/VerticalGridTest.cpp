@@ -288,3 +288,50 @@ TEST_F(VerticalGridFixture, FocusFollowsTheRowAndCategoriesCollapse)
 }
 
 } // namespace
+
+TEST_F(VerticalGridFixture, ANullCheckShowsInactiveOrUncheckedAsTheRowSays)
+{
+    check->clearValue();
+    EXPECT_FALSE(VerticalGridDelegate::checkActive(check)) << "inactive by default";
+    check->setNullCheck(VgNullCheck::Unchecked);
+    EXPECT_TRUE(VerticalGridDelegate::checkActive(check));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, checkPoint(check));
+    EXPECT_EQ(check->value(), QVariant(true)) << "an unchecked null ticks like False";
+    check->setReadOnly(true);
+    EXPECT_FALSE(VerticalGridDelegate::checkActive(check));
+}
+
+TEST_F(VerticalGridFixture, ACaptionImageReportsItsClicksAndTheCaptionElseOnlyFocuses)
+{
+    QPixmap tick(16, 16);
+    tick.fill(Qt::darkGreen);
+    text->setCaptionImage(QIcon(tick));
+    QSignalSpy clicked(&grid, &VerticalGrid::captionImageClicked);
+    // The picture sits at the caption cell's left edge.
+    const QRect caption = grid.visualRect(grid.indexFromItem(text, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(caption.left() + 10, caption.center().y()));
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<VerticalGridRow*>(), text);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(caption.right() - 5, caption.center().y()));
+    EXPECT_EQ(clicked.size(), 1) << "the caption text is no picture";
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(caption.left() + 10, grid.visualItemRect(spin).center().y()));
+    EXPECT_EQ(clicked.size(), 1) << "a row without a picture reports nothing";
+}
+
+TEST_F(VerticalGridFixture, GreyingACategoryMakesItsRowsReadOnlyAndCollapsesIt)
+{
+    VerticalGridRow* more = grid.addCategory("vgrMore", "More", general);
+    VerticalGridRow* inner = grid.addRow(more, "vgrInner", "Inner", VgEditor::Text);
+    general->setExpanded(true);
+    grid.setCategoryGreyed(general, true);
+    EXPECT_FALSE(general->isExpanded());
+    for (VerticalGridRow* row : {general, text, check, list, spin, more, inner}) {
+        EXPECT_TRUE(row->isReadOnly()) << row->name().toStdString();
+        EXPECT_TRUE(row->showsGreyed()) << row->name().toStdString();
+    }
+    EXPECT_FALSE(grid.editValue(text, "x"));
+    grid.setCategoryGreyed(general, false);
+    EXPECT_TRUE(general->isExpanded());
+    EXPECT_TRUE(grid.editValue(inner, "y"));
+    EXPECT_FALSE(check->showsGreyed());
+}

@@ -233,11 +233,6 @@ class FieldsGridOnServer : public FieldsGridFixture, public ::testing::WithParam
 {
 };
 
-std::string kindName(const ::testing::TestParamInfo<ScratchDatabase::Kind>& info)
-{
-    return ScratchDatabase::kindName(info.param);
-}
-
 } // namespace
 
 TEST_P(FieldsGridOnServer, EachColumnTypeShowsItsCellsAndTheKeyIsNotUpdatable)
@@ -302,8 +297,7 @@ TEST_P(FieldsGridOnServer, EachColumnTypeShowsItsCellsAndTheKeyIsNotUpdatable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FieldsGridOnServer,
-                         ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB, ScratchDatabase::SQLite),
-                         kindName);
+                         ::testing::ValuesIn(ScratchDatabase::allKinds()), ScratchDatabase::paramName);
 
 // ---------------------------------------------------------------- one SQLite project
 
@@ -339,8 +333,13 @@ protected:
 
 TEST_F(FieldsGridTest, FocusingARowMakesItsFieldCurrentAndTheTreeFollowsQuietly)
 {
+    QStringList tagsShownFor;
+    form->FieldGridHandlers.ShowFieldTags = [&] {
+        tagsShownFor << form->GetCurrentField()->Get_FieldName() + "/" + form->TreeView1->currentItem()->text(0);
+    };
     GridRow* nameRow = row("name");
     click(nameRow, FieldNameColumn);
+    EXPECT_EQ(tagsShownFor, QStringList({"name/name"})) << "the tag panels follow the field the tree shows";
     EXPECT_EQ(form->GetCurrentField()->Get_FieldName(), "name");
     EXPECT_EQ(form->TreeView1->currentItem(), fieldNode("name"));
     EXPECT_EQ(form->statusPanel(2)->text(), "name");
@@ -873,6 +872,13 @@ TEST_F(FieldsGridTest, AnObjectWithoutFieldsGivesAnEmptyGridAndAClickOnUnsupport
     EXPECT_EQ(unsupported->cell(DataTypeColumn), "Binary value (adLongVarBinary)");
     EXPECT_EQ(unsupported->cell(ChrMaxLenColumn), "");
     EXPECT_FALSE(form->UnSupFieldGrid->mayEdit(unsupported, FieldNameColumn));
+
+    // A refresh rewrites the rows there are and adds none.
+    grid->removeRow(row("name"));
+    field("people", "notes")->Set_FieldCaption("Remarks");
+    form->ShowFieldGrid("people", false);
+    EXPECT_EQ(names(), QStringList({"id", "notes", "active", "born", "price"}));
+    EXPECT_EQ(row("notes")->cell(DisplayAsColumn), "Remarks");
 
     ModelRoot->AddReport("Letter", "");
     ASSERT_EQ(ModelProject->Get_ErrorText(), "");

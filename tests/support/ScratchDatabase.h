@@ -7,8 +7,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class TMainForm;
 
@@ -27,6 +31,10 @@ public:
     ~ScratchDatabase();
 
     static const char* kindName(Kind kind);
+    // Every kind, and the name of a kind as a parameterised test's suffix
+    // (INSTANTIATE_TEST_SUITE_P(Servers, Fixture, ScratchDatabase::allKinds(), ScratchDatabase::paramName)).
+    static std::vector<Kind> allKinds() { return {PostgreSQL, MariaDB, SQLite}; }
+    static std::string paramName(const ::testing::TestParamInfo<Kind>& info) { return kindName(info.param); }
     Kind kind() const { return m_kind; }
     // The schema (PostgreSQL), database (MariaDB) or data source name (SQLite).
     QString name() const { return m_name; }
