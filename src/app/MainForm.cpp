@@ -119,6 +119,8 @@ void TMainForm::buildFrame()
     setupSynchronization();
     setupTablesGrid(TabTables);
     setupDatabasePage(TabDatabase);
+    CodePopupMenu = new QMenu(this);
+    CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     setupCodePage(TabEvents);
     setupThemePage(TabTheme);
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
@@ -129,8 +131,6 @@ void TMainForm::buildFrame()
     FieldGridMultiSelectPopupMenu->setObjectName(QStringLiteral("FieldGridMultiSelectPopupMenu"));
     TreeViewPopupMenu = new QMenu(this);
     TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
-    CodePopupMenu = new QMenu(this);
-    CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
 }
 
 void TMainForm::buildPages()
