@@ -123,6 +123,7 @@ void TMainForm::buildFrame()
     CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     setupCodePage(TabEvents);
     setupThemePage(TabTheme);
+    setupMenuEditor();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     FieldGridPopupMenu = new QMenu(this);
     FieldGridPopupMenu->setObjectName(QStringLiteral("FieldGridPopupMenu"));

@@ -6,6 +6,7 @@
 #include "app/ShowAgainMessages.h"
 #include "generation/CodePage.h"
 #include "generation/ThemePage.h"
+#include "objects/MenuEditor.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
@@ -54,7 +55,8 @@ class TMainForm : public QMainWindow,
                   public DatabaseKinds,
                   public DatabaseLists,
                   public CodePage,
-                  public ThemePage
+                  public ThemePage,
+                  public MenuEditor
 {
     Q_OBJECT
 public:

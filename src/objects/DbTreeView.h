@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QTreeWidget>
+
+#include <functional>
+
+// The tree of the tree editor: nodes move by drag and drop inside it, and
+// the editor hears of every drop to write the rows back.
+class TDbTreeView : public QTreeWidget
+{
+public:
+    explicit TDbTreeView(QWidget* Parent);
+
+    std::function<void(QTreeWidgetItem* Node)> OnDropped;
+
+protected:
+    void dropEvent(QDropEvent* Event) override;
+};
