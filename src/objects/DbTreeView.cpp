@@ -14,3 +14,10 @@ void TDbTreeView::dropEvent(QDropEvent* Event)
     if (moved && OnDropped)
         OnDropped(moved);
 }
+
+bool TDbTreeView::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)
+{
+    if (Index.isValid() && CanEdit && !CanEdit(itemFromIndex(Index), Index.column()))
+        return false;
+    return QTreeWidget::edit(Index, Trigger, Event);
+}

@@ -12,7 +12,10 @@ public:
     explicit TDbTreeView(QWidget* Parent);
 
     std::function<void(QTreeWidgetItem* Node)> OnDropped;
+    // Whether a cell may be edited in place; unset, every cell may.
+    std::function<bool(QTreeWidgetItem* Node, int Column)> CanEdit;
 
 protected:
     void dropEvent(QDropEvent* Event) override;
+    bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
 };

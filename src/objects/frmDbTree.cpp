@@ -101,6 +101,12 @@ TfrmDbTree::TfrmDbTree(QWidget* Parent)
     tlMain->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     tlMain->setSelectionMode(QAbstractItemView::SingleSelection);
     tlMain->OnDropped = [this](QTreeWidgetItem* node) { NodeDropped(node); };
+    // Texts are edited in place; tick columns only by their check boxes, and
+    // a second text only where its row allows it.
+    tlMain->CanEdit = [this](QTreeWidgetItem* node, int column) {
+        return column == TextColumn || column == IconClassColumn
+               || (column == Text2Column && TextEditable(RowOf(node)));
+    };
 
     btnOK = new QPushButton(QStringLiteral("Close"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -459,9 +465,8 @@ void TfrmDbTree::EditFocused(int Column)
     QTreeWidgetItem* node = FocusedNode();
     if (!node)
         return;
-    if (Column == Text2Column && !TextEditable(RowOf(node)))
-        return;
-    tlMain->editItem(node, Column);
+    if (tlMain->CanEdit(node, Column))
+        tlMain->editItem(node, Column);
 }
 
 // ---------------------------------------------------------------- tool bar

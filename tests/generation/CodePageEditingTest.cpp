@@ -12,6 +12,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/NoDialogExpected.h"
 
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -222,6 +223,20 @@ TEST_F(CodePageEditingTest, EditsGoToTheTableTheyWereTypedFor)
     EXPECT_EQ(stored("customers"), "Y" + defaultCode("Row_Inserting"));
 }
 
+TEST_F(CodePageEditingTest, LeavingTheEditorWritesTheCodeAtOnce)
+{
+    selectObject("orders");
+    selectScript(rowInserting);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    typeInEditor("Q");
+    ASSERT_TRUE(form->smEvent->hasFocus());
+    form->tvEvents->setFocus();
+    EXPECT_FALSE(form->Timer3->isActive());
+    EXPECT_EQ(stored("orders"), "Q" + defaultCode("Row_Inserting"));
+    EXPECT_FALSE(form->smEvent->isModified());
+}
+
 TEST_F(CodePageEditingTest, ProjectSaveWritesPendingEditsFirst)
 {
     selectObject("orders");
@@ -346,6 +361,14 @@ TEST_F(CodePageEditingTest, EditorCommandsFollowTheSelection)
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     selectScript(rowInserting);
     EXPECT_TRUE(form->EditorCommands->dxBarBtnFind->isEnabled());
+    // Highlighting by the script's language.
+    ASSERT_TRUE(form->smEvent->lexer());
+    EXPECT_STREQ(form->smEvent->lexer()->language(), "C#");
+    selectScript({ClientScripts, TableSpecific, "List Page", "Client Script"});
+    EXPECT_STREQ(form->smEvent->lexer()->language(), "JavaScript");
+    selectScript({"Custom Templates", TableSpecific, "View Page", "CustomTemplate"});
+    EXPECT_STREQ(form->smEvent->lexer()->language(), "HTML");
+    selectScript(rowInserting);
     EXPECT_FALSE(form->EditorCommands->dxBarBtnUndo->isEnabled());
     typeInEditor("a");
     EXPECT_TRUE(form->EditorCommands->dxBarBtnUndo->isEnabled());

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -58,6 +59,14 @@ protected:
         settle();
     }
     void settle() { QCoreApplication::processEvents(); }
+    // Whether an in-place editor is open in the tree.
+    bool editing() const
+    {
+        for (QLineEdit* line : editor->tlMain->viewport()->findChildren<QLineEdit*>())
+            if (line->isVisible())
+                return true;
+        return false;
+    }
     void focus(const QString& text)
     {
         const QList<QTreeWidgetItem*> found = editor->tlMain->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
@@ -213,8 +222,14 @@ TEST_F(DbTreeEditorTest, ReadOnlySecondTextKeepsItsRowFromDeletion)
     open();
     focus("Orders");
     EXPECT_FALSE(editor->miDelete->isEnabled());
+    editor->tlMain->editItem(editor->tlMain->currentItem(), 1);
+    EXPECT_FALSE(editing()) << "its URL cannot be edited";
+    editor->tlMain->editItem(editor->tlMain->currentItem(), 0);
+    EXPECT_TRUE(editing()) << "its text can";
     focus("Custom");
     EXPECT_TRUE(editor->miDelete->isEnabled());
+    editor->tlMain->editItem(editor->tlMain->currentItem(), 1);
+    EXPECT_TRUE(editing());
 }
 
 TEST_F(DbTreeEditorTest, DeletingAParentAsksAndTakesItsSubtree)
