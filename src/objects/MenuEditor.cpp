@@ -195,7 +195,7 @@ QString MenuEditor::ChooseRelatedProject(TfrmDbTree* Editor)
             return current;
         if (answer != mrNo)
             return QString();
-        chosen = FileDialogs::OpenFile(Editor, QStringLiteral("Import"), current,
+        chosen = FileDialogs::OpenFile(Editor, QStringLiteral("Import"), QFileInfo(current).absolutePath(),
                                        RelatedProgram::Name() + QStringLiteral(" Project (*.fdq *.FDQ)"));
     } else {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')

@@ -114,3 +114,20 @@ TEST(ScriptCode, DefaultCodeIsTheFirstExactMatchTrimmed)
 }
 
 }
+
+namespace {
+
+TEST_F(CodeRepositoryTest, WindowPlaceIsKeptAcrossRuns)
+{
+    {
+        TfrmCodeRepository repository(nullptr, {});
+        repository.show();
+        repository.resize(640, 420);
+        repository.DialogButtonsClickCancel();
+        EXPECT_FALSE(repository.isVisible());
+    }
+    TfrmCodeRepository again(nullptr, {});
+    EXPECT_EQ(again.size(), QSize(640, 420));
+}
+
+}

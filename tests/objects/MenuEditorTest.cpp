@@ -11,7 +11,10 @@
 #include "support/ModalAnswerer.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -270,6 +273,67 @@ TEST(MenuEditorWithoutDatabase, CommandDoesNothing)
     form.reset();
     ModelRoot.reset();
     ModelProject.reset();
+}
+
+}
+
+namespace {
+
+TEST_F(MenuEditorTest, AnotherRelatedProjectCanBeChosenOrFoundInTheDocumentsFolder)
+{
+    const QString first = write("First.fdq", R"(<Project Version="11" ProjID="F"/>)");
+    const QString second = write("Second.fdq", R"(<Project Version="11" ProjID="S"><Database><Table TblName="x"/></Database></Project>)");
+    ModelProject->Set_RelatedProjectFile(first);
+    QStringList boxes;
+    edit([&](TfrmDbTree& editor) {
+        EXPECT_FALSE(editor.miTranslate->isVisible()) << "Multi-Language waits for its editor";
+        ModalAnswerer answerer;
+        answerer.answerBox("No", boxes);
+        answerer.chooseFile(second);
+        answerer.answerBox("OK", boxes);
+        editor.miImport->trigger();
+        EXPECT_EQ(editor.RelatedProject.toStdString(), second.toStdString()) << boxes.join(" / ").toStdString();
+        return true;
+    });
+    EXPECT_EQ(texts(), QStringList({"Orders", "Customers", "Second", "x"}));
+    EXPECT_EQ(ModelProject->Get_RelatedProjectFile(), second);
+
+    // Without a related project on disk the dialog starts in the documents folder.
+    const QString projects = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Plenwick/Projects";
+    ASSERT_TRUE(QDir().mkpath(projects));
+    ModelProject->Set_RelatedProjectFile(dir.filePath("missing.fdq"));
+    QString folder;
+    edit([&](TfrmDbTree& editor) {
+        ModalAnswerer answerer;
+        answerer.answer([&](QWidget* dialog) {
+            folder = static_cast<QFileDialog*>(dialog)->directory().absolutePath();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        editor.miImport->trigger();
+        return true;
+    });
+    EXPECT_EQ(QDir(folder).canonicalPath(), QDir(projects).canonicalPath());
+}
+
+TEST_F(MenuEditorTest, DroppedItemsTakeTheirNewParentAndPlace)
+{
+    ModelProject->AddMenuItem(9, "Links", -1, true, "", "", 8, "", "", true, 0, true, 300, "");
+    edit([](TfrmDbTree& editor) {
+        // What the view's own drop does, then the editor's reaction to it.
+        QTreeWidgetItem* customers = node(editor, "Customers");
+        QTreeWidgetItem* links = node(editor, "Links");
+        editor.tlMain->takeTopLevelItem(editor.tlMain->indexOfTopLevelItem(customers));
+        links->insertChild(0, customers);
+        editor.tlMain->setCurrentItem(customers);
+        editor.tlMain->OnDropped(customers);
+        return true;
+    });
+    const _KWDMenuItemPtr customers = ModelProject->Get_MenuItem(2);
+    ASSERT_EQ(customers->Get_Text(), "Customers");
+    EXPECT_EQ(customers->Get_ParentId(), 9);
+    EXPECT_EQ(customers->Get_Level(), 1);
+    EXPECT_EQ(customers->Get_DisplayOrder(), 100);
+    EXPECT_EQ(ModelProject->Get_MenuItem(3)->Get_DisplayOrder(), 200) << "Links closes up behind Orders";
 }
 
 }
