@@ -120,6 +120,8 @@ void TMainForm::buildFrame()
     setupSynchronization();
     setupTablesGrid(TabTables);
     setupDatabasePage(TabDatabase);
+    CodePopupMenu = new QMenu(this);
+    CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     setupCodePage(TabEvents);
     setupThemePage(TabTheme);
     setupPopupLists(tsInvisible);
@@ -127,6 +129,7 @@ void TMainForm::buildFrame()
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
+    setupMenuEditor();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     FieldGridPopupMenu = new QMenu(this);
     FieldGridPopupMenu->setObjectName(QStringLiteral("FieldGridPopupMenu"));
@@ -135,8 +138,6 @@ void TMainForm::buildFrame()
     FieldGridMultiSelectPopupMenu->setObjectName(QStringLiteral("FieldGridMultiSelectPopupMenu"));
     TreeViewPopupMenu = new QMenu(this);
     TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
-    CodePopupMenu = new QMenu(this);
-    CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     setupFieldsGrid(TabFields, TabUnsupFields);
     setupTableSortOrder();
 }

@@ -12,6 +12,7 @@
 #include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
 #include "objects/DatabaseViews.h"
+#include "objects/MenuEditor.h"
 #include "objects/PopupLists.h"
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
@@ -82,7 +83,8 @@ class TMainForm : public QMainWindow,
                   public SiteOptionsPage,
                   public UploadEmailOptions,
                   public GeneratePage,
-                  public GenerationRun
+                  public GenerationRun,
+                  public MenuEditor
 {
     Q_OBJECT
 public:

@@ -17,6 +17,7 @@
 #include "kwd/OutputFileCatalog.h"
 #include "kwd/ProjectFile.h"
 #include "kwd/ProjectHistory.h"
+#include "kwd/RelatedProjectMenu.h"
 #include "kwd/ScriptWriter.h"
 #include "kwd/SchemaSync.h"
 #include "kwd/SqlSchemaSource.h"
@@ -456,8 +457,27 @@ bool TCoKWD::ImportCaptions(const QString& fileName)
 bool TCoKWD::ImportRelatedProject(const QString& fileName)
 {
     beginCommand();
-    m_errorMessage = QStringLiteral("Importing menu items from %1 is not available.").arg(QFileInfo(fileName).fileName());
-    return false;
+    TRelatedProjectMenu menu;
+    if (!menu.Read(fileName, m_errorMessage))
+        return false;
+    // New ids above every existing one; the group goes after the top-level items.
+    int nextId = 1;
+    int lastOrder = 0;
+    for (int i = 1; i <= m_project->Get_MenuItemCount(); ++i) {
+        const _KWDMenuItemPtr item = m_project->Get_MenuItem(i);
+        nextId = std::max(nextId, item->Get_Id() + 1);
+        if (item->Get_ParentId() == -1)
+            lastOrder = std::max(lastOrder, item->Get_DisplayOrder());
+    }
+    const int groupId = nextId++;
+    m_project->AddMenuItem(groupId, menu.Title, -1, true, menu.Source, QString(), 0, QString(), QString(), true, 0,
+                           true, lastOrder + 100, QString());
+    int order = 0;
+    for (const QString& table : std::as_const(menu.Tables))
+        m_project->AddMenuItem(nextId++, table, groupId, false, menu.Source, QString(), 0, QString(), table, true, 1,
+                               true, order += 100, QString());
+    m_project->Set_RelatedProjectFile(fileName);
+    return true;
 }
 
 // Database connection and synchronisation -------------------------------------------

@@ -302,6 +302,8 @@ bool ProjectCommands::CloseProj(bool CloseApp)
 {
     if (ProjectName.isEmpty())
         return true;
+    if (SavePendingEdits)
+        SavePendingEdits();
     int answer = mrNo;
     if (ModelRoot->Get_Modified())
         answer = Dialogs::AskYesNoCancel(QStringLiteral("Do you want to save the current project %1?").arg(ProjectName));
@@ -371,6 +373,8 @@ void ProjectCommands::FileSave()
 
 bool ProjectCommands::SaveProjectFile(const QString& FileName)
 {
+    if (SavePendingEdits)
+        SavePendingEdits();
     WaitCursor wait;
     BookmarkGuard bookmark(*form());
     ModelRoot->SaveProject(FileName);

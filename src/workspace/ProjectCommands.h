@@ -36,6 +36,10 @@ public:
     // calls it after choosing the project's theme. Empty until the theme
     // editor provides it.
     std::function<void()> LoadChosenTheme;
+    // Writes edits that pages still hold back (the Code page's save delay)
+    // into the model; called before the project is saved or closed. Empty
+    // until such a page provides it.
+    std::function<void()> SavePendingEdits;
 
     void FileNew();
     void FileOpen(bool autoSync);

@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "app/MainForm.h"
 #include "app/MainTypes.h"
 #include "generation/CodePage.h"
 #include "InstallFolderTest.h"
@@ -17,10 +18,17 @@
 
 namespace {
 
-class CodePageHost : public QWidget, public CodePage
+// The page lives in the main window, whose tool bars and menus it fills.
+// The window's start-up finds the real install folder; the test's own is
+// put back afterwards.
+struct TestAppFolder
+{
+    QString Folder = AppFolder;
+};
+class CodePageHost : private TestAppFolder, public TMainForm
 {
 public:
-    CodePageHost() { setupCodePage(this); }
+    CodePageHost() { AppFolder = Folder; }
 };
 
 class CodePageTest : public InstallFolderTest
