@@ -48,7 +48,7 @@ TdbType ViewCommands::PrepareQueryBuilder()
     return kind;
 }
 
-QString ViewCommands::GetNewName(const QString& ABaseName) const
+QString ViewCommands::GetNewName(const QString& ABaseName)
 {
     for (int n = 1;; ++n) {
         const QString name = ABaseName + QString::number(n);
@@ -132,16 +132,14 @@ void ViewCommands::convertCustomView(const QString& N)
         return;
     }
     if (V != N)
-        repointReferences(N, V);
+        RepointReferences(N, V);
     f->BrowseData();
     QTreeWidgetItem* group = FindTreeNode(f->TreeView1, f->TreeView1->topLevelItem(0), QStringLiteral("Views"), false);
     if (group)
         FindTreeNode(f->TreeView1, group, V, true);
 }
 
-// Every setting that named the custom view names the view (only the letter
-// case can differ).
-void ViewCommands::repointReferences(const QString& N, const QString& V)
+void ViewCommands::RepointReferences(const QString& N, const QString& V)
 {
     TMainForm* f = form();
     const _KWDDatabasePtr db = ModelProject->Get_Database();

@@ -1,7 +1,6 @@
 // The query builder dialog on the real servers, offscreen: database views
 // and custom views made through it, its refusals, and running statements.
-#include "workspace/ScratchDatabase.h"
-
+#include "ConnectedProject.h"
 #include "QStringPrint.h"
 
 #include "app/Globals.h"
@@ -38,40 +37,9 @@ namespace {
 
 enum { PageBuilder, PageSQL, PageResult };
 
-class QueryBuilderDialog : public ::testing::TestWithParam<ScratchDatabase::Kind>
+class QueryBuilderDialog : public ConnectedProject
 {
 protected:
-    void SetUp() override
-    {
-        scratch = ScratchDatabase::create(GetParam());
-        if (!scratch)
-            VEXLON_MISSING(ScratchDatabase::kindName(GetParam()) << " is not configured");
-        ASSERT_EQ(scratch->exec({"CREATE TABLE orders (id integer PRIMARY KEY, note varchar(40))",
-                                 "INSERT INTO orders VALUES (1, 'first')", "INSERT INTO orders VALUES (2, 'second')"}),
-                  "");
-        dmUniDac = &dataModule;
-        form = std::make_unique<TMainForm>();
-        MainForm = form.get();
-        dialog = std::make_unique<TfrmQueryBuilder>();
-        frmQueryBuilder = dialog.get();
-        ModelRoot->NewProject("views");
-        ProjectName = "views";
-        ModelProject = ModelRoot->Get_Project();
-        scratch->fillDatabasePage(*form);
-        form->CheckConnection(true);
-        ASSERT_EQ(ModelProject->Get_ErrorText(), "");
-        form->BrowseData();
-    }
-
-    void TearDown() override
-    {
-        frmQueryBuilder = nullptr;
-        dialog.reset();
-        MainForm = nullptr;
-        form.reset();
-        dmUniDac = nullptr;
-    }
-
     static TfrmQueryBuilder* builder(QWidget* widget) { return qobject_cast<TfrmQueryBuilder*>(widget); }
 
     // Writes SQL on the SQL page as the user types it.
@@ -96,12 +64,6 @@ protected:
         return dialog->Execute();
     }
 
-    _KWDTablePtr object(const QString& name) const { return ModelProject->Get_Database()->Get_Table(name); }
-
-    TdmUniDac dataModule;
-    std::unique_ptr<ScratchDatabase> scratch;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TfrmQueryBuilder> dialog;
 };
 
 TEST_P(QueryBuilderDialog, CreateViewMakesTheViewInTheDatabaseAndTheProject)
@@ -210,8 +172,6 @@ TEST_P(QueryBuilderDialog, ExecuteShowsRowsRefusesASelectWithoutFromAndConfirmsO
     EXPECT_EQ(texts.at(1), GetParam() == ScratchDatabase::SQLite ? "SQL executed." : "SQL has been executed successfully.");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, QueryBuilderDialog,
-                         ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB, ScratchDatabase::SQLite),
-                         [](const auto& info) { return std::string(ScratchDatabase::kindName(info.param)); });
+VEXLON_ON_EACH_SERVER(QueryBuilderDialog);
 
 }  // namespace
