@@ -122,6 +122,7 @@ void TMainForm::buildFrame()
     setupCodePage(TabEvents);
     setupThemePage(TabTheme);
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
+    setupViewCommands();
     FieldGridPopupMenu = new QMenu(this);
     FieldGridPopupMenu->setObjectName(QStringLiteral("FieldGridPopupMenu"));
     setupGridColumnMenu();

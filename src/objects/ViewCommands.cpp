@@ -14,6 +14,7 @@
 #include "platform/HourglassCursor.h"
 #include "workspace/EDatabaseError.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -57,8 +58,19 @@ QString ViewCommands::GetNewName(const QString& ABaseName)
     }
 }
 
+void ViewCommands::setupViewCommands()
+{
+    TMainForm* f = form();
+    if (QAction* create = f->barButton(QStringLiteral("dxBarBtnAddView")))
+        QObject::connect(create, &QAction::triggered, f, [this] { dxBarBtnAddViewClick(); });
+    if (QAction* convert = f->barButton(QStringLiteral("dxBarBtnConvertCustomView")))
+        QObject::connect(convert, &QAction::triggered, f, [this] { dxBarBtnConvertCustomViewClick(); });
+}
+
 void ViewCommands::dxBarBtnAddViewClick()
 {
+    if (!frmQueryBuilder)
+        return;
     frmQueryBuilder->setQBMode(qbView);
     PrepareQueryBuilder();
     frmQueryBuilder->setName(GetNewName(QStringLiteral("View")));

@@ -17,6 +17,9 @@ public:
     // The first of ABaseName + "1", "2", … that no object is named (any case).
     static QString GetNewName(const QString& ABaseName);
 
+    // Connects the commands to their menu entries.
+    void setupViewCommands();
+
     void dxBarBtnAddViewClick();
     void dxBarBtnConvertCustomViewClick();
 
