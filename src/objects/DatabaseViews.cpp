@@ -75,6 +75,8 @@ QString DatabaseViews::viewDefinition(const QString& Text, TdbType Kind) const
 
 bool DatabaseViews::DoView(const QString& Action, QString& AName, QString& SQL)
 {
+    if (!ModelProject || !ModelProject->Get_Database())
+        return false;  // no database to hold views
     TMainForm* f = form();
     const TdbType kind = f->GetDbType();
     const SqlSyntax syntax = QbSyntax(ViewCommands::QbTypeOf(kind));

@@ -40,8 +40,10 @@ TdbType ViewCommands::PrepareQueryBuilder()
 {
     TMainForm* f = form();
     const TdbType kind = f->GetDbType();
+    const _KWDDatabasePtr db = ModelProject ? ModelProject->Get_Database() : nullptr;
+    if (!frmQueryBuilder || !db)
+        return kind;
     frmQueryBuilder->setQBType(QbTypeOf(kind));
-    const _KWDDatabasePtr db = ModelProject->Get_Database();
     if (db->Get_DbType() == QLatin1String("ODBC"))
         frmQueryBuilder->setConnectionString(OdbcDataSourceString(db->Get_DbName(), db->Get_DbUid(), db->Get_DbPwd()));
     else

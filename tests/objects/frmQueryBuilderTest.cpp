@@ -92,6 +92,30 @@ TEST_P(QueryBuilderDialog, CreateViewMakesTheViewInTheDatabaseAndTheProject)
     EXPECT_EQ(form->TreeView1->currentItem()->parent()->text(0), "Views");
 }
 
+TEST_P(QueryBuilderDialog, AViewTheProjectRefusesIsDroppedAgain)
+{
+    // The project holds a custom view the name list does not know yet: the
+    // database takes the view, the project does not.
+    ModelRoot->AddCustomView("Twin", "SELECT id FROM orders", false);
+    ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+    QStringList texts;
+    ModalAnswerer answerer;
+    answerer.answer([&](QWidget* w) {
+        TfrmQueryBuilder* d = builder(w);
+        d->edName->setText("Twin");
+        typeSql(d, "SELECT id FROM orders");
+        answerer.answerBox("OK", texts);
+        clickOk(d);
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    form->dxBarBtnAddViewClick();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().contains("Twin")) << texts.first().toStdString();
+    EXPECT_NE(scratch->exec({"SELECT id FROM " + form->QuotedName("Twin")}), "");  // not left behind
+    EXPECT_EQ(object("Twin")->Get_TableType(), "CUSTOMVIEW");
+}
+
 TEST_P(QueryBuilderDialog, CustomViewsAreCheckedBeforeTheModelTakesThem)
 {
     QStringList texts;
