@@ -84,10 +84,9 @@ bool DatabaseViews::DoView(const QString& Action, QString& AName, QString& SQL)
         showError(AName, SingleStatementMessage);
         return false;
     }
-    QString quoteStart, quoteEnd;
-    f->GetSQLQuote(quoteStart, quoteEnd);
     // Without identifier quotes the name goes into the statement as it is.
-    if (quoteStart.isEmpty() && Action != QLatin1String("SHOW") && !SchemaReader::isPlainIdentifier(AName)) {
+    if (ModelProject->Get_Database()->Get_QuoteStart().isEmpty() && Action != QLatin1String("SHOW")
+        && !SchemaReader::isPlainIdentifier(AName)) {
         showError(AName, NameCharactersMessage);
         return false;
     }
