@@ -147,6 +147,8 @@ bool DatabaseViews::runAction(QSqlDatabase& Db, const QString& Action, const QSt
 
 bool DatabaseViews::doViewOnDataModule(const QString& Action, QString& AName, QString& SQL, TdbType Kind)
 {
+    if (!dmUniDac)
+        return false;  // no data module (it lives from start-up to exit)
     TMainForm* f = form();
     const _KWDDatabasePtr db = ModelProject->Get_Database();
     const QString provider = f->IsMySQL() ? QStringLiteral("MySQL") : f->IsPostgreSQL() ? QStringLiteral("PostgreSQL") : QStringLiteral("Oracle");

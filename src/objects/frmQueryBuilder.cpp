@@ -371,6 +371,8 @@ void TfrmQueryBuilder::showResult()
 
 bool TfrmQueryBuilder::executeOnDataModule(const QString& text, bool select)
 {
+    if (!dmUniDac)
+        return false;
     const _KWDDatabasePtr db = ModelProject->Get_Database();
     const QString provider = MainForm->IsMySQL() ? QStringLiteral("MySQL")
                              : MainForm->IsPostgreSQL() ? QStringLiteral("PostgreSQL") : QStringLiteral("Oracle");
