@@ -131,6 +131,7 @@ void TMainForm::buildFrame()
     setupGenerationRun();
     setupMenuEditor();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
+    setupViewCommands();
     FieldGridPopupMenu = new QMenu(this);
     FieldGridPopupMenu->setObjectName(QStringLiteral("FieldGridPopupMenu"));
     setupGridColumnMenu();

@@ -5,6 +5,7 @@
 #include "kwd/SchemaReader.h"
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
+#include "objects/ViewCommands.h"
 #include "objects/ViewStatements.h"
 #include "objects/querybuilder/QueryText.h"
 #include "platform/Dialogs.h"
@@ -20,18 +21,6 @@ const QString DatabaseViews::SingleStatementMessage = QStringLiteral("The SQL mu
 const QString DatabaseViews::NameCharactersMessage = QStringLiteral("Custom View name must not contain non-alphanumeric characters.");
 
 namespace {
-
-TqbType dialectOf(TdbType kind)
-{
-    switch (kind) {
-    case dbAccess: return qbAccess;
-    case dbMSSQL: return qbMSSQL;
-    case dbMySQL: return qbMySQL;
-    case dbOracle: return qbOracle;
-    case dbPostgreSQL: return qbPostgreSQL;
-    default: return qbSQL;
-    }
-}
 
 void execOrFail(QSqlQuery& query, const QString& statement, const QVariantList& values = {})
 {
@@ -80,23 +69,24 @@ void DatabaseViews::showError(const QString& AName, const QString& Message) cons
 
 QString DatabaseViews::viewDefinition(const QString& Text, TdbType Kind) const
 {
-    const TqbType dialect = dialectOf(Kind);
+    const TqbType dialect = ViewCommands::QbTypeOf(Kind);
     return NormalizeQuerySQL(ExtractViewSelect(Text.trimmed(), dialect), dialect);
 }
 
 bool DatabaseViews::DoView(const QString& Action, QString& AName, QString& SQL)
 {
+    if (!ModelProject || !ModelProject->Get_Database())
+        return false;  // no database to hold views
     TMainForm* f = form();
     const TdbType kind = f->GetDbType();
-    const SqlSyntax syntax = QbSyntax(dialectOf(kind));
+    const SqlSyntax syntax = QbSyntax(ViewCommands::QbTypeOf(kind));
     if ((Action == QLatin1String("CREATE") || Action == QLatin1String("ALTER")) && !SqlText::isSingleStatement(SQL, syntax)) {
         showError(AName, SingleStatementMessage);
         return false;
     }
-    QString quoteStart, quoteEnd;
-    f->GetSQLQuote(quoteStart, quoteEnd);
     // Without identifier quotes the name goes into the statement as it is.
-    if (quoteStart.isEmpty() && Action != QLatin1String("SHOW") && !SchemaReader::isPlainIdentifier(AName)) {
+    if (ModelProject->Get_Database()->Get_QuoteStart().isEmpty() && Action != QLatin1String("SHOW")
+        && !SchemaReader::isPlainIdentifier(AName)) {
         showError(AName, NameCharactersMessage);
         return false;
     }
@@ -157,6 +147,8 @@ bool DatabaseViews::runAction(QSqlDatabase& Db, const QString& Action, const QSt
 
 bool DatabaseViews::doViewOnDataModule(const QString& Action, QString& AName, QString& SQL, TdbType Kind)
 {
+    if (!dmUniDac)
+        return false;  // no data module (it lives from start-up to exit)
     TMainForm* f = form();
     const _KWDDatabasePtr db = ModelProject->Get_Database();
     const QString provider = f->IsMySQL() ? QStringLiteral("MySQL") : f->IsPostgreSQL() ? QStringLiteral("PostgreSQL") : QStringLiteral("Oracle");

@@ -14,6 +14,7 @@
 #include "platform/HourglassCursor.h"
 #include "workspace/EDatabaseError.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -39,8 +40,10 @@ TdbType ViewCommands::PrepareQueryBuilder()
 {
     TMainForm* f = form();
     const TdbType kind = f->GetDbType();
+    const _KWDDatabasePtr db = ModelProject ? ModelProject->Get_Database() : nullptr;
+    if (!frmQueryBuilder || !db)
+        return kind;
     frmQueryBuilder->setQBType(QbTypeOf(kind));
-    const _KWDDatabasePtr db = ModelProject->Get_Database();
     if (db->Get_DbType() == QLatin1String("ODBC"))
         frmQueryBuilder->setConnectionString(OdbcDataSourceString(db->Get_DbName(), db->Get_DbUid(), db->Get_DbPwd()));
     else
@@ -48,7 +51,7 @@ TdbType ViewCommands::PrepareQueryBuilder()
     return kind;
 }
 
-QString ViewCommands::GetNewName(const QString& ABaseName) const
+QString ViewCommands::GetNewName(const QString& ABaseName)
 {
     for (int n = 1;; ++n) {
         const QString name = ABaseName + QString::number(n);
@@ -57,8 +60,19 @@ QString ViewCommands::GetNewName(const QString& ABaseName) const
     }
 }
 
+void ViewCommands::setupViewCommands()
+{
+    TMainForm* f = form();
+    if (QAction* create = f->barButton(QStringLiteral("dxBarBtnAddView")))
+        QObject::connect(create, &QAction::triggered, f, [this] { dxBarBtnAddViewClick(); });
+    if (QAction* convert = f->barButton(QStringLiteral("dxBarBtnConvertCustomView")))
+        QObject::connect(convert, &QAction::triggered, f, [this] { dxBarBtnConvertCustomViewClick(); });
+}
+
 void ViewCommands::dxBarBtnAddViewClick()
 {
+    if (!frmQueryBuilder)
+        return;
     frmQueryBuilder->setQBMode(qbView);
     PrepareQueryBuilder();
     frmQueryBuilder->setName(GetNewName(QStringLiteral("View")));
@@ -132,16 +146,14 @@ void ViewCommands::convertCustomView(const QString& N)
         return;
     }
     if (V != N)
-        repointReferences(N, V);
+        RepointReferences(N, V);
     f->BrowseData();
     QTreeWidgetItem* group = FindTreeNode(f->TreeView1, f->TreeView1->topLevelItem(0), QStringLiteral("Views"), false);
     if (group)
         FindTreeNode(f->TreeView1, group, V, true);
 }
 
-// Every setting that named the custom view names the view (only the letter
-// case can differ).
-void ViewCommands::repointReferences(const QString& N, const QString& V)
+void ViewCommands::RepointReferences(const QString& N, const QString& V)
 {
     TMainForm* f = form();
     const _KWDDatabasePtr db = ModelProject->Get_Database();

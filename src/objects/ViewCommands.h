@@ -15,10 +15,18 @@ public:
     // Sets the dialog's dialect and connection string; returns the kind.
     TdbType PrepareQueryBuilder();
     // The first of ABaseName + "1", "2", … that no object is named (any case).
-    QString GetNewName(const QString& ABaseName) const;
+    static QString GetNewName(const QString& ABaseName);
+
+    // Connects the commands to their menu entries.
+    void setupViewCommands();
 
     void dxBarBtnAddViewClick();
     void dxBarBtnConvertCustomViewClick();
+
+    // After a conversion that gave the view another spelling V of the custom
+    // view's name N: the security, user level and audit trail tables, report
+    // sources, lookup tables and relationships that named N name V.
+    void RepointReferences(const QString& N, const QString& V);
 
     static TqbType QbTypeOf(TdbType Kind);
     // The dialog's connection string to an ODBC data source: its name, user
@@ -28,5 +36,4 @@ public:
 private:
     void showNewView(const QString& Name);
     void convertCustomView(const QString& N);
-    void repointReferences(const QString& N, const QString& V);
 };

@@ -24,6 +24,7 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QMultiHash>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -262,6 +263,11 @@ void TfrmQueryBuilder::LoadMetadata()
     const auto rule = [this](const QString& name) {
         return TQbMetadata::ruleName(FQBType, name, [](const QString& n) { return MainForm->QuotedName(n); });
     };
+    // The relationships by master table, read once.
+    QMultiHash<QString, _KWDRelationshipPtr> relationsOf;
+    for (int r = ModelProject->Get_RelationshipCount(); r >= 1; --r)
+        if (const _KWDRelationshipPtr relation = ModelProject->Get_Relationship(r))
+            relationsOf.insert(relation->Get_MasterTable(), relation);
     metadata.lock();
     metadata.clear();
     for (int i = 1; i <= database->Get_TableCount(); ++i) {
@@ -282,10 +288,7 @@ void TfrmQueryBuilder::LoadMetadata()
             object.addField(rule(field->Get_FieldName()), AdoTypeToFieldType(field->Get_FieldDataType(), true),
                             field->Get_FieldSize(), field->Get_FieldPrimaryKey(), field->Get_FieldTypeName());
         }
-        for (int r = 1; r <= ModelProject->Get_RelationshipCount(); ++r) {
-            const _KWDRelationshipPtr relation = ModelProject->Get_Relationship(r);
-            if (!relation || relation->Get_MasterTable() != name)
-                continue;
+        for (const _KWDRelationshipPtr& relation : relationsOf.values(name)) {
             QStringList keys, children;
             for (int k = 1; k <= relation->Get_FieldCount(); ++k) {
                 keys << rule(relation->Get_MasterField(k));
@@ -368,6 +371,8 @@ void TfrmQueryBuilder::showResult()
 
 bool TfrmQueryBuilder::executeOnDataModule(const QString& text, bool select)
 {
+    if (!dmUniDac)
+        return false;
     const _KWDDatabasePtr db = ModelProject->Get_Database();
     const QString provider = MainForm->IsMySQL() ? QStringLiteral("MySQL")
                              : MainForm->IsPostgreSQL() ? QStringLiteral("PostgreSQL") : QStringLiteral("Oracle");

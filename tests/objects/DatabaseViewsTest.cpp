@@ -1,8 +1,7 @@
 // Database views on the real servers: create, replace, drop and read them
 // back, with the failures that must leave the old view in place; and the
 // statements of the kinds without a server here, as text.
-#include "support/ScratchDatabase.h"
-
+#include "ConnectedProject.h"
 #include "QStringPrint.h"
 
 #include "app/Globals.h"
@@ -79,34 +78,9 @@ TEST(UnquotedName, StripsTheQuotesOfTheDatabase)
     EXPECT_EQ(DatabaseViews::UnquotedNameOf("\"x\"", "", ""), "\"x\"");
 }
 
-// A project connected to a scratch database holding one table.
-class DatabaseViewsOnServer : public ::testing::TestWithParam<ScratchDatabase::Kind>
+class DatabaseViewsOnServer : public ConnectedProject
 {
 protected:
-    void SetUp() override
-    {
-        scratch = ScratchDatabase::create(GetParam());
-        if (!scratch)
-            VEXLON_MISSING(ScratchDatabase::kindName(GetParam()) << " is not configured");
-        ASSERT_EQ(scratch->exec({"CREATE TABLE orders (id integer PRIMARY KEY, note varchar(40))",
-                                 "INSERT INTO orders VALUES (1, 'it''s')"}),
-                  "");
-        dmUniDac = &dataModule;
-        form = std::make_unique<TMainForm>();
-        ModelRoot->NewProject("views");
-        ProjectName = "views";
-        ModelProject = ModelRoot->Get_Project();
-        scratch->fillDatabasePage(*form);
-        form->CheckConnection(true);
-        ASSERT_EQ(ModelProject->Get_ErrorText(), "");
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        dmUniDac = nullptr;
-    }
-
     // DoView expecting an error box; its text comes back.
     QString failing(const QString& action, QString name, QString sql)
     {
@@ -129,9 +103,6 @@ protected:
         return silent("SHOW", n, sql) ? sql : "(false) " + sql;
     }
 
-    TdmUniDac dataModule;
-    std::unique_ptr<ScratchDatabase> scratch;
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_P(DatabaseViewsOnServer, ViewsAreCreatedReplacedDroppedAndReadBack)
@@ -192,8 +163,16 @@ TEST_P(DatabaseViewsOnServer, ANameWithAQuoteIsReadBackAndAViewInUseKeepsItsDefi
     EXPECT_EQ(show("it's"), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, DatabaseViewsOnServer,
-                         ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB, ScratchDatabase::SQLite),
-                         [](const auto& info) { return std::string(ScratchDatabase::kindName(info.param)); });
+TEST_P(DatabaseViewsOnServer, ACustomViewOfTwoStatementsIsRefusedAndRunsNothing)
+{
+    ModelRoot->AddCustomView("Sneaky", "SELECT id FROM orders; DROP TABLE orders", false);
+    EXPECT_EQ(ModelProject->Get_ErrorText(), "The SQL must hold exactly one statement.");
+    EXPECT_EQ(scratch->exec({"SELECT id FROM orders"}), "");
+    EXPECT_EQ(ModelProject->Get_Database()->Get_Table("Sneaky"), nullptr);
+    ModelRoot->AddCustomView("Fine", "SELECT id, ';' AS semicolon FROM orders;", false);
+    EXPECT_EQ(ModelProject->Get_ErrorText(), "");
+}
+
+VEXLON_ON_EACH_SERVER(DatabaseViewsOnServer);
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The query builder dialog on the real servers, offscreen: database views
 // and custom views made through it, its refusals, and running statements.
-#include "support/ScratchDatabase.h"
-
+#include "ConnectedProject.h"
 #include "QStringPrint.h"
 
 #include "app/Globals.h"
@@ -22,6 +21,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQueryModel>
@@ -38,40 +39,9 @@ namespace {
 
 enum { PageBuilder, PageSQL, PageResult };
 
-class QueryBuilderDialog : public ::testing::TestWithParam<ScratchDatabase::Kind>
+class QueryBuilderDialog : public ConnectedProject
 {
 protected:
-    void SetUp() override
-    {
-        scratch = ScratchDatabase::create(GetParam());
-        if (!scratch)
-            VEXLON_MISSING(ScratchDatabase::kindName(GetParam()) << " is not configured");
-        ASSERT_EQ(scratch->exec({"CREATE TABLE orders (id integer PRIMARY KEY, note varchar(40))",
-                                 "INSERT INTO orders VALUES (1, 'first')", "INSERT INTO orders VALUES (2, 'second')"}),
-                  "");
-        dmUniDac = &dataModule;
-        form = std::make_unique<TMainForm>();
-        MainForm = form.get();
-        dialog = std::make_unique<TfrmQueryBuilder>();
-        frmQueryBuilder = dialog.get();
-        ModelRoot->NewProject("views");
-        ProjectName = "views";
-        ModelProject = ModelRoot->Get_Project();
-        scratch->fillDatabasePage(*form);
-        form->CheckConnection(true);
-        ASSERT_EQ(ModelProject->Get_ErrorText(), "");
-        form->BrowseData();
-    }
-
-    void TearDown() override
-    {
-        frmQueryBuilder = nullptr;
-        dialog.reset();
-        MainForm = nullptr;
-        form.reset();
-        dmUniDac = nullptr;
-    }
-
     static TfrmQueryBuilder* builder(QWidget* widget) { return qobject_cast<TfrmQueryBuilder*>(widget); }
 
     // Writes SQL on the SQL page as the user types it.
@@ -96,12 +66,6 @@ protected:
         return dialog->Execute();
     }
 
-    _KWDTablePtr object(const QString& name) const { return ModelProject->Get_Database()->Get_Table(name); }
-
-    TdmUniDac dataModule;
-    std::unique_ptr<ScratchDatabase> scratch;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TfrmQueryBuilder> dialog;
 };
 
 TEST_P(QueryBuilderDialog, CreateViewMakesTheViewInTheDatabaseAndTheProject)
@@ -126,6 +90,30 @@ TEST_P(QueryBuilderDialog, CreateViewMakesTheViewInTheDatabaseAndTheProject)
     ASSERT_NE(form->TreeView1->currentItem(), nullptr);
     EXPECT_EQ(form->TreeView1->currentItem()->text(0), "OrderNotes");
     EXPECT_EQ(form->TreeView1->currentItem()->parent()->text(0), "Views");
+}
+
+TEST_P(QueryBuilderDialog, AViewTheProjectRefusesIsDroppedAgain)
+{
+    // The project holds a custom view the name list does not know yet: the
+    // database takes the view, the project does not.
+    ModelRoot->AddCustomView("Twin", "SELECT id FROM orders", false);
+    ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+    QStringList texts;
+    ModalAnswerer answerer;
+    answerer.answer([&](QWidget* w) {
+        TfrmQueryBuilder* d = builder(w);
+        d->edName->setText("Twin");
+        typeSql(d, "SELECT id FROM orders");
+        answerer.answerBox("OK", texts);
+        clickOk(d);
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    form->dxBarBtnAddViewClick();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().contains("Twin")) << texts.first().toStdString();
+    EXPECT_NE(scratch->exec({"SELECT id FROM " + form->QuotedName("Twin")}), "");  // not left behind
+    EXPECT_EQ(object("Twin")->Get_TableType(), "CUSTOMVIEW");
 }
 
 TEST_P(QueryBuilderDialog, CustomViewsAreCheckedBeforeTheModelTakesThem)
@@ -200,6 +188,12 @@ TEST_P(QueryBuilderDialog, ExecuteShowsRowsRefusesASelectWithoutFromAndConfirmsO
         EXPECT_EQ(model->rowCount(), 2);
         EXPECT_EQ(model->index(1, 1).data().toString(), "changed");
 
+        // Queries that start otherwise show their rows too.
+        typeSql(d, "WITH t AS (SELECT id FROM orders) SELECT id FROM t ORDER BY id");
+        d->tbExecute->trigger();
+        EXPECT_EQ(qobject_cast<QSqlQueryModel*>(d->ResultGrid->model())->rowCount(), 2);
+        EXPECT_EQ(d->Pages->currentIndex(), PageResult);
+
         d->tbClear->trigger();
         EXPECT_FALSE(d->Pages->isTabVisible(PageResult));
         EXPECT_EQ(d->mmSQL->text(), "");
@@ -210,8 +204,84 @@ TEST_P(QueryBuilderDialog, ExecuteShowsRowsRefusesASelectWithoutFromAndConfirmsO
     EXPECT_EQ(texts.at(1), GetParam() == ScratchDatabase::SQLite ? "SQL executed." : "SQL has been executed successfully.");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, QueryBuilderDialog,
-                         ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB, ScratchDatabase::SQLite),
-                         [](const auto& info) { return std::string(ScratchDatabase::kindName(info.param)); });
+TEST_P(QueryBuilderDialog, PagesFollowEachOtherAndRefuseSqlTheBuilderCannotShow)
+{
+    QStringList warnings;
+    ModalAnswerer answerer;
+    newCustomView(QString(), [&](TfrmQueryBuilder* d) {
+        typeSql(d, "select id, note from orders where id > 1");
+        d->Pages->setCurrentIndex(PageBuilder);
+        EXPECT_EQ(d->Pages->currentIndex(), PageBuilder);
+        EXPECT_EQ(d->FQueryBuilder->query().columns.size(), 2);
+        d->Pages->setCurrentIndex(PageSQL);  // the editor takes the builder's SQL
+        EXPECT_EQ(d->mmSQL->text(), d->FQueryBuilder->sql());
+
+        typeSql(d, "select id from orders union select id from orders");
+        answerer.answerBox("OK", warnings);
+        d->Pages->setCurrentIndex(PageBuilder);
+        EXPECT_EQ(d->Pages->currentIndex(), PageSQL);  // refused: the text stays as typed
+        EXPECT_EQ(d->mmSQL->text(), "select id from orders union select id from orders");
+        d->reject();
+    }, answerer);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains("Error: Set operations (UNION)")) << warnings.first().toStdString();
+}
+
+TEST_P(QueryBuilderDialog, EditingRefusesAnEmptiedStatementAndKeepsTheNameCheckForRenames)
+{
+    ModelRoot->AddCustomView("Recent", "SELECT id FROM orders", false);
+    ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+    ObjectNames->add("Recent", 3);
+    dialog->setQBMode(qbCustomView);
+    form->PrepareQueryBuilder();
+    dialog->setName("Recent");
+    dialog->setSQL("SELECT id FROM orders");
+    dialog->setEditMode(true);
+    QStringList texts;
+    ModalAnswerer answerer;
+    answerer.answer([&](QWidget* w) {
+        TfrmQueryBuilder* d = builder(w);
+        typeSql(d, "  ;");
+        answerer.answerBox("OK", texts);
+        clickOk(d);
+        d->edName->setText("orders");  // a rename onto another object
+        typeSql(d, "SELECT id, note FROM orders");
+        answerer.answerBox("OK", texts);
+        clickOk(d);
+        d->edName->setText("RECENT");  // the same name in another case is no rename
+        clickOk(d);
+    });
+    EXPECT_TRUE(dialog->Execute());
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts.at(0), "Please enter SELECT statement for the Custom View.");
+    EXPECT_EQ(texts.at(1), "The name \"orders\" already exists.");
+    EXPECT_EQ(dialog->Name(), "RECENT");
+    EXPECT_EQ(dialog->SQL(), "SELECT id, note FROM orders");
+}
+
+TEST_P(QueryBuilderDialog, SqlIsSavedToAFileAndLoadedBack)
+{
+    if (GetParam() != ScratchDatabase::PostgreSQL)
+        GTEST_SKIP() << "files do not depend on the server";
+    QTemporaryDir folder;
+    const QString file = folder.filePath("query");
+    ModalAnswerer answerer;
+    newCustomView(QString(), [&](TfrmQueryBuilder* d) {
+        ASSERT_TRUE(d->FQueryBuilder->parse("select id from orders"));
+        answerer.chooseFile(file);
+        d->miSaveAs->trigger();  // from the builder page: the builder's SQL
+        d->tbClear->trigger();
+        answerer.chooseFile(file + ".sql");
+        d->miLoad->trigger();
+        EXPECT_EQ(d->mmSQL->text(), "SELECT \"id\" FROM \"orders\"");
+        EXPECT_EQ(d->FQueryBuilder->sql(), "SELECT \"id\" FROM \"orders\"");
+        d->reject();
+    }, answerer);
+    QFile saved(file + ".sql");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "SELECT \"id\" FROM \"orders\"");
+}
+
+VEXLON_ON_EACH_SERVER(QueryBuilderDialog);
 
 }  // namespace

@@ -70,7 +70,10 @@ TQueryBuilder::TQueryBuilder(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
 
-    connect(&m_metadata, &TQbMetadata::changed, this, &TQueryBuilder::rebuild);
+    connect(&m_metadata, &TQbMetadata::changed, this, [this] {
+        rebuildTree();
+        rebuild();
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         const int index = (item->parent() ? item->parent() : item)->data(0, Qt::UserRole).toInt();
         if (index >= 0 && index < m_metadata.objects().size())
@@ -88,6 +91,7 @@ TQueryBuilder::TQueryBuilder(QWidget* parent) : QWidget(parent)
 void TQueryBuilder::setType(TqbType type)
 {
     m_type = type;
+    rebuildTree();
     rebuild();
 }
 
@@ -144,7 +148,6 @@ void TQueryBuilder::gridChanged()
 
 void TQueryBuilder::rebuild()
 {
-    rebuildTree();
     rebuildDiagram();
     rebuildGrid();
     m_where->setText(QbSqlWriter(m_type).run(m_query.where));
@@ -155,8 +158,6 @@ void TQueryBuilder::rebuild()
 
 void TQueryBuilder::rebuildTree()
 {
-    if (m_tree->topLevelItemCount() == m_metadata.objects().size())
-        return;  // the metadata did not change
     m_tree->clear();
     for (int i = 0; i < m_metadata.objects().size(); ++i) {
         const QbMetaObject& o = m_metadata.objects().at(i);
