@@ -5,6 +5,9 @@
 #include "app/MainWindowCommands.h"
 #include "app/ShowAgainMessages.h"
 #include "generation/CodePage.h"
+#include "generation/OutputPostProcessing.h"
+#include "generation/ProcessRunner.h"
+#include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/TablesGrid.h"
@@ -54,6 +57,9 @@ class TMainForm : public QMainWindow,
                   public DatabaseKinds,
                   public DatabaseLists,
                   public CodePage,
+                  public ProcessRunner,
+                  public StyleCompilation,
+                  public OutputPostProcessing,
                   public ThemePage
 {
     Q_OBJECT
@@ -120,11 +126,8 @@ public:
 
     // Public fields.
     int FNewId = 0;
-    QString ExecuteCommand;
-    QString ExecuteDirectory;
-    QWidget* ProgressForm = nullptr;   // the open generation log window
-    void* TaskbarList = nullptr;       // no task-bar progress on this platform
-    void* TaskbarList3 = nullptr;
+    // ExecuteCommand, ExecuteDirectory, ProgressForm and the task-bar
+    // interfaces belong to ProcessRunner.
 
     // A bar button or menu command by its name ("dxBarBtnGen"); null when unknown.
     QAction* barButton(const QString& name) const;
