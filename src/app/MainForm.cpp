@@ -121,6 +121,9 @@ void TMainForm::buildFrame()
     setupDatabasePage(TabDatabase);
     setupCodePage(TabEvents);
     setupThemePage(TabTheme);
+    setupPopupLists(tsInvisible);
+    setupSiteOptionsPage();
+    setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     FieldGridPopupMenu = new QMenu(this);
     FieldGridPopupMenu->setObjectName(QStringLiteral("FieldGridPopupMenu"));

@@ -9,6 +9,9 @@
 #include "generation/ProcessRunner.h"
 #include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
+#include "objects/PopupLists.h"
+#include "objects/SiteOptionsPage.h"
+#include "objects/UploadEmailOptions.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
@@ -60,7 +63,10 @@ class TMainForm : public QMainWindow,
                   public ProcessRunner,
                   public StyleCompilation,
                   public OutputPostProcessing,
-                  public ThemePage
+                  public ThemePage,
+                  public PopupLists,
+                  public SiteOptionsPage,
+                  public UploadEmailOptions
 {
     Q_OBJECT
 public:

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The folders of data the program changes at run time ("locales",
+// "template", "languages", "extensions", ...), by their name below the
+// install folder AppFolder.
+//
+// An install folder owned by someone else, or not writable by its owner
+// (an installed program), is never written: each user works on a copy of
+// the folder under the user's application data folder, made from the
+// install folder's on first use. A folder the user owns and may write (a
+// build folder) is used as it is. Paths end with "/".
+class DataFolders
+{
+public:
+    // Where the program writes the folder Name; creates or seeds it when
+    // needed. Throws std::runtime_error naming the folder when it cannot.
+    static QString writable(const QString& Name);
+    // Where the program reads the folder Name: the user's copy when the
+    // install folder is not the user's to write and a copy exists, else the
+    // install folder's.
+    static QString readable(const QString& Name);
+
+    // The user's copy of the folder Name, whether it exists or not.
+    static QString userFolder(const QString& Name);
+    // True when the current user owns Path and its owner may write it.
+    static bool isOwnWritable(const QString& Path);
+    // True when the folder Name is written in the install folder itself.
+    static bool writesInstallFolder(const QString& Name);
+};

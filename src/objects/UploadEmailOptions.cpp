@@ -1,0 +1,241 @@
+#include "objects/UploadEmailOptions.h"
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "app/MainHelpers.h"
+#include "model/KWD.h"
+#include "model/KWDDatabase.h"
+#include "model/KWDProject.h"
+#include "objects/OptionControls.h"
+#include "platform/Dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace OptionControls;
+
+const QString UploadEmailOptions::UploadPathHint =
+    QStringLiteral("This path should be relative to wwwroot, e.g. \"uploads/\"");
+
+namespace {
+QLineEdit* lineEdit(const char* name)
+{
+    return Named(new QLineEdit, name);
+}
+
+// Brackets a load, so handlers can tell a stored value from a typed one.
+class LoadingFlag
+{
+public:
+    explicit LoadingFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~LoadingFlag() { m_flag = false; }
+    LoadingFlag(const LoadingFlag&) = delete;
+    LoadingFlag& operator=(const LoadingFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+}
+
+UploadEmailOptions::UploadEmailOptions() = default;
+UploadEmailOptions::~UploadEmailOptions() = default;
+
+void UploadEmailOptions::setupUploadEmailOptions(QWidget* fileUploadPage, QWidget* emailPage)
+{
+    buildFileUploadPage(fileUploadPage);
+    buildEmailPage(emailPage);
+    connectHandlers();
+}
+
+void UploadEmailOptions::buildFileUploadPage(QWidget* page)
+{
+    QFormLayout* rows = AddRows(page);
+    edMaxFileSize = lineEdit("edMaxFileSize");
+    AddRow(rows, QStringLiteral("Max file size (bytes)"), edMaxFileSize);
+    edUploadPath = lineEdit("edUploadPath");
+    edUploadPath->setMouseTracking(true);
+    lbRelToAppRoot = HintLabel(QStringLiteral("(relative to wwwroot)"), "lbRelToAppRoot");
+    AddRow(rows, QStringLiteral("Upload folder"), edUploadPath, lbRelToAppRoot);
+    edAllowedFileType = lineEdit("edAllowedFileType");
+    AddRow(rows, QStringLiteral("Allowed file types"), edAllowedFileType, HintLabel(QStringLiteral("(e.g. gif,jpg,png)")));
+    chkDeleteUploadedFile = Named(new QCheckBox(QStringLiteral("Delete file on update/delete")), "chkDeleteUploadedFile");
+    rows->addRow(chkDeleteUploadedFile);
+    static_cast<QVBoxLayout*>(page->layout())->addStretch();
+}
+
+void UploadEmailOptions::buildEmailPage(QWidget* page)
+{
+    QFormLayout* rows = AddRows(page);
+    edFromEmail = lineEdit("edFromEmail");
+    AddRow(rows, QStringLiteral("Sender (email address)"), edFromEmail);
+    edSMTPServer = lineEdit("edSMTPServer");
+    AddRow(rows, QStringLiteral("SMTP server"), edSMTPServer, HintLabel(QStringLiteral("(Default = \"localhost\")")));
+    edSMTPServerPort = lineEdit("edSMTPServerPort");
+    AddRow(rows, QStringLiteral("SMTP server port"), edSMTPServerPort, HintLabel(QStringLiteral("(Default = 25)")));
+    edSMTPServerUsername = lineEdit("edSMTPServerUsername");
+    AddRow(rows, QStringLiteral("SMTP server username"), edSMTPServerUsername);
+    edSMTPServerPassword = lineEdit("edSMTPServerPassword");
+    edSMTPServerPassword->setEchoMode(QLineEdit::Password);
+    AddRow(rows, QStringLiteral("SMTP server password"), edSMTPServerPassword);
+    edToEmail = lineEdit("edToEmail");
+    AddRow(rows, QStringLiteral("Recipient (email address)"), edToEmail);
+    cbSMTPSecure = Named(new QComboBox, "cbSMTPSecure");
+    // Editable, so the security can be cleared again after choosing it.
+    cbSMTPSecure->setEditable(true);
+    cbSMTPSecure->setInsertPolicy(QComboBox::NoInsert);
+    cbSMTPSecure->addItem(QStringLiteral("SSL"));
+    cbSMTPSecure->setCurrentIndex(-1);
+    AddRow(rows, QStringLiteral("Security"), cbSMTPSecure);
+    static_cast<QVBoxLayout*>(page->layout())->addStretch();
+}
+
+void UploadEmailOptions::connectHandlers()
+{
+    OnChange(edUploadPath, &QLineEdit::textChanged, [this] { edUploadPathChange(); });
+    OnEvent(edUploadPath, QEvent::FocusOut, [this] {
+        if (HasModelProject())
+            RunHandler([this] { edUploadPathExit(); });
+    });
+    OnEvent(edUploadPath, QEvent::MouseMove, [this] { edUploadPathMouseMove(); });
+    OnChange(edMaxFileSize, &QLineEdit::textChanged, [this] { edMaxFileSizeChange(); });
+    OnChange(edAllowedFileType, &QLineEdit::textChanged, [this] { edAllowedFileTypeChange(); });
+    OnChange(chkDeleteUploadedFile, &QCheckBox::toggled, [this] { chkDeleteUploadedFileChange(); });
+    OnChange(edSMTPServer, &QLineEdit::textChanged, [this] { edSMTPServerChange(); });
+    OnChange(edSMTPServerPort, &QLineEdit::textChanged, [this] { edSMTPServerPortChange(); });
+    OnChange(edSMTPServerUsername, &QLineEdit::textChanged, [this] { edSMTPServerUsernameChange(); });
+    OnChange(edSMTPServerPassword, &QLineEdit::textChanged, [this] { edSMTPServerPasswordChange(); });
+    OnChange(edFromEmail, &QLineEdit::textChanged, [this] { edFromEmailChange(); });
+    OnChange(edToEmail, &QLineEdit::textChanged, [this] { edToEmailChange(); });
+    OnChange(cbSMTPSecure, &QComboBox::currentTextChanged, [this] { cbSMTPSecureChange(); });
+}
+
+// ---------------------------------------------------------------- loading
+
+void UploadEmailOptions::LoadFileUploadOptions()
+{
+    const LoadingFlag loading(m_loading);
+    // Without a database the field keeps whatever it shows.
+    if (ModelRoot && ModelRoot->Get_DatabaseCount() > 0)
+        edMaxFileSize->setText(QString::number(ModelProject->Get_Database()->Get_MaxUploadFileSize()));
+    edUploadPath->setText(ModelProject->Get_UploadFolder());
+    edAllowedFileType->setText(ModelProject->Get_UploadAllowedFileTypes());
+    chkDeleteUploadedFile->setChecked(ModelProject->Get_DeleteUploadedFiles());
+}
+
+void UploadEmailOptions::LoadEmailOptions()
+{
+    const LoadingFlag loading(m_loading);
+    const _KWDProject& project = *ModelProject;
+    edSMTPServer->setText(project.Get_SmtpServer());
+    edSMTPServerPort->setText(QString::number(project.Get_SmtpServerPort()));
+    edSMTPServerUsername->setText(project.Get_SmtpUserName());
+    edSMTPServerPassword->setText(project.Get_SmtpPassword());
+    edFromEmail->setText(project.Get_SenderEmail());
+    edToEmail->setText(project.Get_RecipientEmail());
+    cbSMTPSecure->setCurrentIndex(cbSMTPSecure->findText(project.Get_SmtpSecureOption().toUpper()));
+}
+
+// ---------------------------------------------------------------- upload
+
+void UploadEmailOptions::edUploadPathChange()
+{
+    // The field keeps what the user typed; leaving it shows the stored form.
+    ModelProject->Set_UploadFolder(form()->CleanPath(edUploadPath->text().trimmed(), QStringLiteral("/")));
+}
+
+void UploadEmailOptions::edUploadPathExit()
+{
+    edUploadPath->setText(ModelProject->Get_UploadFolder());
+}
+
+void UploadEmailOptions::edUploadPathMouseMove()
+{
+    form()->ShowStatusHint(edUploadPath, UploadPathHint);
+}
+
+void UploadEmailOptions::edMaxFileSizeChange()
+{
+    if (!ModelRoot || ModelRoot->Get_DatabaseCount() <= 0)
+        return;
+    int size = 0;
+    bool written = TryParseInteger(edMaxFileSize->text().trimmed(), size);
+    if (written) {
+        try {
+            ModelProject->Get_Database()->Set_MaxUploadFileSize(size);
+        } catch (const std::exception&) {
+            written = false;
+        }
+    }
+    if (!written)
+        Dialogs::ShowError(QStringLiteral("Max file size is not a valid integer"));
+}
+
+void UploadEmailOptions::edAllowedFileTypeChange()
+{
+    ModelProject->Set_UploadAllowedFileTypes(edAllowedFileType->text());
+}
+
+void UploadEmailOptions::chkDeleteUploadedFileChange()
+{
+    ModelProject->Set_DeleteUploadedFiles(chkDeleteUploadedFile->isChecked());
+}
+
+// ---------------------------------------------------------------- e-mail
+
+void UploadEmailOptions::edSMTPServerChange()
+{
+    ModelProject->Set_SmtpServer(edSMTPServer->text());
+}
+
+void UploadEmailOptions::edSMTPServerPortChange()
+{
+    const QString text = edSMTPServerPort->text().trimmed();
+    if (text.isEmpty()) {
+        ModelProject->Set_SmtpServerPort(DefaultSmtpPort);
+        return;
+    }
+    int port = 0;
+    const bool isInteger = TryParseInteger(text, port);
+    const bool inRange = isInteger && port >= 1 && port <= 65535;
+    if (!inRange) {
+        // A stored port the field cannot take stays as it is; showing the
+        // tab does not complain about it.
+        if (m_loading)
+            return;
+        Dialogs::ShowError(isInteger ? QStringLiteral("Port must be between 1 and 65535.")
+                                     : QStringLiteral("Port is not a valid integer."));
+        return;
+    }
+    ModelProject->Set_SmtpServerPort(qint64(port));
+}
+
+void UploadEmailOptions::edSMTPServerUsernameChange()
+{
+    ModelProject->Set_SmtpUserName(edSMTPServerUsername->text());
+}
+
+void UploadEmailOptions::edSMTPServerPasswordChange()
+{
+    ModelProject->Set_SmtpPassword(edSMTPServerPassword->text());
+}
+
+void UploadEmailOptions::edFromEmailChange()
+{
+    ModelProject->Set_SenderEmail(edFromEmail->text());
+}
+
+void UploadEmailOptions::edToEmailChange()
+{
+    ModelProject->Set_RecipientEmail(edToEmail->text());
+}
+
+void UploadEmailOptions::cbSMTPSecureChange()
+{
+    ModelProject->Set_SmtpSecureOption(cbSMTPSecure->currentText().toLower());
+}
