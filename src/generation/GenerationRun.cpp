@@ -496,7 +496,7 @@ bool GenerationRun::checkDotNet()
 void GenerationRun::fillMissingViewSql()
 {
     HourglassCursor hourglass;
-    if (ModelProject->Get_AutoSynchronize() && DoView) {
+    if (ModelProject->Get_AutoSynchronize()) {
         BookmarkGuard bookmark(*form());
         const _KWDDatabasePtr database = ModelProject->Get_Database();
         const int count = database->Get_Tables()->Get_Count();
@@ -505,10 +505,13 @@ void GenerationRun::fillMissingViewSql()
             if (!table || table->Get_TableType() != QLatin1String("VIEW") || !table->Get_TableGen()
                 || !table->Get_ViewSQL().isEmpty())
                 continue;
+            // One view the database will not describe keeps the others going.
+            QString name = table->Get_TableName();
+            QString sql;
             try {
-                table->Set_ViewSQL(DoView(QStringLiteral("SHOW"), table->Get_TableName()));
+                if (form()->DoView(QStringLiteral("SHOW"), name, sql))
+                    table->Set_ViewSQL(sql);
             } catch (...) {
-                // One view the database will not describe keeps the others going.
             }
         }
     }

@@ -40,8 +40,6 @@ public:
 
     // Steps of later work. Each is empty until that work provides it, and an
     // empty one does nothing (lets the run go on).
-    // The SELECT text of a database view (command "SHOW"); throws on failure.
-    std::function<QString(const QString& Command, const QString& ViewName)> DoView;
     // Whether the internet can be reached (for Browse and Publish).
     std::function<bool()> IsInternetAvailable;
     // The file selection dialog; false when the user cancelled.
