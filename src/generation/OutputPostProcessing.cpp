@@ -141,15 +141,19 @@ void OutputPostProcessing::PostProcessOutputFiles(const _KWDOutputFiles& OtherFi
 
 std::optional<QString> OutputPostProcessing::ReadThemeSource(const QString& RelativePath)
 {
-    const QString path = AppFolder + RelativePath;
+    return ReadSourceFile(AppFolder + RelativePath);
+}
+
+std::optional<QString> OutputPostProcessing::ReadSourceFile(const QString& Path)
+{
     try {
         QString text;
-        LoadUTF8File(path, text);
+        LoadUTF8File(Path, text);
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         return text;
     } catch (const EFOpenError&) {
-        Sibling<ProcessRunner>(this).WriteToLog(path + QStringLiteral(" not found."), ftError);
+        Sibling<ProcessRunner>(this).WriteToLog(Path + QStringLiteral(" not found."), ftError);
         return std::nullopt;
     }
 }
@@ -210,11 +214,11 @@ void OutputPostProcessing::CompilePlainScssFiles(const _KWDOutputFiles& OtherFil
             runner.WriteToLog(path + QStringLiteral(" not found."), ftError);
         } else if (Sibling<ThemePage>(this).EnsureThemeSettings()) {
             runner.WriteToLog(QStringLiteral("Compiling ") + name + QStringLiteral("..."), ftNormal);
-            QString text;
-            LoadUTF8File(path, text);
-            Sibling<StyleCompilation>(this).CompileScss({FVariables, text}, SettingBool(QStringLiteral("CompressCss"), true),
-                                                        WithExtension(path, QStringLiteral(".css")),
-                                                        QFileInfo(path).absolutePath());
+            if (const std::optional<QString> text = ReadSourceFile(path))
+                Sibling<StyleCompilation>(this).CompileScss({FVariables, *text},
+                                                            SettingBool(QStringLiteral("CompressCss"), true),
+                                                            WithExtension(path, QStringLiteral(".css")),
+                                                            QFileInfo(path).absolutePath());
         } else {
             ConfirmMissingThemeSettings();
         }

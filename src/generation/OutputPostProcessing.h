@@ -50,6 +50,8 @@ private:
     void RecordWrittenFiles();
     // The text of a theme source below AppFolder; a red line when it is missing.
     std::optional<QString> ReadThemeSource(const QString& RelativePath);
+    // The text of a source file (UTF-8, CR LF); a red line when it cannot be read.
+    std::optional<QString> ReadSourceFile(const QString& Path);
     void ReportToolFailure(const TExternalTool& Tool, const TProcessOutcome& Outcome, const QStringList& ToolOutput);
 
     QString FVariables;            // the SCSS variables block of this run

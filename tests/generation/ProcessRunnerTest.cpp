@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -253,4 +254,21 @@ TEST(ProcessRunnerTest, VersionNumbersCompareAsTheirParts)
     for (const auto& [text, number] : cases)
         EXPECT_EQ(VersionNumber(text), number) << text;
     EXPECT_LT(VersionNumber("2.0.2"), VersionNumber("2.0.3"));
+}
+
+TEST(ProcessRunnerTest, ANewRunFreesTheLastLogWindowAndShowsItsOwn)
+{
+    RunnerHost host;
+    QPointer<TProgressForm> first = host.ShowProgressForm();
+    first->AddMessageToConsole("Error: x", ftNormal);
+    TProgressForm* second = host.ShowProgressForm();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(host.ProgressForm, second);
+    EXPECT_EQ(second->windowTitle(), "Generating Scripts...");
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(second->isModal());
+    EXPECT_FALSE(second->HasError);
+    host.FreeProgressForm();
+    EXPECT_FALSE(host.ProgressForm);
+    host.WriteToLog("nowhere to go", ftError);   // no window: dropped
 }
