@@ -6,6 +6,7 @@
 #include "app/ShowAgainMessages.h"
 #include "generation/CodePage.h"
 #include "generation/OutputPostProcessing.h"
+#include "generation/PreviewStyles.h"
 #include "generation/ProcessRunner.h"
 #include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
@@ -66,7 +67,8 @@ class TMainForm : public QMainWindow,
                   public ThemePage,
                   public PopupLists,
                   public SiteOptionsPage,
-                  public UploadEmailOptions
+                  public UploadEmailOptions,
+                  public PreviewStyles
 {
     Q_OBJECT
 public:
