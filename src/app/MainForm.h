@@ -8,6 +8,7 @@
 #include "generation/GeneratePage.h"
 #include "generation/GenerationRun.h"
 #include "generation/OutputPostProcessing.h"
+#include "generation/PreviewStyles.h"
 #include "generation/ProcessRunner.h"
 #include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
@@ -84,7 +85,8 @@ class TMainForm : public QMainWindow,
                   public UploadEmailOptions,
                   public GeneratePage,
                   public GenerationRun,
-                  public MenuEditor
+                  public MenuEditor,
+                  public PreviewStyles
 {
     Q_OBJECT
 public:

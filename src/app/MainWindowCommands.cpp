@@ -290,8 +290,11 @@ void MainWindowCommands::PageControl1Change()
 
 void MainWindowCommands::PageControl2Change()
 {
-    if (form()->PageControl2->currentWidget() == form()->TabHTML)
+    if (form()->PageControl2->currentWidget() == form()->TabHTML) {
+        if (ModelRoot && ModelRoot->Get_HasProject())
+            form()->ShowProjectTheme();
         RefreshPreviewLater();
+    }
     updateNavigationButtons();
 }
 

@@ -1,8 +1,18 @@
 #include "generation/ThemePage.h"
 
 #include "app/Globals.h"
+#include "app/MainForm.h"
 #include "app/MainTypes.h"
+#include "generation/ColorText.h"
+#include "generation/ThemeValueCheck.h"
+#include "model/KWD.h"
+#include "model/KWDProject.h"
+#include "platform/ColorDialogPicker.h"
 #include "platform/CommaText.h"
+#include "platform/Dialogs.h"
+#include "platform/FileDialogs.h"
+#include "platform/HourglassCursor.h"
+#include "platform/SettingsStore.h"
 #include "platform/VerticalGrid.h"
 #include "xmlbinding/EXMLFileError.h"
 #include "xmlbinding/qvtheme/XMLQvthemeType.h"
@@ -11,6 +21,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -96,6 +109,12 @@ void SetRowBounds(VerticalGridRow* Row, const qvtheme::TXMLStyleType& Style)
         Row->setMaximum(Style.Get_Max());
 }
 
+void SetColorEditorSettings(VerticalGridRow* Row)
+{
+    Row->setNullText(QStringLiteral("inherit"));
+    Row->setClearsOnDelete(true);
+}
+
 // Category rows have no name of their own in the definition; the grid needs
 // one, so they get one that no variable identifier can take (it has a blank).
 QString CategoryRowName(int Index)
@@ -123,8 +142,14 @@ void ThemePage::setupThemePage(QWidget* tabTheme)
     cbTheme->setObjectName(QStringLiteral("cbTheme"));
     cbTheme->setEditable(false);
     label->setBuddy(cbTheme);
+    btnImportTheme = new QPushButton(QStringLiteral("Import..."), tabTheme);
+    btnImportTheme->setObjectName(QStringLiteral("btnImportTheme"));
+    btnExportTheme = new QPushButton(QStringLiteral("Export..."), tabTheme);
+    btnExportTheme->setObjectName(QStringLiteral("btnExportTheme"));
     pickerRow->addWidget(label);
     pickerRow->addWidget(cbTheme, 1);
+    pickerRow->addWidget(btnImportTheme);
+    pickerRow->addWidget(btnExportTheme);
     layout->addLayout(pickerRow);
 
     auto* plTheme = new QWidget(tabTheme);
@@ -137,6 +162,25 @@ void ThemePage::setupThemePage(QWidget* tabTheme)
     vgTheme->setColumnWidth(0, 249);
     panelLayout->addWidget(vgTheme);
     layout->addWidget(plTheme, 1);
+    WebColordlg1 = std::make_unique<ColorDialogPicker>(vgTheme);
+    connectThemeEvents();
+}
+
+void ThemePage::connectThemeEvents()
+{
+    // Only the user's choice applies a theme; code that selects an item
+    // applies it itself.
+    QObject::connect(cbTheme, &QComboBox::activated, cbTheme, [this] { cbThemeChange(); });
+    QObject::connect(btnImportTheme, &QPushButton::clicked, btnImportTheme, [this] { btnImportThemeClick(); });
+    QObject::connect(btnExportTheme, &QPushButton::clicked, btnExportTheme, [this] { btnExportThemeClick(); });
+    QObject::connect(vgTheme, &VerticalGrid::valueChanged, vgTheme,
+                     [this](VerticalGridRow* row) { vgThemeEditValueChanged(row); });
+    QObject::connect(vgTheme, &VerticalGrid::buttonClicked, vgTheme, [this](VerticalGridRow* row, int) {
+        if (row->tag() == ColorRowTag)
+            vgThemeEditorRowEditPropertiesSelectCustomColor(vgTheme, row);
+    });
+    if (TMainForm* mainForm = form())
+        mainForm->LoadChosenTheme = [this] { cbThemeChange(); };
 }
 
 void ThemePage::LoadThemeSettings()
@@ -180,8 +224,8 @@ void ThemePage::AddThemeRow(VerticalGridRow* Category, const qvtheme::TXMLStyleT
         // The tag marks the row as a colour row for good, also while a
         // keyword value gives it a text editor.
         row->setTag(ColorRowTag);
-        row->setNullText(QStringLiteral("inherit"));
-        row->setClearsOnDelete(true);
+        SetColorEditorSettings(row);
+        row->addButton({QStringLiteral("..."), QStringLiteral("Custom colour")});
         break;
     case VgEditor::Font:
         row->setClearsOnDelete(true);
@@ -261,4 +305,278 @@ bool ThemePage::EnsureThemeSettings()
     if (!ColourSetComplete(AdminLteColours))
         ApplyBaseSet(AppFolder + QStringLiteral("themes/adminlte.xml"));
     return ColourSetComplete(BootstrapColours) && ColourSetComplete(AdminLteColours);
+}
+
+// ---------------------------------------------------------------- theme values
+
+namespace {
+
+const QString ThemeFileFilter = QStringLiteral("XML Files (*.xml *.XML)");
+
+QString ProjectSettingText(const QString& Name)
+{
+    return ModelRoot ? ModelRoot->GetSetting(Name).toString() : QString();
+}
+
+// The login name the exported file names as its author.
+QString LoginName()
+{
+    for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString name = qEnvironmentVariable(variable).trimmed();
+        if (!name.isEmpty())
+            return name;
+    }
+    return QDir::home().dirName();
+}
+
+// The editor rows of Grid shown from the top visible one down to the last,
+// with collapsed and hidden rows left out.
+QList<QTreeWidgetItem*> ShownRowsFromTop(const VerticalGrid* Grid)
+{
+    QList<QTreeWidgetItem*> rows;
+    for (QTreeWidgetItem* item = Grid->itemAt(0, 0); item; item = Grid->itemBelow(item))
+        rows << item;
+    return rows;
+}
+
+} // namespace
+
+void ThemePage::cbThemeChange()
+{
+    const int index = cbTheme->currentIndex();
+    TTheme* theme = ThemeOfItem(index);
+    if (!theme)
+        return;
+    if (ModelProject)
+        ModelProject->Set_Theme(cbTheme->itemText(index));
+    if (!QFileInfo(theme->XmlFile).isFile()) {
+        Dialogs::ShowError(QStringLiteral("File ") + QDir::toNativeSeparators(theme->XmlFile) + QStringLiteral(" not found,"));
+        return;
+    }
+    QStringList refused;
+    try {
+        refused = ApplyThemeFile(theme->XmlFile);
+        // The base colour sets come last: their values win over the theme's.
+        for (const char* base : {"themes/bootstrap.xml", "themes/adminlte.xml"}) {
+            const QString file = AppFolder + QLatin1String(base);
+            if (QFileInfo(file).isFile())
+                refused += ApplyThemeFile(file);
+        }
+    } catch (const EXMLFileError& e) {
+        Dialogs::ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    WarnRefusedValues(refused);
+    AskPreviewRefresh();
+    FocusThemePicker();
+}
+
+QStringList ThemePage::ApplyThemeFile(const QString& FileName)
+{
+    return ApplyThemeValues(LoadTheme(FileName));
+}
+
+QStringList ThemePage::ApplyThemeValues(const TXMLThemeType& Theme)
+{
+    const HourglassCursor hourglass;
+    GridUpdateBracket bracket(vgTheme);
+    QStringList refused;
+    for (int i = 0; i < Theme.Count(); ++i) {
+        const theme::TXMLStyleType style = Theme.Get_Style(i);
+        VerticalGridRow* row = vgTheme->row(style.Get_Id());
+        if (!row || row->isCategory())
+            continue;
+        if (ThemeValueFits(row, style.Get_Value()))
+            SetThemeRowText(row, style.Get_Value());
+        else if (!refused.contains(row->name()))
+            refused << row->name();
+    }
+    return refused;
+}
+
+void ThemePage::SetThemeRowText(VerticalGridRow* Row, const QString& Text)
+{
+    if (!Row)
+        return;
+    static const QRegularExpression colourDigits(QStringLiteral("^#(\\w{3}|\\w{6})$"));
+    const QString text = Text.trimmed();
+    if (Row->tag() != ColorRowTag)
+        Row->setValue(text);
+    else if (text.isEmpty())
+        SetColorRowValue(Row, true, QVariant());
+    else
+        SetColorRowValue(Row, colourDigits.match(text).hasMatch(), text);
+}
+
+void ThemePage::SetColorRowValue(VerticalGridRow* Row, bool IsColor, const QVariant& Value)
+{
+    if (IsColor) {
+        if (Row->editor() != VgEditor::Color) {
+            Row->setEditor(VgEditor::Color);
+            SetColorEditorSettings(Row);
+        }
+        const QColor color = Value.isNull() ? QColor() : HtmlToColor(Value.toString());
+        Row->setValue(color.isValid() ? QVariant(color) : QVariant());
+    } else {
+        // A keyword or a functional colour ("inherit", "rgba(...)"): typed as
+        // text; the tag keeps the row a colour row for the next "#" value.
+        if (Row->editor() != VgEditor::Text)
+            Row->setEditor(VgEditor::Text);
+        Row->setValue(Value.toString());
+    }
+}
+
+QString ThemePage::GetThemeRowText(const VerticalGridRow* Row) const
+{
+    if (!Row)
+        return QString();
+    const VerticalGrid* grid = Row->grid();
+    const QVariant value = grid && grid->editingRow() == Row ? grid->editingValue() : Row->value();
+    if (!value.isValid())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QColor:
+        return ColorToHtml(value.value<QColor>());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+        // Value texts go into stylesheets: "." whatever the user's locale.
+        return QString::number(value.toDouble(), 'g', 15);
+    default:
+        return ThemeValueToText(Row, value);
+    }
+}
+
+void ThemePage::ShowProjectTheme()
+{
+    QString name = ModelProject ? ModelProject->Get_Theme() : QString();
+    if (name.isEmpty() && ProjectSettingText(QStringLiteral("ThemeGridLineWidth")).isEmpty())
+        name = SettingsStore().readString(QStringLiteral("Settings\\Project"), QStringLiteral("ApplicationTheme"),
+                                          QStringLiteral("Silver"));
+    const int index = name.isEmpty() ? -1 : cbTheme->findText(name, Qt::MatchFixedString);
+    if (index != cbTheme->currentIndex()) {
+        {
+            const QSignalBlocker blocker(cbTheme);
+            cbTheme->setCurrentIndex(index);
+        }
+        cbThemeChange();
+    }
+    if (cbTheme->currentIndex() >= 0)
+        return;
+    GridUpdateBracket bracket(vgTheme);
+    for (VerticalGridRow* row : vgTheme->editorRows())
+        SetThemeRowText(row, ProjectSettingText(row->name()));
+}
+
+void ThemePage::btnImportThemeClick()
+{
+    const QString file = FileDialogs::OpenFile(vgTheme->window(), QStringLiteral("Import Theme"), QString(), ThemeFileFilter);
+    if (file.isEmpty())
+        return;
+    if (!QFileInfo(file).isFile()) {
+        Dialogs::ShowError(QStringLiteral("File ") + QDir::toNativeSeparators(file) + QStringLiteral(" does not exist."));
+        return;
+    }
+    QStringList refused;
+    try {
+        refused = ApplyThemeFile(file);
+    } catch (const EXMLFileError& e) {
+        Dialogs::ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    {
+        const QSignalBlocker blocker(cbTheme);
+        cbTheme->setCurrentIndex(-1);
+    }
+    if (ModelProject)
+        ModelProject->Set_Theme(QString());
+    WarnRefusedValues(refused);
+    AskPreviewRefresh();
+    FocusThemePicker();
+}
+
+void ThemePage::btnExportThemeClick()
+{
+    TXMLThemeType theme = NewTheme();
+    for (const VerticalGridRow* row : vgTheme->editorRows()) {
+        theme::TXMLStyleType style = theme.Add();
+        style.Set_Id(row->name());
+        style.Set_Value(GetThemeRowText(row));
+    }
+    QString file = FileDialogs::SaveFile(vgTheme->window(), QStringLiteral("Export Theme"), QString(), QString(),
+                                         ThemeFileFilter);
+    if (file.isEmpty())
+        return;
+    const QFileInfo chosen(file);
+    file = chosen.dir().filePath(chosen.completeBaseName() + QStringLiteral(".xml"));
+    theme.Set_Name(chosen.completeBaseName());
+    theme.Set_Version(TemplateVersion);
+    theme.Set_Author(LoginName());
+    try {
+        SaveTheme(theme, file);
+    } catch (const EXMLFileError& e) {
+        Dialogs::ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+void ThemePage::vgThemeEditValueChanged(VerticalGridRow*)
+{
+    // The grid writes every edit through already; the preview follows.
+    try {
+        AskPreviewRefresh();
+    } catch (const std::exception&) {
+    }
+}
+
+void ThemePage::vgThemeEditorRowEditPropertiesSelectCustomColor(VerticalGrid* Grid, VerticalGridRow* Row)
+{
+    if (!Grid || !Row || !WebColordlg1)
+        return;
+    ColorPicker& picker = *WebColordlg1;
+    const auto height = [Grid](QTreeWidgetItem* item) { return Grid->visualItemRect(item).height(); };
+    const QList<QTreeWidgetItem*> shown = ShownRowsFromTop(Grid);
+    int shownHeight = 0;
+    for (QTreeWidgetItem* item : shown)
+        shownHeight += height(item) + 1;
+    int left = Grid->width() - picker.Width() - 2;
+    if (shownHeight > Grid->viewport()->height())
+        left -= 19;   // the vertical scroll bar
+    int top = 1;
+    for (QTreeWidgetItem* item : shown) {
+        top += height(item) + 1;
+        if (item == Row)
+            break;
+    }
+    picker.ScreenLeft = Grid->mapToGlobal(QPoint(left, 0)).x();
+    picker.ScreenTop = Grid->viewport()->mapToGlobal(QPoint(0, top)).y();
+    picker.OffsetY = height(Row);
+
+    const QString result = picker.Execute(QString());
+    QColor color;
+    if (result.isEmpty() || !TryHtmlToColor(result, color))
+        return;
+    Grid->closeOpenEditor();
+    SetColorRowValue(Row, true, ColorToHtml(color));
+    if (Grid == vgTheme)
+        AskPreviewRefresh();
+}
+
+void ThemePage::WarnRefusedValues(const QStringList& Ids)
+{
+    if (Ids.isEmpty())
+        return;
+    Dialogs::ShowWarning(QStringLiteral("These values do not fit their variables and were not applied: ")
+                         + Ids.join(QStringLiteral(", ")) + QLatin1Char('.'));
+}
+
+void ThemePage::FocusThemePicker()
+{
+    if (cbTheme->isVisible() && cbTheme->isEnabled())
+        cbTheme->setFocus();
+}
+
+void ThemePage::AskPreviewRefresh()
+{
+    if (TMainForm* mainForm = form())
+        mainForm->RefreshPreviewLater();
 }

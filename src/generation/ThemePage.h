@@ -3,13 +3,18 @@
 #include "app/MainFormFeature.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
 
+class ColorPicker;
 class QComboBox;
+class QPushButton;
 class QWidget;
 class TTheme;
+class TXMLThemeType;
 class VerticalGrid;
 class VerticalGridRow;
 class TXMLCategoryType;
@@ -20,10 +25,10 @@ class TXMLStyleType;
 // The Theme tab of the HTML page: the theme picker cbTheme and the grid of
 // theme variables vgTheme, both built from the install folder's theme files.
 //
-// Choosing, importing and exporting themes and moving values between grid,
-// theme files and project build on this feature: they read a list item's
-// file with ThemeOfItem and a row's kind from its tag (ColorRowTag,
-// ImageRowTag).
+// Values travel as text between grid, theme files and project (value texts
+// of the theme files: colours "#RRGGBB", numbers with ".", switches 1 and 0).
+// The grid's values reach the project at the preview rebuilds; choosing a
+// theme stores its name, importing stores an empty one.
 class ThemePage : public virtual MainFormFeature
 {
 public:
@@ -59,13 +64,47 @@ public:
     // The theme of item Index of cbTheme; null when there is none.
     TTheme* ThemeOfItem(int Index) const;
 
+    // Applies the theme selected in cbTheme: stores its name in the project,
+    // then sets the grid from its file, "themes/bootstrap.xml" and
+    // "themes/adminlte.xml" in that order (later values win).
+    void cbThemeChange();
+    // Sets every editor row named by a style id (without regard to case) from
+    // the style's value, in document order. A value that does not fit its
+    // variable's type leaves its row as it was; their ids are returned.
+    QStringList ApplyThemeValues(const TXMLThemeType& Theme);
+    // Sets one row from a value text (trimmed); a colour row takes the colour
+    // editor for "#rgb" and "#rrggbb" and a text editor for any other text.
+    void SetThemeRowText(VerticalGridRow* Row, const QString& Text);
+    void SetColorRowValue(VerticalGridRow* Row, bool IsColor, const QVariant& Value);
+    // The value text of one row, the open editor's value for the row being
+    // edited; numbers always with ".", whatever the user's number format.
+    QString GetThemeRowText(const VerticalGridRow* Row) const;
+    // Shows the project's theme: selects it (or the "ApplicationTheme" of a
+    // project without theme values), else loads the rows from the project.
+    void ShowProjectTheme();
+    void btnImportThemeClick();
+    void btnExportThemeClick();
+    void vgThemeEditValueChanged(VerticalGridRow* Row);
+    // Runs the colour picker for a colour row of Grid (the theme grid or an
+    // extension grid), placed right-aligned at the grid below the row.
+    void vgThemeEditorRowEditPropertiesSelectCustomColor(VerticalGrid* Grid, VerticalGridRow* Row);
+
     QComboBox* cbTheme = nullptr;
     VerticalGrid* vgTheme = nullptr;
+    QPushButton* btnImportTheme = nullptr;
+    QPushButton* btnExportTheme = nullptr;
+    // The program's colour picker; tests put their own in its place.
+    std::unique_ptr<ColorPicker> WebColordlg1;
 
 private:
+    void connectThemeEvents();
     void AddThemeCategory(const TXMLCategoryType& Category, int Index);
     void AddThemeRow(VerticalGridRow* Category, const qvtheme::TXMLStyleType& Style);
     bool HasEditorRow(const QString& Name) const;
+    QStringList ApplyThemeFile(const QString& FileName);
+    void WarnRefusedValues(const QStringList& Ids);
+    void FocusThemePicker();
+    void AskPreviewRefresh();
 
     std::vector<std::unique_ptr<TTheme>> FThemes;
 };

@@ -303,7 +303,9 @@ const QStringList ActingCommands = {
     "dxBarBtnSync", "dxBarBtnAutoSync", "dxBarBtnSortTables", "dxBarBtnSyncTable", "FieldGridSelectall",
     "FieldGridUnselectall", "dxBarBtnWordWrap",
     // Database page: connecting replaces the database; the switches are settings.
-    "BtnConnect", "chkOracleDirect", "chkURLConnect", "chkDynamicLoad"};
+    "BtnConnect", "chkOracleDirect", "chkURLConnect", "chkDynamicLoad",
+    // Showing the HTML page gives a project without theme values its default theme.
+    "dxBarBtnHTML", "dxBarBtnHTMLGeneral", "dxBarBtnStyles", "dxBarBtnTbl"};
 
 struct StateCase
 {
