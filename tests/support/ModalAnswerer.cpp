@@ -45,6 +45,7 @@ void ModalAnswerer::answer(Answer answer)
     if (m_answered == 0 && m_answers.empty() && open && open->isVisible())
         m_foreign = open;
     m_answers.push_back(std::move(answer));
+    m_queuedOver.push_back(open && open->isVisible() ? open : nullptr);
     m_waitedMs = 0;
     m_timer->start();
 }
@@ -126,17 +127,19 @@ void ModalAnswerer::poll()
             closeStuckDialog(modal);
         return;
     }
-    if (!modal || modal == m_lastAnswered || !modal->isVisible()) {
+    if (!modal || modal == m_lastAnswered || !modal->isVisible() || modal == m_queuedOver.front()) {
         m_waitedMs += PollMs;
         if (m_waitedMs > m_timeoutMs) {
             m_timer->stop();
             ADD_FAILURE() << "no modal dialog opened within " << m_timeoutMs << " ms";
             m_answers.clear();
+            m_queuedOver.clear();
         }
         return;
     }
     Answer next = std::move(m_answers.front());
     m_answers.erase(m_answers.begin());
+    m_queuedOver.erase(m_queuedOver.begin());
     // The same dialog object may be shown again later (a shared message box):
     // it counts as new once it has been hidden.
     m_lastAnswered = modal;

@@ -55,6 +55,10 @@ private:
     void closeStuckDialog(QWidget* modal);
 
     std::vector<Answer> m_answers;
+    // Per answer, the dialog that was active when it was queued: the answer is
+    // for a dialog that code opens later, not for the one running that code
+    // (it becomes active again while a wait inside it lets events through).
+    std::vector<QPointer<QWidget>> m_queuedOver;
     QTimer* m_timer;
     QWidget* m_lastAnswered = nullptr;
     QPointer<QWidget> m_foreign;   // open before this answerer's first answer: never ours
