@@ -584,7 +584,7 @@ void MainWindowCommands::OpenHelpFile(const QString& APage)
     QUrl url = QUrl::fromLocalFile(file);
     if (hash >= 0)
         url.setFragment(APage.mid(hash + 1));
-    Shell::OpenUrl(url);
+    Shell::OpenUrlOrTell(url);
 }
 
 QString MainWindowCommands::HomePageAddress()
@@ -599,8 +599,8 @@ void MainWindowCommands::dxBarBtnHPageClick()
 
 void MainWindowCommands::OpenDocument(const QString& Path)
 {
-    // The desktop's answer is not examined: it reports failures itself.
-    Shell::Open(Path);
+    // A desktop without a program for it says nothing itself.
+    Shell::OpenOrTell(Path);
 }
 
 // ---------------------------------------------------------------- paths
