@@ -6,6 +6,7 @@
 #include "model/KWD.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "workspace/DatabaseWait.h"
 #include "workspace/ObjectTree.h"
 #include "workspace/ObjectTreeDelegate.h"
 #include "workspace/ObjectTreeEvents.h"
@@ -396,10 +397,13 @@ bool CurrentObject::loadObjectOfNode(const _KWDTablePtr& table, QTreeWidgetItem*
     if (TreeView1Tag() == 2) {
         SetTreeView1Tag(0);
     } else {
+        const DatabaseWait wait;
         form()->LoadTableOnDemand(name);
         const QString error = ModelRoot->Get_Project()->Get_ErrorText();
         if (!error.isEmpty()) {
-            Dialogs::ShowError(error);
+            // Given up by the user: the object stays unloaded, without a message.
+            if (!wait.cancelled())
+                Dialogs::ShowError(error);
             return false;
         }
     }
