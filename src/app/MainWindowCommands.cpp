@@ -24,6 +24,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 const QString GeneralSection = QStringLiteral("Settings\\General");
 const QString DefaultHomePage = QStringLiteral("https://vexlon.dev/");
@@ -162,6 +165,17 @@ QAction* MainWindowCommands::addMenuCommand(QMenu* menu, const char* name, const
 
 // ---------------------------------------------------------------- navigation
 
+namespace {
+// The buttons that bring a page of the settings to the front, in the order of pageOfButton's pages.
+const char* const PageButtons[] = {"dxBarBtnDbs", "dxBarBtnCode", "dxBarBtnHTML", "dxBarBtnSecu", "dxBarBtnGen"};
+
+bool isPageButton(const char* name)
+{
+    return std::any_of(std::begin(PageButtons), std::end(PageButtons),
+                       [name](const char* page) { return qstrcmp(page, name) == 0; });
+}
+} // namespace
+
 void MainWindowCommands::connectNavigation()
 {
     const std::pair<const char*, void (MainWindowCommands::*)()> buttons[] = {
@@ -179,8 +193,9 @@ void MainWindowCommands::connectNavigation()
     };
     for (const auto& [name, handler] : buttons) {
         QAction* button = form()->barButton(QString::fromLatin1(name));
-        // The button of the page in front shows pressed.
-        button->setCheckable(true);
+        // The button of the page in front shows pressed; the buttons that
+        // open a part of a page never stay down beside it.
+        button->setCheckable(isPageButton(name));
         QObject::connect(button, &QAction::triggered, m_watcher, [this, handler = handler] {
             (this->*handler)();
             updateNavigationButtons();
@@ -261,18 +276,25 @@ void MainWindowCommands::dxBarBtnStylesClick()
     showSubPage(form()->TabHTML, &MainWindowCommands::dxBarBtnHTMLClick, form()->pcHTML, form()->TabStylesheet);
 }
 
+QWidget* MainWindowCommands::pageOfButton(const char* name) const
+{
+    const TMainForm* mainForm = form();
+    QWidget* const pages[] = {mainForm->TabDatabase, mainForm->TabASP, mainForm->TabHTML, mainForm->TabSecurity,
+                              mainForm->TabGenerate};
+    for (int i = 0; i < int(std::size(PageButtons)); ++i) {
+        if (qstrcmp(PageButtons[i], name) == 0)
+            return pages[i];
+    }
+    return nullptr;
+}
+
 void MainWindowCommands::updateNavigationButtons()
 {
     TMainForm* mainForm = form();
     const bool settings = mainForm->pcMain->currentWidget() == mainForm->tsSettings;
     QWidget* page = mainForm->PageControl2->currentWidget();
-    const std::pair<const char*, QWidget*> buttons[] = {
-        {"dxBarBtnDbs", mainForm->TabDatabase}, {"dxBarBtnCode", mainForm->TabASP},
-        {"dxBarBtnHTML", mainForm->TabHTML},    {"dxBarBtnSecu", mainForm->TabSecurity},
-        {"dxBarBtnGen", mainForm->TabGenerate},
-    };
-    for (const auto& [name, target] : buttons)
-        mainForm->barButton(QString::fromLatin1(name))->setChecked(settings && page == target);
+    for (const char* name : PageButtons)
+        mainForm->barButton(QString::fromLatin1(name))->setChecked(settings && page == pageOfButton(name));
 }
 
 void MainWindowCommands::PageControl1Change()
@@ -592,7 +614,7 @@ void MainWindowCommands::OpenHelpFile(const QString& APage)
     QUrl url = QUrl::fromLocalFile(file);
     if (hash >= 0)
         url.setFragment(APage.mid(hash + 1));
-    Shell::OpenUrl(url);
+    Shell::OpenUrlOrTell(url);
 }
 
 QString MainWindowCommands::HomePageAddress()
@@ -607,8 +629,8 @@ void MainWindowCommands::dxBarBtnHPageClick()
 
 void MainWindowCommands::OpenDocument(const QString& Path)
 {
-    // The desktop's answer is not examined: it reports failures itself.
-    Shell::Open(Path);
+    // A desktop without a program for it says nothing itself.
+    Shell::OpenOrTell(Path);
 }
 
 // ---------------------------------------------------------------- paths

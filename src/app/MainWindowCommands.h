@@ -131,6 +131,9 @@ private:
     void showSubPage(QWidget* parentPage, void (MainWindowCommands::*parentHandler)(), QTabWidget* pages,
                      QWidget* subPage);
     void updateNavigationButtons();
+    // The page a navigation button brings to the front; null for the buttons
+    // that open a part of a page.
+    QWidget* pageOfButton(const char* name) const;
     void syncDockToggle(QDockWidget* dock);
     void dockClosed(QDockWidget* dock);
     bool runGeneration();

@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/Dialogs.h"
+
 #include <QDesktopServices>
 #include <QDir>
 
@@ -48,6 +50,25 @@ bool Shell::OpenUrl(const QUrl& url)
     if (url.isEmpty())
         return false;
     return currentOpener()(url);
+}
+
+QString Shell::NoOpenerText(const QUrl& url)
+{
+    const QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    return QStringLiteral("No program on this desktop opens it. Please open it yourself:\n\n") + shown;
+}
+
+bool Shell::OpenOrTell(const QString& pathOrUrl)
+{
+    return OpenUrlOrTell(UrlFor(pathOrUrl));
+}
+
+bool Shell::OpenUrlOrTell(const QUrl& url)
+{
+    if (url.isEmpty() || OpenUrl(url))
+        return !url.isEmpty();
+    Dialogs::MessageDlg(NoOpenerText(url), mtWarning, mbOK);
+    return false;
 }
 
 void Shell::SetOpener(Opener opener)

@@ -21,6 +21,12 @@ public:
 
     static bool Open(const QString& pathOrUrl);
     static bool OpenUrl(const QUrl& url);
+    // The same, and when the desktop has no program for it, a message that
+    // says so and shows the path or address, so the user can open it.
+    static bool OpenOrTell(const QString& pathOrUrl);
+    static bool OpenUrlOrTell(const QUrl& url);
+    // That message's text.
+    static QString NoOpenerText(const QUrl& url);
 
     // An empty opener restores the desktop's own.
     static void SetOpener(Opener opener);

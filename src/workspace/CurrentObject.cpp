@@ -6,6 +6,7 @@
 #include "model/KWD.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "workspace/DatabaseWait.h"
 #include "workspace/ObjectTree.h"
 #include "workspace/ObjectTreeDelegate.h"
 #include "workspace/ObjectTreeEvents.h"
@@ -396,18 +397,26 @@ bool CurrentObject::loadObjectOfNode(const _KWDTablePtr& table, QTreeWidgetItem*
     if (TreeView1Tag() == 2) {
         SetTreeView1Tag(0);
     } else {
+        const DatabaseWait wait;
         form()->LoadTableOnDemand(name);
         const QString error = ModelRoot->Get_Project()->Get_ErrorText();
         if (!error.isEmpty()) {
-            Dialogs::ShowError(error);
+            // Given up by the user: the object stays unloaded, without a message.
+            if (!wait.cancelled())
+                Dialogs::ShowError(error);
             return false;
         }
     }
-    TMainForm* mainForm = form();
-    GridRow* group = FindGridNode(mainForm->TableGrid, ObjectTree::GroupCaptionOf(kind), nullptr);
-    GridRow* row = group ? FindGridNode(mainForm->TableGrid, name, group) : nullptr;
-    mainForm->UpdateTableNode(table, node, row);
+    form()->UpdateTableNode(table, node, tableRowOf(table));
     return true;
+}
+
+GridRow* CurrentObject::tableRowOf(const _KWDTablePtr& table) const
+{
+    const TMainForm* mainForm = form();
+    const QString groupCaption = ObjectTree::GroupCaptionOf(ObjectTree::ObjectKindOf(table));
+    GridRow* group = FindGridNode(mainForm->TableGrid, groupCaption, nullptr);
+    return group ? FindGridNode(mainForm->TableGrid, table->Get_TableName(), group) : nullptr;
 }
 
 void CurrentObject::focusFieldOfNode(const _KWDTablePtr& table, const QString& fieldName)
@@ -530,6 +539,11 @@ void CurrentObject::TreeView1MouseUp(const QPoint& pos)
         generate = !table->Get_TableGen();
         table->Set_TableGen(generate);
         ObjectTree::SetNodeStateImage(node, generate ? ImageLists::CheckedImage : ImageLists::UncheckedImage);
+        // The Tables grid shows the same switch: its row and its group's state follow.
+        if (GridRow* row = tableRowOf(table)) {
+            form()->FillTableRow(table, row, table->Get_TableType() != QLatin1String("REPORT"));
+            form()->UpdateGroupRows();
+        }
     }
     if (m_hotNode == node)
         m_hotNode = nullptr;

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class GridRow;
 class ObjectTreeDelegate;
 class QAction;
 class QLabel;
@@ -116,6 +117,8 @@ private:
     QAction* popupAction(const char* name) const;
     void changeToObject(QTreeWidgetItem* node, bool objectNode);
     bool loadObjectOfNode(const _KWDTablePtr& table, QTreeWidgetItem* node, const QString& name);
+    // The object's row of the Tables grid, under its group; null when it has none.
+    GridRow* tableRowOf(const _KWDTablePtr& table) const;
     void focusFieldOfNode(const _KWDTablePtr& table, const QString& fieldName);
     void showObjectPages(const _KWDTablePtr& table, bool objectNode);
     _KWDTablePtr objectOfNode(const QTreeWidgetItem* node) const;

@@ -193,15 +193,15 @@ void DatabaseLists::edDSNDropDown()
 
 void DatabaseLists::BtnODBCClick()
 {
-    // The data sources are kept in a text file here; the user edits it.
-    // Failing to open it is silent, as a failed start of a tool would be.
+    // The data sources are kept in a text file here; the user edits it. A
+    // desktop without an editor for it is told, with the file's path.
     const QString file = OdbcDataSources::userIniFile();
     if (!QFileInfo::exists(file)) {
         QFile created(file);
         if (!created.open(QIODevice::WriteOnly))
             return;
     }
-    Shell::Open(file);
+    Shell::OpenOrTell(file);
 }
 
 void DatabaseLists::FileOpenEditButtonClick()

@@ -295,7 +295,7 @@ void ProjectCommands::offerSyncReport()
                        "Do you want to view the report of synchronization?"),
         mtInformation, mbYes | mbNo);
     if (answer == mrYes)
-        Shell::Open(report);
+        Shell::OpenOrTell(report);
 }
 
 bool ProjectCommands::CloseProj(bool CloseApp)

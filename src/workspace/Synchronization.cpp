@@ -117,7 +117,7 @@ void openReport(const QString& path)
 {
     // The user's viewer for text files stands in for the editor the report
     // was written for; the path goes as a file URL, never through a shell.
-    Shell::OpenUrl(QUrl::fromLocalFile(path));
+    Shell::OpenUrlOrTell(QUrl::fromLocalFile(path));
 }
 } // namespace
 

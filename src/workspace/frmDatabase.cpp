@@ -714,9 +714,8 @@ void TfrmDatabase::FileOpenEditButtonClick()
 void TfrmDatabase::edDSNButtonClick()
 {
     // Data sources are kept in the driver manager's ini file; the desktop's
-    // editor stands in for a data source administrator. A failure to open it
-    // is ignored.
-    Shell::Open(OdbcDataSources::userIniFile());
+    // editor stands in for a data source administrator.
+    Shell::OpenOrTell(OdbcDataSources::userIniFile());
 }
 
 void TfrmDatabase::edConnStrButtonClick()

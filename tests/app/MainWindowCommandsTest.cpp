@@ -197,6 +197,10 @@ TEST_F(MainWindowCommandsTest, NavigationButtonsBringTheirPagesToTheFront)
                 EXPECT_EQ(c.subPages->currentWidget(), c.subPage) << c.button;
             for (const char* name : navigation)
                 EXPECT_EQ(form->barButton(name)->isChecked(), qstrcmp(name, c.pressed) == 0) << c.button << " " << name;
+            // Exactly one button is down: a sub-page's button never stays down beside its page's.
+            for (const Case& other : cases)
+                EXPECT_EQ(form->barButton(other.button)->isChecked(), qstrcmp(other.button, c.pressed) == 0)
+                    << c.button << " " << other.button;
         }
     }
 }

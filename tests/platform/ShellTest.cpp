@@ -1,5 +1,7 @@
 // Files and addresses reach the desktop's opener as the URLs it expects.
 #include "platform/Shell.h"
+#include "support/ModalAnswerer.h"
+#include "support/NoDialogExpected.h"
 
 #include <QDir>
 
@@ -37,4 +39,29 @@ TEST(Shell, ReplacedOpenerSeesTheRequestAndThePreviousOpenerComesBack)
     EXPECT_TRUE(Shell::Open("/tmp/b.txt"));
     EXPECT_EQ(inner, QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt")});
     EXPECT_EQ(outer, QList<QUrl>{QUrl::fromLocalFile("/tmp/b.txt")});
+}
+
+TEST(ShellOrTell, ADesktopWithoutAProgramForItIsToldWithThePathOrAddress)
+{
+    const Shell::ScopedOpener nothingOpens([](const QUrl&) { return false; });
+    const struct
+    {
+        const char* target;
+        const char* shown;
+    } cases[] = {
+        {"/tmp/vexlon report.txt", "/tmp/vexlon report.txt"},
+        {"https://example.org/help", "https://example.org/help"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        ModalAnswerer answers;
+        answers.clickButton("OK");
+        EXPECT_FALSE(Shell::OpenOrTell(c.target));
+        EXPECT_EQ(answers.pending(), 0) << "no message came";
+        EXPECT_TRUE(answers.lastText().endsWith(c.shown)) << qPrintable(answers.lastText());
+    }
+    // A desktop that opens it says nothing more.
+    const Shell::ScopedOpener opens([](const QUrl&) { return true; });
+    const NoDialogExpected silent;
+    EXPECT_TRUE(Shell::OpenOrTell("/tmp/x.txt"));
 }

@@ -4,18 +4,20 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 NoDialogExpected::NoDialogExpected()
 {
-    m_alreadyOpen = QApplication::activeModalWidget();
     m_timer.setInterval(20);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+    // A dialog already open (the one a test drives) is not one that comes.
+    QPointer<QWidget> open = QApplication::activeModalWidget();
+    QObject::connect(&m_timer, &QTimer::timeout, [open] {
         QWidget* modal = QApplication::activeModalWidget();
         // A wait window only shows that work takes a moment.
-        if (!modal || !modal->isVisible() || modal == m_alreadyOpen
+        if (!modal || !modal->isVisible() || modal == open
             || modal->objectName() == QLatin1String(TWaitWindow::WaitWindowName))
             return;
         const auto* box = qobject_cast<QMessageBox*>(modal);

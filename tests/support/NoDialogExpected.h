@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QPointer>
 #include <QTimer>
-#include <QWidget>
 
-// Fails and closes every modal window that opens while it lives, so code that
-// must stay silent can neither hang a test with a message nor pass with one.
-// A dialog already open when it starts (the one a test is answering) is not
-// one of them, even when it becomes the active one again later.
+// Fails and closes every modal window that opens while it lives (but for the
+// one open when it starts, and wait windows), so code that must stay silent
+// can neither hang a test with a message nor pass with one.
 class NoDialogExpected
 {
 public:
@@ -15,5 +12,4 @@ public:
 
 private:
     QTimer m_timer;
-    QPointer<QWidget> m_alreadyOpen;
 };

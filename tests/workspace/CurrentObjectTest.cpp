@@ -2,6 +2,8 @@
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "platform/GridRow.h"
+#include "settings/TableGridColumns.h"
 #include "kwd/KwdTable.h"
 #include "model/KWD.h"
 #include "support/ModalAnswerer.h"
@@ -268,16 +270,22 @@ TEST_F(CurrentObjectTest, CheckBoxImageSwitchesGenerateAndKeepsTheCurrentObject)
     makeCurrent("customers", "id");
     QTreeWidgetItem* orders = objectNode("Tables", "orders");
     ASSERT_TRUE(object("orders")->Get_TableGen());
+    const QString groupBefore = form->FindTableGroupRow("Tables")->cell(TblGridIdx::TableGenerateColumn);
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, stateImageCentre(orders));
     EXPECT_FALSE(object("orders")->Get_TableGen());
     EXPECT_EQ(ObjectTree::NodeStateImage(orders), 2);
     EXPECT_EQ(currentTableName(), "customers");
     EXPECT_EQ(currentFieldName(), "id");
     EXPECT_EQ(form->BookmarkDepth(), 0);
+    // The Tables grid shows the same switch, and its group's state follows.
+    EXPECT_EQ(form->FindTableRow("orders")->cell(TblGridIdx::TableGenerateColumn), "False");
+    EXPECT_NE(form->FindTableGroupRow("Tables")->cell(TblGridIdx::TableGenerateColumn), "True");
 
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, stateImageCentre(orders));
     EXPECT_TRUE(object("orders")->Get_TableGen());
     EXPECT_EQ(ObjectTree::NodeStateImage(orders), 1);
+    EXPECT_EQ(form->FindTableRow("orders")->cell(TblGridIdx::TableGenerateColumn), "True");
+    EXPECT_EQ(form->FindTableGroupRow("Tables")->cell(TblGridIdx::TableGenerateColumn), groupBefore);
 
     // A click on the name is no switch.
     const QRect text = tree()->visualItemRect(orders);

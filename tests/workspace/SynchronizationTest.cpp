@@ -478,6 +478,24 @@ TEST_P(SynchronizeDatabase, TheTreeKeepsItsOpenNodesAndShowsANameRenamedInCase)
     EXPECT_TRUE(shownNode({"Tables", "Orders", "shipped"}));
 }
 
+TEST_P(SynchronizeDatabase, SynchronisingFromAFieldNodeLeavesItsObjectSelected)
+{
+    form->TreeView1->setCurrentItem(treeNode("Tables", "orders", "id"));
+    ASSERT_EQ(scratch->exec({"ALTER TABLE orders ADD COLUMN shipped varchar(20)"}), "");
+    {
+        ModalAnswerer answerer;
+        MessageLog log;
+        log.answer(answerer, "OK");
+        form->dxBarBtnSyncTable->trigger();
+        ASSERT_EQ(log.shown.size(), 1u);
+    }
+    // The field nodes were rebuilt, the selected one with them: the object is selected instead of nothing.
+    QTreeWidgetItem* current = form->TreeView1->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current, treeNode("Tables", "orders"));
+    EXPECT_TRUE(current->isSelected());
+}
+
 // The tree is rebuilt when the main database was brought up to date, also
 // when a linked database failed afterwards; never after the main one failed.
 TEST_P(SynchronizeDatabase, TreeIsRebuiltOnlyWhenTheMainDatabaseWasSynchronised)

@@ -413,16 +413,21 @@ TEST_F(frmDatabaseTest, DataSourceButtonOpensTheUsersDataSourceFile)
     QList<QUrl> opened;
     const Shell::ScopedOpener opener([&](const QUrl& url) {
         opened << url;
-        return false;   // a desktop that cannot open it is no error here
+        return false;   // a desktop without an editor for it
     });
     TfrmDatabase dialog;
     dialog.SetDbTypes(AllTypes);
     dialog.cbDbType->setCurrentIndex(dialog.cbDbType->findText("ODBC"));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ModalAnswerer answers;
+    answers.clickButton("OK");
     QTest::mouseClick(dialog.edDSNButton, Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().toLocalFile(), OdbcDataSources::userIniFile());
+    // The user is told where the file is, to open it another way.
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_TRUE(answers.lastText().contains(OdbcDataSources::userIniFile())) << qPrintable(answers.lastText());
     EXPECT_TRUE(dialog.isVisible());
 }
 
