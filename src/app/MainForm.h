@@ -7,7 +7,9 @@
 #include "generation/CodePage.h"
 #include "generation/GeneratePage.h"
 #include "generation/GenerationRun.h"
+#include "generation/OutputPostProcessing.h"
 #include "generation/ProcessRunner.h"
+#include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/TablesGrid.h"
@@ -60,6 +62,8 @@ class TMainForm : public QMainWindow,
                   public ProcessRunner,
                   public GeneratePage,
                   public GenerationRun,
+                  public StyleCompilation,
+                  public OutputPostProcessing,
                   public ThemePage
 {
     Q_OBJECT

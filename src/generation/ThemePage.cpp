@@ -7,9 +7,11 @@
 #include "xmlbinding/EXMLFileError.h"
 #include "xmlbinding/qvtheme/XMLQvthemeType.h"
 #include "xmlbinding/theme/XMLThemeType.h"
+#include "model/KWD.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -219,4 +221,44 @@ TTheme* ThemePage::ThemeOfItem(int Index) const
     if (!cbTheme || Index < 0 || Index >= cbTheme->count())
         return nullptr;
     return reinterpret_cast<TTheme*>(cbTheme->itemData(Index).value<quintptr>());
+}
+
+namespace {
+
+const char* const BootstrapColours[] = {"ThemeBrandPrimary", "ThemeBrandSuccess", "ThemeBrandInfo", "ThemeBrandWarning",
+                                        "ThemeBrandDanger"};
+const char* const AdminLteColours[] = {"ThemeLightBlue", "ThemeRed", "ThemeGreen", "ThemeAqua", "ThemeYellow"};
+
+template <size_t N>
+bool ColourSetComplete(const char* const (&Names)[N])
+{
+    for (const char* name : Names)
+        if (ModelRoot->GetSetting(QLatin1String(name)).toString().trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+// Writes every value of the base file into the project settings.
+void ApplyBaseSet(const QString& FileName)
+{
+    if (!QFileInfo(FileName).isFile())
+        return;
+    const TXMLThemeType base = LoadTheme(FileName);
+    for (int i = 0; i < base.Count(); ++i) {
+        const theme::TXMLStyleType style = base.Get_Style(i);
+        ModelRoot->SetSetting(style.Get_Id(), style.Get_Value());
+    }
+}
+
+} // namespace
+
+bool ThemePage::EnsureThemeSettings()
+{
+    if (!ModelRoot)
+        return false;
+    if (!ColourSetComplete(BootstrapColours))
+        ApplyBaseSet(AppFolder + QStringLiteral("themes/bootstrap.xml"));
+    if (!ColourSetComplete(AdminLteColours))
+        ApplyBaseSet(AppFolder + QStringLiteral("themes/adminlte.xml"));
+    return ColourSetComplete(BootstrapColours) && ColourSetComplete(AdminLteColours);
 }

@@ -49,6 +49,13 @@ public:
     // except the two base value sets. Unreadable files are skipped.
     void LoadThemeList();
 
+    // Completes the project's two base colour sets (the five Bootstrap brand
+    // colours and the five AdminLTE skin colours) from "themes/bootstrap.xml"
+    // and "themes/adminlte.xml" where a colour of a set is empty; true when
+    // all ten are set afterwards. A base file that cannot be read throws
+    // EXMLFileError.
+    bool EnsureThemeSettings();
+
     // The theme of item Index of cbTheme; null when there is none.
     TTheme* ThemeOfItem(int Index) const;
 

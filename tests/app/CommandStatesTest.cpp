@@ -303,7 +303,9 @@ const QStringList ActingCommands = {
     "dxBarBtnSync", "dxBarBtnAutoSync", "dxBarBtnSortTables", "dxBarBtnSyncTable", "FieldGridSelectall",
     "FieldGridUnselectall", "dxBarBtnWordWrap",
     // Database page: connecting replaces the database; the switches are settings.
-    "BtnConnect", "chkOracleDirect", "chkURLConnect", "chkDynamicLoad"};
+    "BtnConnect", "chkOracleDirect", "chkURLConnect", "chkDynamicLoad",
+    // The Generate page, when shown, fills a project's missing template and project folder in.
+    "dxBarBtnGen"};
 
 struct StateCase
 {

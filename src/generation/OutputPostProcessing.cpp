@@ -1,0 +1,375 @@
+#include "generation/OutputPostProcessing.h"
+
+#include "app/DLLForm.h"
+#include "app/Globals.h"
+#include "app/MainHelpers.h"
+#include "generation/EGenerationAborted.h"
+#include "generation/ExternalTool.h"
+#include "generation/GenerationLogFile.h"
+#include "generation/ProcessRunner.h"
+#include "generation/StyleCompilation.h"
+#include "generation/ThemePage.h"
+#include "model/KWD.h"
+#include "platform/MessageDlgTypes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+const QString MissingThemeQuestion = QStringLiteral(
+    "Missing theme settings. Do you want to continue? If yes, note that the scripts may not be displayed properly in "
+    "browsers. If no, go to HTML -> Theme tab to set up a theme first, then generate the *.css files again.");
+
+// Kept in bundles and minified files: licence headers.
+const QString KeptComments = QStringLiteral("/^!|@license/");
+
+QString SettingText(const QString& Name)
+{
+    return ModelRoot ? ModelRoot->GetSetting(Name).toString().trimmed() : QString();
+}
+
+bool SettingBool(const QString& Name, bool Default)
+{
+    const QString text = SettingText(Name);
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    int value = 0;
+    return TryParseInteger(text, value) ? value != 0 : Default;
+}
+
+QString FileNamePart(const QString& Path)
+{
+    return QFileInfo(Path).fileName();
+}
+
+QString WithExtension(const QString& Path, const QString& Extension)
+{
+    const qsizetype slash = Path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = Path.lastIndexOf(QLatin1Char('.'));
+    return (dot > slash ? Path.left(dot) : Path) + Extension;
+}
+
+// A file chosen for output under its special id; null when there is none.
+_KWDOutputFilePtr SelectedFile(const _KWDOutputFiles& OtherFiles, const QString& Id)
+{
+    _KWDOutputFilePtr file = OtherFiles.Get_Item(QVariant(Id));
+    return file && file->Get_Output() ? file : nullptr;
+}
+
+QStringList RemovingImports(QString Text, const QStringList& Imports)
+{
+    for (const QString& import : Imports)
+        Text.remove(import);
+    return {Text};
+}
+
+// A skin name from the project names one file of the skins folder, never a
+// path that leaves it.
+bool IsPlainFileName(const QString& Name)
+{
+    return !Name.contains(QLatin1Char('/')) && !Name.contains(QLatin1Char('\\')) && Name != QLatin1String("..")
+           && Name != QLatin1String(".");
+}
+
+template <class TFeature>
+TFeature& Sibling(OutputPostProcessing* self)
+{
+    auto* feature = dynamic_cast<TFeature*>(self);
+    if (!feature)
+        throw std::logic_error("the post-processing needs the runner, the theme page and the style compiler");
+    return *feature;
+}
+
+} // namespace
+
+QStringList OutputPostProcessing::JoinExistingFiles(const QString& List)
+{
+    QStringList files;
+    for (const QString& entry : List.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(entry) && QFileInfo(entry).isFile())
+            files << entry;
+    return files;
+}
+
+void OutputPostProcessing::PostProcessOutputFiles()
+{
+    if (!ModelProject)
+        return;
+    if (const _KWDOutputFilesPtr files = ModelProject->Get_OtherFiles())
+        PostProcessOutputFiles(*files);
+}
+
+void OutputPostProcessing::PostProcessOutputFiles(const _KWDOutputFiles& OtherFiles)
+{
+    FMissingThemeAnswer = 0;
+    FWrittenFiles.clear();
+    Sibling<StyleCompilation>(this).TakeWrittenFiles();
+    try {
+        // The base colour sets complete the theme settings before the
+        // variables are read: read first, a new project's first generation
+        // would compile every stylesheet with empty colours.
+        Sibling<ThemePage>(this).EnsureThemeSettings();
+        FVariables = Sibling<StyleCompilation>(this).ResolvePlaceholders(ReadThemeSource(QStringLiteral("themes/variables.scss")).value_or(QString()));
+        CompileProjectStylesheet(OtherFiles);
+        CompileThemeStylesheet(OtherFiles, QStringLiteral("@bootstrapcss"), QStringLiteral("themes/_bootstrap.scss"),
+                               {QStringLiteral("@import \"bootstrap/variables\";")}, AppFolder + QStringLiteral("themes"));
+        CompileThemeStylesheet(OtherFiles, QStringLiteral("@bootstrapthemecss"),
+                               QStringLiteral("themes/bootstrap/_theme.scss"), {QStringLiteral("@import \"variables\";")},
+                               AppFolder + QStringLiteral("themes/bootstrap"));
+        CompilePlainScssFiles(OtherFiles);
+        CompileAdminLteStylesheet(OtherFiles);
+        const QString scripts = ModelProject ? ModelProject->Get_GlobalScripts() : QString();
+        const QString stylesheets = ModelProject ? ModelProject->Get_GlobalStylesheets() : QString();
+        Bundle(OtherFiles, QStringLiteral("@bundlejs"), scripts, QStringLiteral("Bundling scripts..."));
+        Bundle(OtherFiles, QStringLiteral("@bundlecss"), stylesheets, QStringLiteral("Bundling stylesheets..."));
+        if (SettingBool(QStringLiteral("CompressJs"), true))
+            MinifyScripts(OtherFiles);
+    } catch (...) {
+        // What was written before the abort is the generation's all the same.
+        RecordWrittenFiles();
+        throw;
+    }
+    RecordWrittenFiles();
+}
+
+std::optional<QString> OutputPostProcessing::ReadThemeSource(const QString& RelativePath)
+{
+    const QString path = AppFolder + RelativePath;
+    try {
+        QString text;
+        LoadUTF8File(path, text);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    } catch (const EFOpenError&) {
+        Sibling<ProcessRunner>(this).WriteToLog(path + QStringLiteral(" not found."), ftError);
+        return std::nullopt;
+    }
+}
+
+void OutputPostProcessing::CompileProjectStylesheet(const _KWDOutputFiles& OtherFiles)
+{
+    const _KWDOutputFilePtr file = SelectedFile(OtherFiles, QStringLiteral("@css"));
+    if (!file || SettingBool(QStringLiteral("DisableProjectStyles"), false))
+        return;
+    ProcessRunner& runner = Sibling<ProcessRunner>(this);
+    StyleCompilation& styles = Sibling<StyleCompilation>(this);
+    if (Sibling<ThemePage>(this).EnsureThemeSettings()) {
+        runner.WriteToLog(QStringLiteral("Compiling ") + file->Get_FileName() + QStringLiteral("..."), ftNormal);
+        if (const std::optional<QString> body = ReadThemeSource(QStringLiteral("themes/qv.scss"))) {
+            const QStringList source{FVariables, styles.ResolvePlaceholders(*body),
+                                     ModelProject ? ModelProject->Get_UserStyles() : QString()};
+            styles.CompileScss(source, SettingBool(QStringLiteral("CompressCss"), true), file->Get_OutputPath(),
+                               AppFolder + QStringLiteral("themes"));
+        }
+    } else {
+        ConfirmMissingThemeSettings();
+    }
+    runner.CheckGenerationAborted();
+}
+
+void OutputPostProcessing::CompileThemeStylesheet(const _KWDOutputFiles& OtherFiles, const QString& Id,
+                                                  const QString& Source, const QStringList& RemovedImports,
+                                                  const QString& LoadPath)
+{
+    const _KWDOutputFilePtr file = SelectedFile(OtherFiles, Id);
+    if (!file)
+        return;
+    ProcessRunner& runner = Sibling<ProcessRunner>(this);
+    if (Sibling<ThemePage>(this).EnsureThemeSettings()) {
+        const QString output = file->Get_OutputPath();
+        runner.WriteToLog(QStringLiteral("Compiling ") + FileNamePart(output) + QStringLiteral("..."), ftNormal);
+        if (const std::optional<QString> body = ReadThemeSource(Source))
+            Sibling<StyleCompilation>(this).CompileScss(QStringList{FVariables} + RemovingImports(*body, RemovedImports),
+                                                        SettingBool(QStringLiteral("CompressCss"), true), output, LoadPath);
+    } else {
+        ConfirmMissingThemeSettings();
+    }
+    runner.CheckGenerationAborted();
+}
+
+void OutputPostProcessing::CompilePlainScssFiles(const _KWDOutputFiles& OtherFiles)
+{
+    ProcessRunner& runner = Sibling<ProcessRunner>(this);
+    for (int i = 1; i <= OtherFiles.Get_Count(); ++i) {
+        const _KWDOutputFilePtr file = OtherFiles.Get_Item(i);
+        if (!file || !file->Get_Output() || file->Get_Id().startsWith(QLatin1Char('@')))
+            continue;
+        const QString name = file->Get_FileName();
+        if (!name.endsWith(QLatin1String(".scss"), Qt::CaseInsensitive) || name.startsWith(QLatin1Char('_')))
+            continue;
+        const QString path = file->Get_OutputPath();
+        if (!QFileInfo(path).isFile()) {
+            runner.WriteToLog(path + QStringLiteral(" not found."), ftError);
+        } else if (Sibling<ThemePage>(this).EnsureThemeSettings()) {
+            runner.WriteToLog(QStringLiteral("Compiling ") + name + QStringLiteral("..."), ftNormal);
+            QString text;
+            LoadUTF8File(path, text);
+            Sibling<StyleCompilation>(this).CompileScss({FVariables, text}, SettingBool(QStringLiteral("CompressCss"), true),
+                                                        WithExtension(path, QStringLiteral(".css")),
+                                                        QFileInfo(path).absolutePath());
+        } else {
+            ConfirmMissingThemeSettings();
+        }
+        runner.CheckGenerationAborted();
+    }
+}
+
+void OutputPostProcessing::CompileAdminLteStylesheet(const _KWDOutputFiles& OtherFiles)
+{
+    const _KWDOutputFilePtr file = SelectedFile(OtherFiles, QStringLiteral("@adminltecss"));
+    if (!file)
+        return;
+    ProcessRunner& runner = Sibling<ProcessRunner>(this);
+    StyleCompilation& styles = Sibling<StyleCompilation>(this);
+    if (!Sibling<ThemePage>(this).EnsureThemeSettings()) {
+        ConfirmMissingThemeSettings();
+        runner.CheckGenerationAborted();
+        return;
+    }
+    const QString output = file->Get_OutputPath();
+    runner.WriteToLog(QStringLiteral("Compiling ") + FileNamePart(output) + QStringLiteral("..."), ftNormal);
+    const QString lessFolder = QStringLiteral("themes/adminlte/less/");
+    const QString main = QFileInfo(AppFolder + lessFolder + QStringLiteral("AdminLTE.less")).isFile()
+                             ? QStringLiteral("AdminLTE.less")
+                             : QStringLiteral("AdminLTE-without-plugins.less");
+    std::optional<QString> text = ReadThemeSource(lessFolder + main);
+    const std::optional<QString> variables = text ? ReadThemeSource(QStringLiteral("themes/variables.less")) : std::nullopt;
+    if (text && variables) {
+        text->remove(QStringLiteral("@import \"variables\";"));
+        text->remove(QStringLiteral("@import (reference) \"../../bower_components/bootstrap/less/variables\";"));
+        const QString skin = SettingText(QStringLiteral("ThemeSkinClass"));
+        const QString skinFile = AppFolder + lessFolder + QStringLiteral("skins/") + skin + QStringLiteral(".less");
+        if (!skin.isEmpty() && skin.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0 && IsPlainFileName(skin)
+            && QFileInfo(skinFile).isFile()) {
+            QString skinText = *ReadThemeSource(lessFolder + QStringLiteral("skins/") + skin + QStringLiteral(".less"));
+            for (const char* import : {"@import \"../../../bower_components/bootstrap/less/mixins.less\";",
+                                       "@import \"../../../bower_components/bootstrap/less/variables.less\";",
+                                       "@import \"../variables.less\";", "@import \"../mixins.less\";"})
+                skinText.remove(QLatin1String(import));
+            while (!text->isEmpty() && text->back().isSpace())
+                text->chop(1);
+            *text += QLatin1Char('\n') + skinText;
+        }
+        styles.CompileLess({styles.ResolvePlaceholders(*variables), *text}, SettingBool(QStringLiteral("CompressCss"), true),
+                           output, AppFolder + lessFolder.chopped(1));
+    }
+    runner.CheckGenerationAborted();
+}
+
+void OutputPostProcessing::Bundle(const _KWDOutputFiles& OtherFiles, const QString& Id, const QString& List,
+                                  const QString& Line)
+{
+    const QStringList inputs = JoinExistingFiles(List);
+    const _KWDOutputFilePtr file = SelectedFile(OtherFiles, Id);
+    if (!file || inputs.isEmpty())
+        return;
+    ProcessRunner& runner = Sibling<ProcessRunner>(this);
+    runner.WriteToLog(Line, ftNormal);
+    const QString output = file->Get_OutputPath();
+    const bool scripts = Id == QLatin1String("@bundlejs");
+    const TExternalTool tool = scripts
+                                   ? TExternalTool::NodeModule(QStringLiteral("uglifyjs"), QStringLiteral("uglify-js/bin/uglifyjs"))
+                                   : TExternalTool::NodeModule(QStringLiteral("uglifycss"), QStringLiteral("uglifycss/uglifycss"));
+    const QStringList options = scripts ? QStringList{QStringLiteral("--comments"), KeptComments, QStringLiteral("-o")}
+                                        : QStringList{QStringLiteral("--output")};
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    QStringList toolOutput;
+    const TProcessOutcome outcome = tool.Run(options + QStringList{output} + inputs, AppFolder, &toolOutput);
+    if (outcome.Succeeded()) {
+        FWrittenFiles << output;
+    } else {
+        ReportToolFailure(tool, outcome, toolOutput);
+        runner.WriteToLog(QStringLiteral("Failed to generate ") + FileNamePart(output) + QStringLiteral("."), ftError);
+    }
+    runner.CheckGenerationAborted();
+}
+
+void OutputPostProcessing::MinifyScripts(const _KWDOutputFiles& OtherFiles)
+{
+    for (int i = 1; i <= OtherFiles.Get_Count(); ++i) {
+        const _KWDOutputFilePtr file = OtherFiles.Get_Item(i);
+        if (!file || !file->Get_Output())
+            continue;
+        const QString name = file->Get_FileName();
+        if (QFileInfo(name).suffix().compare(QLatin1String("js"), Qt::CaseInsensitive) != 0
+            || name.endsWith(QLatin1String("min.js"), Qt::CaseInsensitive) || !QFileInfo(file->Get_OutputPath()).isFile())
+            continue;
+        MinifyScript(*file);
+        Sibling<ProcessRunner>(this).CheckGenerationAborted();
+    }
+}
+
+void OutputPostProcessing::MinifyScript(const _KWDOutputFile& File)
+{
+    ProcessRunner& runner = Sibling<ProcessRunner>(this);
+    runner.WriteToLog(QStringLiteral("Compressing ") + File.Get_FileName() + QStringLiteral("..."), ftNormal);
+    const QString target = QFileInfo(File.Get_OutputPath()).absolutePath() + QLatin1Char('/') + File.Get_FileName();
+    if (!QFileInfo(target).isFile()) {
+        runner.WriteToLog(target + QStringLiteral(" not found."), ftError);
+        return;
+    }
+    const QString backup = WithExtension(target, QStringLiteral(".js.bak"));
+    QFile::remove(backup);
+    if (!QFile::copy(target, backup)) {
+        runner.WriteToLog(QStringLiteral("Failed to compress ") + FileNamePart(target) + QStringLiteral("."), ftError);
+        return;
+    }
+    const TExternalTool tool =
+        TExternalTool::NodeModule(QStringLiteral("uglifyjs"), QStringLiteral("uglify-js/bin/uglifyjs"));
+    QStringList toolOutput;
+    const TProcessOutcome outcome = tool.Run(
+        {QStringLiteral("--comments"), KeptComments, QStringLiteral("-m"), QStringLiteral("-o"), target, target},
+        AppFolder, &toolOutput);
+    if (outcome.Succeeded()) {
+        FWrittenFiles << target;
+    } else {
+        QFile::remove(target);
+        QFile::copy(backup, target);
+        ReportToolFailure(tool, outcome, toolOutput);
+        runner.WriteToLog(QStringLiteral("Failed to compress ") + FileNamePart(target) + QStringLiteral("."), ftError);
+    }
+    QFile::remove(backup);
+}
+
+void OutputPostProcessing::ReportToolFailure(const TExternalTool& Tool, const TProcessOutcome& Outcome,
+                                             const QStringList& ToolOutput)
+{
+    ProcessRunner& runner = Sibling<ProcessRunner>(this);
+    if (!Outcome.Started) {
+        runner.WriteToLog(Outcome.FailureText(Tool.Name()), ftError);
+        return;
+    }
+    // What the tool said explains the failure line that follows.
+    for (const QString& line : ToolOutput)
+        runner.WriteToLog(line, ftNormal);
+}
+
+void OutputPostProcessing::ConfirmMissingThemeSettings()
+{
+    if (FMissingThemeAnswer == 0)
+        FMissingThemeAnswer = ShowDLLForm(QStringLiteral("Warning - Theme Settings"), MissingThemeQuestion,
+                                          QStringLiteral("Yes,No"));
+    if (FMissingThemeAnswer == mrNo) {
+        Sibling<ProcessRunner>(this).WriteToLog(QStringLiteral("Missing theme settings. Generation aborted by user."),
+                                                ftError);
+        throw EGenerationAborted();
+    }
+}
+
+void OutputPostProcessing::RecordWrittenFiles()
+{
+    FWrittenFiles = Sibling<StyleCompilation>(this).TakeWrittenFiles() + FWrittenFiles;
+    const QString folder = ModelProject ? ModelProject->Get_ProjectFolder().trimmed() : QString();
+    QString error;
+    if (!folder.isEmpty() && !FWrittenFiles.isEmpty() && !TGenerationLogFile::Append(folder, FWrittenFiles, error))
+        Sibling<ProcessRunner>(this).WriteToLog(TGenerationLogFile::FileName(folder) + QStringLiteral(": ") + error, ftError);
+    FWrittenFiles.clear();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/MainFormFeature.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class TExternalTool;
+struct TProcessOutcome;
+class _KWDOutputFile;
+class _KWDOutputFiles;
+
+// What a generation does with the project folder once the generation script
+// has run: it compiles the theme stylesheets ("@css", "@bootstrapcss",
+// "@bootstrapthemecss", the project's own .scss files, "@adminltecss"),
+// bundles the global scripts and stylesheets ("@bundlejs", "@bundlecss") and
+// minifies the plain script files in place, in that order, writing progress
+// and failures to the log window. Cancel is honoured between files. The files
+// written are added to the project folder's "Vexlon.log".
+class OutputPostProcessing : public virtual MainFormFeature
+{
+public:
+    // The passes over the project's other files (the run's step after the
+    // generation script). Throws EGenerationAborted when the user cancelled
+    // or declined to go on without theme settings.
+    void PostProcessOutputFiles();
+    // The same over the given list of other files.
+    void PostProcessOutputFiles(const _KWDOutputFiles& OtherFiles);
+
+    // Asks once per run whether to go on without theme settings; No writes
+    // "Missing theme settings. Generation aborted by user." and throws
+    // EGenerationAborted.
+    void ConfirmMissingThemeSettings();
+
+    // The entries of a "|"-separated list that are absolute paths of existing
+    // files, in order, one argument each.
+    static QStringList JoinExistingFiles(const QString& List);
+
+private:
+    void CompileThemeStylesheet(const _KWDOutputFiles& OtherFiles, const QString& Id, const QString& Source,
+                                const QStringList& RemovedImports, const QString& LoadPath);
+    void CompileProjectStylesheet(const _KWDOutputFiles& OtherFiles);
+    void CompilePlainScssFiles(const _KWDOutputFiles& OtherFiles);
+    void CompileAdminLteStylesheet(const _KWDOutputFiles& OtherFiles);
+    void Bundle(const _KWDOutputFiles& OtherFiles, const QString& Id, const QString& List, const QString& Line);
+    void MinifyScripts(const _KWDOutputFiles& OtherFiles);
+    void MinifyScript(const _KWDOutputFile& File);
+    void RecordWrittenFiles();
+    // The text of a theme source below AppFolder; a red line when it is missing.
+    std::optional<QString> ReadThemeSource(const QString& RelativePath);
+    void ReportToolFailure(const TExternalTool& Tool, const TProcessOutcome& Outcome, const QStringList& ToolOutput);
+
+    QString FVariables;            // the SCSS variables block of this run
+    int FMissingThemeAnswer = 0;   // the answer of this run, 0 before any
+    QStringList FWrittenFiles;
+};

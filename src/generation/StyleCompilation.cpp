@@ -1,0 +1,278 @@
+#include "generation/StyleCompilation.h"
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "app/MainHelpers.h"
+#include "generation/ColorText.h"
+#include "generation/ExternalTool.h"
+#include "generation/ProcessRunner.h"
+#include "generation/ThemePage.h"
+#include "model/KWD.h"
+#include "platform/Dialogs.h"
+#include "platform/VerticalGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+QString SettingAsText(const QString& Name)
+{
+    return ModelRoot ? ModelRoot->GetSetting(Name).toString() : QString();
+}
+
+// Text for a double-quoted SCSS or LESS string: it can neither end the
+// string nor start an interpolation, and stays on one line.
+QString QuotedStringText(const QString& Text)
+{
+    QString result;
+    result.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            result += QLatin1Char('\\');
+        else if (c.unicode() < 0x20 || c == QChar(0x7F)) {
+            result += QLatin1Char(' ');
+            continue;
+        } else if (c == QLatin1Char('{') && i > 0 && (Text.at(i - 1) == QLatin1Char('#') || Text.at(i - 1) == QLatin1Char('@')))
+            result += QLatin1Char('\\');
+        result += c;
+    }
+    return result;
+}
+
+bool ReadsAsColour(const QString& Text)
+{
+    static const QRegularExpression colour(
+        QStringLiteral("^(#([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6})|[A-Za-z]+|(rgb|rgba|hsl|hsla)\\(\\s*[-0-9.%,\\s]*\\))$"));
+    return colour.match(Text).hasMatch();
+}
+
+// The value as its row's variable type reads it; empty when it does not.
+QString TypedValue(const VerticalGridRow* Row, const QString& Value)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?\\d+$"));
+    static const QRegularExpression number(QStringLiteral("^-?\\d+([.,]\\d+)?$"));
+    const QString text = Value.trimmed();
+    if (Row->tag() == ThemePage::ColorRowTag)
+        return text.isEmpty() || ReadsAsColour(text) ? text : QString();
+    switch (Row->editor()) {
+    case VgEditor::Spin:
+        return wholeNumber.match(text).hasMatch() ? text : QString();
+    case VgEditor::Float:
+        return number.match(text).hasMatch() ? QString(text).replace(QLatin1Char(','), QLatin1Char('.')) : QString();
+    case VgEditor::Check: {
+        const QString lower = text.toLower();
+        if (lower == QLatin1String("1") || lower == QLatin1String("-1") || lower == QLatin1String("true"))
+            return QStringLiteral("1");
+        if (lower == QLatin1String("0") || lower == QLatin1String("false"))
+            return QStringLiteral("0");
+        return QString();
+    }
+    default:
+        return QuotedStringText(Value);
+    }
+}
+
+// The project's font list: each comma-separated piece in double quotes, as
+// it stands (blanks and empty pieces kept); no font gives the standard stack.
+QString FontFamilyValue()
+{
+    QString font = ModelProject ? ModelProject->Get_FontName() : QString();
+    if (font.trimmed().isEmpty())
+        font = QStringLiteral("$font-family-sans-serif");
+    QStringList quoted;
+    for (const QString& piece : font.split(QLatin1Char(',')))
+        quoted << QLatin1Char('"') + QuotedStringText(piece) + QLatin1Char('"');
+    return quoted.join(QStringLiteral(", "));
+}
+
+QString FontSizeValue()
+{
+    const QString size = ModelProject ? ModelProject->Get_FontSize() : QString();
+    int value = 0;
+    return TryParseInteger(size, value) ? QString::number(value) : QStringLiteral("14");
+}
+
+bool IsNonEmptyFile(const QString& FileName)
+{
+    const QFileInfo info(FileName);
+    return info.isFile() && info.size() > 0;
+}
+
+bool UsesCssFlip()
+{
+    bool ok = false;
+    const int value = SettingAsText(QStringLiteral("UseCssFlip")).trimmed().toInt(&ok);
+    return ok && value != 0;
+}
+
+} // namespace
+
+QString ThemeValueToText(const VerticalGridRow* Row, const QVariant& Value)
+{
+    if (!Row)
+        return QString();
+    const QString text = Value.isNull() ? QString() : Value.toString();
+    if (Row->tag() == ThemePage::ColorRowTag) {
+        bool whole = false;
+        const qint64 number = text.toLongLong(&whole);
+        if (whole)
+            return ColorToHtml(number);
+    }
+    return text;
+}
+
+QString StyleCompilation::ThemeValue(const QString& Name)
+{
+    QString value;
+    auto* themes = dynamic_cast<ThemePage*>(this);
+    const VerticalGridRow* row = themes && themes->vgTheme ? themes->vgTheme->row(Name) : nullptr;
+    if (row && !row->isCategory()) {
+        const QVariant setting = ModelRoot ? ModelRoot->GetSetting(Name) : QVariant();
+        value = TypedValue(row, ThemeValueToText(row, setting));
+        if (Name.contains(QLatin1String("Color")) && value.isEmpty())
+            value = QStringLiteral("inherit");
+    }
+    return value;
+}
+
+QString StyleCompilation::ResolvePlaceholders(const QString& Text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{(\\w+)\\}"));
+    QString result = Text;
+    QRegularExpressionMatchIterator matches = placeholder.globalMatch(Text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const QString name = match.captured(1);
+        QString value;
+        if (name == QLatin1String("ThemeBaseFontFamily"))
+            value = FontFamilyValue();
+        else if (name == QLatin1String("ThemeBaseFontSize"))
+            value = FontSizeValue();
+        else if (name.startsWith(QLatin1String("Theme")))
+            value = ThemeValue(name);
+        else
+            value = QuotedStringText(SettingAsText(name));
+        // Every occurrence goes at once; a later match of the same name finds
+        // nothing left.
+        result.replace(match.captured(0), value);
+    }
+    return result;
+}
+
+bool StyleCompilation::CompileScss(const QStringList& Source, bool Compressed, const QString& OutputFile,
+                                   const QString& LoadPath)
+{
+    return Compile(TStyleLanguage::Scss, Source, Compressed, OutputFile, LoadPath);
+}
+
+bool StyleCompilation::CompileLess(const QStringList& Source, bool Minify, const QString& OutputFile,
+                                   const QString& IncludePath)
+{
+    return Compile(TStyleLanguage::Less, Source, Minify, OutputFile, IncludePath);
+}
+
+QString StyleCompilation::RightToLeftFileName(const QString& OutputFile)
+{
+    const qsizetype slash = OutputFile.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = OutputFile.lastIndexOf(QLatin1Char('.'));
+    return (dot > slash + 1 ? OutputFile.left(dot) : OutputFile) + QStringLiteral("-rtl.css");
+}
+
+QStringList StyleCompilation::TakeWrittenFiles()
+{
+    return std::exchange(FWrittenFiles, QStringList());
+}
+
+bool StyleCompilation::Compile(TStyleLanguage Language, const QStringList& Source, bool Compressed,
+                               const QString& OutputFile, const QString& SearchPath)
+{
+    const bool scss = Language == TStyleLanguage::Scss;
+    SetCompileStatus(scss ? QStringLiteral("Compiling scss...") : QStringLiteral("Compiling less..."));
+    bool result = false;
+    try {
+        QTemporaryDir sources;
+        const QString sourceFile = sources.filePath(scss ? QStringLiteral("source.scss") : QStringLiteral("source.less"));
+        QFile file(sourceFile);
+        if (sources.isValid() && file.open(QIODevice::WriteOnly)) {
+            for (const QString& line : Source)
+                file.write((line + QStringLiteral("\r\n")).toUtf8());
+            file.close();
+        }
+        if (!QFileInfo(sourceFile).isFile())
+            throw std::runtime_error("the temporary source could not be written");
+
+        QStringList arguments;
+        TExternalTool tool = scss ? TExternalTool::Sassc()
+                                  : TExternalTool::NodeModule(QStringLiteral("lessc"), QStringLiteral("less/bin/lessc"));
+        if (scss) {
+            if (!SearchPath.isEmpty())
+                arguments << QStringLiteral("--load-path") << SearchPath;
+            if (Compressed)
+                arguments << QStringLiteral("--style") << QStringLiteral("compressed");
+        } else {
+            arguments << QStringLiteral("--no-color");
+            if (!SearchPath.isEmpty())
+                arguments << QStringLiteral("--include-path=") + SearchPath;
+            if (Compressed)
+                arguments << QStringLiteral("-x");
+        }
+        arguments << sourceFile << OutputFile;
+
+        QFile::remove(OutputFile);
+        // A stylesheet may be the first file of its folder (the admin layout's, say).
+        QDir().mkpath(QFileInfo(OutputFile).absolutePath());
+        QStringList output;
+        const TProcessOutcome outcome = tool.Run(arguments, AppFolder, &output);
+        if (outcome.Succeeded() && IsNonEmptyFile(OutputFile)) {
+            FWrittenFiles << OutputFile;
+            result = !UsesCssFlip() || MakeRightToLeftCopy(OutputFile);
+        } else if (!outcome.Started) {
+            if (auto* runner = dynamic_cast<ProcessRunner*>(this))
+                runner->WriteToLog(outcome.FailureText(tool.Name()), ftError);
+        } else {
+            const QString errors = output.join(QStringLiteral("\r\n")).trimmed();
+            if (!errors.isEmpty())
+                Dialogs::ShowError((scss ? QStringLiteral("Failed to compile .scss file.")
+                                         : QStringLiteral("Failed to compile .less file."))
+                                   + QStringLiteral("\r\n") + errors);
+        }
+    } catch (const std::exception&) {
+        // A compile that cannot even be prepared has failed; the run goes on.
+    }
+    SetCompileStatus(QString());
+    return result;
+}
+
+bool StyleCompilation::MakeRightToLeftCopy(const QString& OutputFile)
+{
+    const QString target = RightToLeftFileName(OutputFile);
+    QFile::remove(target);
+    const TExternalTool flip = TExternalTool::NodeModule(QStringLiteral("css-flip"), QStringLiteral("css-flip/bin/css-flip"));
+    const QString folder = QFileInfo(NodeFolder).isDir() ? NodeFolder : AppFolder;
+    const TProcessOutcome outcome = flip.Run({QStringLiteral("-o"), target, OutputFile}, folder);
+    if (outcome.Succeeded() && IsNonEmptyFile(target)) {
+        FWrittenFiles << target;
+        return true;
+    }
+    if (auto* runner = dynamic_cast<ProcessRunner*>(this)) {
+        const QString failure = outcome.FailureText(flip.Name());
+        runner->WriteToLog(failure.isEmpty() ? target + QStringLiteral(" was not written.") : failure, ftError);
+    }
+    return false;
+}
+
+void StyleCompilation::SetCompileStatus(const QString& Text)
+{
+    if (TMainForm* window = form())
+        if (QLabel* panel = window->statusPanel(3))
+            panel->setText(Text);
+}
