@@ -5,6 +5,7 @@
 #include "app/MainHelpers.h"
 #include "generation/ChildProcess.h"
 #include "generation/EGenerationAborted.h"
+#include "generation/ExternalTool.h"
 #include "generation/ProcessTools.h"
 #include "generation/ProgressForm.h"
 #include "model/KWD.h"
@@ -141,12 +142,6 @@ bool GenerationRun::SettingToBool(const QVariant& Value, bool Default)
     return isNumber ? number != 0 : Default;
 }
 
-QString GenerationRun::NodeProgram()
-{
-    const QFileInfo bundled(withSlash(NodeFolder) + QStringLiteral("node"));
-    return bundled.isFile() && bundled.isExecutable() ? bundled.filePath() : QStringLiteral("node");
-}
-
 QStringList GenerationRun::NodeArguments(const QVariant& MaxOldSpaceSize, const QVariant& GarbageCollection,
                                          const QString& Script)
 {
@@ -222,8 +217,7 @@ void GenerationRun::RunGeneration(QObject* Sender)
         if (!runScript(script))
             return;
         removeOldProjectFiles(ModelProject->Get_ProjectFolder());
-        if (PostProcessOutputFiles)
-            PostProcessOutputFiles();
+        f->PostProcessOutputFiles();
         if (!f->ProgressForm || f->ProgressForm->HasError)
             return;
         const bool browse = f->chkbxBrowse->isChecked();
@@ -267,14 +261,14 @@ bool GenerationRun::runScript(const QString& Script)
         return false;
     }
     f->WriteToLog(QStringLiteral("Starting generation..."), ftNormal);
-    const QString node = NodeProgram();
+    const QString node = TExternalTool::NodeProgram();
     f->ExecuteCommand = QStringList{node} + NodeArguments(ModelRoot->GetSetting(QStringLiteral("NodeMaxOldSpaceSize")),
                                                           ModelRoot->GetSetting(QStringLiteral("NodeGarbageCollection")),
                                                           Script);
     f->ExecuteDirectory = AppFolder + QStringLiteral("node");
     // The script finds the engine among the install folder's node modules.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("NODE_PATH"), AppFolder + QStringLiteral("node/node_modules"));
+    environment.insert(QStringLiteral("NODE_PATH"), TExternalTool::NodeModulesFolder());
     f->ExecuteThread->SetEnvironment(environment);
     const TProcessOutcome outcome = f->ExecuteThreadAndWait();
     if (!outcome.Started || outcome.Crashed || outcome.TimedOut) {

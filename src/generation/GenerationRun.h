@@ -46,8 +46,6 @@ public:
     std::function<bool()> SelectFilesToGenerate;
     // Clears the files earlier generations wrote into the folder.
     std::function<void(const QString& Folder)> ClearProjectFolder;
-    // The stylesheet, bundle and minify passes after the script.
-    std::function<void()> PostProcessOutputFiles;
     // Builds (and publishes) the site; false ends the run as failed.
     std::function<bool()> BuildAndPublish;
     // Opens the site in the browser after a clean run.
@@ -61,8 +59,6 @@ public:
     // A setting's value read by the same Boolean rule.
     static bool SettingToBool(const QVariant& Value, bool Default);
 
-    // The node program: node in NodeFolder when it is there, else node on the PATH.
-    static QString NodeProgram();
     // node's arguments for the script: "--max_old_space_size=N" (one argument,
     // N the integer at the start of the heap setting, only when above 0),
     // "--expose-gc" when garbage collection is on, then the script.

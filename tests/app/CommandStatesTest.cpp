@@ -305,7 +305,9 @@ const QStringList ActingCommands = {
     // Database page: connecting replaces the database; the switches are settings.
     "BtnConnect", "chkOracleDirect", "chkURLConnect", "chkDynamicLoad",
     // Showing the HTML page gives a project without theme values its default theme.
-    "dxBarBtnHTML", "dxBarBtnHTMLGeneral", "dxBarBtnStyles", "dxBarBtnTbl"};
+    "dxBarBtnHTML", "dxBarBtnHTMLGeneral", "dxBarBtnStyles", "dxBarBtnTbl",
+    // The Generate page, when shown, fills a project's missing template and project folder in.
+    "dxBarBtnGen"};
 
 struct StateCase
 {

@@ -74,6 +74,7 @@ protected:
     // must hold; the run's log.
     RunLog generate(const QString& site)
     {
+        applyTheme("ocean.xml");
         showGeneratePage(site);
         EXPECT_EQ(form->TemplateFileOpenEdit->text(), AppFolder + "templates/" + TemplateZipName)
             << "the shipped package is the default";
@@ -110,6 +111,29 @@ protected:
         EXPECT_TRUE(unpacking >= 0 && unpacking < written && written < starting && starting < completed)
             << qPrintable(log.text);
         EXPECT_FALSE(log.text.contains("skipped")) << qPrintable(log.text);
+        // Then the stylesheets, the bundles and the minified scripts.
+        const int compiling = lines.indexOf("Compiling vexlon.css...");
+        const int compilingSite = lines.indexOf("Compiling site.scss...");
+        const int bundling = lines.indexOf("Bundling scripts...");
+        const int bundlingStyles = lines.indexOf("Bundling stylesheets...");
+        const int compressing = lines.indexOf("Compressing site.js...");
+        EXPECT_TRUE(completed < compiling && compiling < compilingSite && compilingSite < bundling &&
+                    bundling < bundlingStyles && bundlingStyles < compressing)
+            << qPrintable(log.text);
+        EXPECT_TRUE(lines.contains("Compressing vexlon.js...")) << qPrintable(log.text);
+
+        const QString css = site + "/wwwroot/css/";
+        EXPECT_TRUE(readText(css + "site.css").contains("#eaf2f8", Qt::CaseInsensitive)) << "the theme's body colour";
+        EXPECT_TRUE(readText(css + "vexlon.css").contains("#1f618d", Qt::CaseInsensitive)) << "the theme's link colour";
+        EXPECT_FALSE(readText(css + "site-rtl.css").isEmpty());
+        EXPECT_TRUE(readText(css + "vexlon-rtl.css").contains("margin-right") ||
+                    readText(css + "vexlon-rtl.css").contains("right")) << "a right-to-left copy";
+        EXPECT_TRUE(readText(site + "/wwwroot/js/vexlon-bundle.js").contains("Hello"));
+        EXPECT_TRUE(readText(css + "vexlon-bundle.css").contains(".box"));
+        const QString minified = readText(site + "/wwwroot/js/site.js");
+        EXPECT_FALSE(minified.contains("Site scripts of")) << "comments go: " << qPrintable(minified);
+        EXPECT_FALSE(minified.contains("siteTitle")) << "names are mangled: " << qPrintable(minified);
+        EXPECT_FALSE(QFile::exists(site + "/wwwroot/js/site.js.bak"));
 
         const QString list = readText(site + "/Views/" + orders + "/" + orders + "List.cshtml");
         EXPECT_TRUE(list.contains("<h1>" + orders + "</h1>")) << qPrintable(list);

@@ -193,6 +193,7 @@ TEST(GenerationRun, NodeGetsTheHeapSizeAsOneNumberAndGarbageCollectionOnRequest)
 TEST_F(GenerationRunTest, ABrokenTemplateLeavesARedLogOpenWithClose)
 {
     openSqliteProject(ShopTables);
+    applyTheme("ocean.xml");
     showGeneratePage(dir.filePath("site"));
     form->TemplateFileOpenEdit->setText(package({{"table/list.tmpl", "{{#fields}}never closed"},
                                                  {"project/layout.tmpl", "<html></html>"}}));
@@ -236,6 +237,7 @@ TEST_F(GenerationRunTest, CancelDuringTheScriptEndsTheRunInRed)
 TEST_F(GenerationRunTest, F9AndTheButtonDuringARunAreRefused)
 {
     openSqliteProject(ShopTables);
+    applyTheme("ocean.xml");
     showGeneratePage(dir.filePath("site"));
     TProgressForm* window = nullptr;
     bool buttonEnabled = true;

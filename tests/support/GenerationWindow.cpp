@@ -1,5 +1,7 @@
 #include "support/GenerationWindow.h"
 
+#include "support/NoDialogExpected.h"
+
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "generation/ProgressForm.h"
@@ -9,6 +11,7 @@
 #include "model/KWDTable.h"
 #include "model/KWDTables.h"
 #include "workspace/dmUniDac.h"
+#include "xmlbinding/theme/XMLThemeType.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -91,6 +94,15 @@ void GenerationWindow::openSqliteProject(const QStringList& statements)
     openProject("SHOP", "ODBC", "Driver=SQLite3;Database=" + path);
 }
 
+void GenerationWindow::applyTheme(const QString& themeFile)
+{
+    const TXMLThemeType theme = LoadTheme(AppFolder + "themes/" + themeFile);
+    ASSERT_GT(theme.Count(), 0) << qPrintable(themeFile);
+    for (int i = 0; i < theme.Count(); ++i)
+        ModelRoot->SetSetting(theme.Get_Style(i).Get_Id(), theme.Get_Style(i).Get_Value());
+    ModelProject->Set_Theme(theme.Get_Name());
+}
+
 void GenerationWindow::showGeneratePage(const QString& folder)
 {
     form->dxBarBtnGenClick();
@@ -120,6 +132,8 @@ RunLog GenerationWindow::clickGenerate(const std::function<void()>& during)
         }
     });
     watch.start();
+    // A run that shows a box has failed its test; the box must not hang it.
+    NoDialogExpected noDialog;
     QTest::mouseClick(form->BtnGenerate, Qt::LeftButton);
     watch.stop();
     if (TProgressForm* window = form->ProgressForm) {

@@ -44,9 +44,14 @@ protected:
     // through the ODBC driver by a connection string.
     void openSqliteProject(const QStringList& statements);
 
+    // Gives the project the values of a theme of the install folder
+    // ("ocean.xml"), as choosing it on the Theme tab does.
+    void applyTheme(const QString& themeFile);
+
     // Shows the Generate page with the project folder set to `folder`.
     void showGeneratePage(const QString& folder);
-    // Clicks Generate and returns when the run has ended. `during` runs once
+    // Clicks Generate and returns when the run has ended; a message box
+    // fails the test (and is closed). `during` runs once
     // while the generation script runs (the log shows "Starting generation...").
     RunLog clickGenerate(const std::function<void()>& during = {});
 
