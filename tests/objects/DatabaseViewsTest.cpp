@@ -1,7 +1,7 @@
 // Database views on the real servers: create, replace, drop and read them
 // back, with the failures that must leave the old view in place; and the
 // statements of the kinds without a server here, as text.
-#include "workspace/ScratchDatabase.h"
+#include "support/ScratchDatabase.h"
 
 #include "QStringPrint.h"
 

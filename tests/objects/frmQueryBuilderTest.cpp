@@ -1,6 +1,6 @@
 // The query builder dialog on the real servers, offscreen: database views
 // and custom views made through it, its refusals, and running statements.
-#include "workspace/ScratchDatabase.h"
+#include "support/ScratchDatabase.h"
 
 #include "QStringPrint.h"
 

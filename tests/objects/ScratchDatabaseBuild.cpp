@@ -1,2 +1,0 @@
-// The workspace tests' scratch databases serve the database view tests too.
-#include "workspace/ScratchDatabase.cpp"
