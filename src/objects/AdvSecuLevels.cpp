@@ -37,6 +37,25 @@ TUserLevelList TfrmAdvSecu::parsed(const TObjectSecurity& object) const
     return security.SecurityAsStringList();
 }
 
+void TfrmAdvSecu::updateObjectLevels(const std::function<void(TUserLevelList&)>& change)
+{
+    // Every text is read before any is written, so a malformed one changes nothing.
+    QList<TUserLevelList> lists;
+    for (const TObjectSecurity& object : FUserLevels)
+        lists << parsed(object);
+    for (int i = 0; i < FUserLevels.size(); ++i) {
+        change(lists[i]);
+        FUserLevels[i].Security.SetSecurityAsStringList(lists.at(i));
+    }
+}
+
+void TfrmAdvSecu::updateDefaultLevels(const std::function<void(TUserLevelList&)>& change)
+{
+    TUserLevelList defaults = FDefaultUserLevels.SecurityAsStringList();
+    change(defaults);
+    FDefaultUserLevels.SetSecurityAsStringList(defaults);
+}
+
 QList<TObjectSecurity> TfrmAdvSecu::UserLevels()
 {
     if (FUserLevels.isEmpty())
@@ -45,17 +64,9 @@ QList<TObjectSecurity> TfrmAdvSecu::UserLevels()
     // Nothing to line up with before the tree is built.
     if (tree.isEmpty())
         return FUserLevels;
-    TUserLevelList defaults = FDefaultUserLevels.SecurityAsStringList();
-    SyncLevelList(defaults, tree);
-    FDefaultUserLevels.SetSecurityAsStringList(defaults);
-    // Every text is read before any is written, so a malformed one changes nothing.
-    QList<TUserLevelList> lists;
-    for (const TObjectSecurity& object : FUserLevels)
-        lists << parsed(object);
-    for (int i = 0; i < FUserLevels.size(); ++i) {
-        SyncLevelList(lists[i], tree);
-        FUserLevels[i].Security.SetSecurityAsStringList(lists.at(i));
-    }
+    auto sync = [&tree](TUserLevelList& levels) { SyncLevelList(levels, tree); };
+    updateObjectLevels(sync);
+    updateDefaultLevels(sync);
     return FUserLevels;
 }
 
@@ -166,16 +177,11 @@ void TfrmAdvSecu::setColumnBit(bool set)
         for (TObjectPermission& object : FAnonymousUser)
             object.Permit = apply(object.Permit);
     } else {
-        QList<TUserLevelList> lists;
-        for (const TObjectSecurity& object : FUserLevels)
-            lists << parsed(object);
-        for (int i = 0; i < FUserLevels.size(); ++i) {
-            const int index = IndexOfLevel(lists.at(i), FLevel);
-            if (index < 0)
-                continue;
-            lists[i][index].Permit = apply(lists.at(i).at(index).Permit);
-            FUserLevels[i].Security.SetSecurityAsStringList(lists.at(i));
-        }
+        updateObjectLevels([&](TUserLevelList& levels) {
+            const int index = IndexOfLevel(levels, FLevel);
+            if (index >= 0)
+                levels[index].Permit = apply(levels.at(index).Permit);
+        });
     }
     FillPermissionGrid();
 }
@@ -196,17 +202,10 @@ void TfrmAdvSecu::AddUserLevel1Click()
     if (!frmUserLevel->Execute(name, mask, true))
         return;
     name = name.trimmed();
+    auto append = [&](TUserLevelList& levels) { levels.append({name, mask}); };
+    updateObjectLevels(append);
+    updateDefaultLevels(append);
     QTreeWidgetItem* node = addLevelNode(name, mask);
-    TUserLevelList defaults = FDefaultUserLevels.SecurityAsStringList();
-    defaults.append({name, mask});
-    FDefaultUserLevels.SetSecurityAsStringList(defaults);
-    QList<TUserLevelList> lists;
-    for (const TObjectSecurity& object : FUserLevels)
-        lists << parsed(object);
-    for (int i = 0; i < FUserLevels.size(); ++i) {
-        lists[i].append({name, mask});
-        FUserLevels[i].Security.SetSecurityAsStringList(lists.at(i));
-    }
     TreeView1->setCurrentItem(node);
 }
 
@@ -221,16 +220,8 @@ void TfrmAdvSecu::DeleteUserLevel1Click()
         if (index >= 0)
             levels.removeAt(index);
     };
-    QList<TUserLevelList> lists;
-    for (const TObjectSecurity& object : FUserLevels)
-        lists << parsed(object);
-    TUserLevelList defaults = FDefaultUserLevels.SecurityAsStringList();
-    remove(defaults);
-    FDefaultUserLevels.SetSecurityAsStringList(defaults);
-    for (int i = 0; i < FUserLevels.size(); ++i) {
-        remove(lists[i]);
-        FUserLevels[i].Security.SetSecurityAsStringList(lists.at(i));
-    }
+    updateObjectLevels(remove);
+    updateDefaultLevels(remove);
     delete node;
 }
 
@@ -262,23 +253,19 @@ void TfrmAdvSecu::EditUserLevel1Click()
 
 void TfrmAdvSecu::renameLevel(const QString& oldName, const QString& newName, int newDefaultMask, bool setMask)
 {
-    QList<TUserLevelList> lists;
-    for (const TObjectSecurity& object : FUserLevels)
-        lists << parsed(object);
-    TUserLevelList defaults = FDefaultUserLevels.SecurityAsStringList();
-    const int index = IndexOfLevel(defaults, oldName);
-    if (index >= 0) {
-        defaults[index].Name = newName;
+    updateObjectLevels([&](TUserLevelList& levels) {
+        const int index = IndexOfLevel(levels, oldName);
+        if (index >= 0)
+            levels[index].Name = newName;
+    });
+    updateDefaultLevels([&](TUserLevelList& levels) {
+        const int index = IndexOfLevel(levels, oldName);
+        if (index < 0)
+            return;
+        levels[index].Name = newName;
         if (setMask)
-            defaults[index].Permit = newDefaultMask;
-    }
-    FDefaultUserLevels.SetSecurityAsStringList(defaults);
-    for (int i = 0; i < FUserLevels.size(); ++i) {
-        const int own = IndexOfLevel(lists.at(i), oldName);
-        if (own >= 0)
-            lists[i][own].Name = newName;
-        FUserLevels[i].Security.SetSecurityAsStringList(lists.at(i));
-    }
+            levels[index].Permit = newDefaultMask;
+    });
 }
 
 bool TfrmAdvSecu::TreeView1Editing(QTreeWidgetItem* node) const

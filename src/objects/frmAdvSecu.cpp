@@ -9,6 +9,7 @@
 #include "model/KWDProject.h"
 #include "model/KWDTable.h"
 #include "objects/UserLevelLists.h"
+#include "platform/Dialogs.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/Grid.h"
 #include "platform/SettingsStore.h"
@@ -99,6 +100,15 @@ private:
 
 } // namespace
 
+void TfrmAdvSecu::Guarded(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const ESecurityTextError& error) {
+        Dialogs::ShowError(error.message());
+    }
+}
+
 const QStringList TfrmAdvSecu::PermissionColumns = {QStringLiteral("Add/Copy"), QStringLiteral("Delete"),
                                                     QStringLiteral("Edit"),     QStringLiteral("List"),
                                                     QStringLiteral("Search"),   QStringLiteral("View")};
@@ -143,10 +153,10 @@ TfrmAdvSecu::TfrmAdvSecu(TMainForm& form, QWidget* parent) : QDialog(parent ? pa
     layout->addWidget(DlgButtons);
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { TreeView1Change(current); });
+            [this](QTreeWidgetItem* current) { Guarded([&] { TreeView1Change(current); }); });
     connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int) {
         if (!m_renaming)
-            TreeView1Edited(node, node->text(0));
+            Guarded([&] { TreeView1Edited(node, node->text(0)); });
     });
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopupMenu1Popup();
@@ -227,8 +237,9 @@ void TfrmAdvSecu::buildStaticTab()
     BarBtnUserLevelAdd->setObjectName(QStringLiteral("BarBtnUserLevelAdd"));
     BarBtnUserLevelDelete = UserLevelToolBar->addAction(QStringLiteral("Delete user level"));
     BarBtnUserLevelDelete->setObjectName(QStringLiteral("BarBtnUserLevelDelete"));
-    connect(BarBtnUserLevelAdd, &QAction::triggered, this, [this]() { AddUserLevel1Click(); });
-    connect(BarBtnUserLevelDelete, &QAction::triggered, this, [this]() { DeleteUserLevel1Click(); });
+    connect(BarBtnUserLevelAdd, &QAction::triggered, this, [this]() { Guarded([this] { AddUserLevel1Click(); }); });
+    connect(BarBtnUserLevelDelete, &QAction::triggered, this,
+            [this]() { Guarded([this] { DeleteUserLevel1Click(); }); });
     layout->addWidget(UserLevelToolBar);
 
     TableGrid = new Grid(tsStaticUserLevels);
@@ -250,7 +261,7 @@ void TfrmAdvSecu::buildStaticTab()
     layout->addWidget(TableGrid, 1);
     connect(TableGrid, &Grid::cellClicked, this,
             [this](GridRow* row, const QString& columnId, Qt::MouseButton button) {
-                TableGridMouseUp(row, columnId, button);
+                Guarded([&] { TableGridMouseUp(row, columnId, button); });
             });
     connect(TableGrid, &Grid::headerMenuRequested, this,
             [this](const QString& columnId, const QPoint& pos) { TableGridHeaderMenu(columnId, pos); });
@@ -263,14 +274,14 @@ void TfrmAdvSecu::buildMenus()
     AddUserLevel1 = PopupMenu1->addAction(QStringLiteral("&Add user level"));
     DeleteUserLevel1 = PopupMenu1->addAction(QStringLiteral("&Delete user level"));
     EditUserLevel1 = PopupMenu1->addAction(QStringLiteral("&Edit user level"));
-    connect(AddUserLevel1, &QAction::triggered, this, [this]() { AddUserLevel1Click(); });
-    connect(DeleteUserLevel1, &QAction::triggered, this, [this]() { DeleteUserLevel1Click(); });
-    connect(EditUserLevel1, &QAction::triggered, this, [this]() { EditUserLevel1Click(); });
+    connect(AddUserLevel1, &QAction::triggered, this, [this]() { Guarded([this] { AddUserLevel1Click(); }); });
+    connect(DeleteUserLevel1, &QAction::triggered, this, [this]() { Guarded([this] { DeleteUserLevel1Click(); }); });
+    connect(EditUserLevel1, &QAction::triggered, this, [this]() { Guarded([this] { EditUserLevel1Click(); }); });
     PopupMenu2 = new QMenu(this);
     SelectAll1 = PopupMenu2->addAction(QStringLiteral("&Select all"));
     UnselectAll1 = PopupMenu2->addAction(QStringLiteral("&Unselect all"));
-    connect(SelectAll1, &QAction::triggered, this, [this]() { SelectAll1Click(); });
-    connect(UnselectAll1, &QAction::triggered, this, [this]() { UnselectAll1Click(); });
+    connect(SelectAll1, &QAction::triggered, this, [this]() { Guarded([this] { SelectAll1Click(); }); });
+    connect(UnselectAll1, &QAction::triggered, this, [this]() { Guarded([this] { UnselectAll1Click(); }); });
 }
 
 // The user table's fields, each item carrying its data type code.

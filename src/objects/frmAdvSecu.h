@@ -134,6 +134,9 @@ public:
     static int PermissionBit(const QString& columnId);
     // The dialog's pictures by the numbers ObjectImageIndex gives.
     static QIcon DialogImage(int index);
+    // Runs a user's command; a security text that cannot be read stops it
+    // with the error shown, before anything is written.
+    static void Guarded(const std::function<void()>& command);
 
     // --- handlers, public so that the Security page and tests reach them ---
     void FormShow();
@@ -194,6 +197,10 @@ private:
     void storeRowMask(const QString& objectName, int mask);
     void renameLevel(const QString& oldName, const QString& newName, int newDefaultMask, bool setMask);
     TUserLevelList parsed(const TObjectSecurity& object) const;
+    // Changes every object's levels (all read first: a malformed text stops
+    // the change before anything is written), or the default levels.
+    void updateObjectLevels(const std::function<void(TUserLevelList&)>& change);
+    void updateDefaultLevels(const std::function<void(TUserLevelList&)>& change);
     void ClosingWithOK();
     void writeUserLevelLookup();
 

@@ -459,3 +459,24 @@ TEST_F(AdvSecuTest, TheTablePickerWritesTheProjectFlagsAndOnlyTheRelatedFilesFla
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AdvSecuTest, AMalformedSecurityTextStopsACommandWithTheObjectNamedAndChangesNothing)
+{
+    table("products")->Set_TableSecurity("0,\"Default\",8;1,\"Sales\"");
+    openDialog();
+    dialog->SelectTopNode("User Levels");
+    ModalAnswerer answers;
+    QStringList messages;
+    answerUserLevel(answers, "Buyers", true);
+    answers.answerBox("OK", messages);
+    dialog->AddUserLevel1->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).contains("\"products\"")) << messages.at(0).toStdString();
+    EXPECT_TRUE(messages.at(0).contains("0,\"Default\",8;1,\"Sales\"")) << messages.at(0).toStdString();
+    EXPECT_EQ(dialog->TreeLevelNames(), QStringList({"Default", "Sales"}));
+    EXPECT_EQ(dialog->DefaultUserLevels(), "0,\"Default\",8;1,\"Sales\",45");
+}
+
+} // namespace
