@@ -4,7 +4,7 @@
 // column added) and synchronising: each change reaches the project and the
 // report, and every setting the developer made on what did not change stays.
 
-#include "ScratchDatabase.h"
+#include "support/ScratchDatabase.h"
 
 #include "kwd/AdoDataType.h"
 #include "kwd/CoKWD.h"
