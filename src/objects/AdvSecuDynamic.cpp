@@ -199,7 +199,9 @@ void TfrmAdvSecu::cbTableNameFldButtonClick()
         images << DialogImage(i);
     dialog->ItemList->SetImages(images);
     BookmarkGuard bookmark(m_form);
-    const _KWDDatabasePtr database = ModelProject->Get_Database();
+    const _KWDDatabasePtr database = ModelProject ? ModelProject->Get_Database() : nullptr;
+    if (!database)
+        return;
     if (related)
         dialog->ItemList->AddGroup(QStringLiteral("Current Project"));
     for (int i = 0; ObjectNames && i < ObjectNames->count(); ++i) {

@@ -146,7 +146,8 @@ void TfrmAdvSecu::TableGridMouseUp(GridRow* row, const QString& columnId, Qt::Mo
     const QString name = row->cell(TableColumn);
     {
         BookmarkGuard bookmark(m_form);
-        const _KWDTablePtr table = ModelProject ? ModelProject->Get_Database()->Get_Table(name) : nullptr;
+        const _KWDDatabasePtr database = ModelProject ? ModelProject->Get_Database() : nullptr;
+        const _KWDTablePtr table = database ? database->Get_Table(name) : nullptr;
         if (table && table->Get_TableType() == QLatin1String("REPORT") && bit != UserPermission::List) {
             Dialogs::ShowError(QStringLiteral("Use the 'List' column only for Report or Custom File."));
             return;

@@ -478,6 +478,8 @@ void TfrmAdvSecu::LoadUserIDGrid()
     if (!ObjectNames || !ModelProject)
         return;
     const _KWDDatabasePtr database = ModelProject->Get_Database();
+    if (!database)
+        return;
     const QString userTable = ModelProject->Get_SecurityTable();
     BookmarkGuard bookmark(m_form);
     for (int kind = 1; kind <= 6; ++kind)
@@ -514,9 +516,9 @@ void TfrmAdvSecu::UserIDGridFocusChanged()
 
 void TfrmAdvSecu::ClosingWithOK()
 {
-    if (!ModelProject)
+    const _KWDDatabasePtr database = ModelProject ? ModelProject->Get_Database() : nullptr;
+    if (!database)
         return;
-    const _KWDDatabasePtr database = ModelProject->Get_Database();
     BookmarkGuard bookmark(m_form);
     for (const TObjectPermission& anonymous : FAnonymousUser)
         if (const _KWDTablePtr table = database->Get_Table(anonymous.Name))
