@@ -4,6 +4,7 @@
 #include "app/MainHelpers.h"
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"
+#include "objects/frmUserLevel.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "workspace/BackgroundSchemaSource.h"
@@ -94,12 +95,15 @@ TMainForm::TMainForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     buildFrame();
+    frmUserLevel = new TfrmUserLevel(this);
     FormCreate();
 }
 
 TMainForm::~TMainForm()
 {
     FormDestroy();
+    if (frmUserLevel && frmUserLevel->parent() == this)
+        frmUserLevel = nullptr;
 }
 
 // ---------------------------------------------------------------- frame

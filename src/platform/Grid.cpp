@@ -486,7 +486,8 @@ bool Grid::toggleCheck(GridRow* row, const QString& columnId)
     const QString value = row->cell(columnId);
     if (value.isEmpty())   // not applicable
         return false;
-    const QString flipped = value == QLatin1String("True") ? QStringLiteral("False") : QStringLiteral("True");
+    const GridColumn& check = column(columnId);
+    const QString flipped = value == check.uncheckedText ? check.checkedText : check.uncheckedText;
     return applyUserValue(row, columnId, flipped, &Grid::checkToggling);
 }
 
@@ -494,16 +495,17 @@ bool Grid::toggleCheck(GridRow* row, const QString& columnId)
 
 void Grid::updateGroupColumn(const QString& columnId, const QString& partialText)
 {
+    const GridColumn& check = column(columnId);
     for (GridRow* group : allRows()) {
         if (!group->isGroup())
             continue;
         const QList<GridRow*> members = group->childRows();
-        const auto checked = std::count_if(members.cbegin(), members.cend(), [&columnId](const GridRow* member) {
-            return member->cell(columnId) == QLatin1String("True");
+        const auto checked = std::count_if(members.cbegin(), members.cend(), [&](const GridRow* member) {
+            return member->cell(columnId) == check.checkedText;
         });
-        QString value = QStringLiteral("False");
+        QString value = check.uncheckedText;
         if (checked > 0)
-            value = checked == members.size() ? QStringLiteral("True") : partialText;
+            value = checked == members.size() ? check.checkedText : partialText;
         group->setCell(columnId, value);
     }
 }

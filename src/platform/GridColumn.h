@@ -11,7 +11,8 @@
 enum class GridColumnKind
 {
     Text,              // free text
-    Check,             // "True" / "False"; "" = not applicable (greyed, cannot be toggled)
+    Check,             // checkedText / uncheckedText ("True" / "False" unless the column says);
+                       // "" = not applicable (greyed, cannot be toggled)
     PickList,          // choice from a fixed list only
     EditablePickList,  // list whose text may also be typed
     Spin,              // whole number typed or spun, within minimum..maximum
@@ -45,6 +46,9 @@ struct GridColumn
     bool hideable = true;
     bool textEditable = true;   // Button columns: false shows the text without an edit cursor
     bool emptyShowsPartial = true;  // checks: an empty group cell shows partly checked; false: inactive
+    bool emptyShowsChecked = false; // checks: an empty member cell shows a greyed tick instead of a greyed box
+    QString checkedText = QStringLiteral("True");     // checks: the texts a cell holds when ticked ...
+    QString uncheckedText = QStringLiteral("False");  // ... and when not
 
     QStringList items;          // pick lists and image lists
     QList<QIcon> itemImages;    // image lists: one image per item

@@ -79,17 +79,19 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     QStyledItemDelegate::paint(painter, option, index);
 }
 
-// "True" and "False" show as a check; the empty text shows greyed: unchecked
-// on a member row (not applicable), partly checked on a group row unless the
-// column shows it inactive.
+// The column's checked and unchecked texts show as a check; the empty text
+// shows greyed: unchecked on a member row (not applicable; ticked when the
+// column says so), partly checked on a group row unless the column shows it
+// inactive.
 QStyle::State GridDelegate::checkState(const GridRow* row, const GridColumn& column)
 {
     const QString value = row->cell(column.id);
-    if (value == QLatin1String("True"))
-        return QStyle::State_On;
-    if (value.isEmpty() && row->isGroup() && column.emptyShowsPartial)
-        return QStyle::State_NoChange;
-    return QStyle::State_Off;
+    if (value.isEmpty()) {
+        if (row->isGroup())
+            return column.emptyShowsPartial ? QStyle::State_NoChange : QStyle::State_Off;
+        return column.emptyShowsChecked ? QStyle::State_On : QStyle::State_Off;
+    }
+    return value == column.checkedText ? QStyle::State_On : QStyle::State_Off;
 }
 
 void GridDelegate::paintCheck(QPainter* painter, const QStyleOptionViewItem& option, const GridRow* row,

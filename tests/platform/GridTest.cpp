@@ -678,3 +678,34 @@ TEST_F(GridFixture, RowImagesShowInTheFirstColumn)
 }
 
 } // namespace
+
+TEST(GridCheckTexts, AColumnWithItsOwnTextsTogglesBetweenThemAndShowsEmptyMembersAsItSays)
+{
+    Grid grid;
+    grid.addBand({"Main", "Main", false});
+    GridColumn list = makeColumn("List", "Main", GridColumnKind::Check, 40);
+    list.checkedText = "8";
+    list.uncheckedText = "0";
+    list.emptyShowsChecked = true;
+    grid.addColumn(list);
+    GridRow* orders = grid.addRow();
+    orders->setCell("List", "0");
+    GridRow* admin = grid.addRow();
+    admin->setCell("List", "");
+
+    EXPECT_EQ(GridDelegate::checkState(orders, grid.column("List")), QStyle::State_Off);
+    EXPECT_TRUE(grid.toggleCheck(orders, "List"));
+    EXPECT_EQ(orders->cell("List"), "8");
+    EXPECT_EQ(GridDelegate::checkState(orders, grid.column("List")), QStyle::State_On);
+    EXPECT_TRUE(grid.toggleCheck(orders, "List"));
+    EXPECT_EQ(orders->cell("List"), "0");
+
+    EXPECT_FALSE(grid.toggleCheck(admin, "List")) << "an empty cell is not applicable";
+    EXPECT_EQ(GridDelegate::checkState(admin, grid.column("List")), QStyle::State_On) << "shown as a greyed tick";
+
+    GridRow* group = grid.addGroupRow();
+    GridRow* member = grid.addRow(group);
+    member->setCell("List", "8");
+    grid.updateGroupColumn("List");
+    EXPECT_EQ(group->cell("List"), "8") << "a group of ticked members takes the checked text";
+}
