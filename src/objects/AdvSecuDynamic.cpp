@@ -8,7 +8,7 @@
 #include "model/KWDProject.h"
 #include "model/KWDTable.h"
 #include "objects/FdqTablePrivileges.h"
-#include "objects/RelatedProgramProbe.h"
+#include "objects/RelatedProgram.h"
 #include "platform/CheckListBox.h"
 #include "platform/Dialogs.h"
 #include "platform/DropDownComboBox.h"
@@ -184,7 +184,7 @@ void TfrmAdvSecu::cbTableNameFldButtonClick()
                                                      "compatibility properties of the %1 project. Continue?")
                                           .arg(FRelatedProgram)))
             return;
-        while (RelatedProgramProbe::IsFileOpen(FRelatedProgramShortName, FRelatedProject))
+        while (RelatedProgram::IsFileOpen(FRelatedProject))
             if (Dialogs::MessageDlg(QStringLiteral("The file is currently opened by ") + FRelatedProgram
                                         + QStringLiteral(". Please close it first."),
                                     mtError, TMsgDlgButtons(mbCancel | mbRetry))

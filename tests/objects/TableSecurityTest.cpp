@@ -1,7 +1,6 @@
 // Security texts, the level lists built on them, the related reporting
 // project's table flags and the probe that tells whether that project is open.
 #include "objects/FdqTablePrivileges.h"
-#include "objects/RelatedProgramProbe.h"
 #include "objects/TableSecurity.h"
 #include "objects/UserLevelLists.h"
 #include "QStringPrint.h"
@@ -182,40 +181,5 @@ TEST(FdqTablePrivileges, AFileThatCannotBeReadGivesNoTablesAndIsNotWritten)
 }
 
 // ---------------------------------------------------------------- probe
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-TEST(RelatedProgramProbe, AProcessOfTheProgramCountsWhenItHoldsOrNamesTheFile)
-{
-    QTemporaryDir proc;
-    QTemporaryDir work;
-    const QString project = work.filePath("Sales.fdq");
-    writeFile(project, "<Project/>");
-    const QString other = work.filePath("Other.fdq");
-    writeFile(other, "<Project/>");
-
-    EXPECT_FALSE(RelatedProgramProbe::ScanProcesses("Plenwick", project, proc.path())) << "no processes";
-
-    writeFile(proc.filePath("12/cmdline"), QByteArray("/opt/bin/plenwick.EXE\0--open\0/data/sales.FDQ\0", 46));
-    EXPECT_TRUE(RelatedProgramProbe::ScanProcesses("Plenwick", project, proc.path()))
-        << "named on the command line, any case, .exe optional";
-    EXPECT_FALSE(RelatedProgramProbe::ScanProcesses("Plenwick", other, proc.path()));
-
-    writeFile(proc.filePath("13/cmdline"), QByteArray("/usr/bin/Plenwick\0", 18));
-    QDir().mkpath(proc.filePath("13/fd"));
-    ASSERT_TRUE(QFile::link(other, proc.filePath("13/fd/7")));
-    EXPECT_TRUE(RelatedProgramProbe::ScanProcesses("Plenwick", other, proc.path())) << "held open";
-
-    writeFile(proc.filePath("14/cmdline"), QByteArray("/usr/bin/editor\0Other.fdq\0", 26));
-    writeFile(proc.filePath("self/cmdline"), QByteArray("Plenwick\0Other.fdq\0", 19));
-    EXPECT_TRUE(RelatedProgramProbe::IsProgramName("PLENWICK.exe", "Plenwick"));
-    EXPECT_FALSE(RelatedProgramProbe::IsProgramName("Plenwick2", "Plenwick"));
-}
 
 } // namespace

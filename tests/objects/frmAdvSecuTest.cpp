@@ -9,7 +9,7 @@
 #include "model/KWDFields.h"
 #include "model/KWDProject.h"
 #include "model/KWDTable.h"
-#include "objects/RelatedProgramProbe.h"
+#include "objects/RelatedProgram.h"
 #include "objects/frmAdvSecu.h"
 #include "objects/frmUserLevel.h"
 #include "platform/CheckListBox.h"
@@ -81,7 +81,7 @@ protected:
         form.reset();
         ProjectName.clear();
         ModelProject.reset();
-        RelatedProgramProbe::SetProbe({});
+        RelatedProgram::SetFileOpenProbe({});
     }
 
     _KWDTablePtr table(const QString& name) const { return database->Get_Table(name); }
@@ -426,8 +426,8 @@ TEST_F(AdvSecuTest, TheTablePickerWritesTheProjectFlagsAndOnlyTheRelatedFilesFla
         file.write(original);
     }
     int probes = 0;
-    RelatedProgramProbe::SetProbe([&probes](const QString& program, const QString&) {
-        EXPECT_EQ(program, "Plenwick");
+    RelatedProgram::SetFileOpenProbe([&probes, &fdq](const QString& file) {
+        EXPECT_EQ(file, fdq);
         return ++probes == 1;
     });
     openDialog();
