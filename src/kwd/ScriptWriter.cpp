@@ -65,7 +65,7 @@ QString TScriptWriter::write(TKwdProject& project, const TKwdLogSink& log, QStri
 
     TOutputFileCatalog::refresh(project);
     const QJsonObject job = TGenerationJob::build(project, templateFolder, settingIsTrue(project, QStringLiteral("GenAll")));
-    const QString script = TGenerationScript::write(m_folder->path(), QJsonDocument(job).toJson(), error);
+    const QString script = TGenerationScript::write(m_folder->path(), QJsonDocument(job).toJson(QJsonDocument::Compact), error);
     if (script.isEmpty())
         return failed(error);
     const int files = job.value(QStringLiteral("files")).toArray().size();
