@@ -16,12 +16,23 @@
 
 namespace {
 
+// The values that differ from their defaults: a large project keeps most
+// rows at their defaults, which the job lists once per kind ("defaults").
 QJsonObject valuesOf(const TPropertyBag& bag)
 {
     QJsonObject values;
     for (int i = 0; i < bag.table().size(); ++i) {
-        values.insert(bag.table().at(i).name, QJsonValue::fromVariant(bag.at(i)));
+        if (!bag.isDefault(i))
+            values.insert(bag.table().at(i).name, QJsonValue::fromVariant(bag.at(i)));
     }
+    return values;
+}
+
+QJsonObject defaultsOf(const TPropertyTable& table)
+{
+    QJsonObject values;
+    for (int i = 0; i < table.size(); ++i)
+        values.insert(table.at(i).name, QJsonValue::fromVariant(table.at(i).defaultValue));
     return values;
 }
 
@@ -72,20 +83,28 @@ QJsonObject TGenerationJob::build(TKwdProject& project, const QString& templateF
     QJsonObject job;
     job.insert(QStringLiteral("templateFolder"), templateFolder);
     job.insert(QStringLiteral("projectFolder"), project.Get_ProjectFolder().trimmed());
+    QJsonObject defaults;
+    defaults.insert(QStringLiteral("project"), defaultsOf(project.props().table()));
     job.insert(QStringLiteral("project"), valuesOf(project.props()));
     job.insert(QStringLiteral("settings"), QJsonObject::fromVariantMap(project.settings().toMap()));
     QJsonArray objects;
     QJsonArray files;
     if (const auto database = project.database()) {
+        defaults.insert(QStringLiteral("database"), defaultsOf(database->props().table()));
         job.insert(QStringLiteral("database"), valuesOf(database->props()));
         job.insert(QStringLiteral("site"), TSiteConnection::from(ConnectionFromBag(database->props())).toJson());
         for (const auto& table : database->tables().ordered()) {
+            if (!defaults.contains(QStringLiteral("table")))
+                defaults.insert(QStringLiteral("table"), defaultsOf(table->props().table()));
+            if (!defaults.contains(QStringLiteral("field")) && !table->fields().all().empty())
+                defaults.insert(QStringLiteral("field"), defaultsOf(table->fields().all().front()->props().table()));
             objects.append(objectOf(*table));
             if (table->Get_TableGen())
                 addFiles(files, table->outputFiles(), table->name(), table->type(), allFiles);
         }
     }
     addFiles(files, project.otherFiles(), QString(), QString(), allFiles);
+    job.insert(QStringLiteral("defaults"), defaults);
     job.insert(QStringLiteral("objects"), objects);
     job.insert(QStringLiteral("files"), files);
     return job;

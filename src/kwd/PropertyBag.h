@@ -26,6 +26,8 @@ public:
     void setOnChanged(std::function<void(int index)> handler) { m_onChanged = std::move(handler); }
 
     const QVariant& at(int index) const;
+    // Whether a row still reads as its table's default.
+    bool isDefault(int index) const { return m_slots[size_t(index)] == 0; }
     void setAt(int index, const QVariant& value);
 
     QVariant value(const QString& name) const;

@@ -177,11 +177,26 @@ function recordWritten(projectFolder, written) {
   writeFile(logFile, lines.join('\n') + '\n');
 }
 
+// The job lists only the values that differ from their defaults, and the
+// defaults once per kind: every object gets its whole set back.
+function expandDefaults(job) {
+  const defaults = job.defaults || {};
+  const fill = (values, kind) => Object.assign({}, defaults[kind] || {}, values || {});
+  job.project = fill(job.project, 'project');
+  if (job.database) job.database = fill(job.database, 'database');
+  job.objects = (job.objects || []).map((o) => {
+    const object = fill(o, 'table');
+    object.fields = (o.fields || []).map((f) => fill(f, 'field'));
+    return object;
+  });
+}
+
 // Reads the job (and deletes it), writes its files; the number of files that
 // failed. Progress and failures go to the console, one line each.
 function generate(jobFile, log = console.log) {
   const job = JSON.parse(fs.readFileSync(jobFile, 'utf8'));
   fs.unlinkSync(jobFile);
+  expandDefaults(job);
   job.site = job.site || {};
   derive(job);
   const objects = new Map(job.objects.map((o) => [o.TableName, o]));
