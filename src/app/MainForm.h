@@ -9,6 +9,7 @@
 #include "generation/GenerationRun.h"
 #include "generation/OutputPostProcessing.h"
 #include "generation/PreviewStyles.h"
+#include "generation/ThemePreview.h"
 #include "generation/ProcessRunner.h"
 #include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
@@ -86,7 +87,8 @@ class TMainForm : public QMainWindow,
                   public GeneratePage,
                   public GenerationRun,
                   public MenuEditor,
-                  public PreviewStyles
+                  public PreviewStyles,
+                  public ThemePreview
 {
     Q_OBJECT
 public:
