@@ -418,7 +418,8 @@ void TfrmSetting::LoadFromNodes(const QDomNodeList& NodeList)
         row->setClearsOnDelete(true);
         const QString stored = ModelRoot ? ModelRoot->GetSetting(id).toString() : QString();
         if (tableName.isEmpty()) {
-            row->setValue(stored);
+            if (!stored.isEmpty())
+                row->setValue(stored);
             continue;
         }
         row->setItems(fields);
