@@ -146,6 +146,7 @@ void TMainForm::buildFrame()
     setupFieldsGrid(TabFields, TabUnsupFields);
     setupTableSortOrder();
     setupTableSettingsCopy();
+    setupCustomSettingsCommands();
 }
 
 void TMainForm::buildPages()

@@ -12,6 +12,7 @@
 #include "generation/ProcessRunner.h"
 #include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
+#include "objects/CustomSettingsCommands.h"
 #include "objects/DatabaseViews.h"
 #include "objects/MenuEditor.h"
 #include "objects/PopupLists.h"
@@ -71,6 +72,7 @@ class TMainForm : public QMainWindow,
                   public MultiPageSettings,
                   public TableSortOrder,
                   public TableSettingsCopy,
+                  public CustomSettingsCommands,
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,

@@ -387,7 +387,9 @@ VerticalGridRow* TfrmSetting::addSettingRow(VerticalGridRow* Category, const TXM
 
 void TfrmSetting::fillValue(VerticalGridRow* Row, const QString& Section, const TXMLSettingType& Setting)
 {
-    const std::optional<QVariant> value = SettingValueOf(Section, Setting, ModelRoot);
+    // Without an open project there are no project settings to show.
+    const _KWDPtr root = ModelRoot && ModelRoot->Get_HasProject() ? ModelRoot : nullptr;
+    const std::optional<QVariant> value = SettingValueOf(Section, Setting, root);
     if (!value)
         return;
     const bool projectSection = Section == QLatin1String("Locale") || Section == QLatin1String("Project");
