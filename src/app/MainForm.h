@@ -23,6 +23,7 @@
 #include "settings/GridColumnMenu.h"
 #include "settings/MultiPageSettings.h"
 #include "settings/TableSortOrder.h"
+#include "settings/TableFilterSort.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
@@ -69,6 +70,7 @@ class TMainForm : public QMainWindow,
                   public FieldLists,
                   public MultiPageSettings,
                   public TableSortOrder,
+                  public TableFilterSort,
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,
