@@ -28,9 +28,9 @@ QStringList salesSchema(ScratchDatabase::Kind kind)
     return {
         "CREATE TABLE sales (id integer PRIMARY KEY, " + q("Order Date") + " date, " + q("a=b,c") + " integer, "
             + q("Say \"hi\"") + " varchar(10), " + q("back\\slash") + " varchar(10), amount numeric(10,2), picture "
-            + binary + ", customer integer)",
+            + binary + ", customer integer, " + q("Order]Date") + " varchar(10), " + q("tick`name") + " varchar(10))",
         "CREATE TABLE customers (id integer PRIMARY KEY, name varchar(40), region integer)",
-        "CREATE TABLE lines (id integer PRIMARY KEY, sale integer, customer integer, parent integer)",
+        "CREATE TABLE sale_lines (id integer PRIMARY KEY, sale integer, customer integer, parent integer)",
     };
 }
 

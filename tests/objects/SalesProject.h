@@ -14,8 +14,8 @@ class TMainForm;
 
 // A shown main window with a new project connected to a scratch database of
 // the test's kind. The table sales has fields whose names hold a blank, "="
-// and ",", a double quote and a backslash, a decimal amount and a binary
-// picture; customers and lines are plain tables to relate it to. The tree and
+// and ",", a double quote, a backslash, "]" and a backquote, a decimal
+// amount and a binary picture; customers and sale_lines are plain tables to relate it to. The tree and
 // the Tables grid are filled as after a connect.
 class SalesProject : public ::testing::TestWithParam<ScratchDatabase::Kind>
 {

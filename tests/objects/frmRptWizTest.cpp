@@ -2,6 +2,7 @@
 // close checks of report mode and the sort-only mode; the source list over a
 // real database.
 
+#include "QStringPrint.h"
 #include "SalesProject.h"
 
 #include "app/Globals.h"
@@ -248,7 +249,7 @@ TEST_P(ReportWizardSource, ChoosingASourceListsItsFieldsAndResetsEverythingElse)
 {
     ModelRoot->AddReport("Sales Report", "sales");
     TfrmRptWiz wizard;
-    wizard.TableList() = {"sales", "customers", "lines", "Sales Report"};
+    wizard.TableList() = {"sales", "customers", "sale_lines", "Sales Report"};
     wizard.SetReportName("Sales Report");
     wizard.SetTableName("CUSTOMERS");
     wizard.SelectedFields() = {{"name", 202}};
@@ -257,12 +258,12 @@ TEST_P(ReportWizardSource, ChoosingASourceListsItsFieldsAndResetsEverythingElse)
     wizard.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
     EXPECT_EQ(choices(wizard.edTableName),
-              QStringList({"", "customers (Table)", "lines (Table)", "sales (Table)"}));
+              QStringList({"", "customers (Table)", "sale_lines (Table)", "sales (Table)"}));
     EXPECT_EQ(wizard.edTableName->currentText(), "customers (Table)");
     choose(wizard.edTableName, "sales (Table)");
     EXPECT_EQ(wizard.TableName(), "sales");
     EXPECT_EQ(names(wizard.SrcList), QStringList({"id", "Order Date", "a=b,c", "Say \"hi\"", "back\\slash", "amount",
-                                                   "picture", "customer"}));
+                                                   "picture", "customer", "Order]Date", "tick`name"}));
     EXPECT_EQ(wizard.SrcList->currentRow(), 0);
     EXPECT_EQ(wizard.DstList->count(), 0);
     EXPECT_EQ(wizard.GroupFields(), "");
