@@ -147,6 +147,7 @@ void TMainForm::buildFrame()
     setupTableSortOrder();
     setupTableSettingsCopy();
     setupCustomSettingsCommands();
+    setupTableFilterSort();
 }
 
 void TMainForm::buildPages()

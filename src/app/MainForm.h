@@ -25,6 +25,7 @@
 #include "settings/MultiPageSettings.h"
 #include "settings/TableSettingsCopy.h"
 #include "settings/TableSortOrder.h"
+#include "settings/TableFilterSort.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
@@ -73,6 +74,7 @@ class TMainForm : public QMainWindow,
                   public TableSortOrder,
                   public TableSettingsCopy,
                   public CustomSettingsCommands,
+                  public TableFilterSort
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,
