@@ -133,6 +133,7 @@ void TMainForm::buildFrame()
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
+    setupProjectBuild();
     setupMenuEditor();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     setupViewCommands();

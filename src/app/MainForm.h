@@ -10,6 +10,7 @@
 #include "generation/OutputPostProcessing.h"
 #include "generation/PreviewStyles.h"
 #include "generation/ProcessRunner.h"
+#include "generation/ProjectBuild.h"
 #include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
 #include "objects/CustomSettingsCommands.h"
@@ -91,6 +92,7 @@ class TMainForm : public QMainWindow,
                   public UploadEmailOptions,
                   public GeneratePage,
                   public GenerationRun,
+                  public ProjectBuild,
                   public MenuEditor,
                   public PreviewStyles
 {
