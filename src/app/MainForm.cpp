@@ -127,6 +127,7 @@ void TMainForm::buildFrame()
     CodePopupMenu = new QMenu(this);
     CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     setupCodePage(TabEvents);
+    setupExtensionCommands();
     setupThemePage(TabTheme);
     setupPopupLists(tsInvisible);
     setupSiteOptionsPage();

@@ -5,6 +5,7 @@
 #include "app/MainWindowCommands.h"
 #include "app/ShowAgainMessages.h"
 #include "generation/CodePage.h"
+#include "generation/ExtensionCommands.h"
 #include "generation/GeneratePage.h"
 #include "generation/GenerationRun.h"
 #include "generation/OutputPostProcessing.h"
@@ -81,6 +82,7 @@ class TMainForm : public QMainWindow,
                   public DatabaseKinds,
                   public DatabaseLists,
                   public CodePage,
+                  public ExtensionCommands,
                   public ProcessRunner,
                   public StyleCompilation,
                   public OutputPostProcessing,
