@@ -131,6 +131,7 @@ void TMainForm::buildFrame()
     setupPopupLists(tsInvisible);
     setupSiteOptionsPage();
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
+    setupSecurityPage(TabSecurity);
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
     setupMenuEditor();

@@ -15,6 +15,7 @@
 #include "objects/DatabaseViews.h"
 #include "objects/MenuEditor.h"
 #include "objects/PopupLists.h"
+#include "objects/SecurityPage.h"
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
@@ -86,7 +87,8 @@ class TMainForm : public QMainWindow,
                   public GeneratePage,
                   public GenerationRun,
                   public MenuEditor,
-                  public PreviewStyles
+                  public PreviewStyles,
+                  public SecurityPage
 {
     Q_OBJECT
 public:
