@@ -132,6 +132,7 @@ void TMainForm::buildFrame()
     setupPopupLists(tsInvisible);
     setupSiteOptionsPage();
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
+    setupSecurityPage(TabSecurity);
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
     setupProjectBuild();

@@ -18,6 +18,7 @@
 #include "objects/DatabaseViews.h"
 #include "objects/MenuEditor.h"
 #include "objects/PopupLists.h"
+#include "objects/SecurityPage.h"
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
@@ -96,7 +97,8 @@ class TMainForm : public QMainWindow,
                   public GenerationRun,
                   public ProjectBuild,
                   public MenuEditor,
-                  public PreviewStyles
+                  public PreviewStyles,
+                  public SecurityPage
 {
     Q_OBJECT
 public:
