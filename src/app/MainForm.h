@@ -77,7 +77,7 @@ class TMainForm : public QMainWindow,
                   public TableSortOrder,
                   public TableSettingsCopy,
                   public CustomSettingsCommands,
-                  public TableFilterSort
+                  public TableFilterSort,
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,
