@@ -127,12 +127,15 @@ void TMainForm::buildFrame()
     CodePopupMenu = new QMenu(this);
     CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     setupCodePage(TabEvents);
+    setupExtensionCommands();
     setupThemePage(TabTheme);
     setupPopupLists(tsInvisible);
     setupSiteOptionsPage();
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
+    setupSecurityPage(TabSecurity);
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
+    setupProjectBuild();
     setupMenuEditor();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     setupViewCommands();
@@ -147,6 +150,7 @@ void TMainForm::buildFrame()
     setupTableSortOrder();
     setupTableSettingsCopy();
     setupCustomSettingsCommands();
+    setupTableFilterSort();
 }
 
 void TMainForm::buildPages()
