@@ -17,6 +17,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +28,25 @@
 #include <functional>
 
 namespace {
+
+// A small install folder of the test's own: only the files a test writes.
+class ScratchInstall
+{
+public:
+    QString path() const { return m_dir.path() + QLatin1Char('/'); }
+    void writeFile(const QString& relativePath, const QByteArray& contents) const
+    {
+        const QString file = path() + relativePath;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
+        out.write(contents);
+    }
+    bool remove(const QString& relativePath) const { return QFile::remove(path() + relativePath); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 const char* LocaleDocument =
     "<?xml version='1.0'?><qv-setting><section name='Locale'>"
@@ -96,7 +117,7 @@ protected:
         EXPECT_EQ(frmSetting, nullptr);
     }
 
-    TempInstallFolder install;
+    ScratchInstall install;
     SettingsStore store;
     QString savedAppFolder;
     QString savedNodeFolder;
@@ -205,4 +226,172 @@ TEST_F(CustomSettings, ALocaleFileThatCannotBeUsedKeepsItsBytes)
         form->command("dxBarBtnLocale")->trigger();
         EXPECT_EQ(missing, QStringList{"File " + install.path() + "src/locale.xml not found."});
     }
+}
+
+namespace {
+
+const char* AdvancedDocument =
+    "<?xml version='1.0'?><qv-setting>"
+    "<section name='General'><setting name='Limit' id='Limit' type='INTEGER'/>"
+    "<setting name='Gone' id='Gone' type='INTEGER'/><setting name='Wrap' id='Wrap' type='BOOLEAN'/>"
+    "<setting name='Note' id='Note'/><setting name='Node folder' id='NodePath'/>"
+    "<setting name='Auto values' id='AutoUpdateValues'/></section>"
+    "<section name='Project'><setting name='Title' id='ProjTitle'/><setting name='Name' id='ProjName'/></section>"
+    "</qv-setting>";
+
+} // namespace
+
+TEST_F(CustomSettings, AdvancedSettingsWithoutAProjectStoreOnlyTheProgramOptions)
+{
+    install.writeFile("custom.xml", AdvancedDocument);
+    store.writeString("Settings", "ConfigFile", install.path() + "custom.xml");
+    store.writeInteger("Settings\\General", "Gone", 9);
+    store.writeString("Settings\\General", "Note", "old");
+    int autoValuesReloaded = 0;
+    form->AdvancedSettingsFollowUps.AutoUpdateValues = [&] { ++autoValuesReloaded; };
+    QStringList boxes;
+    runCommand(
+        "dxBarBtnCustomSettings",
+        [](TfrmSetting* dialog) {
+            VerticalGrid* grid = dialog->vgSetting;
+            EXPECT_EQ(grid->row("Gone")->valueText(), "9");
+            EXPECT_EQ(grid->row("Note")->valueText(), "old");
+            grid->editValue(grid->row("Limit"), 250);
+            grid->editValue(grid->row("Gone"), QVariant());
+            grid->toggleCheck(grid->row("Wrap"));
+            grid->editValue(grid->row("Note"), QVariant());
+            grid->editValue(grid->row("AutoUpdateValues"), "Now,\"Current user\"");
+            grid->editValue(grid->row("ProjTitle"), "Shop");
+        },
+        0, boxes);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(lastTitle, "Advanced Settings");
+    EXPECT_EQ(lastHelp, "tools.htm#custom");
+    EXPECT_TRUE(searchShown);
+    EXPECT_EQ(store.readInteger("Settings\\General", "Limit", -1), 250);
+    EXPECT_FALSE(store.valueExists("Settings\\General", "Gone")) << "an empty whole number is removed";
+    EXPECT_EQ(store.readString("Settings\\General", "Wrap"), "True");
+    EXPECT_TRUE(store.valueExists("Settings\\General", "Note"));
+    EXPECT_EQ(store.readString("Settings\\General", "Note", "x"), "");
+    EXPECT_EQ(store.readString("Settings\\General", "AutoUpdateValues"), "Now,\"Current user\"");
+    EXPECT_EQ(autoValuesReloaded, 1);
+    EXPECT_FALSE(store.valueExists("Settings\\General", "ProjTitle"));
+    EXPECT_FALSE(ModelRoot->Get_HasProject());
+}
+
+TEST_F(CustomSettings, AdvancedSettingsStoreOtherRowsInTheProjectAndRenameIt)
+{
+    newProject();
+    const QString oldName = ProjectName;
+    // One section: no "General" category, so every row is the project's.
+    install.writeFile("one.xml", "<?xml version='1.0'?><qv-setting><section name='General'>"
+                                 "<setting name='Title' id='ProjTitle'/><setting name='Name' id='ProjName'/>"
+                                 "<setting name='Port' id='KestrelPort' type='INTEGER'/></section></qv-setting>");
+    store.writeString("Settings", "ConfigFile", install.path() + "one.xml");
+    QStringList boxes;
+    runCommand(
+        "dxBarBtnCustomSettings",
+        [](TfrmSetting* dialog) {
+            VerticalGrid* grid = dialog->vgSetting;
+            EXPECT_EQ(grid->rows().size(), 3) << "no category row";
+            grid->editValue(grid->row("ProjTitle"), "Shop");
+            grid->editValue(grid->row("ProjName"), " Renamed ");
+            grid->editValue(grid->row("KestrelPort"), 5050);
+        },
+        0, boxes);
+    EXPECT_EQ(ModelRoot->GetSetting("ProjTitle").toString(), "Shop");
+    EXPECT_EQ(ModelRoot->GetSetting("KestrelPort").toString(), "5050");
+    EXPECT_FALSE(store.valueExists("Settings\\General", "ProjTitle"));
+    EXPECT_NE(oldName, "Renamed");
+    EXPECT_EQ(ProjectName, "Renamed");
+    EXPECT_EQ(ModelProject->Get_ProjectName(), "Renamed");
+
+    // An emptied name leaves the project its name.
+    runCommand("dxBarBtnCustomSettings",
+               [](TfrmSetting* dialog) { dialog->vgSetting->editValue(dialog->vgSetting->row("ProjName"), QVariant()); },
+               0, boxes);
+    EXPECT_EQ(ProjectName, "Renamed");
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(CustomSettings, ANodeFolderWithoutNodeIsReportedAndTheOtherValuesAreStoredAllTheSame)
+{
+    install.writeFile("custom.xml", AdvancedDocument);
+    store.writeString("Settings", "ConfigFile", install.path() + "custom.xml");
+    NodeFolder = "/before";
+    install.writeFile("tools/node", "#!/bin/sh\n");
+    install.writeFile("plain/node", "not a program");
+    QFile(install.path() + "tools/node").setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    struct Case
+    {
+        QString folder;
+        QString message;
+        QString nodeFolder;
+    };
+    const Case cases[] = {
+        {install.path() + "missing/", "node not found in " + install.path() + "missing.", "/before"},
+        {install.path() + "plain", "node not found in " + install.path() + "plain.", "/before"},
+        {"  ", "", "/before"},
+        {install.path() + "tools/", "", install.path() + "tools"},
+    };
+    for (const Case& c : cases) {
+        QStringList boxes;
+        runCommand(
+            "dxBarBtnCustomSettings",
+            [&](TfrmSetting* dialog) {
+                dialog->vgSetting->editValue(dialog->vgSetting->row("NodePath"), c.folder);
+                dialog->vgSetting->editValue(dialog->vgSetting->row("Note"), c.folder + "!");
+            },
+            c.message.isEmpty() ? 0 : 1, boxes);
+        EXPECT_EQ(boxes, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.folder.toStdString();
+        EXPECT_EQ(NodeFolder, c.nodeFolder) << c.folder.toStdString();
+        EXPECT_EQ(store.readString("Settings\\General", "NodePath"), c.folder);
+        EXPECT_EQ(store.readString("Settings\\General", "Note"), c.folder + "!") << "rows after it are stored";
+    }
+}
+
+TEST_F(CustomSettings, AMissingSettingsDocumentIsNamed)
+{
+    store.writeString("Settings", "ConfigFile", install.path() + "nowhere.xml");
+    QStringList boxes;
+    ModalAnswerer answers;
+    answers.answerBox("OK", boxes);
+    form->command("dxBarBtnCustomSettings")->trigger();
+    EXPECT_EQ(boxes, QStringList{"File " + install.path() + "nowhere.xml not found."});
+}
+
+TEST_F(CustomSettings, TheShippedDocumentsAndLocaleFilesFitTogether)
+{
+    const QString shipped = TempInstallFolder::buildFolder();
+    TfrmSetting advanced;
+    advanced.LoadFromFile(shipped + "src/settings.xml", false);
+    for (const char* id : {"NodePath", "UpdateTemplateOnStart", "AutoUpdateValues", "CustomValidationFunctions",
+                           "MoveToRecycleBin"}) {
+        VerticalGridRow* row = advanced.vgSetting->row(id);
+        ASSERT_NE(row, nullptr) << id;
+        EXPECT_EQ(row->parentRow()->caption(), "General") << id;
+    }
+    ASSERT_NE(advanced.vgSetting->row("ProjName"), nullptr);
+    EXPECT_EQ(advanced.vgSetting->row("ProjName")->parentRow()->caption(), "Project");
+
+    TfrmSetting locale;
+    locale.LoadFromFile(shipped + "src/locale.xml", false);
+    const QStringList files = QDir(shipped + "locales").entryList({"*.json"}, QDir::Files);
+    EXPECT_GE(files.size(), 1);
+    for (const QString& name : files) {
+        const QByteArray bytes = contents(shipped + "locales/" + name);
+        ASSERT_TRUE(CustomSettingsCommands::ApplyLocaleJson(locale.vgSetting, bytes)) << name.toStdString();
+        EXPECT_EQ(CustomSettingsCommands::LocaleJson(locale.vgSetting), bytes) << name.toStdString();
+    }
+}
+
+TEST_F(CustomSettings, BothCommandsAreOnTheToolsMenu)
+{
+    for (const char* name : {"dxBarBtnLocale", "dxBarBtnCustomSettings"}) {
+        QAction* command = form->command(name);
+        ASSERT_NE(command, nullptr) << name;
+        EXPECT_TRUE(form->ToolsMenu->actions().contains(command)) << name;
+    }
+    EXPECT_EQ(form->command("dxBarBtnLocale")->text(), "L&ocale Settings");
+    EXPECT_EQ(form->command("dxBarBtnCustomSettings")->text(), "Ad&vanced Settings");
 }

@@ -6,6 +6,7 @@
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "app/ObjectNameList.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
@@ -146,6 +147,25 @@ TEST_F(SettingsOfObjects, CopyTableSettingsRefusesAMissingOrSameTargetAndCancelC
     form->command("dxBarBtnCopyTableSettings")->trigger();
     EXPECT_EQ(boxes, (QStringList{"Missing target table.", "Source table and target table should not be the same table."}));
     EXPECT_TRUE(table("items")->Get_TableGen());
+    EXPECT_EQ(frmSetting, nullptr);
+}
+
+TEST_F(SettingsOfObjects, AFailedCopyShowsTheModelsErrorInsteadOfSucceedingSilently)
+{
+    // A name the object list still holds after the model lost the object.
+    ObjectNames->add("gone", 0);
+    QStringList boxes;
+    ModalAnswerer answerer;
+    answerer.answer([&](QWidget* widget) {
+        auto* dialog = qobject_cast<TfrmSetting*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        dialog->vgSetting->editValue(dialog->rSourceTable, "gone");
+        dialog->vgSetting->editValue(dialog->rTargetTable, "items");
+        QTest::mouseClick(dialog->DlgButtons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    answerer.answerBox("OK", boxes);
+    form->command("dxBarBtnCopyTableSettings")->trigger();
+    EXPECT_EQ(boxes, QStringList{"Table 'gone' not found."});
     EXPECT_EQ(frmSetting, nullptr);
 }
 
