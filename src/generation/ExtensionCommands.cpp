@@ -2,8 +2,11 @@
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "generation/frmCodeEditor.h"
 #include "generation/frmExtension.h"
 #include "model/KWD.h"
+
+#include <QAction>
 
 #include <memory>
 
@@ -28,8 +31,28 @@ private:
 
 void ExtensionCommands::setupExtensionCommands()
 {
-    if (TMainForm* mainForm = form())
-        mainForm->CodePage::ShowExtensionsDialog = [this] { ShowExtensions(); };
+    TMainForm* mainForm = form();
+    if (!mainForm)
+        return;
+    mainForm->CodePage::ShowExtensionsDialog = [this] { ShowExtensions(); };
+    QObject::connect(mainForm->command(QStringLiteral("dxBarBtnScripts")), &QAction::triggered, mainForm,
+                     [this] { dxBarBtnScriptsClick(); });
+}
+
+void ExtensionCommands::dxBarBtnScriptsClick()
+{
+    if (!ModelProject)
+        return;
+    TfrmCodeEditor dialog(form());
+    dialog.ShowListPages();
+    dialog.SetLanguage(TpsLanguage::psHTML);
+    dialog.setWindowTitle(QStringLiteral("Scripts & Stylesheets"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (dialog.ScriptsModified())
+        ModelProject->Set_GlobalScripts(dialog.ScriptsText());
+    if (dialog.StylesheetsModified())
+        ModelProject->Set_GlobalStylesheets(dialog.StylesheetsText());
 }
 
 void ExtensionCommands::ShowExtensions()

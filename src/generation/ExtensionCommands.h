@@ -4,13 +4,15 @@
 
 #include <QString>
 
-// The main window's ways into the extensions dialog: the Code page's
+// The main window's ways into the extensions dialog (the Code page's
 // "&Extensions" command, the custom view and edit tag buttons of the field
-// settings, and the pop-up commands of the dialog's settings grids.
+// settings, the pop-up commands of the dialog's settings grids) and into the
+// project's global script and stylesheet lists, which extensions add to
+// (Tools "S&cripts && Stylesheets").
 class ExtensionCommands : public virtual MainFormFeature
 {
 public:
-    // Gives the Code page its Extensions command.
+    // Gives the Code page its Extensions command and connects the Tools command.
     void setupExtensionCommands();
 
     // The project extensions, with OK alone.
@@ -21,6 +23,9 @@ public:
     // gives the text back in Settings for the caller's row. False when there
     // is no current field or the user cancelled.
     bool EditCustomTag(bool EditTag, QString& Settings);
+
+    // The global lists in the code editor; on OK a changed list is stored.
+    void dxBarBtnScriptsClick();
 
     void miApplyColToAllClick();
     void miApplyRowToAllClick();

@@ -218,6 +218,9 @@ bool ExtensionSettingsPage::Enter(const TExtensionRow& Row, const QString& Incom
     }
     if (FTagMode)
         ApplySettingsJson(Incoming);
+    for (Grid* grid : {dgTbl, dgFld})
+        if (grid)
+            grid->show();
     for (QWidget* grid : {static_cast<QWidget*>(dgProj), static_cast<QWidget*>(dgTbl), static_cast<QWidget*>(dgFld)}) {
         if (grid && pcAdvanced->isTabVisible(pcAdvanced->indexOf(grid->parentWidget()))) {
             pcAdvanced->setCurrentWidget(grid->parentWidget());
@@ -317,6 +320,8 @@ Grid* ExtensionSettingsPage::BuildSettingsGrid(QWidget* Page, const QStringList&
             if (grid->column(id).bandId == band)
                 grid->moveColumn(id, position++);
     grid->setBandsVisible(bands.size() > 1);
+    // Hidden while it fills: a shown view would follow each of many thousand cells.
+    grid->hide();
     Page->layout()->addWidget(grid);
     ConnectObjectGrid(grid);
     return grid;

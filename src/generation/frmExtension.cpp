@@ -293,8 +293,12 @@ void TfrmExtension::LoadExtensions()
 bool TfrmExtension::LoadedEnabled(const TExtensionRow& Row) const
 {
     if (!HasProject()) {
+        // Only a stored default counts: an extension without a template file
+        // would otherwise match a kind that has none.
         const SettingsStore store;
-        return store.readString(DefaultSection(Row.Type), QStringLiteral("Template")) == Row.File;
+        const QString section = DefaultSection(Row.Type);
+        return !store.readString(section, QStringLiteral("Name")).isEmpty()
+               && store.readString(section, QStringLiteral("Template")) == Row.File;
     }
     if (!IsExtensionsMode())
         return false;

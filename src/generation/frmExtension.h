@@ -78,10 +78,12 @@ public:
     ExtensionSettingsPage* SettingsPage = nullptr;
     QDialogButtonBox* DialogButtons = nullptr;
 
-protected:
-    void showEvent(QShowEvent* Event) override;
+    // Both close the dialog after the settings grids are written to the model.
     void done(int Result) override;
     void reject() override;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
 
 private:
     bool IsExtensionsMode() const { return FCaption == ExtensionsMode; }
