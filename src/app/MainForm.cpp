@@ -127,6 +127,7 @@ void TMainForm::buildFrame()
     CodePopupMenu = new QMenu(this);
     CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     setupCodePage(TabEvents);
+    setupExtensionCommands();
     setupThemePage(TabTheme);
     setupPopupLists(tsInvisible);
     setupSiteOptionsPage();
@@ -134,6 +135,7 @@ void TMainForm::buildFrame()
     setupSecurityPage(TabSecurity);
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
+    setupProjectBuild();
     setupMenuEditor();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     setupViewCommands();
@@ -146,6 +148,9 @@ void TMainForm::buildFrame()
     TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
     setupFieldsGrid(TabFields, TabUnsupFields);
     setupTableSortOrder();
+    setupTableSettingsCopy();
+    setupCustomSettingsCommands();
+    setupTableFilterSort();
 }
 
 void TMainForm::buildPages()
