@@ -122,6 +122,8 @@ void TfrmAdvSecu::buildUserLoginPage()
                 row->setNullCheck(VgNullCheck::Unchecked);
             if (spec.kind == LoginRowKind::CheckFalse)
                 row->setValue(false);
+            if (spec.kind == LoginRowKind::Spin)
+                row->setValue(0);   // as a new project holds them
             if (spec.kind == LoginRowKind::FieldsButton) {
                 row->setReadOnly(true);   // only the picker changes what the page holds
                 row->addButton({QStringLiteral("..."), QStringLiteral("Select Fields for Registration Page")});

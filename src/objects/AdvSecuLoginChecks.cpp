@@ -262,5 +262,13 @@ bool TfrmAdvSecu::checkWholeNumbers(bool& CanClose)
                              row, CanClose);
         return false;
     }
-    return true;
+    // The expiry time is stored whether or not expiry is on: refused here, the
+    // user keeps every answer of the dialog and can mend it.
+    VerticalGridRow* expiryDays = LoginRow(QStringLiteral("edPwdExpiryDays"));
+    int days = 0;
+    if (TryParseInteger(expiryDays->valueText(), days))
+        return true;
+    ShowLoginOptionError(QStringLiteral("'%1' is not a valid integer value.").arg(expiryDays->valueText()), expiryDays,
+                         CanClose);
+    return false;
 }

@@ -185,6 +185,9 @@ TEST_F(AdvSecuLoginTest, OKIsRefusedByTheFirstFailingCheckWithItsMessageAndFocus
          "'Password expiry time (days)' must be a whole number of at least 1 while 'Enable password expiry' is "
          "enabled.",
          "edPwdExpiryDays", nullptr},
+        {"no expiry days while expiry is off (they are stored all the same)",
+         [](AdvSecuLoginTest& t, TfrmAdvSecu&) { t.row("edPwdExpiryDays")->clearValue(); },
+         "'' is not a valid integer value.", "edPwdExpiryDays", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include "SecurityProject.h"
 
 #include "model/KWDTables.h"
+#include "objects/AdvancedSecurityExchange.h"
 #include "objects/frmAdvSecu.h"
 #include "platform/CheckListBox.h"
 #include "platform/DropDownComboBox.h"
@@ -162,18 +163,36 @@ TEST_F(AdvancedSecurityExchangeTest, CancelWritesOnlyThePickersFlagsAndStillAsks
     EXPECT_EQ(form->focusWidget(), form->edFromEmail);
 }
 
-TEST_F(AdvancedSecurityExchangeTest, AnExpiryTimeThatIsNoWholeNumberStopsTheWriteBackBeforeAnythingIsWritten)
+TEST_F(AdvancedSecurityExchangeTest, AnExpiryTimeThatIsNoWholeNumberKeepsTheDialogOpenAndWritesNothing)
 {
     QStringList messages;
+    bool stayedOpen = false;
     clickAdvanced(
-        [](TfrmAdvSecu& dialog) {
+        [&stayedOpen](TfrmAdvSecu& dialog) {
             set(dialog, "chkMd5", true);
-            set(dialog, "edMaxLoginRetry", 2);
-            dialog.LoginRow("edPwdExpiryDays")->clearValue();   // its feature is off: the dialog closes
-            dialog.SetUserLevelField("lvl");
+            dialog.LoginRow("edPwdExpiryDays")->clearValue();   // expiry itself is off
             press(dialog, QDialogButtonBox::Ok);
+            stayedOpen = dialog.isVisible();
+            press(dialog, QDialogButtonBox::Cancel);
         },
         [&messages](ModalAnswerer& answers) { answers.answerBox("OK", messages); });
+    EXPECT_EQ(messages, QStringList{"'' is not a valid integer value."});
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(ModelProject->Get_HashedPassword());
+
+    // Handed such a dialog all the same, the write-back refuses before writing anything.
+    AdvancedSecurityExchange exchange(*form);
+    exchange.CollectObjects();
+    TfrmAdvSecu dialog(*form);
+    exchange.Load(dialog);
+    set(dialog, "chkMd5", true);
+    set(dialog, "edMaxLoginRetry", 2);
+    dialog.SetUserLevelField("lvl");
+    dialog.LoginRow("edPwdExpiryDays")->clearValue();
+    ModalAnswerer answers;
+    messages.clear();
+    answers.answerBox("OK", messages);
+    EXPECT_FALSE(exchange.Save(dialog));
     EXPECT_EQ(messages, QStringList{"'' is not a valid integer value."});
     EXPECT_FALSE(ModelProject->Get_HashedPassword());
     EXPECT_EQ(ModelProject->Get_MaxFailedLogins(), 5);
