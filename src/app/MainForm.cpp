@@ -145,6 +145,7 @@ void TMainForm::buildFrame()
     TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
     setupFieldsGrid(TabFields, TabUnsupFields);
     setupTableSortOrder();
+    setupTablePage(TabTable, dpTableOptions->widget());
 }
 
 void TMainForm::buildPages()

@@ -22,6 +22,7 @@
 #include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/MultiPageSettings.h"
+#include "settings/TablePage.h"
 #include "settings/TableSortOrder.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
@@ -69,6 +70,7 @@ class TMainForm : public QMainWindow,
                   public FieldLists,
                   public MultiPageSettings,
                   public TableSortOrder,
+                  public TablePage,
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,

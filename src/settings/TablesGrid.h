@@ -30,6 +30,9 @@ public:
 
     Grid* TableGrid = nullptr;
 
+    // Shows a text an editor produced where the user asked for it.
+    using ShowEditedText = std::function<void(const QString& text)>;
+
     // What other features of the window do for this grid. Each is optional:
     // unset, that step is left out.
     struct Handlers
@@ -47,10 +50,12 @@ public:
         // An object was loaded on demand: rebuild its tree node and row.
         // Unset, only the row is refilled.
         std::function<void(const _KWDTablePtr&, GridRow*)> TableLoaded;
-        // The caption, filter and sort editors of the focused object.
+        // The caption, filter and sort editors of the current object. The
+        // filter and sort editors hand their new text to the editor that
+        // asked: the Tables grid's focused row or the Table page's row.
         std::function<void()> EditTableCaption;
-        std::function<void()> EditTableFilter;
-        std::function<void()> EditTableSort;
+        std::function<void(const ShowEditedText& asker)> EditTableFilter;
+        std::function<void(const ShowEditedText& asker)> EditTableSort;
     };
     Handlers TableGridHandlers;
 
@@ -83,6 +88,9 @@ public:
     void RenumberTables();
     // Rereads one row's cells from its object (kind rules included).
     void RefreshTableRow(GridRow* row);
+    // At most one object is the default: every other object of the main
+    // database is unticked, in the model and in the Default cells.
+    void KeepOnlyDefault(const _KWDTablePtr& Table);
 
     // --- grid events ---
     void TableGridChangeNode(GridRow* Node);
