@@ -127,12 +127,15 @@ void TMainForm::buildFrame()
     CodePopupMenu = new QMenu(this);
     CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     setupCodePage(TabEvents);
+    setupExtensionCommands();
     setupThemePage(TabTheme);
     setupPopupLists(tsInvisible);
     setupSiteOptionsPage();
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
+    setupSecurityPage(TabSecurity);
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
+    setupProjectBuild();
     setupMenuEditor();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     setupViewCommands();
@@ -145,6 +148,9 @@ void TMainForm::buildFrame()
     TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
     setupFieldsGrid(TabFields, TabUnsupFields);
     setupTableSortOrder();
+    setupTableSettingsCopy();
+    setupCustomSettingsCommands();
+    setupTableFilterSort();
     setupTablePage(TabTable, dpTableOptions->widget());
 }
 

@@ -415,20 +415,17 @@ void TablePage::vgrTblCaptionEditPropertiesButtonClick()
         vgTable->row("vgrTblCaption")->setValue(table->Get_TableCaption());
 }
 
+// The filter and sort editors show their result in the row that asked.
 void TablePage::vgrTblFilterEditPropertiesButtonClick()
 {
     if (form()->TableGridHandlers.EditTableFilter)
-        form()->TableGridHandlers.EditTableFilter([this](const QString& text) {
-            vgTable->row("vgrTblFilter")->setValue(text);
-        });
+        form()->TableGridHandlers.EditTableFilter(vgTable->row("vgrTblFilter"));
 }
 
 void TablePage::vgrTableSortEditPropertiesButtonClick()
 {
     if (form()->TableGridHandlers.EditTableSort)
-        form()->TableGridHandlers.EditTableSort([this](const QString& text) {
-            vgTable->row("vgrTableSort")->setValue(text);
-        });
+        form()->TableGridHandlers.EditTableSort(vgTable->row("vgrTableSort"));
 }
 
 void TablePage::pageLabelsButtonClicked(int index)

@@ -606,14 +606,14 @@ TEST_F(TablePageTest, RowButtonsOpenTheirEditorsAndShowWhatTheyReturn)
     OPEN_OR_SKIP();
     show("orders");
     QStringList asked;
-    form->TableGridHandlers.EditTableFilter = [&](const TablesGrid::ShowEditedText& asker) {
+    form->TableGridHandlers.EditTableFilter = [&](VerticalGridRow* sender) {
         asked << "filter";
         object("orders")->Set_TableFilter("id > 1");
-        asker("id > 1");
+        sender->setValue("id > 1");
     };
-    form->TableGridHandlers.EditTableSort = [&](const TablesGrid::ShowEditedText& asker) {
+    form->TableGridHandlers.EditTableSort = [&](VerticalGridRow* sender) {
         asked << "sort";
-        asker("\"id\" DESC");
+        sender->setValue("\"id\" DESC");
     };
     form->TableGridHandlers.EditTableCaption = [&] {
         asked << "caption";

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/MainFormFeature.h"
+
+#include <QString>
+
+// The main window's ways into the extensions dialog: the Code page's
+// "&Extensions" command, the custom view and edit tag buttons of the field
+// settings, and the pop-up commands of the dialog's settings grids.
+class ExtensionCommands : public virtual MainFormFeature
+{
+public:
+    // Gives the Code page its Extensions command.
+    void setupExtensionCommands();
+
+    // The project extensions, with OK alone.
+    void ShowExtensions();
+    // The custom view tag (EditTag false) or edit tag of the current field:
+    // on OK stores the settings text as the field's template and the chosen
+    // extension's code as its custom tag code (none for an empty text), and
+    // gives the text back in Settings for the caller's row. False when there
+    // is no current field or the user cancelled.
+    bool EditCustomTag(bool EditTag, QString& Settings);
+
+    void miApplyColToAllClick();
+    void miApplyRowToAllClick();
+};
