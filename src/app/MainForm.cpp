@@ -152,6 +152,7 @@ void TMainForm::buildFrame()
     setupCustomSettingsCommands();
     setupTableFilterSort();
     setupThemePreview();
+    setupTablePage(TabTable, dpTableOptions->widget());
 }
 
 void TMainForm::buildPages()

@@ -27,6 +27,7 @@
 #include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/MultiPageSettings.h"
+#include "settings/TablePage.h"
 #include "settings/TableSettingsCopy.h"
 #include "settings/TableSortOrder.h"
 #include "settings/TableFilterSort.h"
@@ -76,6 +77,7 @@ class TMainForm : public QMainWindow,
                   public FieldLists,
                   public MultiPageSettings,
                   public TableSortOrder,
+                  public TablePage,
                   public TableSettingsCopy,
                   public CustomSettingsCommands,
                   public TableFilterSort,

@@ -301,6 +301,23 @@ void TablesGrid::RefreshTableRow(GridRow* row)
     refreshRowFromModel(table, row);
 }
 
+void TablesGrid::KeepOnlyDefault(const _KWDTablePtr& Table)
+{
+    if (!Table || !ModelRoot)
+        return;
+    const QString name = Table->Get_TableName();
+    const _KWDDatabasePtr database = ModelRoot->Get_Project()->Get_Database();
+    const int count = database->Get_Tables()->Get_Count();
+    for (int i = 1; i <= count; ++i) {
+        const _KWDTablePtr each = database->Get_Table(QVariant(i));
+        if (each && each->Get_TableName() != name)
+            each->Set_TableDefault(false);
+    }
+    for (GridRow* group : TableGrid->topLevelRows())
+        for (GridRow* member : group->childRows())
+            member->setCell(TableDefaultColumn, TrueFalseText(member->cell(TableNameColumn) == name));
+}
+
 void TablesGrid::focusCurrentTableRow()
 {
     const _KWDTablePtr current = form()->GetCurrentTable();

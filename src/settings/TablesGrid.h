@@ -87,6 +87,9 @@ public:
     void RenumberTables();
     // Rereads one row's cells from its object (kind rules included).
     void RefreshTableRow(GridRow* row);
+    // At most one object is the default: every other object of the main
+    // database is unticked, in the model and in the Default cells.
+    void KeepOnlyDefault(const _KWDTablePtr& Table);
 
     // --- grid events ---
     void TableGridChangeNode(GridRow* Node);
