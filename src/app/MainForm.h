@@ -12,6 +12,7 @@
 #include "generation/ProcessRunner.h"
 #include "generation/ProjectBuild.h"
 #include "generation/StyleCompilation.h"
+#include "generation/TemplateUpdate.h"
 #include "generation/ThemePage.h"
 #include "objects/DatabaseViews.h"
 #include "objects/MenuEditor.h"
@@ -87,6 +88,7 @@ class TMainForm : public QMainWindow,
                   public GeneratePage,
                   public GenerationRun,
                   public ProjectBuild,
+                  public TemplateUpdate,
                   public MenuEditor,
                   public PreviewStyles
 {
