@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -119,10 +120,13 @@ protected:
     void startServer()
     {
         server.setProcessChannelMode(QProcess::MergedChannels);
-        server.start("python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", site});
+        // Debian's interpreter starts at once; a version manager's wrapper can take seconds.
+        const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+        server.start(python, {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", site});
         ASSERT_TRUE(server.waitForStarted(10000));
         static const QRegularExpression banner("port (\\d+)");
-        while (port == 0 && server.waitForReadyRead(10000)) {
+        QDeadlineTimer deadline(60000);
+        while (port == 0 && !deadline.hasExpired() && server.waitForReadyRead(int(deadline.remainingTime()))) {
             serverLog += QString::fromUtf8(server.readAll());
             port = banner.match(serverLog).captured(1).toInt();
         }
