@@ -127,10 +127,12 @@ void TMainForm::buildFrame()
     CodePopupMenu = new QMenu(this);
     CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     setupCodePage(TabEvents);
+    setupExtensionCommands();
     setupThemePage(TabTheme);
     setupPopupLists(tsInvisible);
     setupSiteOptionsPage();
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
+    setupSecurityPage(TabSecurity);
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
     setupProjectBuild();
@@ -147,6 +149,10 @@ void TMainForm::buildFrame()
     TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
     setupFieldsGrid(TabFields, TabUnsupFields);
     setupTableSortOrder();
+    setupTableSettingsCopy();
+    setupCustomSettingsCommands();
+    setupTableFilterSort();
+    setupThemePreview();
 }
 
 void TMainForm::buildPages()
