@@ -136,6 +136,7 @@ void TMainForm::buildFrame()
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
     setupProjectBuild();
+    setupTemplateUpdate();
     setupMenuEditor();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     setupViewCommands();
@@ -388,7 +389,7 @@ void TMainForm::FormCreate()
     // Bars whose commands arrive with later features stay hidden while empty.
     for (QToolBar* bar : std::as_const(m_bars))
         bar->setVisible(!bar->actions().isEmpty());
-    // The template update check at start-up arrives with template updates.
+    StartTemplateUpdateOnStart();
 }
 
 void TMainForm::setCaptions()

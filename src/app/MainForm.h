@@ -14,6 +14,7 @@
 #include "generation/ProcessRunner.h"
 #include "generation/ProjectBuild.h"
 #include "generation/StyleCompilation.h"
+#include "generation/TemplateUpdate.h"
 #include "generation/ThemePage.h"
 #include "objects/CustomSettingsCommands.h"
 #include "objects/DatabaseViews.h"
@@ -99,6 +100,7 @@ class TMainForm : public QMainWindow,
                   public GeneratePage,
                   public GenerationRun,
                   public ProjectBuild,
+                  public TemplateUpdate,
                   public MenuEditor,
                   public PreviewStyles,
                   public SecurityPage,
