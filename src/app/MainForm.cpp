@@ -146,6 +146,7 @@ void TMainForm::buildFrame()
     setupFieldsGrid(TabFields, TabUnsupFields);
     setupTableSortOrder();
     setupTableFilterSort();
+    setupMasterDetailPanel();
 }
 
 void TMainForm::buildPages()

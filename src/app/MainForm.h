@@ -24,6 +24,7 @@
 #include "settings/MultiPageSettings.h"
 #include "settings/TableSortOrder.h"
 #include "settings/TableFilterSort.h"
+#include "settings/MasterDetailPanel.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
@@ -71,6 +72,7 @@ class TMainForm : public QMainWindow,
                   public MultiPageSettings,
                   public TableSortOrder,
                   public TableFilterSort,
+                  public MasterDetailPanel,
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,
