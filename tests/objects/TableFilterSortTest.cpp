@@ -19,6 +19,7 @@
 #include "model/KWDTables.h"
 #include "objects/SQLBuilderForm.h"
 #include "objects/frmRptWiz.h"
+#include "platform/CellPainter.h"
 #include "platform/Grid.h"
 #include "platform/GridRow.h"
 #include "platform/VerticalGrid.h"
@@ -238,6 +239,20 @@ TEST_P(TableEditors, ASearchModeChosenOnTheTablesGroupGoesToEveryTableAndKeepsTh
     grid->closeOpenEditor();
     EXPECT_EQ(object("customers")->Get_SearchMode(), "NONE");
     EXPECT_EQ(object("sales")->Get_SearchMode(), "BOTH");
+}
+
+TEST_P(TableEditors, TheCaptionButtonAsksForTheTableCaptionsEditor)
+{
+    focusRow("customers");
+    QList<int> kinds;
+    form->TableEditorHandlers.ShowPropertyEditor = [&](int kind) { kinds << kind; };
+    Grid* grid = form->TableGrid;
+    QTreeView* view = grid->view();
+    const QModelIndex index = GridCellIndex(grid, form->FindTableRow("customers"), TableCaptionColumn);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      CellPainter::buttonRect(view->visualRect(index), 1, 0).center());
+    EXPECT_EQ(kinds, QList<int>({1}));
 }
 
 VEXLON_SALES_ON(TableEditors, ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB, ScratchDatabase::SQLite);
