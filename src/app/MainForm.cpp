@@ -154,6 +154,7 @@ void TMainForm::buildFrame()
     setupTableFilterSort();
     setupThemePreview();
     setupTablePage(TabTable, dpTableOptions->widget());
+    setupMasterDetailPanel();
 }
 
 void TMainForm::buildPages()

@@ -32,6 +32,7 @@
 #include "settings/TableSettingsCopy.h"
 #include "settings/TableSortOrder.h"
 #include "settings/TableFilterSort.h"
+#include "settings/MasterDetailPanel.h"
 #include "settings/TablesGrid.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
@@ -82,6 +83,7 @@ class TMainForm : public QMainWindow,
                   public TableSettingsCopy,
                   public CustomSettingsCommands,
                   public TableFilterSort,
+                  public MasterDetailPanel,
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,

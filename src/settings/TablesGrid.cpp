@@ -481,10 +481,15 @@ void TablesGrid::TableGridDblClick(GridRow* row, const QString& columnId)
 {
     if (!row || !row->parentRow() || !mayEditTableCell(row, columnId))
         return;
+    // The result goes into the focused row, the one the user asked from.
+    const ShowEditedText intoFocusedRow = [this, columnId](const QString& text) {
+        if (GridRow* focused = TableGrid->focusedRow())
+            focused->setCell(columnId, text);
+    };
     if (columnId == TableFilterColumn && TableGridHandlers.EditTableFilter)
-        guarded([this] { TableGridHandlers.EditTableFilter(nullptr); });
+        TableGridHandlers.EditTableFilter(intoFocusedRow);
     else if (columnId == TableSortColumn && TableGridHandlers.EditTableSort)
-        guarded([this] { TableGridHandlers.EditTableSort(nullptr); });
+        TableGridHandlers.EditTableSort(intoFocusedRow);
 }
 
 void TablesGrid::TableGridButtonClick(GridRow* row, const QString& columnId)
