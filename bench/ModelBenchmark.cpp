@@ -7,11 +7,15 @@
 
 #include "kwd/CoKWD.h"
 #include "kwd/KwdTable.h"
+#include "kwd/ProjectFile.h"
+#include "kwd/XmlDocument.h"
 #include "model/KWD.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -134,6 +138,68 @@ void BM_OpenProject(benchmark::State& state)
     state.SetLabel(QStringLiteral("%1 tables x %2 fields").arg(state.range(0)).arg(state.range(1)).toStdString());
 }
 BENCHMARK(BM_OpenProject)->Args({10, 20})->Args({100, 20})->Args({1000, 30})->Unit(benchmark::kMillisecond);
+
+// The floors opening stands on, over the same file as BM_OpenProject: reading
+// its bytes, a bare pass of Qt's stream reader (what opening cost before),
+// and the parse opening uses now.
+class SavedProjectFile
+{
+public:
+    SavedProjectFile(int tables, int fields)
+    {
+        connectedModel(tables, fields)->SaveProject(name());
+        QFile file(name());
+        if (file.open(QIODevice::ReadOnly))
+            m_bytes = file.readAll();
+    }
+    QString name() const { return m_dir.path() + QStringLiteral("/bench.vxp"); }
+    const QByteArray& bytes() const { return m_bytes; }
+    std::string label() const
+    {
+        return QStringLiteral("%1 MB").arg(double(m_bytes.size()) / (1024 * 1024), 0, 'f', 1).toStdString();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_bytes;
+};
+
+void BM_ReadProjectFileBytes(benchmark::State& state)
+{
+    const SavedProjectFile file(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        QByteArray data;
+        QString error;
+        benchmark::DoNotOptimize(TProjectFile::readFile(file.name(), data, error));
+    }
+    state.SetLabel(file.label());
+}
+BENCHMARK(BM_ReadProjectFileBytes)->Args({1000, 30})->Unit(benchmark::kMillisecond);
+
+void BM_BareParseQtStreamReader(benchmark::State& state)
+{
+    const SavedProjectFile file(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        QXmlStreamReader reader(file.bytes());
+        while (!reader.atEnd())
+            reader.readNext();
+        benchmark::DoNotOptimize(reader.hasError());
+    }
+    state.SetLabel(file.label());
+}
+BENCHMARK(BM_BareParseQtStreamReader)->Args({1000, 30})->Unit(benchmark::kMillisecond);
+
+void BM_BareParsePugixml(benchmark::State& state)
+{
+    const SavedProjectFile file(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        TXmlDocument document;
+        QString error;
+        benchmark::DoNotOptimize(document.load(file.bytes(), error));
+    }
+    state.SetLabel(file.label());
+}
+BENCHMARK(BM_BareParsePugixml)->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
 void BM_Synchronize(benchmark::State& state)
 {

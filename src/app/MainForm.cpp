@@ -128,12 +128,15 @@ void TMainForm::buildFrame()
     CodePopupMenu = new QMenu(this);
     CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     setupCodePage(TabEvents);
+    setupExtensionCommands();
     setupThemePage(TabTheme);
     setupPopupLists(tsInvisible);
     setupSiteOptionsPage();
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
+    setupSecurityPage(TabSecurity);
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
+    setupProjectBuild();
     setupMenuEditor();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     setupViewCommands();
@@ -150,6 +153,10 @@ void TMainForm::buildFrame()
     setupUserValuesPanel();
     setupTagToolBars();
     setupTableSortOrder();
+    setupTableSettingsCopy();
+    setupCustomSettingsCommands();
+    setupTableFilterSort();
+    setupThemePreview();
 }
 
 void TMainForm::buildPages()

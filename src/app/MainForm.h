@@ -5,16 +5,21 @@
 #include "app/MainWindowCommands.h"
 #include "app/ShowAgainMessages.h"
 #include "generation/CodePage.h"
+#include "generation/ExtensionCommands.h"
 #include "generation/GeneratePage.h"
 #include "generation/GenerationRun.h"
 #include "generation/OutputPostProcessing.h"
 #include "generation/PreviewStyles.h"
+#include "generation/ThemePreview.h"
 #include "generation/ProcessRunner.h"
+#include "generation/ProjectBuild.h"
 #include "generation/StyleCompilation.h"
 #include "generation/ThemePage.h"
+#include "objects/CustomSettingsCommands.h"
 #include "objects/DatabaseViews.h"
 #include "objects/MenuEditor.h"
 #include "objects/PopupLists.h"
+#include "objects/SecurityPage.h"
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
@@ -24,7 +29,9 @@
 #include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/MultiPageSettings.h"
+#include "settings/TableSettingsCopy.h"
 #include "settings/TableSortOrder.h"
+#include "settings/TableFilterSort.h"
 #include "settings/TablesGrid.h"
 #include "settings/TagToolBars.h"
 #include "settings/UserValuesPanel.h"
@@ -79,11 +86,15 @@ class TMainForm : public QMainWindow,
                   public TagToolBars,
                   public MultiPageSettings,
                   public TableSortOrder,
+                  public TableSettingsCopy,
+                  public CustomSettingsCommands,
+                  public TableFilterSort,
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,
                   public DatabaseLists,
                   public CodePage,
+                  public ExtensionCommands,
                   public ProcessRunner,
                   public StyleCompilation,
                   public OutputPostProcessing,
@@ -95,8 +106,11 @@ class TMainForm : public QMainWindow,
                   public UploadEmailOptions,
                   public GeneratePage,
                   public GenerationRun,
+                  public ProjectBuild,
                   public MenuEditor,
-                  public PreviewStyles
+                  public PreviewStyles,
+                  public SecurityPage,
+                  public ThemePreview
 {
     Q_OBJECT
 public:

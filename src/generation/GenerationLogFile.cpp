@@ -30,9 +30,14 @@ bool TGenerationLogFile::Append(const QString& ProjectFolder, const QStringList&
             lines << file;
     if (lines.size() == before)
         return true;
+    return Write(ProjectFolder, lines, Error);
+}
+
+bool TGenerationLogFile::Write(const QString& ProjectFolder, const QStringList& Lines, QString& Error)
+{
     QSaveFile log(FileName(ProjectFolder));
-    if (!log.open(QIODevice::WriteOnly) || log.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0
-        || !log.commit()) {
+    const QByteArray text = Lines.isEmpty() ? QByteArray() : (Lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    if (!log.open(QIODevice::WriteOnly) || log.write(text) < 0 || !log.commit()) {
         Error = log.errorString();
         return false;
     }

@@ -15,4 +15,7 @@ public:
     // Adds the paths not listed yet, writing the file whole through a
     // temporary file; false with a reason in Error when it cannot be written.
     static bool Append(const QString& ProjectFolder, const QStringList& Files, QString& Error);
+    // Writes the file whole with exactly these lines (through a temporary
+    // file); false with a reason in Error when it cannot be written.
+    static bool Write(const QString& ProjectFolder, const QStringList& Lines, QString& Error);
 };

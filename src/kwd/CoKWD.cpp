@@ -17,6 +17,7 @@
 #include "kwd/OutputFileCatalog.h"
 #include "kwd/ProjectFile.h"
 #include "kwd/ProjectHistory.h"
+#include "kwd/XmlWriter.h"
 #include "kwd/RelatedProjectMenu.h"
 #include "kwd/ScriptWriter.h"
 #include "kwd/SchemaSync.h"
@@ -30,11 +31,10 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QUuid>
-#include <QXmlStreamWriter>
 
 namespace {
 
-const QString CaptionsRoot = QStringLiteral("VexlonCaptions");
+const QLatin1String CaptionsRoot("VexlonCaptions");
 const QString MainDbVar = QStringLiteral("conn");
 
 TSchemaConnection makeConnection(const QVariant& dbName, const QVariant& dbType, const QVariant& dbPath,
@@ -430,16 +430,12 @@ void TCoKWD::SetCustomTemplateCode(const QString& scriptType, const QString& scr
 bool TCoKWD::ExportCaptions(const QString& fileName)
 {
     beginCommand();
-    QByteArray xml;
-    QXmlStreamWriter w(&xml);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
+    TXmlWriter w;
     w.writeStartElement(CaptionsRoot);
     m_project->language().write(w);
-    w.writeEndElement();
-    w.writeEndDocument();
+    const QByteArray xml = w.finish();
     QString error;
-    return TProjectFile::writeAtomically(fileName, xml, error);
+    return !xml.isEmpty() && TProjectFile::writeAtomically(fileName, xml, error);
 }
 
 bool TCoKWD::ImportCaptions(const QString& fileName)

@@ -1,10 +1,9 @@
 #include "kwd/KwdLanguage.h"
 
 #include "kwd/XmlText.h"
+#include "kwd/XmlWriter.h"
 
 #include <QDomElement>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <tuple>
 
@@ -122,15 +121,15 @@ void TKwdLanguage::SetTablePhrase(const QString& languageId, const QString& tabl
     set({Table, languageId, tableName, QString(), propertyName}, text);
 }
 
-void TKwdLanguage::write(QXmlStreamWriter& writer) const
+void TKwdLanguage::write(TXmlWriter& writer) const
 {
     for (const Phrase& phrase : m_phrases) {
-        writer.writeStartElement(QStringLiteral("Phrase"));
-        writer.writeAttribute(QStringLiteral("scope"), QLatin1String(ScopeNames[phrase.key.scope]));
-        writer.writeAttribute(QStringLiteral("language"), XmlSafeText(phrase.key.language));
-        writer.writeAttribute(QStringLiteral("owner"), XmlSafeText(phrase.key.owner));
-        writer.writeAttribute(QStringLiteral("field"), XmlSafeText(phrase.key.field));
-        writer.writeAttribute(QStringLiteral("property"), XmlSafeText(phrase.key.property));
+        writer.writeStartElement(QLatin1String("Phrase"));
+        writer.writeAsciiAttribute(QLatin1String("scope"), QLatin1String(ScopeNames[phrase.key.scope]));
+        writer.writeAttribute(QLatin1String("language"), XmlSafeText(phrase.key.language));
+        writer.writeAttribute(QLatin1String("owner"), XmlSafeText(phrase.key.owner));
+        writer.writeAttribute(QLatin1String("field"), XmlSafeText(phrase.key.field));
+        writer.writeAttribute(QLatin1String("property"), XmlSafeText(phrase.key.property));
         writer.writeCharacters(XmlSafeText(phrase.text));
         writer.writeEndElement();
     }
@@ -161,14 +160,6 @@ bool TKwdLanguage::read(const QDomElement& parent)
             || found;
     }
     return found;
-}
-
-void TKwdLanguage::readPhrase(QXmlStreamReader& reader)
-{
-    const QXmlStreamAttributes a = reader.attributes();
-    const auto text = [&a](const char* name) { return a.value(QLatin1String(name)).toString(); };
-    addPhrase(a.value(QLatin1String("scope")), text("language"), text("owner"), text("field"), text("property"),
-              reader.readElementText());
 }
 
 void TKwdLanguage::renameTable(const QString& oldName, const QString& newName)

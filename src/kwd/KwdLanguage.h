@@ -9,8 +9,7 @@
 #include <memory>
 
 class QDomElement;
-class QXmlStreamReader;
-class QXmlStreamWriter;
+class TXmlWriter;
 
 // The project's translated phrases: per language, for objects, fields, the
 // project and menu items, each under a property key ("TblCaption", ...). An
@@ -42,20 +41,19 @@ public:
                         const QString& text) override;
 
     // <Phrase> children of a project file or caption file element.
-    void write(QXmlStreamWriter& writer) const;
+    void write(TXmlWriter& writer) const;
     // Adds the phrases of the element's <Phrase> children; false when there are none.
     bool read(const QDomElement& parent);
-    // Adds the <Phrase> element the reader stands on; the reader is left after its end.
-    void readPhrase(QXmlStreamReader& reader);
+    // Adds a phrase from the attributes and text of a <Phrase> element (texts
+    // as saved); false when the scope name is not one the file format knows.
+    bool addPhrase(QStringView scopeName, const QString& language, const QString& owner, const QString& field,
+                   const QString& property, const QString& text);
     void clear() { m_phrases.clear(); }
     // Follows a renamed object, so its phrases stay with it.
     void renameTable(const QString& oldName, const QString& newName);
 
 private:
     enum Scope { Table, Field, Project, Menu };
-    // False when the scope name is not one the file format knows.
-    bool addPhrase(QStringView scopeName, const QString& language, const QString& owner, const QString& field,
-                   const QString& property, const QString& text);
     struct Key
     {
         Scope scope;

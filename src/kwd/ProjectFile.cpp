@@ -18,7 +18,9 @@
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
 
+#include "kwd/XmlDocument.h"
 #include "kwd/XmlText.h"
+#include "kwd/XmlWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 
@@ -26,34 +28,32 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+
+#include <iterator>
 
 namespace {
 
-const QString RootElement = QStringLiteral("VexlonProject");
-const QString FormatVersion = QStringLiteral("1");
-const QStringList ScriptKeyNames = {QStringLiteral("type"),     QStringLiteral("level"), QStringLiteral("name"),
-                                    QStringLiteral("language"), QStringLiteral("group"), QStringLiteral("table"),
-                                    QStringLiteral("field")};
+const QLatin1String RootElement("VexlonProject");
+const QLatin1String FormatVersion("1");
+const char* const ScriptKeyNames[] = {"type", "level", "name", "language", "group", "table", "field"};
 
 // Writing ---------------------------------------------------------------------
 
-void writeOutputFiles(QXmlStreamWriter& w, const TKwdOutputFiles& files)
+void writeOutputFiles(TXmlWriter& w, const TKwdOutputFiles& files)
 {
     for (const auto& file : files.all()) {
-        w.writeStartElement(QStringLiteral("OutputFile"));
+        w.writeStartElement(QLatin1String("OutputFile"));
         file->props().writeAttributes(w);
         w.writeEndElement();
     }
 }
 
-void writeTable(QXmlStreamWriter& w, TKwdTable& table)
+void writeTable(TXmlWriter& w, TKwdTable& table)
 {
-    w.writeStartElement(QStringLiteral("Table"));
+    w.writeStartElement(QLatin1String("Table"));
     table.props().writeAttributes(w);
     for (const auto& field : table.fields().all()) {
-        w.writeStartElement(QStringLiteral("Field"));
+        w.writeStartElement(QLatin1String("Field"));
         field->props().writeAttributes(w);
         w.writeEndElement();
     }
@@ -61,51 +61,51 @@ void writeTable(QXmlStreamWriter& w, TKwdTable& table)
     w.writeEndElement();
 }
 
-void writeDatabases(QXmlStreamWriter& w, TKwdProject& project)
+void writeDatabases(TXmlWriter& w, TKwdProject& project)
 {
     if (const auto database = project.database()) {
-        w.writeStartElement(QStringLiteral("Database"));
+        w.writeStartElement(QLatin1String("Database"));
         database->props().writeAttributes(w);
         for (const auto& table : database->tables().ordered())
             writeTable(w, *table);
         w.writeEndElement();
     }
     for (const auto& link : project.linkDatabases().all()) {
-        w.writeStartElement(QStringLiteral("LinkDatabase"));
+        w.writeStartElement(QLatin1String("LinkDatabase"));
         link->props().writeAttributes(w);
         w.writeEndElement();
     }
 }
 
-void writeRelationships(QXmlStreamWriter& w, TKwdProject& project)
+void writeRelationships(TXmlWriter& w, TKwdProject& project)
 {
     for (const auto& relationship : project.relationships()) {
-        w.writeStartElement(QStringLiteral("Relationship"));
+        w.writeStartElement(QLatin1String("Relationship"));
         relationship->props().writeAttributes(w);
         for (const auto& pair : relationship->pairs()) {
-            w.writeStartElement(QStringLiteral("Pair"));
-            w.writeAttribute(QStringLiteral("master"), XmlSafeText(pair.first));
-            w.writeAttribute(QStringLiteral("detail"), XmlSafeText(pair.second));
+            w.writeStartElement(QLatin1String("Pair"));
+            w.writeAttribute(QLatin1String("master"), XmlSafeText(pair.first));
+            w.writeAttribute(QLatin1String("detail"), XmlSafeText(pair.second));
             w.writeEndElement();
         }
         w.writeEndElement();
     }
 }
 
-void writeExtensionsAndScripts(QXmlStreamWriter& w, TKwdProject& project)
+void writeExtensionsAndScripts(TXmlWriter& w, TKwdProject& project)
 {
     for (const auto& extension : project.extensions().all()) {
-        w.writeStartElement(QStringLiteral("Extension"));
-        w.writeAttribute(QStringLiteral("name"), XmlSafeText(extension->name()));
+        w.writeStartElement(QLatin1String("Extension"));
+        w.writeAttribute(QLatin1String("name"), XmlSafeText(extension->name()));
         extension->props().writeAttributes(w);
         w.writeEndElement();
     }
-    project.extensionSettings().write(w, QStringLiteral("ExtensionSetting"));
+    project.extensionSettings().write(w, QLatin1String("ExtensionSetting"));
     for (const auto& script : project.customScripts()) {
-        w.writeStartElement(QStringLiteral("CustomScript"));
+        w.writeStartElement(QLatin1String("CustomScript"));
         const QStringList keys = script->keys();
-        for (int i = 0; i < ScriptKeyNames.size() && i < keys.size(); ++i)
-            w.writeAttribute(ScriptKeyNames[i], XmlSafeText(keys[i]));
+        for (int i = 0; i < int(std::size(ScriptKeyNames)) && i < keys.size(); ++i)
+            w.writeAttribute(QLatin1String(ScriptKeyNames[i]), XmlSafeText(keys[i]));
         w.writeCharacters(XmlSafeText(script->Get_Code()));
         w.writeEndElement();
     }
@@ -113,153 +113,151 @@ void writeExtensionsAndScripts(QXmlStreamWriter& w, TKwdProject& project)
 
 // Reading ---------------------------------------------------------------------
 
-// Reads a project document in one pass. Elements a reader does not know are
+// Reads a parsed project document. Elements a reader does not know are
 // skipped, so files of newer versions still open; of elements the project has
 // once (Project, Database, OtherFiles) the first counts, as always.
 class ProjectReader
 {
 public:
-    ProjectReader(const QByteArray& xml, TKwdProject& project) : m_reader(xml), m_project(project) {}
+    ProjectReader(const TXmlDocument& document, TKwdProject& project) : m_document(document), m_project(project) {}
 
     // False with the problem in error; the project is then incomplete and must be dropped.
     bool read(QString& error)
     {
-        if (!m_reader.readNextStartElement())
-            return readWithoutError(error);
-        if (m_reader.name() != RootElement) {
-            error = QStringLiteral("the file is not a project file (its root element is <%1>).").arg(m_reader.name());
+        const pugi::xml_node root = m_document.root();
+        if (!TXmlDocument::named(root.name(), RootElement.data())) {
+            error = QStringLiteral("the file is not a project file (its root element is <%1>).")
+                        .arg(TXmlDocument::text(root.name()));
             return false;
         }
-        readRoot();
-        while (!m_reader.atEnd())
-            m_reader.readNext(); // what follows the root must still be well-formed
-        return readWithoutError(error);
+        readRoot(root);
+        error = m_problem;
+        return m_problem.isEmpty();
     }
 
 private:
-    // True when the reader met no error; otherwise false with where and what it was.
-    bool readWithoutError(QString& error) const
-    {
-        if (!m_reader.hasError())
-            return true;
-        error = QStringLiteral("the file is not valid XML or is incomplete (line %1, column %2: %3).")
-                    .arg(m_reader.lineNumber())
-                    .arg(m_reader.columnNumber())
-                    .arg(m_reader.errorString());
-        return false;
-    }
-
-    // Calls visit for each child element; visit reads it to its end or skips it.
+    // Calls visit for each child element with its name.
     template <class Visit>
-    void forEachChild(Visit visit)
+    static void forEachChild(const pugi::xml_node& parent, Visit visit)
     {
-        while (m_reader.readNextStartElement())
-            visit(m_reader.name());
+        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element)
+                visit(child, child.name());
+        }
     }
 
-    QString attribute(QLatin1String name) const { return XmlRestoredText(m_reader.attributes().value(name).toString()); }
+    static bool is(const char* name, const char* expected) { return TXmlDocument::named(name, expected); }
 
-    void readRoot()
+    static QString attribute(const pugi::xml_node& element, const char* name)
+    {
+        return XmlRestoredText(TXmlDocument::text(element.attribute(name).value()));
+    }
+
+    // The text of an element that holds nothing else; an element inside makes the file unreadable.
+    QString textOnly(const pugi::xml_node& element)
+    {
+        return XmlElementText(m_document, element, true, m_problem);
+    }
+
+    void readRoot(const pugi::xml_node& root)
     {
         bool projectRead = false;
         bool databaseRead = false;
         bool otherFilesRead = false;
-        forEachChild([&](QStringView name) {
-            if (name == QLatin1String("Project") && !projectRead) {
+        forEachChild(root, [&](const pugi::xml_node& element, const char* name) {
+            if (is(name, "Project") && !projectRead) {
                 projectRead = true;
-                readAttributesOnly(m_project.props());
-            } else if (name == QLatin1String("Setting")) {
-                m_project.settings().readItem(m_reader);
-            } else if (name == QLatin1String("Database") && !databaseRead) {
+                m_project.props().readAttributes(element);
+            } else if (is(name, "Setting")) {
+                readSetting(m_project.settings(), element);
+            } else if (is(name, "Database") && !databaseRead) {
                 databaseRead = true;
-                readDatabase();
-            } else if (name == QLatin1String("LinkDatabase")) {
-                readLinkDatabase();
-            } else if (name == QLatin1String("Relationship")) {
-                readRelationship();
-            } else if (name == QLatin1String("MenuItem")) {
-                readMenuItem();
-            } else if (name == QLatin1String("Extension")) {
-                readAttributesOnly(m_project.extensions().ensure(attribute(QLatin1String("name")))->props());
-            } else if (name == QLatin1String("ExtensionSetting")) {
-                m_project.extensionSettings().readItem(m_reader);
-            } else if (name == QLatin1String("CustomScript")) {
-                readCustomScript();
-            } else if (name == QLatin1String("Phrase")) {
-                m_project.language().readPhrase(m_reader);
-            } else if (name == QLatin1String("OtherFiles") && !otherFilesRead) {
+                readDatabase(element);
+            } else if (is(name, "LinkDatabase")) {
+                readLinkDatabase(element);
+            } else if (is(name, "Relationship")) {
+                readRelationship(element);
+            } else if (is(name, "MenuItem")) {
+                readMenuItem(element);
+            } else if (is(name, "Extension")) {
+                m_project.extensions().ensure(attribute(element, "name"))->props().readAttributes(element);
+            } else if (is(name, "ExtensionSetting")) {
+                readSetting(m_project.extensionSettings(), element);
+            } else if (is(name, "CustomScript")) {
+                readCustomScript(element);
+            } else if (is(name, "Phrase")) {
+                readPhrase(element);
+            } else if (is(name, "OtherFiles") && !otherFilesRead) {
                 otherFilesRead = true;
-                readOutputFiles(m_project.otherFiles());
-            } else {
-                m_reader.skipCurrentElement();
+                readOutputFiles(m_project.otherFiles(), element);
             }
         });
     }
 
-    void readAttributesOnly(TPropertyBag& props)
+    void readSetting(TSettingStore& store, const pugi::xml_node& element)
     {
-        props.readAttributes(m_reader.attributes());
-        m_reader.skipCurrentElement();
+        store.readItem(TXmlDocument::text(element.attribute("name").value()),
+                       TXmlDocument::text(element.attribute("type").value()), textOnly(element));
     }
 
-    void readOutputFiles(TKwdOutputFiles& files)
+    void readPhrase(const pugi::xml_node& element)
     {
-        forEachChild([&](QStringView name) {
-            if (name == QLatin1String("OutputFile"))
-                readAttributesOnly(files.add(attribute(QLatin1String("Id")), attribute(QLatin1String("FileName")))->props());
-            else
-                m_reader.skipCurrentElement();
+        const auto text = [&element](const char* name) { return TXmlDocument::text(element.attribute(name).value()); };
+        m_project.language().addPhrase(text("scope"), text("language"), text("owner"), text("field"), text("property"),
+                                       textOnly(element));
+    }
+
+    void readOutputFile(TKwdOutputFiles& files, const pugi::xml_node& element)
+    {
+        files.add(attribute(element, "Id"), attribute(element, "FileName"))->props().readAttributes(element);
+    }
+
+    void readOutputFiles(TKwdOutputFiles& files, const pugi::xml_node& parent)
+    {
+        forEachChild(parent, [&](const pugi::xml_node& element, const char* name) {
+            if (is(name, "OutputFile"))
+                readOutputFile(files, element);
         });
     }
 
-    void readDatabase()
+    void readDatabase(const pugi::xml_node& element)
     {
         auto database = std::make_shared<TKwdDatabase>(m_project.tracker());
-        database->props().readAttributes(m_reader.attributes());
+        database->props().readAttributes(element);
         QSet<QString> tableNames; // folded: names match ignoring case
-        forEachChild([&](QStringView name) {
-            if (name == QLatin1String("Table"))
-                readTable(*database, tableNames);
-            else
-                m_reader.skipCurrentElement();
+        forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
+            if (is(name, "Table"))
+                readTable(*database, tableNames, child);
         });
         m_project.setDatabase(database);
     }
 
-    void readTable(TKwdDatabase& database, QSet<QString>& tableNames)
+    void readTable(TKwdDatabase& database, QSet<QString>& tableNames, const pugi::xml_node& element)
     {
-        const QString name = attribute(QLatin1String("TableName"));
-        if (name.isEmpty() || !insertFolded(tableNames, name)) {
-            // An object without a name, or a second one of that name, cannot be addressed.
-            m_reader.skipCurrentElement();
+        const QString name = attribute(element, "TableName");
+        // An object without a name, or a second one of that name, cannot be addressed.
+        if (name.isEmpty() || !insertFolded(tableNames, name))
             return;
-        }
-        auto table = std::make_shared<TKwdTable>(name, attribute(QLatin1String("TableType")), m_project.tracker());
-        table->props().readAttributes(m_reader.attributes());
+        auto table = std::make_shared<TKwdTable>(name, attribute(element, "TableType"), m_project.tracker());
+        table->props().readAttributes(element);
         QSet<QString> fieldNames;
-        forEachChild([&](QStringView element) {
-            if (element == QLatin1String("Field"))
-                readField(*table, fieldNames);
-            else if (element == QLatin1String("OutputFile"))
-                readAttributesOnly(table->outputFiles()
-                                       .add(attribute(QLatin1String("Id")), attribute(QLatin1String("FileName")))
-                                       ->props());
-            else
-                m_reader.skipCurrentElement();
+        forEachChild(element, [&](const pugi::xml_node& child, const char* childName) {
+            if (is(childName, "Field"))
+                readField(*table, fieldNames, child);
+            else if (is(childName, "OutputFile"))
+                readOutputFile(table->outputFiles(), child);
         });
         table->refreshGenerateMessage();
         database.tables().append(table);
     }
 
-    void readField(TKwdTable& table, QSet<QString>& fieldNames)
+    void readField(TKwdTable& table, QSet<QString>& fieldNames, const pugi::xml_node& element)
     {
-        const QString name = attribute(QLatin1String("FieldName"));
-        if (name.isEmpty() || !insertFolded(fieldNames, name)) {
-            m_reader.skipCurrentElement();
+        const QString name = attribute(element, "FieldName");
+        if (name.isEmpty() || !insertFolded(fieldNames, name))
             return;
-        }
         auto field = std::make_shared<TKwdField>(m_project.tracker());
-        readAttributesOnly(field->props());
+        field->props().readAttributes(element);
         table.fields().append(field);
     }
 
@@ -271,46 +269,42 @@ private:
         return names.size() != before;
     }
 
-    void readLinkDatabase()
+    void readLinkDatabase(const pugi::xml_node& element)
     {
-        const QString id = attribute(QLatin1String("DbId"));
-        if (id.isEmpty() || m_project.linkDatabases().find(id)) {
-            m_reader.skipCurrentElement();
+        const QString id = attribute(element, "DbId");
+        if (id.isEmpty() || m_project.linkDatabases().find(id))
             return;
-        }
         auto link = std::make_shared<TKwdLinkDatabase>(id, m_project.tracker());
-        readAttributesOnly(link->props());
+        link->props().readAttributes(element);
         m_project.linkDatabases().append(link);
     }
 
-    void readRelationship()
+    void readRelationship(const pugi::xml_node& element)
     {
         auto relationship = std::make_shared<TKwdRelationship>(m_project.tracker());
-        relationship->props().readAttributes(m_reader.attributes());
-        forEachChild([&](QStringView name) {
-            if (name == QLatin1String("Pair"))
-                relationship->AddFieldPair(attribute(QLatin1String("master")), attribute(QLatin1String("detail")));
-            m_reader.skipCurrentElement();
+        relationship->props().readAttributes(element);
+        forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
+            if (is(name, "Pair"))
+                relationship->AddFieldPair(attribute(child, "master"), attribute(child, "detail"));
         });
         m_project.relationships().push_back(relationship);
     }
 
-    void readMenuItem()
+    void readMenuItem(const pugi::xml_node& element)
     {
-        const int id = m_reader.attributes().value(QLatin1String("Id")).toInt();
-        if (m_project.menus()->findById(id)) {
-            m_reader.skipCurrentElement();
+        const int id = TXmlDocument::text(element.attribute("Id").value()).toInt();
+        if (m_project.menus()->findById(id))
             return;
-        }
-        readAttributesOnly(m_project.menus()->add(id)->props());
+        m_project.menus()->add(id)->props().readAttributes(element);
     }
 
-    void readCustomScript()
+    void readCustomScript(const pugi::xml_node& element)
     {
         QStringList keys;
-        for (const QString& keyName : ScriptKeyNames)
-            keys << XmlRestoredText(m_reader.attributes().value(keyName).toString());
-        const QString code = XmlRestoredText(m_reader.readElementText(QXmlStreamReader::SkipChildElements));
+        for (const char* keyName : ScriptKeyNames)
+            keys << attribute(element, keyName);
+        QString noProblem; // elements inside are skipped
+        const QString code = XmlRestoredText(XmlElementText(m_document, element, false, noProblem));
         if (m_project.findScript(keys))
             return;
         auto script = std::make_shared<TKwdCustomScript>(m_project.tracker());
@@ -319,40 +313,36 @@ private:
         m_project.customScripts().push_back(script);
     }
 
-    QXmlStreamReader m_reader;
+    const TXmlDocument& m_document;
     TKwdProject& m_project;
+    QString m_problem; // the first problem met; the file then does not open
 };
 
 } // namespace
 
 QByteArray TProjectFile::toXml(TKwdProject& project)
 {
-    QByteArray xml;
-    QXmlStreamWriter w(&xml);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
+    TXmlWriter w;
     w.writeStartElement(RootElement);
-    w.writeAttribute(QStringLiteral("format"), FormatVersion);
-    w.writeStartElement(QStringLiteral("Project"));
+    w.writeAsciiAttribute(QLatin1String("format"), FormatVersion);
+    w.writeStartElement(QLatin1String("Project"));
     project.props().writeAttributes(w);
     w.writeEndElement();
-    project.settings().write(w, QStringLiteral("Setting"));
+    project.settings().write(w, QLatin1String("Setting"));
     writeDatabases(w, project);
     writeRelationships(w, project);
     for (const auto& item : project.menus()->all()) {
-        w.writeStartElement(QStringLiteral("MenuItem"));
+        w.writeStartElement(QLatin1String("MenuItem"));
         item->props().writeAttributes(w);
         w.writeEndElement();
     }
     writeExtensionsAndScripts(w, project);
     project.language().write(w);
-    w.writeStartElement(QStringLiteral("OtherFiles"));
+    w.writeStartElement(QLatin1String("OtherFiles"));
     writeOutputFiles(w, project.otherFiles());
     w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
-    // A writer that met text it cannot encode stops there: no half document.
-    return w.hasError() ? QByteArray() : xml;
+    // A text that cannot be written as XML gives nothing: no half document.
+    return w.finish();
 }
 
 bool TProjectFile::fromXml(const QByteArray& xml, TKwdProject& project, QString& error)
@@ -361,7 +351,8 @@ bool TProjectFile::fromXml(const QByteArray& xml, TKwdProject& project, QString&
         error = QStringLiteral("the file is empty.");
         return false;
     }
-    if (!ProjectReader(xml, project).read(error))
+    TXmlDocument document;
+    if (!document.load(xml, error) || !ProjectReader(document, project).read(error))
         return false;
     project.tracker()->markSaved();
     return true;

@@ -1,12 +1,15 @@
 #include "kwd/PropertyBag.h"
 
 #include "kwd/XmlText.h"
+#include "kwd/XmlWriter.h"
 #include "model/EModelError.h"
 
-#include <QXmlStreamAttributes>
-#include <QXmlStreamWriter>
+#include <pugixml.hpp>
 
 #include <atomic>
+#include <charconv>
+#include <string_view>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -105,6 +108,32 @@ bool readText(const TPropertyDef& def, QStringView text, QVariant& result)
         break;
     }
     return TPropertyBag::convert(def, XmlRestoredText(text.toString()), result);
+}
+
+// The same for a value as the file holds it, in UTF-8: what the writer
+// produces for truth values and numbers is read without a detour through text.
+bool readUtf8Text(const TPropertyDef& def, std::string_view text, QVariant& result)
+{
+    switch (def.type().id()) {
+    case QMetaType::Bool:
+        if (text == "True" || text == "False") {
+            result = text == "True";
+            return true;
+        }
+        break;
+    case QMetaType::Int:
+        if (int number = 0; !text.empty()) {
+            const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
+            if (failure == std::errc() && end == text.data() + text.size()) {
+                result = number;
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return readText(def, QString::fromUtf8(text.data(), qsizetype(text.size())), result);
 }
 
 template <class T>
@@ -265,7 +294,7 @@ void TPropertyBag::copySettingsFrom(const TPropertyBag& source, const QStringLis
     }
 }
 
-void TPropertyBag::writeAttributes(QXmlStreamWriter& writer) const
+void TPropertyBag::writeAttributes(TXmlWriter& writer) const
 {
     // Only values that differ from their defaults are stored; all of them are written, in row order.
     for (int index = 0; index < m_table->size(); ++index) {
@@ -273,23 +302,41 @@ void TPropertyBag::writeAttributes(QXmlStreamWriter& writer) const
         if (!m_slots[size_t(index)] || def.transient)
             continue;
         const QVariant& current = m_values[m_slots[size_t(index)] - 1u].value;
-        writer.writeAttribute(def.name, def.nullable && current.isNull() ? QString() : XmlSafeText(valueToText(current)));
+        const QLatin1String name(def.xmlName.constData(), def.xmlName.size());
+        switch (current.metaType().id()) {
+        case QMetaType::Bool:
+            writer.writeAsciiAttribute(name, current.toBool() ? QLatin1String("True") : QLatin1String("False"));
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong: {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, current.toLongLong()).ptr;
+            writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
+            break;
+        }
+        default:
+            writer.writeAttribute(name,
+                                  def.nullable && current.isNull() ? QString() : XmlSafeText(valueToText(current)));
+        }
     }
 }
 
-void TPropertyBag::readAttributes(const QXmlStreamAttributes& attributes)
+void TPropertyBag::readAttributes(const pugi::xml_node& element)
 {
-    m_values.reserve(m_values.size() + size_t(attributes.size()));
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        const int index = m_table->indexOf(attribute.name());
+    size_t count = 0;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+        ++count;
+    m_values.reserve(m_values.size() + count);
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const int index = m_table->indexOfXmlName(attribute.name());
         if (index < 0 || m_table->at(index).transient)
             continue;
         const TPropertyDef& def = m_table->at(index);
-        const QStringView text = attribute.value();
+        const char* text = attribute.value();
         QVariant converted;
-        if (def.nullable && text.isEmpty())
+        if (def.nullable && !*text)
             store(index, QVariant());
-        else if (readText(def, text, converted))
+        else if (readUtf8Text(def, std::string_view(text, std::strlen(text)), converted))
             store(index, std::move(converted));
     }
 }

@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 
-class QXmlStreamAttributes;
-class QXmlStreamWriter;
+class TXmlWriter;
+namespace pugi {
+class xml_node;
+}
 
 // The values of one model object, one per row of its property table, each
 // kept in the row's declared type. Changes of saved values mark the project.
@@ -44,10 +46,10 @@ public:
     void copySettingsFrom(const TPropertyBag& source, const QStringList& except = {});
 
     // Saved values that differ from their defaults, as attributes.
-    void writeAttributes(QXmlStreamWriter& writer) const;
-    // Reads the attributes of known rows; unknown and unreadable ones are left
-    // at their defaults so newer or damaged files still open.
-    void readAttributes(const QXmlStreamAttributes& attributes);
+    void writeAttributes(TXmlWriter& writer) const;
+    // Reads an element's attributes of known rows; unknown and unreadable ones
+    // are left at their defaults so newer or damaged files still open.
+    void readAttributes(const pugi::xml_node& element);
 
     // Grows whenever an ordering row of any object changes, so that ordered
     // lists know when they must check their order again.

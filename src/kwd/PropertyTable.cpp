@@ -6,9 +6,12 @@ void TPropertyTable::add(TPropertyDef def)
     m_byFoldedKey.insert(def.name.toLower(), index);
     if (!def.key.isEmpty())
         m_byFoldedKey.insert(def.key.toLower(), index);
+    def.xmlName = def.name.toUtf8();
     m_defs.push_back(std::move(def));
-    // A moved QString keeps its characters where they are, so the view stays valid.
+    // A moved QString or QByteArray keeps its characters where they are, so the views stay valid.
     m_byName.insert(QStringView(m_defs.back().name), index);
+    m_byXmlName.emplace(std::string_view(m_defs.back().xmlName.constData(), size_t(m_defs.back().xmlName.size())),
+                        index);
 }
 
 void TPropertyTable::markTransient(const QStringList& names)

@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 enum class TPropertyAccess
@@ -25,6 +27,7 @@ struct TPropertyDef
     bool transient = false; // state of the running model, never saved
     bool nullable = false;  // may hold Null
     bool ordering = false;  // places the object among its siblings (DisplayOrder, FieldOrder)
+    QByteArray xmlName;     // the name as the project file writes it (filled by the table)
 
     QMetaType type() const { return defaultValue.metaType(); }
 };
@@ -43,10 +46,17 @@ public:
     // Exact member name (as the project file writes it); -1 when unknown.
     int indexOf(QStringView name) const { return m_byName.value(name, -1); }
     int indexOfKeyOrName(const QString& keyOrName) const;
+    // A name as the project file holds it (UTF-8); -1 when unknown.
+    int indexOfXmlName(std::string_view name) const
+    {
+        const auto it = m_byXmlName.find(name);
+        return it == m_byXmlName.end() ? -1 : it->second;
+    }
 
 private:
     std::vector<TPropertyDef> m_defs;
     QHash<QStringView, int> m_byName; // views of the names the rows keep
+    std::unordered_map<std::string_view, int> m_byXmlName; // views of the rows' xmlName
 
     QHash<QString, int> m_byFoldedKey;
 };

@@ -1,9 +1,7 @@
 #include "kwd/SettingStore.h"
 
 #include "kwd/XmlText.h"
-
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+#include "kwd/XmlWriter.h"
 
 namespace {
 
@@ -82,23 +80,20 @@ QVariantMap TSettingStore::toMap() const
     return map;
 }
 
-void TSettingStore::write(QXmlStreamWriter& writer, const QString& elementName) const
+void TSettingStore::write(TXmlWriter& writer, QLatin1String elementName) const
 {
     for (const Entry& entry : m_values) {
         writer.writeStartElement(elementName);
-        writer.writeAttribute(QStringLiteral("name"), XmlSafeText(entry.name));
-        writer.writeAttribute(QStringLiteral("type"), typeName(entry.value));
+        writer.writeAttribute(QLatin1String("name"), XmlSafeText(entry.name));
+        writer.writeAttribute(QLatin1String("type"), typeName(entry.value));
         writer.writeCharacters(XmlSafeText(valueText(entry.value)));
         writer.writeEndElement();
     }
 }
 
-void TSettingStore::readItem(QXmlStreamReader& reader)
+void TSettingStore::readItem(const QString& savedName, const QString& type, const QString& savedText)
 {
-    const QXmlStreamAttributes attributes = reader.attributes();
-    const QString name = XmlRestoredText(attributes.value(QLatin1String("name")).toString());
-    const QString type = attributes.value(QLatin1String("type")).toString();
-    const QString text = XmlRestoredText(reader.readElementText());
+    const QString name = XmlRestoredText(savedName);
     if (!name.isEmpty())
-        m_values.insert(name.toLower(), Entry{name, typedValue(type, text)});
+        m_values.insert(name.toLower(), Entry{name, typedValue(type, XmlRestoredText(savedText))});
 }

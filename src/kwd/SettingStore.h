@@ -2,14 +2,14 @@
 
 #include "kwd/ChangeTracker.h"
 
+#include <QLatin1String>
 #include <QMap>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 
-class QXmlStreamReader;
-class QXmlStreamWriter;
+class TXmlWriter;
 
 // Named values kept with the project (the root's GetSetting/SetSetting), names
 // matched without regard to case. A missing name reads as Empty (invalid).
@@ -27,10 +27,9 @@ public:
     // Every value under the name it was first written with.
     QVariantMap toMap() const;
 
-    void write(QXmlStreamWriter& writer, const QString& elementName) const;
-    // Reads one element written by write(); the reader stands on its start and
-    // is left after its end.
-    void readItem(QXmlStreamReader& reader);
+    void write(TXmlWriter& writer, QLatin1String elementName) const;
+    // Adds one value from the name, type and text of an element write() wrote.
+    void readItem(const QString& name, const QString& type, const QString& text);
 
 private:
     struct Entry

@@ -137,12 +137,12 @@ TfrmAdvSecu::TfrmAdvSecu(TMainForm& form, QWidget* parent) : QDialog(parent ? pa
     PageControl1 = new QStackedWidget(Splitter1);
     Splitter1->addWidget(PageControl1);
     Splitter1->setStretchFactor(1, 1);
+    // A narrow tree leaves the pages' tool bars room for both field boxes.
+    Splitter1->setSizes({180, 580});
     layout->addWidget(Splitter1, 1);
     buildUserIDPage();
     buildUserLevelsPage();
-    tsUserLogin = new QWidget(PageControl1);
-    tsUserLogin->setObjectName(QStringLiteral("tsUserLogin"));
-    PageControl1->addWidget(tsUserLogin);
+    buildUserLoginPage();
     buildMenus();
 
     DlgButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
@@ -332,8 +332,12 @@ bool TfrmAdvSecu::Execute()
 
 void TfrmAdvSecu::done(int result)
 {
-    if (result == QDialog::Accepted && OnCloseQuery && !OnCloseQuery(*this))
-        return;
+    if (result == QDialog::Accepted) {
+        bool canClose = true;
+        FormCloseQuery(canClose);
+        if (!canClose)
+            return;
+    }
     QDialog::done(result);
 }
 

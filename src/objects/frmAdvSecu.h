@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/KWDFwd.h"
 #include "objects/TableSecurity.h"
 
 #include <QDialog>
@@ -28,6 +29,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TMainForm;
 class DropDownComboBox;
+class VerticalGrid;
+class VerticalGridRow;
 
 // One project object's security text, as the dialog is given and hands back.
 struct TObjectSecurity
@@ -83,7 +86,8 @@ public:
     QStackedWidget* PageControl1 = nullptr;   // its tabs are hidden
     QWidget* tsUserID = nullptr;
     QWidget* tsUserLevels = nullptr;
-    QWidget* tsUserLogin = nullptr;           // the login options page fills it
+    QWidget* tsUserLogin = nullptr;
+    VerticalGrid* vgUserLoginOptions = nullptr;   // the login options, rows by name
     QToolBar* UserIDToolBar = nullptr;
     QComboBox* dxBarCbUserIDField = nullptr;
     QComboBox* dxBarCbParentUserIDField = nullptr;
@@ -125,9 +129,6 @@ public:
     // disabled.
     std::function<void(TfrmAdvSecu&)> OnCreateTables;
     std::function<void(TfrmAdvSecu&)> OnMigrate;
-    // The login options page's closing checks (true lets the dialog close);
-    // unset means there is nothing to check.
-    std::function<bool(TfrmAdvSecu&)> OnCloseQuery;
 
     // The permission grid's six columns: ids, captions and bits, in order.
     static const QStringList PermissionColumns;
@@ -159,6 +160,15 @@ public:
     void UpdateDynamicButtons();
     void cbTableNameFldButtonClick();
     void LoadUserIDGrid();
+    // The login options page: the registration field picker, the checks
+    // made before OK closes the dialog, and the parent user ID field's check.
+    void edFieldsEditPropertiesButtonClick();
+    void FormCloseQuery(bool& CanClose);
+    void dxBarCbParentUserIDFieldChange();
+    // A row of the login options grid by name (null when there is none).
+    VerticalGridRow* LoginRow(const QString& name) const;
+    // The registration page fields: the user table's fields flagged for it, as comma text.
+    static QString RegisterPageFields(const _KWDTablePtr& userTable);
 
     QTreeWidgetItem* FindUserLevelsNode() const;
     void SelectTopNode(const QString& caption);
@@ -202,6 +212,18 @@ private:
     void updateObjectLevels(const std::function<void(TUserLevelList&)>& change);
     void updateDefaultLevels(const std::function<void(TUserLevelList&)>& change);
     void ClosingWithOK();
+    void buildUserLoginPage();
+    static _KWDTablePtr userTable();   // the project's user table, null when it has none
+    QComboBox* CheckParentUserIDField();
+    void ShowLoginOptionError(const QString& Message, VerticalGridRow* Row, bool& CanClose);
+    bool LoginTicked(const QString& name) const;
+    QString LoginText(const QString& name) const;
+    bool checkDynamicNames();
+    bool checkUserTableFields(bool& CanClose);
+    bool checkActivatedField(bool& CanClose);
+    bool askEmailForRegistration(bool& CanClose);
+    bool checkListPageOptions(bool& CanClose);
+    bool checkWholeNumbers(bool& CanClose);
     void writeUserLevelLookup();
 
     TMainForm& m_form;

@@ -59,6 +59,9 @@ QStringList CommaTextToList(const QString& Source)
 
 QString ListToCommaText(const QStringList& Items, QChar Separator)
 {
+    // A lone empty item must not read back as an empty list.
+    if (Items.size() == 1 && Items.first().isEmpty())
+        return QStringLiteral("\"\"");
     QStringList parts;
     for (const QString& item : Items) {
         bool needsQuotes = item.contains(Separator) || item.contains(QLatin1Char('"'));

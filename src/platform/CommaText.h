@@ -10,5 +10,6 @@
 QStringList CommaTextToList(const QString& Text);
 // The comma text of a list: items joined by the separator (a comma unless
 // said), an item holding a blank, control character, double quote or the
-// separator written in double quotes with inner quotes doubled.
+// separator written in double quotes with inner quotes doubled. A list of one
+// empty item is two double quotes, an empty list the empty text.
 QString ListToCommaText(const QStringList& Items, QChar Separator = QLatin1Char(','));

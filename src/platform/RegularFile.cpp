@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -34,12 +35,11 @@ bool read(const QString& fileName, qint64 maximumBytes, QByteArray& data, QStrin
         error = errno == ENOENT ? QStringLiteral("the file does not exist.") : reason(errno);
         return false;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        error = file.errorString();
-        return false;
-    }
+    const struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         error = reason(errno);
@@ -55,17 +55,33 @@ bool read(const QString& fileName, qint64 maximumBytes, QByteArray& data, QStrin
                     .arg(sizeText(info.st_size), sizeText(maximumBytes));
         return false;
     }
-    // The file may grow while it is read: no more than the limit is taken.
-    data = file.read(maximumBytes + 1);
-    if (data.size() > maximumBytes) {
-        data.clear();
-        error = QStringLiteral("the file is larger than the %1 a file of this kind may have.").arg(sizeText(maximumBytes));
-        return false;
+    // Read at the size the file has, not the largest it may have: a buffer of
+    // the limit costs more than the reading. The file may still grow while it
+    // is read, but no more than the limit is taken.
+    QByteArray content(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == content.size()) {
+            if (used > maximumBytes) {
+                error = QStringLiteral("the file is larger than the %1 a file of this kind may have.")
+                            .arg(sizeText(maximumBytes));
+                return false;
+            }
+            content.resize(std::min<qsizetype>(used * 2, maximumBytes + 1));
+        }
+        const ssize_t n = ::read(fd, content.data() + used, size_t(content.size() - used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = reason(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        used += n;
     }
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
-    }
+    content.truncate(used);
+    data = std::move(content);
     return true;
 }
 

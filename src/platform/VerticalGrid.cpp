@@ -340,6 +340,24 @@ void VerticalGrid::clearRows()
     clear();
 }
 
+void VerticalGrid::removeRow(VerticalGridRow* row)
+{
+    if (!row)
+        return;
+    // True when item is row or lies below it.
+    const auto within = [row](const QTreeWidgetItem* item) {
+        for (; item; item = item->parent())
+            if (item == row)
+                return true;
+        return false;
+    };
+    if (within(editingRow()))
+        closeOpenEditor();
+    if (within(m_focusedRow))
+        m_focusedRow = nullptr;
+    delete row;
+}
+
 void VerticalGrid::beginUpdate()
 {
     if (m_updateDepth++ == 0)

@@ -186,6 +186,8 @@ public:
     QList<VerticalGridRow*> rows() const;
     QList<VerticalGridRow*> editorRows() const;
     void clearRows();
+    // Removes one row (with its child rows); an open editor of it closes first.
+    void removeRow(VerticalGridRow* row);
 
     // Suspends painting while many rows change; calls nest.
     void beginUpdate();

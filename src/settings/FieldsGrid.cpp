@@ -12,6 +12,7 @@
 #include "model/KWDProject.h"
 #include "model/KWDTable.h"
 #include "model/KWDTables.h"
+#include "platform/PaintingHeld.h"
 #include "platform/CommaText.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -56,23 +57,6 @@ void guarded(Work work)
         Dialogs::ShowError(QString::fromUtf8(e.what()));
     }
 }
-
-// Holds a grid's painting back while it lives.
-class PaintingHeld
-{
-public:
-    explicit PaintingHeld(QWidget* widget) : m_widget(widget), m_was(widget->updatesEnabled())
-    {
-        m_widget->setUpdatesEnabled(false);
-    }
-    ~PaintingHeld() { m_widget->setUpdatesEnabled(m_was); }
-    PaintingHeld(const PaintingHeld&) = delete;
-    PaintingHeld& operator=(const PaintingHeld&) = delete;
-
-private:
-    QWidget* m_widget;
-    bool m_was;
-};
 
 // MySQL's YEAR, ENUM and SET columns cannot be keys of the generated pages.
 bool isMySQLNonKeyType(int nativeType)

@@ -352,15 +352,18 @@ void TablesGrid::RenumberTables()
 
 // ---------------------------------------------------------------- focus and editing
 
-// Which cells take typed text: never a group row; the Caption of any object;
+// Which cells take typed text: never a group row but for the search mode,
+// which a group row sets for all its members; the Caption of any object;
 // the Filter except for reports and custom files; the Sort except for custom
 // views and custom files; the search texts except for reports and custom files.
 bool TablesGrid::mayEditTableCell(GridRow* row, const QString& columnId) const
 {
-    if (!row || !row->parentRow())
+    if (!row)
         return false;
     const QString group = GroupCaptionOf(row);
     const bool reportLike = group == Reports || group == CustomFiles;
+    if (!row->parentRow())
+        return columnId == TableSearchColumn && !reportLike;
     if (columnId == TableCaptionColumn)
         return true;
     if (columnId == TableFilterColumn)
@@ -418,6 +421,10 @@ void TablesGrid::treeFollowsRow(GridRow* row)
 
 void TablesGrid::TableGridEditChange(GridCellChange* change)
 {
+    if (change->columnId == TableSearchColumn) {
+        TableSearchColumnCloseUp(change->row, change->newValue);
+        return;
+    }
     BookmarkGuard bookmark(*form());
     const _KWDTablePtr table = TableOfRow(change->row);
     if (!table)
@@ -451,14 +458,16 @@ void TablesGrid::TableGridEdited(GridRow* row, const QString& columnId)
     form()->ShowExpressionHint(row->cell(columnId), 43);
 }
 
+// The editors belong to cells that take text: a report's Filter and a
+// custom view's Sort open nothing (a click explains why instead).
 void TablesGrid::TableGridDblClick(GridRow* row, const QString& columnId)
 {
-    if (!row || !row->parentRow())
+    if (!row || !row->parentRow() || !mayEditTableCell(row, columnId))
         return;
     if (columnId == TableFilterColumn && TableGridHandlers.EditTableFilter)
-        TableGridHandlers.EditTableFilter();
+        guarded([this] { TableGridHandlers.EditTableFilter(nullptr); });
     else if (columnId == TableSortColumn && TableGridHandlers.EditTableSort)
-        TableGridHandlers.EditTableSort();
+        guarded([this] { TableGridHandlers.EditTableSort(nullptr); });
 }
 
 void TablesGrid::TableGridButtonClick(GridRow* row, const QString& columnId)
@@ -492,6 +501,29 @@ void TablesGrid::TableGridHeaderMenu(const QString& columnId, const QPoint& glob
     menu->setProperty("Tag", 2);
     menu->setProperty("Column", columnId);
     menu->popup(globalPos);
+}
+
+void TablesGrid::TableSearchColumnCloseUp(GridRow* row, const QString& Value)
+{
+    if (!row)
+        return;
+    if (row->parentRow()) {
+        if (const _KWDTablePtr table = form()->GetCurrentTable())
+            table->Set_SearchMode(Value);
+        return;
+    }
+    row->setCell(TableSearchColumn, Value);
+    for (GridRow* member : row->childRows())
+        member->setCell(TableSearchColumn, Value);
+    const _KWDDatabasePtr database = ModelProject ? ModelProject->Get_Database() : nullptr;
+    if (!database)
+        return;
+    const _KWDTablesPtr tables = database->Get_Tables();
+    const QString current = tables->Get_CurrentTableName();
+    const auto reselect = qScopeGuard([&] { tables->SelectTable(current); });
+    for (GridRow* member : row->childRows())
+        if (const _KWDTablePtr table = database->Get_Table(QVariant(member->cell(TableNameColumn))))
+            table->Set_SearchMode(Value);
 }
 
 void TablesGrid::TableGridRowsMoved()

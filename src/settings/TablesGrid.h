@@ -15,6 +15,7 @@ class GridRow;
 class QPoint;
 class QWidget;
 class TableGridClick;
+class VerticalGridRow;
 struct GridCellChange;
 
 // The Tables grid: one group row per kind of project object and one member
@@ -47,10 +48,13 @@ public:
         // An object was loaded on demand: rebuild its tree node and row.
         // Unset, only the row is refilled.
         std::function<void(const _KWDTablePtr&, GridRow*)> TableLoaded;
-        // The caption, filter and sort editors of the focused object.
+        // The caption, filter and sort editors of the current object. The
+        // filter and sort editors take the Table page's row whose button
+        // asked (it shows the result), or null for this grid (the focused
+        // row's cell shows it).
         std::function<void()> EditTableCaption;
-        std::function<void()> EditTableFilter;
-        std::function<void()> EditTableSort;
+        std::function<void(VerticalGridRow* sender)> EditTableFilter;
+        std::function<void(VerticalGridRow* sender)> EditTableSort;
     };
     Handlers TableGridHandlers;
 
@@ -94,6 +98,9 @@ public:
     void TableGridMouseUp(GridRow* row, const QString& columnId, Qt::MouseButton button);
     void TableGridHeaderMenu(const QString& columnId, const QPoint& globalPos);
     void TableGridRowsMoved();
+    // A search mode chosen in the Search column: on a group row for every
+    // member (the current object stays current), else for the current object.
+    void TableSearchColumnCloseUp(GridRow* row, const QString& Value);
 
 protected:
     void setupTablesGrid(QWidget* tabTables);

@@ -32,6 +32,20 @@ QDomDocument ParseXMLFile(const QString& FileName)
 }
 }
 
+QDomDocument ParseXMLText(const QString& Text, const QString& Source)
+{
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(Text, false, &error, &line, &column))
+        throw EXMLFileError(Source, QStringLiteral("Failed to load %1: %2 (line %3, column %4).")
+                                        .arg(Source, error)
+                                        .arg(line)
+                                        .arg(column));
+    return document;
+}
+
 QDomDocument LoadXMLDocument(const QString& FileName, const QString& RootName)
 {
     QDomDocument document = ParseXMLFile(FileName);

@@ -12,6 +12,10 @@
 // is not well-formed or has another root element.
 QDomDocument LoadXMLDocument(const QString& FileName, const QString& RootName);
 
+// Parses XML held as text (Source says what it is, for the message). Throws
+// EXMLFileError naming Source when the text is not well-formed.
+QDomDocument ParseXMLText(const QString& Text, const QString& Source);
+
 // Writes Document as UTF-8, one element a line with nested elements indented,
 // through a temporary file that replaces FileName only when complete. Throws
 // EXMLFileError when the file cannot be written.

@@ -37,6 +37,9 @@ protected:
     int ChildCount(const QString& TagName) const;
     // Throws std::out_of_range for an index outside 0..ChildCount-1.
     QDomElement ChildAt(const QString& TagName, int Index) const;
+    // The first child named TagName; a null element (whose binding reads
+    // empty) when there is none.
+    QDomElement FirstChild(const QString& TagName) const { return FElement.firstChildElement(TagName); }
     // Appends a new child element at the end.
     QDomElement AddChild(const QString& TagName);
     // Places a new child element so that it becomes item Index of its tag

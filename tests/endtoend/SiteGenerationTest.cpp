@@ -4,10 +4,13 @@
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "generation/ProcessTools.h"
+#include "generation/SiteBrowser.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
 #include "model/KWDTable.h"
+#include "platform/Shell.h"
 #include "support/GeneratedFiles.h"
 #include "support/GenerationWindow.h"
 #include "support/TestDatabases.h"
@@ -17,10 +20,19 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +68,53 @@ void exec(const std::function<QSqlDatabase(const QString&)>& open, const QString
     }
     QSqlDatabase::removeDatabase(name);
 }
+
+int freePort()
+{
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    return server.serverPort();
+}
+
+// Waits (bounded) for the first of the object's signals; false on time-out.
+template <typename Object, typename... Signal>
+bool waitForAny(Object* object, int timeoutMs, Signal... signal)
+{
+    QEventLoop loop;
+    bool signalled = false;
+    (QObject::connect(object, signal, &loop, [&] {
+         signalled = true;
+         loop.quit();
+     }),
+     ...);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return signalled;
+}
+
+// The page's text at the address, or the reason it could not be read.
+QString httpGet(const QUrl& url)
+{
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(url)));
+    if (!reply->isFinished() && !waitForAny(reply.get(), 60000, &QNetworkReply::finished))
+        return "no answer from " + url.toString();
+    if (reply->error() != QNetworkReply::NoError)
+        return reply->errorString() + ": " + QString::fromUtf8(reply->readAll());
+    return QString::fromUtf8(reply->readAll());
+}
+
+// Ends the site's server, with everything it started, when the test ends.
+struct ServerStopper
+{
+    TMainForm* form;
+    ~ServerStopper()
+    {
+        if (form->SiteBrowser())
+            KillProcessGroup(form->SiteBrowser()->ProcessId());
+    }
+};
 
 class SiteGenerationTest : public GenerationWindow
 {
@@ -202,6 +261,55 @@ TEST_F(SiteGenerationTest, APostgreSqlProjectGivesASiteThatBuilds)
                                       .arg(pg.port)
                                       .arg(pg.database, pg.user, schema)))
         << qPrintable(settings);
+
+    exec(open, {"DROP SCHEMA " + schema + " CASCADE"}, true);
+}
+
+TEST_F(SiteGenerationTest, BrowseBuildsAndStartsAPostgreSqlSiteWhoseListPageShowsTheTablesRows)
+{
+    const ServerAddress pg = TestDatabases::postgres();
+    VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
+    const QString schema = "browse_" + uniqueSuffix();
+    const auto open = [](const QString& name) { return TestDatabases::openPostgres(name); };
+    exec(open, {"CREATE SCHEMA " + schema,
+                "CREATE TABLE " + schema + ".customers (customer_id integer PRIMARY KEY, name varchar(40))",
+                "INSERT INTO " + schema + ".customers VALUES (1, 'Ann'), (2, 'Bob & Co')"});
+    openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
+    const int port = freePort();
+    ModelRoot->SetSetting("KestrelPort", QString::number(port));
+    ModelRoot->SetSetting("AreaName", "admin");
+    ModelProject->Set_BrowseAfterGeneration(true);
+    ModelProject->Set_WebServer(1);
+    QList<QUrl> opened;
+    const Shell::ScopedOpener opener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const ScopedEnvironment noLogo("DOTNET_NOLOGO", "1");
+    const ScopedEnvironment noTelemetry("DOTNET_CLI_TELEMETRY_OPTOUT", "1");
+    const ServerStopper stopper{form.get()};
+
+    const QString site = dir.filePath("browse site");
+    showGeneratePage(site);
+    ASSERT_TRUE(form->chkbxBrowse->isChecked());
+    const RunLog log = clickGenerate();
+
+    EXPECT_FALSE(log.hasError) << qPrintable(log.text);
+    EXPECT_TRUE(log.lines().contains("The project will now be built.")) << qPrintable(log.text);
+    EXPECT_TRUE(log.text.contains("Build succeeded")) << qPrintable(log.text);
+    ASSERT_NE(form->SiteBrowser(), nullptr) << "a clean run browses";
+    EXPECT_TRUE(opened.isEmpty()) << "nothing opens before the site answers";
+    ASSERT_TRUE(form->SiteBrowser()->IsWaiting() || !opened.isEmpty());
+    if (opened.isEmpty())
+        ASSERT_TRUE(waitForAny(form->SiteBrowser(), TSiteBrowser::WaitLimitMs + 10000, &TSiteBrowser::Opened,
+                               &TSiteBrowser::GaveUp));
+    ASSERT_EQ(opened, QList<QUrl>{QUrl("http://localhost:" + QString::number(port) + "/admin")})
+        << qPrintable(form->statusPanel(3)->text());
+
+    const QString page = httpGet(QUrl(QString("http://127.0.0.1:%1/customers/customersList").arg(port)));
+    EXPECT_TRUE(page.contains("<h1>customers</h1>")) << qPrintable(page);
+    EXPECT_TRUE(page.contains("<td>Ann</td>")) << qPrintable(page);
+    EXPECT_TRUE(page.contains("<td>Bob &amp; Co</td>")) << qPrintable(page);
 
     exec(open, {"DROP SCHEMA " + schema + " CASCADE"}, true);
 }

@@ -1,6 +1,8 @@
 // The compiled styles of the theme preview on the real main window, with the
 // real sassc: the grid recorded in the project, the user styles' markers and
 // the two marked sections cut out of the compiled CSS.
+#include "NewProjectWithTheme.h"
+
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "generation/PreviewStyles.h"
@@ -47,37 +49,8 @@ TEST(ExtractMarkedSection, CutsTheFirstSectionFindingMarkersWithoutRegardToCase)
               "/*BEGIN_SYSTEM_STYLES*/a{}/*END_SYSTEM_STYLES*/");
 }
 
-class PreviewStylesTest : public ::testing::Test
+class PreviewStylesTest : public NewProjectWithTheme
 {
-protected:
-    void SetUp() override
-    {
-        SettingsStore store;
-        store.eraseSection("Settings");
-        store.writeString("Settings\\General", "UpdateTemplateOnStart", "False");
-        store.sync();
-        form = std::make_unique<TMainForm>();
-        form->FileNewItem->trigger();
-        ASSERT_FALSE(ProjectName.isEmpty());
-        form->cbTheme->setCurrentIndex(form->cbTheme->findText("Ocean"));
-        form->cbThemeChange();
-        ASSERT_EQ(ModelProject->Get_Theme(), "Ocean");
-    }
-    void TearDown() override
-    {
-        if (!ProjectName.isEmpty())
-            form->ClearProj(true);
-        form.reset();
-        ModelProject.reset();
-    }
-
-    static QString read(const QString& Path)
-    {
-        QFile file(Path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(PreviewStylesTest, TheThemeStaysWhileTheGridHoldsItsValues)

@@ -5,11 +5,10 @@
 #include "kwd/KwdField.h"
 #include "kwd/KwdTable.h"
 #include "kwd/XmlText.h"
+#include "kwd/XmlWriter.h"
 #include "model/EModelError.h"
 
 #include <gtest/gtest.h>
-
-#include <QXmlStreamWriter>
 
 #include <functional>
 #include <vector>
@@ -160,12 +159,10 @@ TEST(PropertyStore, AValueSetBackToItsDefaultIsAChangeAndIsNoLongerSaved)
     auto tracker = std::make_shared<TChangeTracker>();
     TKwdTable table("Orders", "TABLE", tracker);
     const auto saved = [&table] {
-        QByteArray xml;
-        QXmlStreamWriter writer(&xml);
-        writer.writeStartElement("Table");
+        TXmlWriter writer;
+        writer.writeStartElement(QLatin1String("Table"));
         table.props().writeAttributes(writer);
-        writer.writeEndElement();
-        return QString::fromUtf8(xml);
+        return QString::fromUtf8(writer.finish());
     };
     const bool initial = table.Get_TableAdd();
     table.Set_TableAdd(!initial);

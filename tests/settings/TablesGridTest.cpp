@@ -751,8 +751,9 @@ TEST_F(TablesGridTest, FilterAndSortEditorsOpenFromTheirButtonsAndByDoubleClick)
     open();
     QStringList opened;
     form->TableGridHandlers.EditTableCaption = [&] { opened << "caption"; };
-    form->TableGridHandlers.EditTableFilter = [&] { opened << "filter"; };
-    form->TableGridHandlers.EditTableSort = [&] { opened << "sort"; };
+    // The grid asks with no Table page row: the result goes back into its cell.
+    form->TableGridHandlers.EditTableFilter = [&](VerticalGridRow* sender) { opened << (sender ? "?" : "filter"); };
+    form->TableGridHandlers.EditTableSort = [&](VerticalGridRow* sender) { opened << (sender ? "?" : "sort"); };
     QTreeView* view = grid->view();
     auto doubleClick = [&](GridRow* target, const QString& columnId) {
         const QModelIndex index = indexOf(target, columnId);

@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "generation/ProgressForm.h"
+#include "generation/frmGenerate.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
@@ -110,7 +111,7 @@ void GenerationWindow::showGeneratePage(const QString& folder)
     form->BrowEditDestFolder->setText(folder);
 }
 
-RunLog GenerationWindow::clickGenerate(const std::function<void()>& during)
+RunLog GenerationWindow::clickGenerate(const std::function<void()>& during, const BoxAnswer& answerBox)
 {
     RunLog log;
     bool duringDone = !during;
@@ -119,6 +120,17 @@ RunLog GenerationWindow::clickGenerate(const std::function<void()>& during)
     QTimer watch;
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        // The file selection: generate what the project has chosen.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<TfrmGenerate*>(modal)) {
+            if (files->isVisible())
+                QTest::mouseClick(files->btnGenerate, Qt::LeftButton);
+            return;
+        }
+        if (modal && modal->isVisible() && answerBox) {
+            answerBox(modal);
+            return;
+        }
         TProgressForm* window = form->ProgressForm;
         if (!window)
             return;
@@ -133,7 +145,9 @@ RunLog GenerationWindow::clickGenerate(const std::function<void()>& during)
     });
     watch.start();
     // A run that shows a box has failed its test; the box must not hang it.
-    NoDialogExpected noDialog;
+    NoDialogExpected noDialog([answered = bool(answerBox)](QWidget* modal) {
+        return answered || qobject_cast<TfrmGenerate*>(modal);
+    });
     QTest::mouseClick(form->BtnGenerate, Qt::LeftButton);
     watch.stop();
     if (TProgressForm* window = form->ProgressForm) {

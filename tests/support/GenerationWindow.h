@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
 class TMainForm;
 class TdmUniDac;
 
@@ -50,10 +51,13 @@ protected:
 
     // Shows the Generate page with the project folder set to `folder`.
     void showGeneratePage(const QString& folder);
-    // Clicks Generate and returns when the run has ended; a message box
-    // fails the test (and is closed). `during` runs once
-    // while the generation script runs (the log shows "Starting generation...").
-    RunLog clickGenerate(const std::function<void()>& during = {});
+    // Clicks Generate, answers the file selection with Generate and returns
+    // when the run has ended. `during` runs once while the generation script
+    // runs (the log shows "Starting generation..."). Any other box goes to
+    // `answerBox`, which must close it; without one a box fails the test
+    // (and is closed).
+    using BoxAnswer = std::function<void(QWidget* box)>;
+    RunLog clickGenerate(const std::function<void()>& during = {}, const BoxAnswer& answerBox = {});
 
     std::unique_ptr<TMainForm> form;
     QTemporaryDir dir;

@@ -9,16 +9,17 @@
 
 #include <gtest/gtest.h>
 
-NoDialogExpected::NoDialogExpected()
+NoDialogExpected::NoDialogExpected(std::function<bool(QWidget*)> Expected)
 {
     m_timer.setInterval(20);
     // A dialog already open (the one a test drives) is not one that comes.
     QPointer<QWidget> open = QApplication::activeModalWidget();
-    QObject::connect(&m_timer, &QTimer::timeout, [open] {
+    QObject::connect(&m_timer, &QTimer::timeout, [open, Expected] {
         QWidget* modal = QApplication::activeModalWidget();
         // A wait window only shows that work takes a moment.
         if (!modal || !modal->isVisible() || modal == open
-            || modal->objectName() == QLatin1String(TWaitWindow::WaitWindowName))
+            || modal->objectName() == QLatin1String(TWaitWindow::WaitWindowName)
+            || (Expected && Expected(modal)))
             return;
         const auto* box = qobject_cast<QMessageBox*>(modal);
         ADD_FAILURE() << "unexpected dialog: " << (box ? box->text() : modal->windowTitle()).toStdString();

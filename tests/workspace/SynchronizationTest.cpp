@@ -538,6 +538,36 @@ TEST_P(SynchronizeDatabase, TreeIsRebuiltOnlyWhenTheMainDatabaseWasSynchronised)
     EXPECT_EQ(ModelProject->Get_SyncReportFile(), "") << "no report of an earlier synchronisation";
 }
 
+// A project file written before the main database had a variable of its own
+// keeps none; the model then names the failed main database by the variable
+// it generates with, and the tree still stays as it was.
+TEST_P(SynchronizeDatabase, AMainDatabaseWithoutAStoredVariableThatFailsLeavesTheTree)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("novar.vxp");
+    ModelRoot->SaveProject(file);
+    ASSERT_EQ(errorText(), "");
+    QByteArray xml = readFile(file).toUtf8();
+    const QByteArray stored = "DbVar=\"" + database()->Get_DbVar().toUtf8() + "\"";
+    ASSERT_EQ(xml.count(stored), 1) << "the main database's variable is saved once";
+    QFile edited(file);
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_GT(edited.write(xml.replace(stored, "")), 0);
+    edited.close();
+    ModelRoot->OpenProject(file, false);
+    ModelProject = ModelRoot->Get_Project();
+    ASSERT_EQ(ModelProject->Get_OpenErrorText(), "");
+    ASSERT_EQ(database()->Get_DbVar(), "");
+    form->BrowseData();
+
+    new QTreeWidgetItem(shownNode({"Tables"}), {"marker"});
+    scratch->misdirect(database());
+    EXPECT_FALSE(form->SynchronizeDB(true));
+    EXPECT_EQ(ModelRoot->Get_ErrorDbVar(), "conn");
+    EXPECT_TRUE(shownNode({"Tables", "marker"})) << "left as it was after the main database failed";
+    EXPECT_TRUE(shownNode({"Tables", "orders"}));
+}
+
 // After a synchronisation wrote its report, a later failure offers no report:
 // the one there is tells of the earlier synchronisation.
 TEST_P(SynchronizeDatabase, AFailureAfterASynchronisationOffersNoEarlierReport)

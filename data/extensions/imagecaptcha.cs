@@ -1,0 +1,2 @@
+// Image Captcha: the template's check of the typed characters.
+public static class ImageCaptcha { public static bool Matches(string typed, string shown) => typed == shown; }

@@ -1,0 +1,230 @@
+#include "generation/ProjectBuild.h"
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "generation/BuildScript.h"
+#include "generation/InternetConnection.h"
+#include "generation/ProgressForm.h"
+#include "generation/ProjectFolderCleaner.h"
+#include "generation/SiteBrowser.h"
+#include "generation/frmGenerate.h"
+#include "platform/Dialogs.h"
+#include "platform/HourglassCursor.h"
+#include "platform/SettingsStore.h"
+#include "platform/Shell.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString GeneralSection = QStringLiteral("Settings\\General");
+const int DefaultKestrelPort = 5000;
+
+QString withSlash(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool moveToTrash()
+{
+    return SettingsStore().readBool(GeneralSection, QStringLiteral("MoveToRecycleBin"), false);
+}
+
+} // namespace
+
+ProjectBuild::ProjectBuild() = default;
+ProjectBuild::~ProjectBuild() = default;
+
+void ProjectBuild::setupProjectBuild()
+{
+    TMainForm* f = form();
+    f->IsInternetAvailable = [] { return ::IsInternetAvailable(); };
+    f->SelectFilesToGenerate = [this] { return SelectFilesToGenerateNow(); };
+    f->ClearProjectFolder = [this](const QString& Folder) { ClearGeneratedFiles(Folder); };
+    f->BuildAndPublish = [this] { return BuildAndPublishProject(); };
+    f->BrowseProject = [this] { BrowseSite(); };
+}
+
+QString ProjectBuild::projectFolder() const
+{
+    return withSlash(form()->BrowEditDestFolder->text().trimmed());
+}
+
+// ------------------------------------------------------------------ file selection
+
+bool ProjectBuild::SelectFilesToGenerateNow()
+{
+    TfrmGenerate dialog(*form(), form());
+    return dialog.Execute();
+}
+
+// ------------------------------------------------------------------ clearing
+
+void ProjectBuild::ClearGeneratedFiles(const QString& Folder)
+{
+    if (!QFileInfo(Folder).isDir())
+        return;
+    QLabel* panel = form()->statusPanel(3);
+    panel->setText(QStringLiteral("Clearing folder, please wait..."));
+    QString error;
+    {
+        HourglassCursor hourglass;
+        QCoreApplication::processEvents();
+        error = TProjectFolderCleaner::Clear(Folder, moveToTrash()).Error;
+        panel->clear();
+    }
+    QCoreApplication::processEvents();
+    if (!error.isEmpty())
+        Dialogs::ShowError(error);
+}
+
+// ------------------------------------------------------------------ build and publish
+
+QString ProjectBuild::PublishFolder(const QString& ProjectFolder)
+{
+    QString folder = GenerationRun::GetProjectSettingText(QStringLiteral("PublishOutput"));
+    if (folder.isEmpty())
+        folder = GenerationRun::GetProjectSettingText(QStringLiteral("PublishOutputFolder"));
+    if (folder.isEmpty())
+        return withSlash(ProjectFolder) + QStringLiteral("bin");
+    return QDir::cleanPath(QDir(ProjectFolder).absoluteFilePath(folder));
+}
+
+bool ProjectBuild::clearPublishFolder(const QString& ProjectFolder)
+{
+    const QString folder = PublishFolder(ProjectFolder);
+    const QString base = withSlash(folder);
+    if (!QFileInfo(base + QStringLiteral("approot")).isDir() && !QFileInfo(base + QStringLiteral("output")).isDir())
+        return true;
+    // Only a folder of the project may be emptied: the setting could name any folder.
+    if (!TProjectFolderCleaner::IsInside(folder, ProjectFolder)) {
+        form()->WriteToLog(QStringLiteral("Output folder ") + folder + QStringLiteral(" is not empty and lies outside "
+                                                                               "the project folder, so it is not "
+                                                                               "cleared. Please empty it first."),
+                           ftError);
+        return false;
+    }
+    if (!Dialogs::ConfirmOkCancel(QStringLiteral("Output folder ") + folder +
+                                  QStringLiteral(" is not empty, it will be cleared first. If the web application is "
+                                                 "running, stop it first and then click OK to continue.")))
+        return false;
+    HourglassCursor hourglass;
+    if (!QDir(folder).removeRecursively()) {
+        form()->WriteToLog(QStringLiteral("Failed to clear ") + folder + QLatin1Char('.'), ftError);
+        return false;
+    }
+    return true;
+}
+
+bool ProjectBuild::BuildAndPublishProject()
+{
+    TMainForm* f = form();
+    const bool publish = f->chkPublish->isChecked();
+    const QString folder = projectFolder();
+    if (publish && !clearPublishFolder(folder))
+        return false;
+    QString error;
+    if (!TBuildScript::Write(folder, TBuildScript::ProjectOptions(publish), error)) {
+        f->WriteToLog(error, ftError);
+        return false;
+    }
+    f->ExecuteCommand = {QStringLiteral("sh"), folder + TBuildScript::FileName};
+    f->ExecuteDirectory = folder;
+    const TProcessOutcome outcome = f->ExecuteThreadAndWait();
+    bool failed = !f->ProgressForm || f->ProgressForm->HasError || outcome.Cancelled;
+    if (!outcome.Started || outcome.Crashed || outcome.TimedOut) {
+        f->WriteToLog(outcome.FailureText(TBuildScript::FileName), ftError);
+        failed = true;
+    } else if (!outcome.Cancelled && outcome.ExitCode != 0) {
+        f->WriteToLog(TBuildScript::FileName + QStringLiteral(" ended with exit code %1.").arg(outcome.ExitCode),
+                      ftError);
+        failed = true;
+    }
+    if (publish)
+        reportPublish(failed, folder);
+    return !failed;
+}
+
+void ProjectBuild::reportPublish(bool Failed, const QString& ProjectFolder)
+{
+    if (Failed) {
+        form()->WriteToLog(QStringLiteral("Failed to publish project."), ftError);
+        return;
+    }
+    const QString output = GenerationRun::GetProjectSettingText(QStringLiteral("PublishOutput"));
+    form()->WriteToLog(QStringLiteral("Project has been published to ") +
+                           (output.isEmpty() ? withSlash(ProjectFolder) + QStringLiteral("bin") : output) +
+                           QLatin1Char('.'),
+                       ftSuccess);
+}
+
+// ------------------------------------------------------------------ browse
+
+int ProjectBuild::KestrelPort(const QString& Setting)
+{
+    bool isNumber = false;
+    const int port = Setting.trimmed().toInt(&isNumber);
+    return isNumber && port >= 1 && port <= 65535 ? port : DefaultKestrelPort;
+}
+
+QUrl ProjectBuild::KestrelAddress(int Port, const QString& AreaName)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("localhost"));
+    url.setPort(Port);
+    if (!AreaName.isEmpty())
+        url.setPath(QLatin1Char('/') + AreaName);
+    return url;
+}
+
+void ProjectBuild::BrowseSite()
+{
+    if (form()->WebServerIndex() == 0)
+        browseWithKestrel(projectFolder());
+    else
+        browseTestingAddress();
+}
+
+void ProjectBuild::browseWithKestrel(const QString& ProjectFolder)
+{
+    const int port = KestrelPort(GenerationRun::GetProjectSettingText(QStringLiteral("KestrelPort")));
+    const QUrl address = KestrelAddress(port, GenerationRun::GetProjectSettingText(QStringLiteral("AreaName")));
+    QStringList arguments;
+    if (GenerationRun::GetProjectSettingBool(QStringLiteral("UseDotnetWatch"), false))
+        arguments << QStringLiteral("watch");
+    // The site listens where the browser is sent, whatever its settings say.
+    arguments << QStringLiteral("run") << QStringLiteral("--") << QStringLiteral("--urls")
+              << QStringLiteral("http://localhost:%1").arg(port);
+    FSiteBrowser = std::make_unique<TSiteBrowser>();
+    QLabel* panel = form()->statusPanel(3);
+    QObject::connect(FSiteBrowser.get(), &TSiteBrowser::GaveUp, panel, &QLabel::setText);
+    QObject::connect(FSiteBrowser.get(), &TSiteBrowser::Opened, panel, [panel](const QUrl& url, bool accepted) {
+        panel->setText(accepted ? QString() : Shell::NoOpenerText(url));
+    });
+    panel->setText(QStringLiteral("Starting the web site on port %1...").arg(port));
+    QString error;
+    if (!FSiteBrowser->Start(QStringLiteral("dotnet"), arguments, ProjectFolder, port, address, error)) {
+        panel->clear();
+        Dialogs::ShowError(QStringLiteral("Failed to start dotnet: ") + error);
+    }
+}
+
+void ProjectBuild::browseTestingAddress()
+{
+    const QString text = form()->edTestingURL->text().trimmed();
+    if (text.isEmpty())
+        return;
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
+        Dialogs::ShowError(QStringLiteral("Only http and https addresses can be opened: ") + text);
+        return;
+    }
+    Shell::OpenUrlOrTell(url);
+}

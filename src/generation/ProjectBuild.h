@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/MainFormFeature.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class TSiteBrowser;
+
+// The steps at the edges of a generation run that treat the project folder
+// as a .NET site: the file selection before it, clearing what earlier
+// generations wrote, building and publishing it with the .NET tools after a
+// clean run, and opening it in the browser at the end. They fill the run's
+// steps (GenerationRun) when the window is built.
+class ProjectBuild : public virtual MainFormFeature
+{
+public:
+    ProjectBuild();
+    ~ProjectBuild() override;
+    ProjectBuild(const ProjectBuild&) = delete;
+    ProjectBuild& operator=(const ProjectBuild&) = delete;
+
+    // The file selection dialog; false when the user cancelled.
+    bool SelectFilesToGenerateNow();
+    // Deletes the files of earlier generations inside Folder, as its log
+    // lists them, with a note in the status bar meanwhile.
+    void ClearGeneratedFiles(const QString& Folder);
+    // Writes and runs build.sh (with "Publish" ticked: after the publish
+    // folder check) with its output in the log window. False when the run
+    // must end as failed.
+    bool BuildAndPublishProject();
+    // Opens the site: Kestrel starts the site's server and opens it once it
+    // answers; "Other" opens the testing address (http and https only).
+    void BrowseSite();
+    // The server the last Kestrel browse started (null before one).
+    TSiteBrowser* SiteBrowser() const { return FSiteBrowser.get(); }
+
+    // The port of "KestrelPort": a whole number of at least 1, else 5000.
+    static int KestrelPort(const QString& Setting);
+    // http://localhost:<Port>, followed by "/" and the area when there is one.
+    static QUrl KestrelAddress(int Port, const QString& AreaName);
+    // The folder "Publish" writes to: "PublishOutput", else
+    // "PublishOutputFolder", else the project's "bin" (relative ones lie in
+    // the project folder).
+    static QString PublishFolder(const QString& ProjectFolder);
+
+protected:
+    void setupProjectBuild();
+
+private:
+    QString projectFolder() const;
+    bool clearPublishFolder(const QString& ProjectFolder);
+    void reportPublish(bool Failed, const QString& ProjectFolder);
+    void browseWithKestrel(const QString& ProjectFolder);
+    void browseTestingAddress();
+
+    std::unique_ptr<TSiteBrowser> FSiteBrowser;
+};

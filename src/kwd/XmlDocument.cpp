@@ -1,0 +1,237 @@
+#include "kwd/XmlDocument.h"
+
+#include <QStringConverter>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+const QString NotValid = QStringLiteral("the file is not valid XML or is incomplete (line %1, column %2: %3).");
+const QString BadEncoding = QStringLiteral("Encountered incorrectly encoded content.");
+const QString BadCharacter = QStringLiteral("Invalid XML character.");
+
+// Whitespace, line ends and comments leave the whole text in one piece; the
+// parser needs no more than this.
+constexpr unsigned ParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute
+                                | pugi::parse_eol | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
+
+bool startsWith(const QByteArray& bytes, const char* prefix, qsizetype length)
+{
+    return bytes.size() >= length && std::memcmp(bytes.constData(), prefix, size_t(length)) == 0;
+}
+
+// The encoding the XML declaration names; empty without one.
+QByteArray declaredEncoding(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return QByteArray();
+    const qsizetype end = bytes.indexOf("?>");
+    if (end < 0)
+        return QByteArray();
+    const QByteArray declaration = bytes.left(end);
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return QByteArray();
+    at = declaration.indexOf('=', at);
+    while (at >= 0 && ++at < declaration.size() && (declaration[at] == ' ' || declaration[at] == '\t'))
+        ;
+    if (at < 0 || at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return QByteArray();
+    const qsizetype close = declaration.indexOf(declaration[at], at + 1);
+    return close < 0 ? QByteArray() : declaration.mid(at + 1, close - at - 1);
+}
+
+// The encoding a byte order mark or the first characters show; none for UTF-8.
+std::optional<QStringConverter::Encoding> markedEncoding(const QByteArray& bytes)
+{
+    if (startsWith(bytes, "\xFF\xFE\0\0", 4) || startsWith(bytes, "<\0\0\0", 4))
+        return QStringConverter::Utf32LE;
+    if (startsWith(bytes, "\0\0\xFE\xFF", 4) || startsWith(bytes, "\0\0\0<", 4))
+        return QStringConverter::Utf32BE;
+    if (startsWith(bytes, "\xFF\xFE", 2) || startsWith(bytes, "<\0", 2))
+        return QStringConverter::Utf16LE;
+    if (startsWith(bytes, "\xFE\xFF", 2) || startsWith(bytes, "\0<", 2))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+// The document as UTF-8; false with the problem when its encoding is unknown
+// or its bytes do not fit it.
+bool toUtf8(const QByteArray& bytes, QByteArray& utf8, QString& problem)
+{
+    if (startsWith(bytes, "\xEF\xBB\xBF", 3)) {
+        utf8 = bytes.mid(3);
+        return true;
+    }
+    std::optional<QStringConverter::Encoding> encoding = markedEncoding(bytes);
+    if (!encoding) {
+        const QByteArray name = declaredEncoding(bytes);
+        if (name.isEmpty() || name.compare("UTF-8", Qt::CaseInsensitive) == 0) {
+            utf8 = bytes;
+            return true;
+        }
+        encoding = QStringConverter::encodingForName(name.constData());
+        if (!encoding) {
+            problem = QStringLiteral("Encoding %1 is unsupported").arg(QString::fromLatin1(name));
+            return false;
+        }
+    }
+    QStringDecoder decoder(*encoding);
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        problem = BadEncoding;
+        return false;
+    }
+    utf8 = text.toUtf8();
+    return true;
+}
+
+// Where the first byte is that is not well-formed UTF-8 or a character XML
+// 1.0 does not allow (control characters but tab and line ends, U+FFFE,
+// U+FFFF); -1 when there is none.
+qsizetype firstInvalidByte(const QByteArray& text, QString& what)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + 8 <= n) { // eight plain printable characters at once
+            quint64 word;
+            std::memcpy(&word, s + i, 8);
+            const quint64 high = word & 0x8080808080808080ULL;
+            const quint64 control = (word - 0x2020202020202020ULL) & ~word & 0x8080808080808080ULL;
+            if (!high && !control) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                what = BadCharacter;
+                return i;
+            }
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        char32_t smallest = 0;
+        if ((c & 0xE0) == 0xC0)
+            length = 2, code = c & 0x1F, smallest = 0x80;
+        else if ((c & 0xF0) == 0xE0)
+            length = 3, code = c & 0x0F, smallest = 0x800;
+        else if ((c & 0xF8) == 0xF0)
+            length = 4, code = c & 0x07, smallest = 0x10000;
+        bool valid = length > 0 && i + length <= n;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (s[i + k] & 0xC0) == 0x80;
+            code = (code << 6) | (s[i + k] & 0x3F);
+        }
+        if (!valid || code < smallest || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+            what = BadEncoding;
+            return i;
+        }
+        if (code == 0xFFFE || code == 0xFFFF) {
+            what = BadCharacter;
+            return i;
+        }
+        i += length;
+    }
+    return -1;
+}
+
+bool isBlank(const char* text)
+{
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TXmlDocument::load(const QByteArray& bytes, QString& error)
+{
+    QString problem;
+    if (!toUtf8(bytes, m_text, problem)) {
+        error = problemAtOffset(0, problem);
+        return false;
+    }
+    if (const qsizetype at = firstInvalidByte(m_text, problem); at >= 0) {
+        error = problemAtOffset(at, problem);
+        return false;
+    }
+    m_buffer = m_text;
+    const pugi::xml_parse_result result =
+        m_document.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()), ParseOptions, pugi::encoding_utf8);
+    if (!result) {
+        error = problemAtOffset(qsizetype(result.offset), QString::fromLatin1(result.description()));
+        return false;
+    }
+    // A fragment parse keeps what lies beside the root element, so that it can be refused here.
+    for (pugi::xml_node node = m_document.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element && !m_root) {
+            m_root = node;
+        } else if (node.type() == pugi::node_element) {
+            error = problemAt(node, QStringLiteral("Extra content at end of document."));
+            return false;
+        } else if (!isBlank(node.value())) {
+            error = problemAt(node, QStringLiteral("Text outside the root element."));
+            return false;
+        }
+    }
+    if (!m_root) {
+        error = problemAtOffset(m_text.size(), QStringLiteral("Premature end of document."));
+        return false;
+    }
+    return true;
+}
+
+QString TXmlDocument::problemAt(const pugi::xml_node& node, const QString& what) const
+{
+    return problemAtOffset(std::max<qsizetype>(0, qsizetype(node.offset_debug())), what);
+}
+
+QString TXmlDocument::problemAtOffset(qsizetype offset, const QString& what) const
+{
+    offset = std::min(offset, m_text.size());
+    const qsizetype lineStart = offset > 0 ? m_text.lastIndexOf('\n', offset - 1) + 1 : 0;
+    const qsizetype line = 1 + std::count(m_text.constData(), m_text.constData() + lineStart, '\n');
+    const qsizetype column = 1 + QString::fromUtf8(m_text.constData() + lineStart, offset - lineStart).size();
+    return NotValid.arg(line).arg(column).arg(what);
+}
+
+bool TXmlDocument::named(const char* name, const char* expected)
+{
+    return std::strcmp(name, expected) == 0;
+}
+
+QString TXmlDocument::text(const char* utf8)
+{
+    return QString::fromUtf8(utf8, qsizetype(std::strlen(utf8)));
+}
+
+QString XmlElementText(const TXmlDocument& document, const pugi::xml_node& element, bool textOnly,
+                       QString& problem)
+{
+    const pugi::xml_node first = element.first_child();
+    // Most elements hold one piece of text or none.
+    if (!first)
+        return QString();
+    if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return TXmlDocument::text(first.value());
+    QByteArray text;
+    for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            text += node.value();
+        } else if (node.type() == pugi::node_element && textOnly && problem.isEmpty()) {
+            problem = document.problemAt(node, QStringLiteral("Expected character data."));
+        }
+    }
+    return QString::fromUtf8(text);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+// A whole XML document read into memory at once (pugixml): a project file of
+// a thousand tables parses in a few tens of milliseconds. What it accepts:
+// UTF-8 (with or without its byte order mark), UTF-16 and UTF-32 with a byte
+// order mark or, without one, as the declaration names it; exactly one root
+// element; no text outside it. Entities other than XML's own are never
+// expanded (a reference stays text), and nothing outside the file is read.
+class TXmlDocument
+{
+public:
+    // False with the problem in error ("the file is not valid XML ...").
+    bool load(const QByteArray& bytes, QString& error);
+
+    pugi::xml_node root() const { return m_root; }
+
+    // The problem text for something found at a node, naming where it is.
+    QString problemAt(const pugi::xml_node& node, const QString& what) const;
+
+    // Whether an element or attribute has the given name.
+    static bool named(const char* name, const char* expected);
+    static QString text(const char* utf8);
+
+private:
+    QString problemAtOffset(qsizetype offset, const QString& what) const;
+
+    QByteArray m_text;   // the document as UTF-8, untouched: where problems are
+    QByteArray m_buffer; // the same, parsed in place
+    pugi::xml_document m_document;
+    pugi::xml_node m_root;
+};
+
+// The character data of an element, as one text (comments and processing
+// instructions between its pieces left out). An element inside is skipped,
+// or, where the element holds text only, reported in problem.
+QString XmlElementText(const TXmlDocument& document, const pugi::xml_node& element, bool textOnly,
+                       QString& problem);

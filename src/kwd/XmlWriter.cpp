@@ -1,0 +1,174 @@
+#include "kwd/XmlWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const QLatin1String Declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+const QLatin1String Indent("    ");
+
+// The longest text one UTF-16 unit becomes: "&quot;".
+constexpr qsizetype MaxBytesPerUnit = 6;
+
+// What a character reference or entity replaces, or null when the unit is written as it is.
+const char* replacementOf(char16_t c, bool inAttribute)
+{
+    switch (c) {
+    case u'<': return "&lt;";
+    case u'>': return "&gt;";
+    case u'&': return "&amp;";
+    case u'"': return "&quot;";
+    case u'\t': return inAttribute ? "&#9;" : nullptr;
+    case u'\n': return inAttribute ? "&#10;" : nullptr;
+    case u'\r': return inAttribute ? "&#13;" : nullptr;
+    default: return nullptr;
+    }
+}
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+} // namespace
+
+TXmlWriter::TXmlWriter()
+{
+    append(Declaration);
+}
+
+char* TXmlWriter::reserve(qsizetype bytes)
+{
+    const qsizetype needed = m_used + bytes;
+    if (needed > m_data.size())
+        m_data.resize(std::max(needed, m_data.size() * 2 + 4096));
+    return m_data.data() + m_used;
+}
+
+void TXmlWriter::append(QLatin1String text)
+{
+    std::memcpy(reserve(text.size()), text.data(), size_t(text.size()));
+    m_used += text.size();
+}
+
+void TXmlWriter::indent(qsizetype level)
+{
+    char* p = reserve(1 + level * Indent.size());
+    *p++ = '\n';
+    for (qsizetype i = 0; i < level; ++i, p += Indent.size())
+        std::memcpy(p, Indent.data(), size_t(Indent.size()));
+    m_used = p - m_data.data();
+}
+
+bool TXmlWriter::closeStartTag(bool withContent)
+{
+    const bool hadContent = m_wroteContent;
+    m_wroteContent = withContent;
+    if (m_inStartTag) {
+        append(QLatin1String(">"));
+        m_inStartTag = false;
+    }
+    return hadContent;
+}
+
+void TXmlWriter::writeStartElement(QLatin1String name)
+{
+    // Text just before keeps the element on its line.
+    if (!closeStartTag(false))
+        indent(qsizetype(m_open.size()));
+    append(QLatin1String("<"));
+    append(name);
+    m_open.push_back(name);
+    m_inStartTag = m_lastWasStartTag = true;
+}
+
+void TXmlWriter::writeAttribute(QLatin1String name, QStringView value)
+{
+    append(QLatin1String(" "));
+    append(name);
+    append(QLatin1String("=\""));
+    appendEscaped(value, true);
+    append(QLatin1String("\""));
+}
+
+void TXmlWriter::writeAsciiAttribute(QLatin1String name, QLatin1String value)
+{
+    append(QLatin1String(" "));
+    append(name);
+    append(QLatin1String("=\""));
+    append(value);
+    append(QLatin1String("\""));
+}
+
+void TXmlWriter::writeCharacters(QStringView text)
+{
+    closeStartTag(true);
+    appendEscaped(text, false);
+}
+
+void TXmlWriter::writeEndElement()
+{
+    if (m_open.empty())
+        return;
+    if (m_inStartTag) {
+        append(QLatin1String("/>"));
+        m_inStartTag = m_lastWasStartTag = false;
+        m_open.pop_back();
+        return;
+    }
+    if (!closeStartTag(false) && !m_lastWasStartTag)
+        indent(qsizetype(m_open.size()) - 1);
+    m_lastWasStartTag = false;
+    append(QLatin1String("</"));
+    append(m_open.back());
+    append(QLatin1String(">"));
+    m_open.pop_back();
+}
+
+QByteArray TXmlWriter::finish()
+{
+    while (!m_open.empty())
+        writeEndElement();
+    append(QLatin1String("\n"));
+    if (m_error)
+        return QByteArray();
+    m_data.truncate(m_used);
+    return m_data;
+}
+
+void TXmlWriter::appendEscaped(QStringView text, bool inAttribute)
+{
+    char* p = reserve(text.size() * MaxBytesPerUnit);
+    const char16_t* c = text.utf16();
+    const char16_t* end = c + text.size();
+    for (; c != end; ++c) {
+        const char16_t unit = *c;
+        if (unit < 0x80) {
+            if (const char* replacement = replacementOf(unit, inAttribute)) {
+                const size_t length = std::strlen(replacement);
+                std::memcpy(p, replacement, length);
+                p += length;
+            } else if (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r') {
+                m_error = true;
+            } else {
+                *p++ = char(unit);
+            }
+        } else if (unit < 0x800) {
+            *p++ = char(0xC0 | (unit >> 6));
+            *p++ = char(0x80 | (unit & 0x3F));
+        } else if (isHighSurrogate(unit) && c + 1 != end && isLowSurrogate(c[1])) {
+            const char32_t code = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(c[1]) - 0xDC00);
+            ++c;
+            *p++ = char(0xF0 | (code >> 18));
+            *p++ = char(0x80 | ((code >> 12) & 0x3F));
+            *p++ = char(0x80 | ((code >> 6) & 0x3F));
+            *p++ = char(0x80 | (code & 0x3F));
+        } else if (isHighSurrogate(unit) || isLowSurrogate(unit) || unit == 0xFFFE || unit == 0xFFFF) {
+            m_error = true;
+        } else {
+            *p++ = char(0xE0 | (unit >> 12));
+            *p++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *p++ = char(0x80 | (unit & 0x3F));
+        }
+    }
+    m_used = p - m_data.data();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1String>
+#include <QStringView>
+
+#include <vector>
+
+// Writes an indented UTF-8 XML document straight into memory. The text is the
+// one project files have always had (QXmlStreamWriter with auto-formatting:
+// declaration, four spaces per level, empty elements closed with "/>",
+// whitespace in attribute values as character references), written about ten
+// times faster, which matters for projects of thousands of tables.
+// Element and attribute names are given as written; texts are escaped.
+class TXmlWriter
+{
+public:
+    // Starts the document with its declaration.
+    TXmlWriter();
+
+    void writeStartElement(QLatin1String name);
+    void writeAttribute(QLatin1String name, QStringView value);
+    // Values that are plain ASCII already (numbers, "True"), written as they are.
+    void writeAsciiAttribute(QLatin1String name, QLatin1String value);
+    void writeCharacters(QStringView text);
+    void writeEndElement();
+
+    // Closes what is open and hands over the document; empty when a text held
+    // a character XML 1.0 cannot carry (a control character, U+FFFE, U+FFFF
+    // or half of a surrogate pair), so that no half document is ever saved.
+    QByteArray finish();
+    bool hasError() const { return m_error; }
+
+private:
+    // Room for `bytes` more bytes; returns where they go.
+    char* reserve(qsizetype bytes);
+    void append(QLatin1String text);
+    void appendEscaped(QStringView text, bool inAttribute);
+    void indent(qsizetype level);
+    // Ends a start tag still open; true when the element got text before.
+    bool closeStartTag(bool withContent);
+
+    QByteArray m_data;
+    qsizetype m_used = 0;
+    std::vector<QLatin1String> m_open; // names of the open elements
+    bool m_inStartTag = false;
+    bool m_lastWasStartTag = false;
+    bool m_wroteContent = false;
+    bool m_error = false;
+};
