@@ -6,6 +6,7 @@
 #include "model/KWD.h"
 #include "objects/frmUserLevel.h"
 #include "platform/Dialogs.h"
+#include "platform/Grid.h"
 #include "platform/SettingsStore.h"
 #include "workspace/BackgroundSchemaSource.h"
 
@@ -148,6 +149,10 @@ void TMainForm::buildFrame()
     TreeViewPopupMenu = new QMenu(this);
     TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
     setupFieldsGrid(TabFields, TabUnsupFields);
+    setupFieldDockPanels(TabFields, FieldGrid);
+    setupEditTagPanel();
+    setupUserValuesPanel();
+    setupTagToolBars();
     setupTableSortOrder();
     setupTableSettingsCopy();
     setupCustomSettingsCommands();
@@ -275,7 +280,8 @@ void TMainForm::buildBars()
     mainBar->addAction(addBarButton("dxBarBtnSecu", "Security Settings"));
     mainBar->addAction(addBarButton("dxBarBtnGen", "Generate"));
 
-    QToolBar* viewBar = toolBar("View As");
+    // The "View As" bar holds the View Tag panel's tag buttons; the page
+    // toggles are View menu commands.
     for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"dxBarBtnTables", "&Tables"},
              {"dxBarBtnViewTag", "&View Tag"},
@@ -287,7 +293,7 @@ void TMainForm::buildBars()
              {"dxBarBtnRptFldSettings", "Report Field Settings"},
              {"dxBarBtnReportColors", "Report Colors"},
              {"dxBarBtnXMLSettings", "XML Settings"}}) {
-        viewBar->addAction(addBarButton(name, caption));
+        ViewMenu->addAction(addBarButton(name, caption));
     }
     m_barButtons.value("dxBarBtnTableOptions")->setCheckable(true);
     m_barButtons.value("dxBarBtnRelationships")->setCheckable(true);
@@ -543,7 +549,8 @@ void TMainForm::ArrangeToolbars()
     bool firstRow = true;
     for (const QString& name : {"Main", "Project", "Value", "View As", "Edit Tag", "Relationships", "LookupTable", "Editor"}) {
         QToolBar* bar = toolBar(name);
-        if (!bar)
+        // Bars that live in a panel are not the window's to arrange.
+        if (!bar || bar->parentWidget() != this)
             continue;
         if (toolBarBreak(bar))
             firstRow = false;

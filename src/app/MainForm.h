@@ -24,6 +24,8 @@
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
+#include "settings/EditTagPanel.h"
+#include "settings/FieldDockPanels.h"
 #include "settings/FieldLists.h"
 #include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
@@ -34,6 +36,9 @@
 #include "settings/TableFilterSort.h"
 #include "settings/MasterDetailPanel.h"
 #include "settings/TablesGrid.h"
+#include "settings/TagToolBars.h"
+#include "settings/UserValuesPanel.h"
+#include "settings/ValidationSettings.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
 #include "workspace/DatabaseKinds.h"
@@ -77,6 +82,11 @@ class TMainForm : public QMainWindow,
                   public GridColumnMenu,
                   public FieldsGrid,
                   public FieldLists,
+                  public FieldDockPanels,
+                  public EditTagPanel,
+                  public ValidationSettings,
+                  public UserValuesPanel,
+                  public TagToolBars,
                   public MultiPageSettings,
                   public TableSortOrder,
                   public TablePage,
