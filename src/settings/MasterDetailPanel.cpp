@@ -70,6 +70,7 @@ void MasterDetailPanel::setupMasterDetailPanel()
     QWidget* host = dock ? dock->widget() : nullptr;
     if (!host)
         return;
+    form()->TablePageHandlers.ShowRelationships = [this](bool Editable) { ShowRelationships(Editable); };
     dxBarRelationships = new QToolBar(host);
     dxBarRelationships->setObjectName(QStringLiteral("dxBarRelationships"));
     dxBarBtnEditRelationships = dxBarRelationships->addAction(QStringLiteral("Modify..."));

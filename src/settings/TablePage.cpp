@@ -416,16 +416,22 @@ void TablePage::vgrTblCaptionEditPropertiesButtonClick()
 }
 
 // The filter and sort editors show their result in the row that asked.
+std::function<void(const QString&)> TablePage::showInRow(const char* rowName)
+{
+    VerticalGridRow* row = vgTable->row(rowName);
+    return [row](const QString& text) { row->setValue(text); };
+}
+
 void TablePage::vgrTblFilterEditPropertiesButtonClick()
 {
     if (form()->TableGridHandlers.EditTableFilter)
-        form()->TableGridHandlers.EditTableFilter(vgTable->row("vgrTblFilter"));
+        form()->TableGridHandlers.EditTableFilter(showInRow("vgrTblFilter"));
 }
 
 void TablePage::vgrTableSortEditPropertiesButtonClick()
 {
     if (form()->TableGridHandlers.EditTableSort)
-        form()->TableGridHandlers.EditTableSort(vgTable->row("vgrTableSort"));
+        form()->TableGridHandlers.EditTableSort(showInRow("vgrTableSort"));
 }
 
 void TablePage::pageLabelsButtonClicked(int index)

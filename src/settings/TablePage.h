@@ -65,6 +65,7 @@ protected:
     void setupTablePage(QWidget* tabTable, QWidget* tableOptionsHost);
 
 private:
+    std::function<void(const QString&)> showInRow(const char* rowName);
     void fillFeatureSeams();
     void connectGrid(VerticalGrid* grid, void (TablePage::*changed)(VerticalGridRow*));
     void fillTableRows(const _KWDTablePtr& table);

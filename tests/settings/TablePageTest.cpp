@@ -606,14 +606,14 @@ TEST_F(TablePageTest, RowButtonsOpenTheirEditorsAndShowWhatTheyReturn)
     OPEN_OR_SKIP();
     show("orders");
     QStringList asked;
-    form->TableGridHandlers.EditTableFilter = [&](VerticalGridRow* sender) {
+    form->TableGridHandlers.EditTableFilter = [&](const TablesGrid::ShowEditedText& asker) {
         asked << "filter";
         object("orders")->Set_TableFilter("id > 1");
-        sender->setValue("id > 1");
+        asker("id > 1");
     };
-    form->TableGridHandlers.EditTableSort = [&](VerticalGridRow* sender) {
+    form->TableGridHandlers.EditTableSort = [&](const TablesGrid::ShowEditedText& asker) {
         asked << "sort";
-        sender->setValue("\"id\" DESC");
+        asker("\"id\" DESC");
     };
     form->TableGridHandlers.EditTableCaption = [&] {
         asked << "caption";
