@@ -13,6 +13,7 @@
 #include "model/KWDDatabase.h"
 #include "model/KWDField.h"
 #include "model/KWDFields.h"
+#include "model/KWDCustomScript.h"
 #include "model/KWDProject.h"
 #include "model/KWDTable.h"
 #include "platform/Grid.h"
@@ -601,4 +602,58 @@ TEST_F(FieldPanelsTest, TheUserValueListIsWrittenAsItIsTypedAndMovedAndRefusesTh
         form->dxBarBtnRemove->trigger();
     }
     EXPECT_EQ(field("name")->Get_UserValues(), "") << "an empty list is the empty text";
+}
+
+TEST_F(FieldPanelsTest, TheGridsEditTagColumnAcceptsTheTagsTheTypeTakes)
+{
+    ModelProject->Set_UploadFolder("");
+    struct Case
+    {
+        const char* field;
+        bool updatable;
+        const char* chosen;
+        bool accepted;
+        const char* stored;
+        const char* fileNameField;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"name", true, "FILE", true, "FILE", "name", {"#13"}},
+        {"name", true, "", false, "TEXT", "", {}},          // an editable field keeps an edit tag
+        {"photo", true, "TEXT", false, "FILE", "", {}},     // binary: File only
+        {"price", true, "FILE", false, "TEXT", "", {}},
+        {"price", false, "", true, "NO", "", {}},
+        {"price", false, "SELECT", true, "SELECT", "", {"#47"}},
+    };
+    for (const Case& c : cases) {
+        patch(c.field, "FieldAttributes", c.updatable ? 4 : 0);
+        field(c.field)->Set_FieldEdit(c.updatable);
+        field(c.field)->Set_FieldEditTag(QString(c.field) == "photo" ? "FILE" : "TEXT");
+        field(c.field)->Set_FileNameField("");
+        focus(c.field);
+        BoxRecorder boxes;
+        QString value = c.chosen;
+        bool accept = !c.accepted;
+        form->FieldGridHandlers.TagColumnCloseUp(value, accept);
+        EXPECT_EQ(accept, c.accepted) << c.field << " '" << c.chosen << "'";
+        EXPECT_EQ(field(c.field)->Get_FieldEditTag(), c.stored) << c.field << " '" << c.chosen << "'";
+        EXPECT_EQ(field(c.field)->Get_FileNameField(), c.fileNameField);
+        EXPECT_EQ(boxes.take(), c.boxes) << c.field << " '" << c.chosen << "'";
+        if (c.accepted)
+            EXPECT_EQ(form->GetDownCaption("EditTag").toUpper(), QString(c.chosen)) << "the bar follows";
+    }
+}
+
+TEST_F(FieldPanelsTest, ClientSideEventsShowTheFieldsOwnScript)
+{
+    ASSERT_TRUE(ModelProject->AddCustomScript("Client", "Field", "Events", "JavaScript", "", "people", "name"));
+    ModelProject->GetCustomScript("Client", "Field", "Events", "JavaScript", "", "people", "name")
+        ->Set_Code("{ change: f }");
+    field("name")->Set_FieldEditTag("TEXT");
+    field("notes")->Set_FieldEditTag("TEXT");
+    focus("name");
+    EXPECT_EQ(editRow(EditTagRows::Events)->valueText(), "{ change: f }");
+    EXPECT_FALSE(editRow(EditTagRows::Events)->acceptsUserEdit()) << "edited only through its button";
+    focus("notes");
+    EXPECT_EQ(editRow(EditTagRows::Events)->valueText(), "");
 }
