@@ -156,6 +156,9 @@ void TMainForm::buildFrame()
     setupTableSortOrder();
     setupTableSettingsCopy();
     setupCustomSettingsCommands();
+    // Advanced Settings may change the choices these lists offer.
+    AdvancedSettingsFollowUps.CustomValidationFunctions = [this] { LoadValidationTypes(); };
+    AdvancedSettingsFollowUps.AutoUpdateValues = [this] { LoadAutoUpdateValues(); };
     setupTableFilterSort();
     setupThemePreview();
     setupTablePage(TabTable, dpTableOptions->widget());
