@@ -178,6 +178,24 @@ void VerticalGridRow::setNullCheck(VgNullCheck style)
     refresh();
 }
 
+void VerticalGridRow::setThreeState(bool threeState)
+{
+    m_threeState = threeState;
+    refresh();
+}
+
+Qt::CheckState VerticalGridRow::checkState() const
+{
+    if (isNull())
+        return m_threeState || m_nullCheck == VgNullCheck::Greyed ? Qt::PartiallyChecked : Qt::Unchecked;
+    return m_value.toBool() ? Qt::Checked : Qt::Unchecked;
+}
+
+void VerticalGridRow::setCheckState(Qt::CheckState state)
+{
+    setValue(state == Qt::PartiallyChecked ? QVariant() : QVariant(state == Qt::Checked));
+}
+
 void VerticalGridRow::setGreyed(bool greyed)
 {
     m_greyed = greyed;
@@ -358,6 +376,64 @@ void VerticalGrid::removeRow(VerticalGridRow* row)
     delete row;
 }
 
+namespace {
+
+// What a view keeps of its items itself, and loses when an item leaves it.
+struct ItemLook
+{
+    QTreeWidgetItem* item;
+    bool hidden;
+    bool expanded;
+};
+
+void collectLooks(QTreeWidgetItem* item, QList<ItemLook>& looks)
+{
+    looks.append({item, item->isHidden(), item->isExpanded()});
+    for (int i = 0; i < item->childCount(); ++i)
+        collectLooks(item->child(i), looks);
+}
+
+} // namespace
+
+bool VerticalGrid::moveRow(VerticalGridRow* row, VerticalGridRow* category, int position)
+{
+    if (!row || row->grid() != this || (category && (!category->isCategory() || category->grid() != this)))
+        return false;
+    for (QTreeWidgetItem* item = category; item; item = item->parent())
+        if (item == row)
+            return false;
+    for (QTreeWidgetItem* item = editingRow(); item; item = item->parent())
+        if (item == row) {
+            closeOpenEditor();
+            break;
+        }
+    QList<ItemLook> looks;
+    collectLooks(row, looks);
+    QTreeWidgetItem* current = currentItem();
+    const int focusColumn = currentColumn();
+    m_movingRow = true;
+    if (QTreeWidgetItem* parent = row->parent())
+        parent->removeChild(row);
+    else
+        takeTopLevelItem(indexOfTopLevelItem(row));
+    const int count = category ? category->childCount() : topLevelItemCount();
+    const int at = position < 0 || position > count ? count : position;
+    if (category)
+        category->insertChild(at, row);
+    else
+        insertTopLevelItem(at, row);
+    for (const ItemLook& look : looks) {
+        look.item->setHidden(look.hidden);
+        look.item->setExpanded(look.expanded);
+        if (look.item->type() == VerticalGridRow::ItemType)
+            look.item->setFirstColumnSpanned(static_cast<VerticalGridRow*>(look.item)->isCategory());
+    }
+    if (current)
+        setCurrentItem(current, focusColumn);
+    m_movingRow = false;
+    return true;
+}
+
 void VerticalGrid::beginUpdate()
 {
     if (m_updateDepth++ == 0)
@@ -469,6 +545,11 @@ bool VerticalGrid::toggleCheck(VerticalGridRow* row)
 {
     if (!row || row->editor() != VgEditor::Check)
         return false;
+    if (row->isThreeState()) {
+        // Unchecked, checked, partial (null), unchecked again.
+        const QVariant next = row->isNull() ? QVariant(false) : row->value().toBool() ? QVariant() : QVariant(true);
+        return editValue(row, next);
+    }
     return editValue(row, !row->value().toBool());
 }
 
@@ -556,7 +637,7 @@ void VerticalGrid::currentChanged(const QModelIndex& current, const QModelIndex&
     }
     QTreeWidget::currentChanged(current, previous);
     VerticalGridRow* row = rowOf(current);
-    if (row != m_focusedRow) {
+    if (row != m_focusedRow && !m_movingRow) {
         m_focusedRow = row;
         emit focusedRowChanged(row);
     }
