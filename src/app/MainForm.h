@@ -39,6 +39,7 @@
 #include "settings/TagToolBars.h"
 #include "settings/UserValuesPanel.h"
 #include "settings/ValidationSettings.h"
+#include "settings/ViewTagPanel.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
 #include "workspace/DatabaseKinds.h"
@@ -85,6 +86,7 @@ class TMainForm : public QMainWindow,
                   public FieldDockPanels,
                   public EditTagPanel,
                   public ValidationSettings,
+                  public ViewTagPanel,
                   public UserValuesPanel,
                   public TagToolBars,
                   public MultiPageSettings,
