@@ -266,6 +266,8 @@ void TfrmCaptions::recreateGrid(int AId)
     CaptionGrid->setEditGuard([this](GridRow* row, const QString&) { return CellsOf(row) != nullptr; });
     connect(CaptionGrid, &Grid::focusedRowChanged, this, [this](GridRow* row) { GridFocusedRowChanged(row); });
     FGridHost->addWidget(CaptionGrid);
+    // A widget added to a shown window would only show later.
+    CaptionGrid->show();
 }
 
 const TRowCells* TfrmCaptions::CellsOf(const GridRow* Row) const
