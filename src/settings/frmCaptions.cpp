@@ -164,7 +164,7 @@ void TfrmCaptions::buildToolBar()
     btnNext->setEnabled(!CaptionFindText.isEmpty());
     connect(btnExpandAll, &QAction::triggered, this, [this] { CaptionGrid->expandAll(); });
     connect(btnCollapseAll, &QAction::triggered, this, [this] { CaptionGrid->view()->collapseAll(); });
-    connect(edFind, &QLineEdit::textEdited, this, [this](const QString& text) { edFindChange(text); });
+    connect(edFind, &QLineEdit::textChanged, this, [this](const QString& text) { edFindChange(text); });
     connect(edFind, &QLineEdit::editingFinished, this, [this] { edFindExit(); });
     connect(btnPrevious, &QAction::triggered, this, [this] { btnPreviousClick(); });
     connect(btnNext, &QAction::triggered, this, [this] { btnNextClick(); });

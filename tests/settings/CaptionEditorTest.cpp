@@ -376,3 +376,54 @@ TEST_F(CaptionEditorTest, ImportRefusesAFileWithADocumentTypeAndSaysWhy)
                                  + "\nThe file has a document type declaration, which captions files never have."});
     EXPECT_FALSE(phrases()->IsTablePhraseCustomized("TblCaption"));
 }
+
+TEST_F(CaptionEditorTest, FindWalksEveryRowForwardsAndBackCollapsedOrNot)
+{
+    NoDialogExpected silent;
+    open(2);
+    editor->btnCollapseAll->trigger();
+    EXPECT_FALSE(editor->CaptionGrid->view()->isExpanded(GridCellIndex(editor->CaptionGrid, row("people"), "0")));
+    EXPECT_FALSE(editor->btnNext->isEnabled());
+
+    QTest::keyClicks(editor->edFind, "ID");
+    EXPECT_EQ(CaptionFindText, "ID");
+    ASSERT_TRUE(editor->btnNext->isEnabled() && editor->btnPrevious->isEnabled());
+    GridRow* first = editor->CaptionGrid->focusedRow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parentRow()->cell("0") + "." + first->cell("0"), "orders.id");
+
+    const struct
+    {
+        QAction* button;
+        QString expected;
+    } steps[] = {
+        {editor->btnNext, "people.id"},
+        {editor->btnNext, "people.id"},   // no further match: the focus stays
+        {editor->btnPrevious, "orders.id"},
+    };
+    for (const auto& step : steps) {
+        step.button->trigger();
+        const GridRow* focused = editor->CaptionGrid->focusedRow();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->parentRow()->cell("0") + "." + focused->cell("0"), step.expected);
+    }
+
+    editor->edFind->selectAll();
+    QTest::keyClick(editor->edFind, Qt::Key_Backspace);
+    EXPECT_EQ(CaptionFindText, "");
+    EXPECT_EQ(editor->CaptionGrid->focusedRow(), nullptr);
+    EXPECT_FALSE(editor->btnNext->isEnabled());
+}
+
+TEST_F(CaptionEditorTest, DisplayFieldRowsOfferTheLookupTablesFields)
+{
+    field("people", "status")->Set_LookupTable("orders");
+    NoDialogExpected silent;
+    open(16);
+    ASSERT_TRUE(ClickGridCell(editor->CaptionGrid, row("status"), "1"));
+    EXPECT_EQ(editor->CaptionGrid->column("1").items, (QStringList{"", "id", "note"}));
+    EXPECT_EQ(editor->CaptionGrid->column("2").items, (QStringList{"", "id", "note"}));
+    editor->CaptionGrid->closeOpenEditor();
+    ASSERT_TRUE(ClickGridCell(editor->CaptionGrid, row("name"), "1"));
+    EXPECT_TRUE(editor->CaptionGrid->column("1").items.isEmpty()) << "a field without lookup offers nothing";
+}
