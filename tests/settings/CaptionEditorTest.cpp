@@ -231,6 +231,13 @@ TEST_F(CaptionEditorTest, EachKindListsItsRowsWithThePhrasesOrTheProjectsOwnText
     open(1);
     EXPECT_EQ(editor->CaptionGrid->column("1").caption, "English");
     EXPECT_EQ(editor->CaptionGrid->column("2").caption, "Deutsch (Deutschland)");
+    // Kinds with phrases of their own stand out in the tree.
+    QStringList bold;
+    for (int i = 0; i < editor->tvProperty->topLevelItemCount(); ++i)
+        if (editor->tvProperty->topLevelItem(i)->font(0).bold())
+            bold << editor->tvProperty->topLevelItem(i)->text(0);
+    EXPECT_EQ(bold, (QStringList{"Table Captions", "Table Page Names", "Field Captions", "Field User Values",
+                                 "Menu Text", "Site Title"}));
     for (const auto& c : cases) {
         editor->SelectKind(c.kind);
         EXPECT_EQ(rows(), c.rows) << "kind " << c.kind;
