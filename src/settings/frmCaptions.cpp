@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -164,7 +165,7 @@ void TfrmCaptions::buildToolBar()
     btnNext->setEnabled(!CaptionFindText.isEmpty());
     connect(btnExpandAll, &QAction::triggered, this, [this] { CaptionGrid->expandAll(); });
     connect(btnCollapseAll, &QAction::triggered, this, [this] { CaptionGrid->view()->collapseAll(); });
-    connect(edFind, &QLineEdit::textEdited, this, [this](const QString& text) { edFindChange(text); });
+    connect(edFind, &QLineEdit::textChanged, this, [this](const QString& text) { edFindChange(text); });
     connect(edFind, &QLineEdit::editingFinished, this, [this] { edFindExit(); });
     connect(btnPrevious, &QAction::triggered, this, [this] { btnPreviousClick(); });
     connect(btnNext, &QAction::triggered, this, [this] { btnNextClick(); });
@@ -185,6 +186,7 @@ void TfrmCaptions::buildTree()
         node->setData(0, KindRole, kind);
     }
     tvProperty->setCurrentItem(nullptr);
+    markCustomizedKinds();
     connect(tvProperty, &QTreeWidget::currentItemChanged, this, [this] {
         tvPropertyChanging();
         tvPropertyChange();
@@ -221,6 +223,44 @@ bool TfrmCaptions::SelectKind(int AId)
     if (node)
         tvProperty->setCurrentItem(node);
     return node != nullptr;
+}
+
+// A kind that has phrases of its own shows in bold (with a database only:
+// without one there is nothing to translate).
+bool TfrmCaptions::IsCustomized(int AId)
+{
+    const _KWDLanguagePtr language = ModelProject ? ModelProject->Get_Language() : nullptr;
+    if (!language || !ModelProject->Get_Database())
+        return false;
+    const QString key = CaptionKinds::Key(AId);
+    if (AId == 1)
+        return language->IsTablePhraseCustomized(key);
+    // Numbered keys count wherever the phrase is, not only at number 1.
+    if (AId == CaptionKinds::UserValueKind || AId == CaptionKinds::PageNameKind) {
+        const int largest = LargestCount(AId);
+        for (int k = 1; k <= largest; ++k)
+            if (AId == CaptionKinds::UserValueKind ? language->IsFieldPhraseCustomized(CaptionKinds::UserValueKey(k))
+                                                   : language->IsTablePhraseCustomized(CaptionKinds::PageNameKey(k)))
+                return true;
+        return false;
+    }
+    if (CaptionKinds::IsFieldKind(AId))
+        return language->IsFieldPhraseCustomized(key);
+    if (AId == 7 || AId == 8)
+        return language->IsProjectPhraseCustomized(key);
+    if (AId == 9)
+        return language->IsMenuPhraseCustomized(key);
+    return false;
+}
+
+void TfrmCaptions::markCustomizedKinds()
+{
+    for (int i = 0; i < tvProperty->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* node = tvProperty->topLevelItem(i);
+        QFont font = tvProperty->font();
+        font.setBold(IsCustomized(node->data(0, KindRole).toInt()));
+        node->setFont(0, font);
+    }
 }
 
 // The kind shown until now is saved (asking when it changed) before the new
@@ -266,6 +306,8 @@ void TfrmCaptions::recreateGrid(int AId)
     CaptionGrid->setEditGuard([this](GridRow* row, const QString&) { return CellsOf(row) != nullptr; });
     connect(CaptionGrid, &Grid::focusedRowChanged, this, [this](GridRow* row) { GridFocusedRowChanged(row); });
     FGridHost->addWidget(CaptionGrid);
+    // A widget added to a shown window would only show later.
+    CaptionGrid->show();
 }
 
 const TRowCells* TfrmCaptions::CellsOf(const GridRow* Row) const
@@ -296,6 +338,7 @@ void TfrmCaptions::LoadProperty(int AId)
         TCaptionRowBuilder(*CaptionGrid, SL2, FCells).Build(AId);
     }
     setWindowTitle(QStringLiteral("Multi-Language Property Editor (%1)").arg(CaptionKinds::Caption(AId)));
+    markCustomizedKinds();
 }
 
 // Every row's texts in grid order: equal snapshots mean nothing was edited.
@@ -332,6 +375,7 @@ void TfrmCaptions::SaveProperty(int AId)
     for (const GridRow* row : CaptionGrid->allRows())
         writeRow(AId, row);
     FLoadedSnapshot = FCurrentSnapshot;
+    markCustomizedKinds();
 }
 
 void TfrmCaptions::writeRow(int AId, const GridRow* Row)

@@ -94,6 +94,8 @@ private:
     GridRow* findRow(int From, int Step) const;
     void focusFound(GridRow* Row);
     QTreeWidgetItem* nodeOfKind(int AId) const;
+    void markCustomizedKinds();
+    static bool IsCustomized(int AId);
 
     QVBoxLayout* FGridHost = nullptr;
     TCaptionCells FCells;
