@@ -156,6 +156,7 @@ void TMainForm::buildFrame()
     setupTagToolBars();
     setupTableSortOrder();
     setupTableSettingsCopy();
+    setupFieldSettingsCommands();
     setupCustomSettingsCommands();
     // Advanced Settings may change the choices these lists offer.
     AdvancedSettingsFollowUps.CustomValidationFunctions = [this] { LoadValidationTypes(); };

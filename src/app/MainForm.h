@@ -29,6 +29,7 @@
 #include "settings/EditTagPanel.h"
 #include "settings/FieldDockPanels.h"
 #include "settings/FieldLists.h"
+#include "settings/FieldSettingsCommands.h"
 #include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/MultiPageSettings.h"
@@ -95,6 +96,7 @@ class TMainForm : public QMainWindow,
                   public TableSortOrder,
                   public TablePage,
                   public TableSettingsCopy,
+                  public FieldSettingsCommands,
                   public CustomSettingsCommands,
                   public TableFilterSort,
                   public MasterDetailPanel,

@@ -32,8 +32,10 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -558,4 +560,103 @@ TEST_F(FieldPanelsTest, ClientSideEventsShowTheFieldsOwnScript)
     EXPECT_FALSE(editRow(EditTagRows::Events)->acceptsUserEdit()) << "edited only through its button";
     focus("notes");
     EXPECT_EQ(editRow(EditTagRows::Events)->valueText(), "");
+}
+
+TEST_F(FieldPanelsTest, EndingAnEditOfAnExpressionRowRemindsOfItsFormWhenItHoldsText)
+{
+    field("name")->Set_FieldEditTag("TEXT");
+    field("name")->Set_Validate("REGEX");
+    field("photo")->Set_FieldEditTag("FILE");
+    struct Case
+    {
+        const char* field;
+        QString row;
+        const char* typed;
+        QString (_KWDField::*stored)() const;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"photo", EditTagRows::UploadFolder, "uploads/", &_KWDField::Get_UploadFolder, {"#34"}},
+        {"photo", EditTagRows::UploadFolder, "", &_KWDField::Get_UploadFolder, {}},
+        {"name", EditTagRows::ServerValidateArgs, "^\\d{4}$", &_KWDField::Get_ServerValidateArgs, {"#38"}},
+        {"name", EditTagRows::ServerValidateArgs, "", &_KWDField::Get_ServerValidateArgs, {}},
+        {"name", EditTagRows::ClientValidateArgs, "'^\\d{4}$'", &_KWDField::Get_ClientValidateArgs, {"#39"}},
+    };
+    for (const Case& c : cases) {
+        focus(c.field);
+        BoxRecorder boxes;
+        type(c.row, c.typed);
+        EXPECT_TRUE(boxes.take().isEmpty()) << c.row.toStdString() << ": not while typing";
+        EXPECT_EQ(((*field(c.field)).*c.stored)(), c.typed) << c.row.toStdString();
+        form->vgEditTag->closeOpenEditor();
+        EXPECT_EQ(boxes.take(), c.boxes) << c.row.toStdString() << " '" << c.typed << "'";
+    }
+    // Ticking the message's box silences it for the rest of the run.
+    focus("name");
+    {
+        BoxRecorder boxes;
+        boxes.tickShowAgain = true;
+        type(EditTagRows::ClientValidateArgs, "'x'");
+        form->vgEditTag->closeOpenEditor();
+        EXPECT_EQ(boxes.take(), QStringList({"#39"}));
+        type(EditTagRows::ClientValidateArgs, "'y'");
+        form->vgEditTag->closeOpenEditor();
+        EXPECT_TRUE(boxes.take().isEmpty());
+    }
+}
+
+TEST_F(FieldPanelsTest, TheListCommandsNeverWriteAnotherFieldsValuesIntoATextField)
+{
+    field("notes")->Set_FieldEditTag("RADIO");
+    field("notes")->Set_OptionSource("Values");
+    field("notes")->Set_UserValues("\"1\",\"One\"|\"2\",\"Two\"");
+    field("name")->Set_FieldEditTag("TEXT");
+    field("name")->Set_OptionSource("Values");
+    field("name")->Set_UserValues("\"a\",\"A\"|\"b\",\"B\"|\"c\",\"C\"");
+    focus("notes");
+    ASSERT_TRUE(shown(form->dpUserValues));
+    focus("name");
+    EXPECT_FALSE(shown(form->dpUserValues)) << "a TEXT field has no list of its own";
+    Grid* list = form->dxTLUserValues;
+    ASSERT_FALSE(list->topLevelRows().isEmpty());
+    for (QAction* command : {form->dxBarBtnUp, form->dxBarDown, form->dxBarBtnAdd, form->dxBarBtnRemove}) {
+        list->setFocusedCell(list->topLevelRows().first(), "Value");
+        command->trigger();
+        EXPECT_EQ(field("name")->Get_UserValues(), "\"a\",\"A\"|\"b\",\"B\"|\"c\",\"C\"") << command->text().toStdString();
+        EXPECT_EQ(field("notes")->Get_UserValues(), "\"1\",\"One\"|\"2\",\"Two\"") << command->text().toStdString();
+    }
+    // Back on its own field, the list works as before.
+    focus("notes");
+    list->setFocusedCell(list->topLevelRows().first(), "Value");
+    form->dxBarDown->trigger();
+    EXPECT_EQ(field("notes")->Get_UserValues(), "\"2\",\"Two\"|\"1\",\"One\"");
+}
+
+TEST_F(FieldPanelsTest, EveryTagButtonButHiddenShowsAPictureOfItsOwnBesideItsCaption)
+{
+    QSet<QByteArray> pictures;
+    int withPicture = 0;
+    for (QToolBar* bar : {form->toolBar("Edit Tag"), form->toolBar("View As")}) {
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        for (QAction* button : bar->actions()) {
+            EXPECT_EQ(button->icon().isNull(), button->objectName() == "dxBarBtnHidden")
+                << button->objectName().toStdString();
+            if (button->icon().isNull())
+                continue;
+            ++withPicture;
+            const QImage image = button->icon().pixmap(16, 16).toImage();
+            pictures.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes())));
+        }
+    }
+    EXPECT_EQ(withPicture, 9);
+    EXPECT_EQ(pictures.size(), 9) << "no two tags share a picture";
+    // The Fields grid's tag lists show the same pictures by value.
+    for (const QString& columnId : {TagColumn, ViewAsColumn}) {
+        const GridColumn& column = form->FieldGrid->column(columnId);
+        ASSERT_EQ(column.itemImages.size(), column.items.size());
+        for (int i = 0; i < column.items.size(); ++i)
+            EXPECT_EQ(column.itemImages.at(i).cacheKey(), FieldGridColumns::tagImage(column.items.at(i)).cacheKey())
+                << column.items.at(i).toStdString();
+    }
+    EXPECT_EQ(form->dxBarBtnFile->icon().cacheKey(), FieldGridColumns::tagImage("FILE").cacheKey());
 }
