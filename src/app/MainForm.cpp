@@ -151,6 +151,7 @@ void TMainForm::buildFrame()
     setupFieldsGrid(TabFields, TabUnsupFields);
     setupFieldDockPanels(TabFields, FieldGrid);
     setupEditTagPanel();
+    setupFieldRowButtons();
     setupUserValuesPanel();
     setupTagToolBars();
     setupTableSortOrder();

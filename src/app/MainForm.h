@@ -27,6 +27,7 @@
 #include "settings/EditTagPanel.h"
 #include "settings/FieldDockPanels.h"
 #include "settings/FieldLists.h"
+#include "settings/FieldRowButtons.h"
 #include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/MultiPageSettings.h"
@@ -84,6 +85,7 @@ class TMainForm : public QMainWindow,
                   public FieldLists,
                   public FieldDockPanels,
                   public EditTagPanel,
+                  public FieldRowButtons,
                   public ValidationSettings,
                   public UserValuesPanel,
                   public TagToolBars,
