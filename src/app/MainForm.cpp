@@ -152,6 +152,7 @@ void TMainForm::buildFrame()
     setupFieldDockPanels(TabFields, FieldGrid);
     setupEditTagPanel();
     setupViewTagPanel();
+    setupFieldRowButtons();
     setupUserValuesPanel();
     setupTagToolBars();
     setupTableSortOrder();

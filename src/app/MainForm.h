@@ -29,6 +29,7 @@
 #include "settings/EditTagPanel.h"
 #include "settings/FieldDockPanels.h"
 #include "settings/FieldLists.h"
+#include "settings/FieldRowButtons.h"
 #include "settings/FieldSettingsCommands.h"
 #include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
@@ -88,6 +89,7 @@ class TMainForm : public QMainWindow,
                   public FieldLists,
                   public FieldDockPanels,
                   public EditTagPanel,
+                  public FieldRowButtons,
                   public ValidationSettings,
                   public ViewTagPanel,
                   public UserValuesPanel,

@@ -1,5 +1,6 @@
 #include "platform/VerticalGrid.h"
 
+#include "platform/Dialogs.h"
 #include "platform/VerticalGridDelegate.h"
 
 #include <QColor>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QToolTip>
@@ -355,6 +357,7 @@ void VerticalGrid::clearRows()
 {
     closeOpenEditor();
     m_focusedRow = nullptr;
+    m_refusedRow = nullptr;
     clear();
 }
 
@@ -373,6 +376,8 @@ void VerticalGrid::removeRow(VerticalGridRow* row)
         closeOpenEditor();
     if (within(m_focusedRow))
         m_focusedRow = nullptr;
+    if (within(m_refusedRow))
+        m_refusedRow = nullptr;
     delete row;
 }
 
@@ -500,10 +505,19 @@ bool VerticalGrid::openEditor(VerticalGridRow* row)
 
 void VerticalGrid::closeOpenEditor()
 {
-    if (m_openEditor) {
+    if (!m_openEditor)
+        return;
+    // A value refused once is dropped, not offered again.
+    if (m_refusedRow != m_openRow)
         m_delegate->setModelData(m_openEditor, model(), indexFromItem(m_openRow, 1));
-        closeEditor(m_openEditor, QAbstractItemDelegate::NoHint);
-    }
+    closeEditorAnyway(m_openEditor);
+}
+
+void VerticalGrid::closeEditorAnyway(QWidget* editor)
+{
+    m_closingAnyway = true;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    m_closingAnyway = false;
 }
 
 QVariant VerticalGrid::editingValue() const
@@ -521,7 +535,7 @@ void VerticalGrid::reloadEditorOf(VerticalGridRow* row)
 void VerticalGrid::closeEditorOf(VerticalGridRow* row)
 {
     if (editingRow() == row)
-        closeEditor(m_openEditor, QAbstractItemDelegate::NoHint);
+        closeEditorAnyway(m_openEditor);
 }
 
 bool VerticalGrid::mayEdit(VerticalGridRow* row) const
@@ -534,11 +548,36 @@ bool VerticalGrid::editValue(VerticalGridRow* row, const QVariant& value)
     if (!mayEdit(row))
         return false;
     const QVariant newValue = normalized(row->editor(), value);
-    if (sameValue(newValue, row->value()))
+    if (sameValue(newValue, row->value())) {
+        m_refusedRow = nullptr;
         return true;
+    }
+    if (!passesValueCheck(row, newValue))
+        return false;
     row->storeValue(newValue);
     emit valueChanged(row);
     return true;
+}
+
+bool VerticalGrid::passesValueCheck(VerticalGridRow* row, const QVariant& value)
+{
+    if (!m_valueCheck)
+        return true;
+    // The error box takes the focus from the editor, which offers the value
+    // again: that second offer is refused without a second box.
+    if (m_checkingValue)
+        return false;
+    const QScopedValueRollback<bool> checking(m_checkingValue, true);
+    const QString problem = m_valueCheck(row, value);
+    if (problem.isEmpty()) {
+        m_refusedRow = nullptr;
+        return true;
+    }
+    m_refusedRow = row;
+    Dialogs::MessageDlg(problem, mtError, mbOK);
+    if (editingRow() == row)
+        m_openEditor->setFocus();
+    return false;
 }
 
 bool VerticalGrid::toggleCheck(VerticalGridRow* row)
@@ -646,6 +685,11 @@ void VerticalGrid::currentChanged(const QModelIndex& current, const QModelIndex&
 void VerticalGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     VerticalGridRow* row = editor == m_openEditor ? m_openRow : nullptr;
+    // An editor holding a refused value stays open; Esc abandons the value.
+    if (row && row == m_refusedRow && !m_closingAnyway && hint != QAbstractItemDelegate::RevertModelCache)
+        return;
+    if (row == m_refusedRow)
+        m_refusedRow = nullptr;
     m_openEditor = nullptr;
     m_openRow = nullptr;
     QTreeWidget::closeEditor(editor, hint);

@@ -246,6 +246,15 @@ public:
     bool toggleCheck(VerticalGridRow* row);
     void clickButton(VerticalGridRow* row, int buttonIndex);
 
+    // A check of a user's new value before it is stored (rows whose values
+    // come whole: lists, checks): an empty text lets it pass, any other text
+    // refuses it and shows in an error box. A refused value is not stored, and
+    // the row's editor stays open until a value passes or Esc abandons it.
+    using ValueCheck = std::function<QString(VerticalGridRow* row, const QVariant& value)>;
+    void setValueCheck(ValueCheck check) { m_valueCheck = std::move(check); }
+    // The row whose editor holds a refused value, or null.
+    VerticalGridRow* refusedRow() const { return editingRow() == m_refusedRow ? m_refusedRow : nullptr; }
+
 signals:
     void valueChanged(VerticalGridRow* row);
     void editFinished(VerticalGridRow* row);
@@ -269,6 +278,8 @@ private:
     void closeEditorOf(VerticalGridRow* row);
     void reloadEditorOf(VerticalGridRow* row);
     bool mayEdit(VerticalGridRow* row) const;
+    bool passesValueCheck(VerticalGridRow* row, const QVariant& value);
+    void closeEditorAnyway(QWidget* editor);
 
     VerticalGridDelegate* m_delegate;
     QPointer<QWidget> m_openEditor;
@@ -278,4 +289,8 @@ private:
     int m_updateDepth = 0;
     bool m_greyedStyle = false;
     bool m_movingRow = false;   // focus changes while a row moves are not the user's
+    ValueCheck m_valueCheck;
+    VerticalGridRow* m_refusedRow = nullptr;
+    bool m_checkingValue = false;
+    bool m_closingAnyway = false;
 };
