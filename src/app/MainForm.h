@@ -16,6 +16,7 @@
 #include "generation/StyleCompilation.h"
 #include "generation/TemplateUpdate.h"
 #include "generation/ThemePage.h"
+#include "objects/AuditTrailOptions.h"
 #include "objects/CustomSettingsCommands.h"
 #include "objects/DatabaseViews.h"
 #include "objects/MenuEditor.h"
@@ -109,6 +110,7 @@ class TMainForm : public QMainWindow,
                   public PopupLists,
                   public SiteOptionsPage,
                   public UploadEmailOptions,
+                  public AuditTrailOptions,
                   public GeneratePage,
                   public GenerationRun,
                   public ProjectBuild,

@@ -81,3 +81,14 @@ void ProjectDatabaseSession::Run(const QList<Statement>& statements)
     if (transaction && !db.commit())
         throw EDatabaseError(QStringLiteral("Committing the statements failed: ") + db.lastError().text());
 }
+
+TablesLoadedAtOnce::TablesLoadedAtOnce()
+    : m_project(ModelRoot->Get_Project()), m_was(m_project->Get_LoadTablesDynamically())
+{
+    m_project->Set_LoadTablesDynamically(false);
+}
+
+TablesLoadedAtOnce::~TablesLoadedAtOnce()
+{
+    m_project->Set_LoadTablesDynamically(m_was);
+}
