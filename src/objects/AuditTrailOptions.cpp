@@ -184,6 +184,11 @@ void AuditTrailOptions::btnCreateAuditTrailTableClick()
         for (const QString& id : create.GetFieldIds(index))
             fields.append({id, create.GetName(index, id)});
     }
+    const QString taken = NameTakenByProjectObject(tableName);
+    if (!taken.isEmpty()) {
+        Dialogs::ShowError(taken);
+        return;
+    }
     const TablesLoadedAtOnce loadedAtOnce;
     try {
         const QString quotedSchema = f.QuotedName(ModelRoot->Get_Project()->Get_Database()->Get_DbSchema());

@@ -104,6 +104,13 @@ void UserLevelTables::btnCreateTablesClick(TfrmAdvSecu& dialog)
         add(QStringLiteral("Creating the table ") + names.permissionTable, create->GetSQL(b),
             m_form.QuotedName(names.permissionTable));
     }
+    for (const QString& table : {names.levelTable, names.permissionTable}) {
+        const QString taken = NameTakenByProjectObject(table);
+        if (!taken.isEmpty()) {
+            Dialogs::ShowError(taken);
+            return;
+        }
+    }
     TablesLoadedAtOnce loadedAtOnce;
     try {
         ProjectDatabaseSession session(m_form);

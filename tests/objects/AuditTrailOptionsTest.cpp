@@ -399,6 +399,16 @@ TEST_P(AuditTableCreationTest, ATableThatIsThereAlreadyIsReportedAndNothingIsSto
     EXPECT_EQ(setting("AuditTrailIdField"), "old_id");
 }
 
+TEST_P(AuditTableCreationTest, ANameTheProjectGivesToACustomViewIsRefusedBeforeAnythingIsMade)
+{
+    ModelRoot->AddCustomView("AuditLog", "SELECT id FROM orders", false);
+    ModelProject->Set_AuditTrailTable("before");
+    const QStringList boxes = create("AuditLog", "EntryId");
+    EXPECT_EQ(text(boxes), "The project already has a custom view named \"AuditLog\". Please choose another table name.");
+    EXPECT_EQ(ModelProject->Get_AuditTrailTable(), "before");
+    EXPECT_EQ(scratch->exec({"CREATE TABLE auditlog (x integer)"}), "") << "no table was made";
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, AuditTableCreationTest,
                          ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB),
                          ScratchDatabase::paramName);
