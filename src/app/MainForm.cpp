@@ -164,6 +164,8 @@ void TMainForm::buildFrame()
     setupThemePreview();
     setupTablePage(TabTable, dpTableOptions->widget());
     setupMasterDetailPanel();
+    setupLanguages();
+    setupCaptionEditorCommands();
 }
 
 void TMainForm::buildPages()

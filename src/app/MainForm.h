@@ -19,12 +19,14 @@
 #include "objects/AuditTrailOptions.h"
 #include "objects/CustomSettingsCommands.h"
 #include "objects/DatabaseViews.h"
+#include "objects/Languages.h"
 #include "objects/MenuEditor.h"
 #include "objects/PopupLists.h"
 #include "objects/SecurityPage.h"
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
+#include "settings/CaptionEditorCommands.h"
 #include "settings/EditTagPanel.h"
 #include "settings/FieldDockPanels.h"
 #include "settings/FieldLists.h"
@@ -118,7 +120,9 @@ class TMainForm : public QMainWindow,
                   public MenuEditor,
                   public PreviewStyles,
                   public SecurityPage,
-                  public ThemePreview
+                  public ThemePreview,
+                  public Languages,
+                  public CaptionEditorCommands
 {
     Q_OBJECT
 public:
