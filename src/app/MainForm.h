@@ -16,6 +16,7 @@
 #include "generation/StyleCompilation.h"
 #include "generation/TemplateUpdate.h"
 #include "generation/ThemePage.h"
+#include "objects/AuditTrailOptions.h"
 #include "objects/CustomSettingsCommands.h"
 #include "objects/DatabaseViews.h"
 #include "objects/Languages.h"
@@ -117,6 +118,7 @@ class TMainForm : public QMainWindow,
                   public PopupLists,
                   public SiteOptionsPage,
                   public UploadEmailOptions,
+                  public AuditTrailOptions,
                   public GeneratePage,
                   public GenerationRun,
                   public ProjectBuild,
