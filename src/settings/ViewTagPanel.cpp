@@ -290,6 +290,9 @@ void ViewTagPanel::rowButtonClicked(VerticalGridRow* row, int index)
     if (row->name() == Alt) {
         if (handlers.ShowPropertyEditor)
             handlers.ShowPropertyEditor(5);
+        // The editor may have changed the alt text the row shows.
+        if (const _KWDFieldPtr field = form()->GetCurrentField())
+            loadRow(row, field);
     } else if (handlers.ViewTagRowButtonClick) {
         handlers.ViewTagRowButtonClick(row->name(), index);
     }

@@ -304,7 +304,11 @@ TEST_F(ViewTagPanelTest, RowButtonsReachTheMultiLanguageEditorAndTheCustomTagSea
 {
     std::vector<int> kinds;
     std::vector<std::pair<QString, int>> clicks;
-    form->FieldPanelHandlers.ShowPropertyEditor = [&](int kind) { kinds.push_back(kind); };
+    // The editor stands in here for the multi-language editor, which writes the alt text too.
+    form->FieldPanelHandlers.ShowPropertyEditor = [&](int kind) {
+        kinds.push_back(kind);
+        field("photo")->Set_ImageAlt("Portrait");
+    };
     form->FieldPanelHandlers.ViewTagRowButtonClick = [&](const QString& row, int index) {
         clicks.emplace_back(row, index);
     };
@@ -317,5 +321,6 @@ TEST_F(ViewTagPanelTest, RowButtonsReachTheMultiLanguageEditorAndTheCustomTagSea
     grid()->clickButton(viewRow(ViewTemplate), 0);
     grid()->clickButton(viewRow(ViewTemplate), 1);
     EXPECT_EQ(kinds, std::vector<int>({5}));
+    EXPECT_EQ(viewRow(Alt)->valueText(), "Portrait") << "the row shows what the editor stored";
     EXPECT_EQ(clicks, (std::vector<std::pair<QString, int>>{{ViewTemplate, 0}, {ViewTemplate, 1}}));
 }
