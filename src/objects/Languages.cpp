@@ -205,9 +205,10 @@ void Languages::RefreshDefaultLanguage()
         const QSignalBlocker quiet(box);
         box->setCurrentIndex(index);
     }
-    // What the box shows is what the project stores, also when the stored
-    // file is gone and the first item was already shown.
-    if (shownDefaultLanguageFile().compare(stored, Qt::CaseInsensitive) != 0)
+    // A stored default whose file is gone gives way to the item shown, also
+    // when that item was shown already. Without a stored default nothing is
+    // written: showing the page must not change the project.
+    if (!stored.isEmpty() && shownDefaultLanguageFile().compare(stored, Qt::CaseInsensitive) != 0)
         cbDefLangChange();
 }
 
@@ -224,4 +225,7 @@ void Languages::chkMultiLangChange()
     ModelProject->Set_Charset(QStringLiteral("utf-8"));
     form()->ShowNumberedMessage(33);
     RefreshDefaultLanguage();
+    // A multi-lingual site needs a default language.
+    if (ModelProject->Get_DefaultLanguageFile().isEmpty())
+        cbDefLangChange();
 }

@@ -27,7 +27,8 @@ public:
     void cbDefLangChange();
     void cbDefLangButtonClick();
     // Refills "Default language" and shows the project's default language;
-    // when that is not among the items, the first item becomes the default.
+    // when a stored default is not among the items, the first item becomes
+    // the default.
     void RefreshDefaultLanguage();
     // "Multi-language" ticked or unticked.
     void chkMultiLangChange();

@@ -371,10 +371,17 @@ void TfrmCaptions::SaveProperty(int AId)
                             mtConfirmation, TMsgDlgButtons(mbYes) | mbNo)
         != mrYes)
         return;
+    WriteProperty(AId);
+    FLoadedSnapshot = FCurrentSnapshot;
+}
+
+void TfrmCaptions::WriteProperty(int AId)
+{
+    if (AId != FLoadedKind || !CaptionGrid)
+        return;
     HourglassCursor hourglass;
     for (const GridRow* row : CaptionGrid->allRows())
         writeRow(AId, row);
-    FLoadedSnapshot = FCurrentSnapshot;
     markCustomizedKinds();
 }
 

@@ -41,6 +41,9 @@ public:
 
     void LoadProperty(int AId);
     void SaveProperty(int AId);
+    // Writes every cell of the loaded kind, changed or not (SaveProperty's
+    // work once the user said yes).
+    void WriteProperty(int AId);
     // The kind of the selected tree node (0: none).
     int SelectedKind() const;
     // Selects the kind's tree node (found by its caption, any case), which

@@ -81,10 +81,11 @@ TEST_F(DataFoldersTest, AReadOnlyInstallFolderIsCopiedForTheUserAndLeftUntouched
 TEST_F(DataFoldersTest, AFolderMissingFromAReadOnlyInstallStartsEmptyForTheUser)
 {
     ASSERT_EQ(chmod(QFile::encodeName(install.path()).constData(), 0555), 0);
-    const QString copy = DataFolders::writable("languages");
-    EXPECT_EQ(copy, DataFolders::userFolder("languages"));
+    // A folder the install does not ship.
+    const QString copy = DataFolders::writable("snippets");
+    EXPECT_EQ(copy, DataFolders::userFolder("snippets"));
     EXPECT_TRUE(QFileInfo(copy).isDir());
-    EXPECT_FALSE(QFileInfo::exists(install.path() + "languages"));
+    EXPECT_FALSE(QFileInfo::exists(install.path() + "snippets"));
 }
 
 } // namespace

@@ -211,8 +211,11 @@ TEST_F(LanguagesTest, TheDefaultLanguageListOffersEveryFileOrOnlyTheChosenOnesWi
 TEST_F(LanguagesTest, ADefaultLanguageFileThatIsGoneGivesWayToTheFirstItem)
 {
     writeThreeLanguages();
-    ModelProject->Set_DefaultLanguageFile("english.xml");
     NoDialogExpected silent;
+    form->RefreshDefaultLanguage();
+    EXPECT_EQ(form->cbDefLang->currentText(), "English");
+    EXPECT_EQ(ModelProject->Get_DefaultLanguageFile(), "") << "without a stored default, showing writes none";
+    ModelProject->Set_DefaultLanguageFile("english.xml");
     form->RefreshDefaultLanguage();
     ASSERT_EQ(form->cbDefLang->currentText(), "English");
     ASSERT_TRUE(install.remove("languages/English.XML"));

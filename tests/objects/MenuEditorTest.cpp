@@ -286,7 +286,7 @@ TEST_F(MenuEditorTest, AnotherRelatedProjectCanBeChosenOrFoundInTheDocumentsFold
     ModelProject->Set_RelatedProjectFile(first);
     QStringList boxes;
     edit([&](TfrmDbTree& editor) {
-        EXPECT_FALSE(editor.miTranslate->isVisible()) << "Multi-Language waits for its editor";
+        EXPECT_TRUE(editor.miTranslate->isVisible()) << "Multi-Language opens the multi-language editor";
         ModalAnswerer answerer;
         answerer.answerBox("No", boxes);
         answerer.chooseFile(second);
