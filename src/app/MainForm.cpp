@@ -133,6 +133,7 @@ void TMainForm::buildFrame()
     setupPopupLists(tsInvisible);
     setupSiteOptionsPage();
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
+    setupAuditTrailOptions();
     setupSecurityPage(TabSecurity);
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
@@ -151,6 +152,8 @@ void TMainForm::buildFrame()
     setupFieldsGrid(TabFields, TabUnsupFields);
     setupFieldDockPanels(TabFields, FieldGrid);
     setupEditTagPanel();
+    setupViewTagPanel();
+    setupFieldRowButtons();
     setupUserValuesPanel();
     setupTagToolBars();
     setupTableSortOrder();
@@ -164,6 +167,8 @@ void TMainForm::buildFrame()
     setupThemePreview();
     setupTablePage(TabTable, dpTableOptions->widget());
     setupMasterDetailPanel();
+    setupLanguages();
+    setupCaptionEditorCommands();
 }
 
 void TMainForm::buildPages()

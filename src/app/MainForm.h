@@ -16,17 +16,21 @@
 #include "generation/StyleCompilation.h"
 #include "generation/TemplateUpdate.h"
 #include "generation/ThemePage.h"
+#include "objects/AuditTrailOptions.h"
 #include "objects/CustomSettingsCommands.h"
 #include "objects/DatabaseViews.h"
+#include "objects/Languages.h"
 #include "objects/MenuEditor.h"
 #include "objects/PopupLists.h"
 #include "objects/SecurityPage.h"
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
+#include "settings/CaptionEditorCommands.h"
 #include "settings/EditTagPanel.h"
 #include "settings/FieldDockPanels.h"
 #include "settings/FieldLists.h"
+#include "settings/FieldRowButtons.h"
 #include "settings/FieldSettingsCommands.h"
 #include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
@@ -40,6 +44,7 @@
 #include "settings/TagToolBars.h"
 #include "settings/UserValuesPanel.h"
 #include "settings/ValidationSettings.h"
+#include "settings/ViewTagPanel.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
 #include "workspace/DatabaseKinds.h"
@@ -85,7 +90,9 @@ class TMainForm : public QMainWindow,
                   public FieldLists,
                   public FieldDockPanels,
                   public EditTagPanel,
+                  public FieldRowButtons,
                   public ValidationSettings,
+                  public ViewTagPanel,
                   public UserValuesPanel,
                   public TagToolBars,
                   public MultiPageSettings,
@@ -111,6 +118,7 @@ class TMainForm : public QMainWindow,
                   public PopupLists,
                   public SiteOptionsPage,
                   public UploadEmailOptions,
+                  public AuditTrailOptions,
                   public GeneratePage,
                   public GenerationRun,
                   public ProjectBuild,
@@ -118,7 +126,9 @@ class TMainForm : public QMainWindow,
                   public MenuEditor,
                   public PreviewStyles,
                   public SecurityPage,
-                  public ThemePreview
+                  public ThemePreview,
+                  public Languages,
+                  public CaptionEditorCommands
 {
     Q_OBJECT
 public:
