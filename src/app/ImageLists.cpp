@@ -241,6 +241,34 @@ void drawImageTag(QPainter& p)
     p.drawPolygon(QPolygonF({QPointF(1, 13), QPointF(6, 6.5), QPointF(9.5, 10.5), QPointF(11.5, 8.5), QPointF(15, 13)}));
 }
 
+void drawTotal(QPainter& p)
+{
+    p.setPen(QPen(QColor(30, 60, 140), 1.6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(12.5, 4.5), QPointF(12.5, 2.5), QPointF(3.5, 2.5), QPointF(8.5, 8),
+                              QPointF(3.5, 13.5), QPointF(12.5, 13.5), QPointF(12.5, 11.5)}));
+}
+
+void drawCount(QPainter& p)
+{
+    p.setPen(QPen(QColor(30, 110, 60), 1.6));
+    p.drawLine(QPointF(6.5, 2), QPointF(4.5, 14));
+    p.drawLine(QPointF(11.5, 2), QPointF(9.5, 14));
+    p.drawLine(QPointF(2, 6), QPointF(14, 6));
+    p.drawLine(QPointF(2, 10.5), QPointF(14, 10.5));
+}
+
+void drawAverage(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 150, 200));
+    p.drawRect(QRectF(1.5, 9, 3.5, 6));
+    p.drawRect(QRectF(6.25, 3, 3.5, 12));
+    p.drawRect(QRectF(11, 6, 3.5, 9));
+    p.setPen(QPen(QColor(200, 40, 40), 1.5));
+    p.drawLine(QPointF(0.5, 7.5), QPointF(15.5, 7.5));
+}
+
 const QHash<int, Drawing>& mainDrawings()
 {
     static const QHash<int, Drawing> drawings = {
@@ -331,4 +359,13 @@ QIcon ImageLists::stateImage(int index)
     const bool checked = index == CheckedImage || index == CheckedHotImage;
     const bool hot = index > UncheckedImage;
     return cachedIcon(cache, index, [&] { return paintIcon([&](QPainter& p) { drawCheckBox(p, checked, hot); }); });
+}
+
+QIcon ImageLists::aggregateImage(int index)
+{
+    static QHash<int, QIcon> cache;
+    static const Drawing drawings[] = {nullptr, drawTotal, drawCount, drawAverage};
+    if (index < 1 || index > 3)
+        return QIcon();
+    return cachedIcon(cache, index, [&] { return paintIcon(drawings[index]); });
 }

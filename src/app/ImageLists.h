@@ -51,6 +51,8 @@ public:
     // A null icon for a number without a picture.
     static QIcon mainImage(int index);
     static QIcon stateImage(int index);
+    // The aggregate list: 1 total, 2 count, 3 average (0, no aggregate, has none).
+    static QIcon aggregateImage(int index);
     static constexpr int ImageSize = 16;
 
     // The program's logo (the about box's picture), drawn at LogoSize.

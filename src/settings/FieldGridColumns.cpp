@@ -51,12 +51,12 @@ GridColumn listColumn(const QString& id, const QString& caption, const QString& 
 
 // An image list opens its list on request only (double click, F2, Enter).
 GridColumn imageColumn(const QString& id, const QString& caption, const QString& band, const QStringList& values,
-                       int rows = 15)
+                       QIcon (*imageOf)(const QString&), int rows = 15)
 {
     GridColumn column = listColumn(id, caption, band, GridColumnKind::ImageList, rows);
     column.items = values;
     for (const QString& value : values)
-        column.itemImages.append(FieldGridColumns::tagImage(value));
+        column.itemImages.append(imageOf(value));
     column.immediateEditor = false;
     return column;
 }
@@ -148,19 +148,19 @@ QList<GridColumn> FieldGridColumns::columns()
         checkColumn(ListColumn, "List", ListBand),
         checkColumn(ExportColumn, "Export", ListBand),
         checkColumn(SortColumn, "Sort", ListBand),
-        imageColumn(AggregateColumn, "Aggregate", ListBand, aggregateValues()),
+        imageColumn(AggregateColumn, "Aggregate", ListBand, aggregateValues(), &FieldGridColumns::aggregateImage),
         textColumn(WidthColumn, "Width", ListBand, 48),
         checkColumn(WrapColumn, "Wrap", ListBand),
         checkColumn(BasicSearchColumn, "Quick Search", ListBand),
         checkColumn(ExtSearchColumn, "Ext. Search", ListBand),
         // View Page
         checkColumn(ViewColumn, "View", ViewBand),
-        imageColumn(ViewAsColumn, "View Tag", ViewBand, viewTagValues()),
+        imageColumn(ViewAsColumn, "View Tag", ViewBand, viewTagValues(), &FieldGridColumns::tagImage),
         // Edit Page
         checkColumn(EditColumn, "Edit", EditBand),
         GridColumn::make(TitleColumn, "Title", EditBand, GridColumnKind::Button, 80),
         checkColumn(ReadOnlyColumn, "Read Only", EditBand),
-        imageColumn(TagColumn, "Edit Tag", EditBand, editTagValues(), 10),
+        imageColumn(TagColumn, "Edit Tag", EditBand, editTagValues(), &FieldGridColumns::tagImage, 10),
         // Add Page
         checkColumn(AddColumn, "Add", AddBand),
         textColumn(DefaultValueColumn, "Default Value", AddBand),
@@ -230,6 +230,11 @@ QIcon FieldGridColumns::tagImage(const QString& tag)
     };
     const auto found = images.constFind(tag);
     return found == images.constEnd() ? QIcon() : ImageLists::mainImage(*found);
+}
+
+QIcon FieldGridColumns::aggregateImage(const QString& aggregate)
+{
+    return ImageLists::aggregateImage(int(aggregateValues().indexOf(aggregate)));
 }
 
 QStringList FieldGridColumns::aggregateValues()

@@ -97,6 +97,8 @@ public:
     // The picture of an edit or view tag value (upper case), shown by the tag
     // columns' lists and the tag bars; a null icon for none and "HIDDEN".
     static QIcon tagImage(const QString& tag);
+    // The picture of an aggregate value; a null icon for none.
+    static QIcon aggregateImage(const QString& aggregate);
 
     // The search operators a field offers: Search Opr 1 and Search Opr 2
     // (the latter starts with an empty choice and has no "BETWEEN"); both

@@ -18,6 +18,7 @@
 #include "platform/VerticalGrid.h"
 #include "settings/FieldGridColumns.h"
 #include "settings/GuardedCall.h"
+#include "settings/ViewTagPanel.h"
 #include "xmlbinding/EXMLFileError.h"
 
 #include <QAction>
@@ -58,7 +59,7 @@ std::vector<PropertyWrite> TickedProperties(const TfrmSetting& Dialog)
             continue;
         QVariant value = row->value();
         if (row->name().compare(DateFormatProperty, Qt::CaseInsensitive) == 0)
-            value = DateFormatIndexOf(value.toString());
+            value = ViewTagPanel::GetDateFormatIndex(value.toString());
         writes.push_back({row->name(), value});
     }
     return writes;

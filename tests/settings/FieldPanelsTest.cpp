@@ -632,7 +632,7 @@ TEST_F(FieldPanelsTest, TheListCommandsNeverWriteAnotherFieldsValuesIntoATextFie
     EXPECT_EQ(field("notes")->Get_UserValues(), "\"2\",\"Two\"|\"1\",\"One\"");
 }
 
-TEST_F(FieldPanelsTest, EveryTagButtonButHiddenShowsAPictureOfItsOwnBesideItsCaption)
+TEST_F(FieldPanelsTest, EveryTagButtonButHiddenAndEveryTagOrAggregateChoiceShowsAPictureOfItsOwn)
 {
     QSet<QByteArray> pictures;
     int withPicture = 0;
@@ -659,4 +659,15 @@ TEST_F(FieldPanelsTest, EveryTagButtonButHiddenShowsAPictureOfItsOwnBesideItsCap
                 << column.items.at(i).toStdString();
     }
     EXPECT_EQ(form->dxBarBtnFile->icon().cacheKey(), FieldGridColumns::tagImage("FILE").cacheKey());
+    // The Aggregate list: a picture for each aggregate, none for no aggregate.
+    const GridColumn& aggregate = form->FieldGrid->column(AggregateColumn);
+    ASSERT_EQ(aggregate.items, QStringList({"", "TOTAL", "COUNT", "AVERAGE"}));
+    ASSERT_EQ(aggregate.itemImages.size(), 4);
+    EXPECT_TRUE(aggregate.itemImages.at(0).isNull());
+    QSet<qint64> aggregates;
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_FALSE(aggregate.itemImages.at(i).isNull()) << aggregate.items.at(i).toStdString();
+        aggregates.insert(aggregate.itemImages.at(i).cacheKey());
+    }
+    EXPECT_EQ(aggregates.size(), 3);
 }

@@ -189,8 +189,11 @@ TEST_F(FieldSettingsCommandsTest, TickedPropertiesReachEverySelectedFieldAndTheG
             if (!name.isEmpty())
                 named << name;
         EXPECT_EQ(format->items(), named);
-        for (VerticalGridRow* settingRow : dialog.vgSetting->editorRows())
+        for (VerticalGridRow* settingRow : dialog.vgSetting->editorRows()) {
             EXPECT_EQ(TfrmSetting::RowImage(settingRow), TfrmSetting::ImageUnticked) << settingRow->name().toStdString();
+            EXPECT_NO_THROW(field("items", "note")->GetPropertyValue(settingRow->name()))
+                << settingRow->name().toStdString() << ": the shipped template names only properties the model has";
+        }
         ASSERT_TRUE(dialog.vgSetting->editValue(format, "dmY"));
         ASSERT_TRUE(dialog.vgSetting->editValue(dialog.vgSetting->row("FieldWidth"), "150"));
         // A value shown on an unticked row is not applied.
