@@ -140,6 +140,7 @@ TWebColorForm::TWebColorForm(QWidget* Parent) : QDialog(Parent, Qt::Popup | Qt::
     layout->addLayout(top);
     Panel1 = new WebColorSwatches(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setCursor(Qt::CrossCursor);
     layout->addWidget(Panel1);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
