@@ -19,6 +19,7 @@
 #include "objects/DatabaseViews.h"
 #include "objects/MenuEditor.h"
 #include "objects/PopupLists.h"
+#include "objects/ReportCommands.h"
 #include "objects/SecurityPage.h"
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
@@ -100,7 +101,8 @@ class TMainForm : public QMainWindow,
                   public MenuEditor,
                   public PreviewStyles,
                   public SecurityPage,
-                  public ThemePreview
+                  public ThemePreview,
+                  public ReportCommands
 {
     Q_OBJECT
 public:
