@@ -6,6 +6,7 @@
 #include "model/KWD.h"
 #include "objects/frmUserLevel.h"
 #include "platform/Dialogs.h"
+#include "platform/Grid.h"
 #include "platform/SettingsStore.h"
 #include "workspace/BackgroundSchemaSource.h"
 
@@ -136,6 +137,7 @@ void TMainForm::buildFrame()
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
     setupProjectBuild();
+    setupTemplateUpdate();
     setupMenuEditor();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     setupViewCommands();
@@ -148,11 +150,20 @@ void TMainForm::buildFrame()
     TreeViewPopupMenu = new QMenu(this);
     TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
     setupFieldsGrid(TabFields, TabUnsupFields);
+    setupFieldDockPanels(TabFields, FieldGrid);
+    setupEditTagPanel();
+    setupUserValuesPanel();
+    setupTagToolBars();
     setupTableSortOrder();
     setupTableSettingsCopy();
     setupCustomSettingsCommands();
+    // Advanced Settings may change the choices these lists offer.
+    AdvancedSettingsFollowUps.CustomValidationFunctions = [this] { LoadValidationTypes(); };
+    AdvancedSettingsFollowUps.AutoUpdateValues = [this] { LoadAutoUpdateValues(); };
     setupTableFilterSort();
     setupThemePreview();
+    setupTablePage(TabTable, dpTableOptions->widget());
+    setupMasterDetailPanel();
 }
 
 void TMainForm::buildPages()
@@ -273,7 +284,8 @@ void TMainForm::buildBars()
     mainBar->addAction(addBarButton("dxBarBtnSecu", "Security Settings"));
     mainBar->addAction(addBarButton("dxBarBtnGen", "Generate"));
 
-    QToolBar* viewBar = toolBar("View As");
+    // The "View As" bar holds the View Tag panel's tag buttons; the page
+    // toggles are View menu commands.
     for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"dxBarBtnTables", "&Tables"},
              {"dxBarBtnViewTag", "&View Tag"},
@@ -285,7 +297,7 @@ void TMainForm::buildBars()
              {"dxBarBtnRptFldSettings", "Report Field Settings"},
              {"dxBarBtnReportColors", "Report Colors"},
              {"dxBarBtnXMLSettings", "XML Settings"}}) {
-        viewBar->addAction(addBarButton(name, caption));
+        ViewMenu->addAction(addBarButton(name, caption));
     }
     m_barButtons.value("dxBarBtnTableOptions")->setCheckable(true);
     m_barButtons.value("dxBarBtnRelationships")->setCheckable(true);
@@ -388,7 +400,7 @@ void TMainForm::FormCreate()
     // Bars whose commands arrive with later features stay hidden while empty.
     for (QToolBar* bar : std::as_const(m_bars))
         bar->setVisible(!bar->actions().isEmpty());
-    // The template update check at start-up arrives with template updates.
+    StartTemplateUpdateOnStart();
 }
 
 void TMainForm::setCaptions()
@@ -541,7 +553,8 @@ void TMainForm::ArrangeToolbars()
     bool firstRow = true;
     for (const QString& name : {"Main", "Project", "Value", "View As", "Edit Tag", "Relationships", "LookupTable", "Editor"}) {
         QToolBar* bar = toolBar(name);
-        if (!bar)
+        // Bars that live in a panel are not the window's to arrange.
+        if (!bar || bar->parentWidget() != this)
             continue;
         if (toolBarBreak(bar))
             firstRow = false;

@@ -14,6 +14,7 @@
 #include "generation/ProcessRunner.h"
 #include "generation/ProjectBuild.h"
 #include "generation/StyleCompilation.h"
+#include "generation/TemplateUpdate.h"
 #include "generation/ThemePage.h"
 #include "objects/CustomSettingsCommands.h"
 #include "objects/DatabaseViews.h"
@@ -24,14 +25,21 @@
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
+#include "settings/EditTagPanel.h"
+#include "settings/FieldDockPanels.h"
 #include "settings/FieldLists.h"
 #include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/MultiPageSettings.h"
+#include "settings/TablePage.h"
 #include "settings/TableSettingsCopy.h"
 #include "settings/TableSortOrder.h"
 #include "settings/TableFilterSort.h"
+#include "settings/MasterDetailPanel.h"
 #include "settings/TablesGrid.h"
+#include "settings/TagToolBars.h"
+#include "settings/UserValuesPanel.h"
+#include "settings/ValidationSettings.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
 #include "workspace/DatabaseKinds.h"
@@ -75,11 +83,18 @@ class TMainForm : public QMainWindow,
                   public GridColumnMenu,
                   public FieldsGrid,
                   public FieldLists,
+                  public FieldDockPanels,
+                  public EditTagPanel,
+                  public ValidationSettings,
+                  public UserValuesPanel,
+                  public TagToolBars,
                   public MultiPageSettings,
                   public TableSortOrder,
+                  public TablePage,
                   public TableSettingsCopy,
                   public CustomSettingsCommands,
                   public TableFilterSort,
+                  public MasterDetailPanel,
                   public DatabasePage,
                   public DatabaseConnection,
                   public DatabaseKinds,
@@ -98,6 +113,7 @@ class TMainForm : public QMainWindow,
                   public GeneratePage,
                   public GenerationRun,
                   public ProjectBuild,
+                  public TemplateUpdate,
                   public MenuEditor,
                   public PreviewStyles,
                   public SecurityPage,

@@ -495,8 +495,14 @@ void MainWindowCommands::ToolsMenuPopup()
 void MainWindowCommands::GetTemplateCacheFolder(QString& Folder) const
 {
     const QString templateFile = ModelProject ? ModelProject->Get_TemplateFile() : QString();
+    const QString baseName = QFileInfo(templateFile).completeBaseName();
+    // Without a base name the folder would be all of "Templates": then there is none.
+    if (baseName.isEmpty()) {
+        Folder.clear();
+        return;
+    }
     form()->GetUserFolder(Folder);
-    Folder += QStringLiteral("Templates/") + QFileInfo(templateFile).completeBaseName();
+    Folder += QStringLiteral("Templates/") + baseName;
 }
 
 void MainWindowCommands::RefreshPreviewLater()

@@ -104,7 +104,8 @@ public:
     void ShowStatusHint(QObject* control, const QString& hint);
     QPointer<QObject> Timer1Tag;   // the control whose hint is showing
 
-    // The cache of the project's template package below the user folder.
+    // The cache of the project's template package below the user folder;
+    // empty when the package name has no base name.
     void GetTemplateCacheFolder(QString& Folder) const;
     // Asks for a theme preview refresh a moment later (Timer5).
     void RefreshPreviewLater();

@@ -7,7 +7,7 @@
 #include "generation/ThemeValueCheck.h"
 #include "model/KWD.h"
 #include "model/KWDProject.h"
-#include "platform/ColorDialogPicker.h"
+#include "settings/WebColordlg.h"
 #include "platform/CommaText.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
@@ -162,7 +162,7 @@ void ThemePage::setupThemePage(QWidget* tabTheme)
     vgTheme->setColumnWidth(0, 249);
     panelLayout->addWidget(vgTheme);
     layout->addWidget(plTheme, 1);
-    WebColordlg1 = std::make_unique<ColorDialogPicker>(vgTheme);
+    WebColordlg1 = std::make_unique<TWebColordlg>(vgTheme);
     connectThemeEvents();
 }
 

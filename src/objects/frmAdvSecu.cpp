@@ -8,6 +8,7 @@
 #include "model/KWDFields.h"
 #include "model/KWDProject.h"
 #include "model/KWDTable.h"
+#include "objects/UserLevelTables.h"
 #include "objects/UserLevelLists.h"
 #include "platform/Dialogs.h"
 #include "platform/DropDownComboBox.h"
@@ -124,6 +125,7 @@ int TfrmAdvSecu::PermissionBit(const QString& columnId)
 TfrmAdvSecu::TfrmAdvSecu(TMainForm& form, QWidget* parent) : QDialog(parent ? parent : &form), m_form(form)
 {
     setObjectName(QStringLiteral("frmAdvSecu"));
+    UserLevelTables::Bind(*this, form);
     setWindowTitle(Caption);
     setMinimumSize(301, 201);
     resize(760, 520);

@@ -20,6 +20,9 @@ public:
     int type() const override { return Type; }
 
     QString caption() const { return m_caption; }
+    // A number the owner keeps with the box (for example which copy of an object it is).
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
     QStringList lines() const { return m_lines; }
     bool isChecked(int line) const { return m_checked.value(line); }
     void setChecked(int line, bool checked);
@@ -71,6 +74,7 @@ private:
     bool m_checkable;
     qreal m_width;
     int m_selectedLine = -1;
+    int m_tag = 0;
     int m_draggedLine = -1;
     bool m_dragging = false;
     QPointF m_pressPos;

@@ -24,6 +24,18 @@ void DiagramLink::setLabels(const QString& beginLabel, const QString& endLabel)
     update();
 }
 
+void DiagramLink::setPointTypes(DiagramPointType beginType, DiagramPointType endType)
+{
+    m_beginType = beginType;
+    m_endType = endType;
+    const auto label = [](DiagramPointType type) {
+        return type == DiagramPointType::One        ? QStringLiteral("1")
+               : type == DiagramPointType::Infinity ? QStringLiteral("\u221E")
+                                                    : QString();
+    };
+    setLabels(label(beginType), label(endType));
+}
+
 void DiagramLink::updatePath()
 {
     if (!m_begin || !m_end)

@@ -70,6 +70,8 @@ int Dialogs::MessageDlg(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Bu
         Buttons = mbOK;
 
     QMessageBox box(kindIcon(Kind), KindCaption(Kind), Text);
+    // Texts are shown as written: a message quoting a server or a file is never markup.
+    box.setTextFormat(Qt::PlainText);
     std::vector<std::pair<QAbstractButton*, int>> shown;
     for (const ButtonMapping& mapping : buttonMappings()) {
         if (Buttons.testFlag(mapping.button))

@@ -211,6 +211,8 @@ public:
 
     // The open in-place editor's row, or null.
     VerticalGridRow* editingRow() const;
+    // The open in-place editor's widget, or null.
+    QWidget* openEditorWidget() const { return editingRow() ? m_openEditor.data() : nullptr; }
     // What the open editor holds now (null without an editor).
     QVariant editingValue() const;
     // Opens the in-place editor of the row (not for checks and categories).

@@ -10,10 +10,7 @@
 #include "objects/SQLBuilderForm.h"
 #include "objects/frmRptWiz.h"
 #include "platform/CommaText.h"
-#include "platform/Grid.h"
-#include "platform/GridRow.h"
-#include "platform/VerticalGrid.h"
-#include "settings/TableGridColumns.h"
+#include "objects/OptionControls.h"
 
 #include <QPlainTextEdit>
 
@@ -37,8 +34,12 @@ _KWDFieldPtr FirstField(const _KWDFieldsPtr& fields, Pred holds)
 void TableFilterSort::setupTableFilterSort()
 {
     TMainForm* window = form();
-    window->TableGridHandlers.EditTableFilter = [this](VerticalGridRow* sender) { TableFilterColumnButtonClick(sender); };
-    window->TableGridHandlers.EditTableSort = [this](VerticalGridRow* sender) { TableSortColumnButtonClick(sender); };
+    window->TableGridHandlers.EditTableFilter = [this](const ShowEditedText& asker) {
+        OptionControls::RunHandler([&] { TableFilterColumnButtonClick(asker); });
+    };
+    window->TableGridHandlers.EditTableSort = [this](const ShowEditedText& asker) {
+        OptionControls::RunHandler([&] { TableSortColumnButtonClick(asker); });
+    };
     window->TableGridHandlers.EditTableCaption = [this] { TableCaptionColumnButtonClick(); };
 }
 
@@ -47,7 +48,7 @@ bool TableFilterSort::IsSortableType(int DataType)
     return DataType != 128 && DataType != 204 && DataType != 205;
 }
 
-void TableFilterSort::TableFilterColumnButtonClick(VerticalGridRow* Sender)
+void TableFilterSort::TableFilterColumnButtonClick(const ShowEditedText& Asker)
 {
     if (!ModelRoot || ModelRoot->Get_DatabaseCount() <= 0)
         return;
@@ -60,12 +61,13 @@ void TableFilterSort::TableFilterColumnButtonClick(VerticalGridRow* Sender)
     if (!editor.Execute())
         return;
     const QString text = editor.mmWhere->toPlainText().trimmed();
-    showResult(Sender, TblGridIdx::TableFilterColumn, text);
+    if (Asker)
+        Asker(text);
     table->Set_TableFilter(text);
     form()->ShowExpressionHint(text, 19);
 }
 
-void TableFilterSort::TableSortColumnButtonClick(VerticalGridRow* Sender)
+void TableFilterSort::TableSortColumnButtonClick(const ShowEditedText& Asker)
 {
     const _KWDTablePtr table = form()->GetCurrentTable();
     if (!table)
@@ -97,7 +99,8 @@ void TableFilterSort::TableSortColumnButtonClick(VerticalGridRow* Sender)
     storeSortFields(table, wizard.SortFields());
     QString text;
     form()->GetSortOrder(table, text);
-    showResult(Sender, TblGridIdx::TableSortColumn, text);
+    if (Asker)
+        Asker(text);
 }
 
 // Every field loses its sort place first; an entry naming no field still
@@ -120,17 +123,6 @@ void TableFilterSort::storeSortFields(const _KWDTablePtr& Table, const QString& 
         field->Set_SortDirection(ListItemValue(entries.at(k)).trimmed() == QLatin1String("2") ? QStringLiteral("DESC")
                                                                                                : QStringLiteral("ASC"));
     }
-}
-
-void TableFilterSort::showResult(VerticalGridRow* Sender, const QString& columnId, const QString& Text)
-{
-    if (Sender) {
-        Sender->setValue(Text);
-        return;
-    }
-    Grid* grid = form()->TableGrid;
-    if (GridRow* row = grid ? grid->focusedRow() : nullptr)
-        row->setCell(columnId, Text);
 }
 
 void TableFilterSort::TableCaptionColumnButtonClick()

@@ -7,8 +7,6 @@
 
 #include <functional>
 
-class VerticalGridRow;
-
 // The editors behind an object's Filter, Sort and Caption: the filter editor,
 // the report wizard in sort-only mode, and the multi-language property editor.
 // The Tables grid's buttons and the Table page's rows both run them; the
@@ -16,10 +14,12 @@ class VerticalGridRow;
 class TableFilterSort : public virtual MainFormFeature
 {
 public:
-    // Sender: the Table page's row whose button asked (it takes the result),
-    // or null for the Tables grid (its focused row's cell takes it).
-    void TableFilterColumnButtonClick(VerticalGridRow* Sender);
-    void TableSortColumnButtonClick(VerticalGridRow* Sender);
+    // Asker shows the new text where the user asked: the Tables grid's
+    // focused row or the Table page's row. A failing model call ends the
+    // command with the standard error box.
+    using ShowEditedText = std::function<void(const QString& text)>;
+    void TableFilterColumnButtonClick(const ShowEditedText& Asker);
+    void TableSortColumnButtonClick(const ShowEditedText& Asker);
     // The caption editor: the property editor with kind 1 ("Table Captions").
     void TableCaptionColumnButtonClick();
 
@@ -37,6 +37,5 @@ protected:
     void setupTableFilterSort();
 
 private:
-    void showResult(VerticalGridRow* Sender, const QString& columnId, const QString& Text);
     void storeSortFields(const _KWDTablePtr& Table, const QString& SortFields);
 };

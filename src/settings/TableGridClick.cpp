@@ -189,26 +189,16 @@ void TableGridClick::switchCheck(const _KWDTablePtr& table, GridRow* row, const 
         m_form.TableGridHandlers.RefreshTreeCheckMarks(table->Get_TableName());
 }
 
-// At most one object is the default: every object is cleared first, then the
-// clicked one takes the switched value.
+// At most one object is the default: switching one on switches every other off.
 void TableGridClick::switchDefault(const _KWDTablePtr& table, GridRow* row)
 {
     const QString cell = row->cell(TableDefaultColumn);
     if (!isSwitchable(cell))
         return;
-    const _KWDDatabasePtr database = ModelRoot->Get_Project()->Get_Database();
-    const int count = tables()->Get_Count();
-    for (int i = 1; i <= count; ++i)
-        if (const _KWDTablePtr each = database->Get_Table(QVariant(i)))
-            each->Set_TableDefault(false);
     const bool on = cell == FalseText;
     writeOption(table, row, TableDefaultColumn, on);
-    if (!on)
-        return;
-    for (GridRow* group : m_form.TableGrid->topLevelRows())
-        for (GridRow* member : group->childRows())
-            if (member != row)
-                member->setCell(TableDefaultColumn, FalseText);
+    if (on)
+        m_form.KeepOnlyDefault(table);
 }
 
 void TableGridClick::writeOption(const _KWDTablePtr& table, GridRow* row, const QString& columnId, bool on)

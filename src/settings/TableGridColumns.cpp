@@ -182,7 +182,7 @@ QList<GridColumn> TableGridColumns::columns()
         checkColumn(TableEditConfirmColumn, "Confirm", "Edit"),
         checkColumn(TableQuickSearchColumn, "Quick", "Search"),
         textColumn(TableQuickSearchDefColumn, "Default value", "Search"),
-        pickColumn(TableQuickSearchTypeColumn, "Search type", "Search", {AnyWord, AllWords, ExactMatch}),
+        pickColumn(TableQuickSearchTypeColumn, "Search type", "Search", searchTypeItems()),
         checkColumn(TableExtSearchColumn, "Extended", "Search"),
         fieldsPerRow,
         checkColumn(TableAdvSearchColumn, "Advanced", "Search"),
@@ -259,6 +259,11 @@ QString TableGridColumns::searchTypeText(const QString& stored)
     if (stored == QLatin1String("AND"))
         return AllWords;
     return ExactMatch;
+}
+
+QStringList TableGridColumns::searchTypeItems()
+{
+    return {AnyWord, AllWords, ExactMatch};
 }
 
 QString TableGridColumns::searchTypeValue(const QString& text)

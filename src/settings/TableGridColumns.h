@@ -121,4 +121,5 @@ public:
     // "Search type" list texts and the values stored for them.
     static QString searchTypeText(const QString& stored);
     static QString searchTypeValue(const QString& text);
+    static QStringList searchTypeItems();
 };

@@ -301,6 +301,23 @@ void TablesGrid::RefreshTableRow(GridRow* row)
     refreshRowFromModel(table, row);
 }
 
+void TablesGrid::KeepOnlyDefault(const _KWDTablePtr& Table)
+{
+    if (!Table || !ModelRoot)
+        return;
+    const QString name = Table->Get_TableName();
+    const _KWDDatabasePtr database = ModelRoot->Get_Project()->Get_Database();
+    const int count = database->Get_Tables()->Get_Count();
+    for (int i = 1; i <= count; ++i) {
+        const _KWDTablePtr each = database->Get_Table(QVariant(i));
+        if (each && each->Get_TableName() != name)
+            each->Set_TableDefault(false);
+    }
+    for (GridRow* group : TableGrid->topLevelRows())
+        for (GridRow* member : group->childRows())
+            member->setCell(TableDefaultColumn, TrueFalseText(member->cell(TableNameColumn) == name));
+}
+
 void TablesGrid::focusCurrentTableRow()
 {
     const _KWDTablePtr current = form()->GetCurrentTable();
@@ -464,10 +481,15 @@ void TablesGrid::TableGridDblClick(GridRow* row, const QString& columnId)
 {
     if (!row || !row->parentRow() || !mayEditTableCell(row, columnId))
         return;
+    // The result goes into the focused row, the one the user asked from.
+    const ShowEditedText intoFocusedRow = [this, columnId](const QString& text) {
+        if (GridRow* focused = TableGrid->focusedRow())
+            focused->setCell(columnId, text);
+    };
     if (columnId == TableFilterColumn && TableGridHandlers.EditTableFilter)
-        guarded([this] { TableGridHandlers.EditTableFilter(nullptr); });
+        TableGridHandlers.EditTableFilter(intoFocusedRow);
     else if (columnId == TableSortColumn && TableGridHandlers.EditTableSort)
-        guarded([this] { TableGridHandlers.EditTableSort(nullptr); });
+        TableGridHandlers.EditTableSort(intoFocusedRow);
 }
 
 void TablesGrid::TableGridButtonClick(GridRow* row, const QString& columnId)

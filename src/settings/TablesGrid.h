@@ -15,7 +15,6 @@ class GridRow;
 class QPoint;
 class QWidget;
 class TableGridClick;
-class VerticalGridRow;
 struct GridCellChange;
 
 // The Tables grid: one group row per kind of project object and one member
@@ -30,6 +29,9 @@ public:
     ~TablesGrid() override;
 
     Grid* TableGrid = nullptr;
+
+    // Shows a text an editor produced where the user asked for it.
+    using ShowEditedText = std::function<void(const QString& text)>;
 
     // What other features of the window do for this grid. Each is optional:
     // unset, that step is left out.
@@ -49,12 +51,11 @@ public:
         // Unset, only the row is refilled.
         std::function<void(const _KWDTablePtr&, GridRow*)> TableLoaded;
         // The caption, filter and sort editors of the current object. The
-        // filter and sort editors take the Table page's row whose button
-        // asked (it shows the result), or null for this grid (the focused
-        // row's cell shows it).
+        // filter and sort editors hand their new text to the editor that
+        // asked: the Tables grid's focused row or the Table page's row.
         std::function<void()> EditTableCaption;
-        std::function<void(VerticalGridRow* sender)> EditTableFilter;
-        std::function<void(VerticalGridRow* sender)> EditTableSort;
+        std::function<void(const ShowEditedText& asker)> EditTableFilter;
+        std::function<void(const ShowEditedText& asker)> EditTableSort;
     };
     Handlers TableGridHandlers;
 
@@ -87,6 +88,9 @@ public:
     void RenumberTables();
     // Rereads one row's cells from its object (kind rules included).
     void RefreshTableRow(GridRow* row);
+    // At most one object is the default: every other object of the main
+    // database is unticked, in the model and in the Default cells.
+    void KeepOnlyDefault(const _KWDTablePtr& Table);
 
     // --- grid events ---
     void TableGridChangeNode(GridRow* Node);

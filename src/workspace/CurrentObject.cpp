@@ -362,12 +362,16 @@ void CurrentObject::TreeView1Change(QTreeWidgetItem* Node)
         if (level == 2) {
             if (!loadObjectOfNode(table, objectNode, name))
                 return;
+            // The Table page shows the current object: it must be this one already.
+            mainTables()->SelectTable(table->Get_TableName());
             if (ObjectPageHandlers.ShowTableOptions)
                 ObjectPageHandlers.ShowTableOptions();
         } else {
             const QString shown = ObjectPageHandlers.ShownTableName ? ObjectPageHandlers.ShownTableName() : QString();
-            if (shown != table->Get_TableName() && ObjectPageHandlers.ShowTableOptions)
+            if (shown != table->Get_TableName() && ObjectPageHandlers.ShowTableOptions) {
+                mainTables()->SelectTable(table->Get_TableName());
                 ObjectPageHandlers.ShowTableOptions();
+            }
             const bool gridHasRows = ObjectPageHandlers.FieldGridHasRows && ObjectPageHandlers.FieldGridHasRows();
             refill = !(previous && previous->Get_TableName() == table->Get_TableName() && gridHasRows);
         }

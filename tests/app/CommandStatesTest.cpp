@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/GridModel.h"
 #include "platform/Shell.h"
@@ -224,6 +225,9 @@ protected:
     void SetUp() override
     {
         TMainForm::setModelFactory([] { return CreateCoKWD(FixedSchemaSource::factory({"orders"})); });
+        // As the program entry does: windows without a caption of their own
+        // (the shared message box) carry the program's title.
+        Dialogs::SetApplicationTitle(TMainForm::ApplicationTitle);
         form = std::make_unique<TMainForm>();
         form->show();
     }
@@ -234,6 +238,7 @@ protected:
         form.reset();
         TMainForm::setModelFactory({});
         ModelProject.reset();
+        Dialogs::SetApplicationTitle(QString());
     }
 
     QString writeProject(const QString& objects)
@@ -307,7 +312,11 @@ const QStringList ActingCommands = {
     // Showing the HTML page gives a project without theme values its default theme.
     "dxBarBtnHTML", "dxBarBtnHTMLGeneral", "dxBarBtnStyles", "dxBarBtnTbl",
     // The Generate page, when shown, fills a project's missing template and project folder in.
-    "dxBarBtnGen"};
+    "dxBarBtnGen",
+    // The field panels' tag buttons and user-value commands write the current field.
+    "dxBarBtnText", "dxBarBtnPwd", "dxBarBtnRadio", "dxBarBtnChkBox", "dxBarBtnSelect", "dxBarBtnTextArea",
+    "dxBarBtnFile", "dxBarBtnHidden", "dxBarBtnFmtTxt", "dxBarBtnImage", "dxBarBtnAdd", "dxBarBtnRemove", "dxBarBtnUp",
+    "dxBarDown", "dxBarBtnTranslate"};
 
 struct StateCase
 {

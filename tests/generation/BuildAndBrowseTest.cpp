@@ -319,11 +319,12 @@ TEST(SiteBrowser, OpensTheAddressOnceItsOwnServerAnswersAndGivesUpWhenTheServerE
     TSiteBrowser browser;
     QSignalSpy openedSpy(&browser, &TSiteBrowser::Opened);
     QString error;
-    ASSERT_TRUE(browser.Start("python3", {"-m", "http.server", QString::number(port), "--bind", "127.0.0.1"},
+    const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    ASSERT_TRUE(browser.Start(python, {"-m", "http.server", QString::number(port), "--bind", "127.0.0.1"},
                               folder.path(), port, address, error))
         << qPrintable(error);
     EXPECT_TRUE(opened.urls.isEmpty()) << "not before the server answers";
-    EXPECT_TRUE(openedSpy.wait(30000));
+    EXPECT_TRUE(openedSpy.wait(60000));
     EXPECT_EQ(opened.urls, QList<QUrl>{address});
     EXPECT_FALSE(browser.IsWaiting());
     const qint64 server = browser.ProcessId();

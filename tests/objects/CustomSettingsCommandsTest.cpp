@@ -279,6 +279,24 @@ TEST_F(CustomSettings, AdvancedSettingsWithoutAProjectStoreOnlyTheProgramOptions
     EXPECT_FALSE(ModelRoot->Get_HasProject());
 }
 
+TEST_F(CustomSettings, NewCustomValidationFunctionsAreOfferedAsSoonAsTheyAreStored)
+{
+    install.writeFile("general.xml", "<?xml version='1.0'?><qv-setting><section name='General'>"
+                                     "<setting name='Functions' id='CustomValidationFunctions'/></section>"
+                                     "<section name='Project'><setting name='Title' id='ProjTitle'/></section></qv-setting>");
+    store.writeString("Settings", "ConfigFile", install.path() + "general.xml");
+    QStringList boxes;
+    runCommand(
+        "dxBarBtnCustomSettings",
+        [](TfrmSetting* dialog) {
+            dialog->vgSetting->editValue(dialog->vgSetting->row("CustomValidationFunctions"), "isPostcode,1bad");
+        },
+        0, boxes);
+    const QStringList offered = form->vgEditTag->row("vgrValidate")->items();
+    EXPECT_TRUE(offered.contains("isPostcode")) << offered.join(", ").toStdString();
+    EXPECT_FALSE(offered.contains("1bad")) << "only identifiers become code";
+}
+
 TEST_F(CustomSettings, AdvancedSettingsStoreOtherRowsInTheProjectAndRenameIt)
 {
     newProject();

@@ -2,6 +2,7 @@
 // the filter editor with its field drops, the report wizard in sort-only mode
 // answered as a user does, and the search mode of a whole group.
 
+#include "ComboBoxKeys.h"
 #include "QStringPrint.h"
 #include "SalesProject.h"
 
@@ -18,6 +19,7 @@
 #include "model/KWDTables.h"
 #include "objects/SQLBuilderForm.h"
 #include "objects/frmRptWiz.h"
+#include "platform/CellPainter.h"
 #include "platform/Grid.h"
 #include "platform/GridRow.h"
 #include "platform/VerticalGrid.h"
@@ -44,23 +46,6 @@
 using namespace TblGridIdx;
 
 namespace {
-
-void choose(QComboBox* box, const QString& text)
-{
-    const int index = box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    ASSERT_GE(index, 0) << text.toStdString();
-    QTest::keyClick(box, Qt::Key_Home);
-    while (box->currentIndex() < index)
-        QTest::keyClick(box, Qt::Key_Down);
-}
-
-QStringList choices(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
 
 class TableEditors : public SalesProject
 {
@@ -215,8 +200,8 @@ TEST_P(TableEditors, AFilterIsStoredTrimmedWithItsReminderAndGoesBackToTheEditor
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().contains("Make sure that 'Filter' is a valid C# expression.")) << boxes.first().toStdString();
 
-    // The Table page passes its row: the row takes the text. An empty filter
-    // gives no reminder.
+    // The Table page asks with its own row: that row takes the text. An
+    // empty filter gives no reminder.
     VerticalGrid page;
     VerticalGridRow* filterRow = page.addRow(nullptr, "vgrTblFilter", "Filter", VgEditor::Text);
     filterRow->setValue("amount > 10");
@@ -226,7 +211,7 @@ TEST_P(TableEditors, AFilterIsStoredTrimmedWithItsReminderAndGoesBackToTheEditor
         NoDialogExpected silent;
         editor->accept();
     });
-    form->TableGridHandlers.EditTableFilter(filterRow);
+    form->TableGridHandlers.EditTableFilter([&](const QString& text) { filterRow->setValue(text); });
     EXPECT_EQ(filterRow->value().toString(), "");
     EXPECT_EQ(object("sales")->Get_TableFilter(), "");
     EXPECT_EQ(form->FindTableRow("sales")->cell(TableFilterColumn), "amount > 10") << "the grid did not ask";
@@ -254,6 +239,20 @@ TEST_P(TableEditors, ASearchModeChosenOnTheTablesGroupGoesToEveryTableAndKeepsTh
     grid->closeOpenEditor();
     EXPECT_EQ(object("customers")->Get_SearchMode(), "NONE");
     EXPECT_EQ(object("sales")->Get_SearchMode(), "BOTH");
+}
+
+TEST_P(TableEditors, TheCaptionButtonAsksForTheTableCaptionsEditor)
+{
+    focusRow("customers");
+    QList<int> kinds;
+    form->TableEditorHandlers.ShowPropertyEditor = [&](int kind) { kinds << kind; };
+    Grid* grid = form->TableGrid;
+    QTreeView* view = grid->view();
+    const QModelIndex index = GridCellIndex(grid, form->FindTableRow("customers"), TableCaptionColumn);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      CellPainter::buttonRect(view->visualRect(index), 1, 0).center());
+    EXPECT_EQ(kinds, QList<int>({1}));
 }
 
 VEXLON_SALES_ON(TableEditors, ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB, ScratchDatabase::SQLite);
@@ -388,8 +387,8 @@ TEST(FilterCommand, DoesNothingWithoutAConnectedDatabase)
     ModelRoot->NewProject("empty");
     ModelProject = ModelRoot->Get_Project();
     NoDialogExpected silent;
-    form.TableGridHandlers.EditTableFilter(nullptr);
-    form.TableGridHandlers.EditTableSort(nullptr);
+    form.TableGridHandlers.EditTableFilter({});
+    form.TableGridHandlers.EditTableSort({});
     MainForm = nullptr;
     ModelProject.reset();
 }

@@ -2,6 +2,7 @@
 // close checks of report mode and the sort-only mode; the source list over a
 // real database.
 
+#include "ComboBoxKeys.h"
 #include "QStringPrint.h"
 #include "SalesProject.h"
 
@@ -28,26 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Picks an item as the keyboard does (Home, then Down), so the box reports
-// the choice as the user's.
-void choose(QComboBox* box, const QString& text)
-{
-    const int index = box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    ASSERT_GE(index, 0) << text.toStdString();
-    QTest::keyClick(box, Qt::Key_Home);
-    while (box->currentIndex() < index)
-        QTest::keyClick(box, Qt::Key_Down);
-    ASSERT_EQ(box->currentIndex(), index);
-}
-
-QStringList choices(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
 
 QStringList names(const QListWidget* list)
 {

@@ -637,7 +637,9 @@ TEST_F(FieldsGridTest, ListColumnsStoreTheirChoiceWhenTheListCloses)
 
 TEST_F(FieldsGridTest, TheEditTagColumnChoosesOnlyThroughTheTagPanelsRule)
 {
-    EXPECT_FALSE(grid->mayEdit(row("name"), TagColumn)) << "read-only until the tag panels decide";
+    EXPECT_TRUE(grid->mayEdit(row("name"), TagColumn)) << "the tag panels decide its choices";
+    form->FieldGridHandlers.TagColumnCloseUp = nullptr;
+    EXPECT_FALSE(grid->mayEdit(row("name"), TagColumn)) << "read-only without a rule to decide";
     QStringList offered;
     bool accept = false;
     form->FieldGridHandlers.TagColumnCloseUp = [&](QString& value, bool& accepted) {

@@ -751,9 +751,15 @@ TEST_F(TablesGridTest, FilterAndSortEditorsOpenFromTheirButtonsAndByDoubleClick)
     open();
     QStringList opened;
     form->TableGridHandlers.EditTableCaption = [&] { opened << "caption"; };
-    // The grid asks with no Table page row: the result goes back into its cell.
-    form->TableGridHandlers.EditTableFilter = [&](VerticalGridRow* sender) { opened << (sender ? "?" : "filter"); };
-    form->TableGridHandlers.EditTableSort = [&](VerticalGridRow* sender) { opened << (sender ? "?" : "sort"); };
+    // The editors hand their text back to the row that asked.
+    form->TableGridHandlers.EditTableFilter = [&](const TablesGrid::ShowEditedText& asker) {
+        opened << "filter";
+        asker("ID > " + QString::number(opened.size()));
+    };
+    form->TableGridHandlers.EditTableSort = [&](const TablesGrid::ShowEditedText& asker) {
+        opened << "sort";
+        asker("\"ID\" DESC");
+    };
     QTreeView* view = grid->view();
     auto doubleClick = [&](GridRow* target, const QString& columnId) {
         const QModelIndex index = indexOf(target, columnId);
@@ -771,8 +777,12 @@ TEST_F(TablesGridTest, FilterAndSortEditorsOpenFromTheirButtonsAndByDoubleClick)
     doubleClick(group("Tables"), TableFilterColumn);
     doubleClick(row("customers"), TableCaptionColumn);
     EXPECT_EQ(opened, QStringList({"filter", "sort"}));
+    EXPECT_EQ(row("customers")->cell(TableFilterColumn), "ID > 1");
+    EXPECT_EQ(row("customers")->cell(TableSortColumn), "\"ID\" DESC");
     opened.clear();
     for (const QString& columnId : {TableCaptionColumn, TableFilterColumn, TableSortColumn})
         clickButton(row("orders"), columnId);
     EXPECT_EQ(opened, QStringList({"caption", "filter", "sort"}));
+    EXPECT_EQ(row("orders")->cell(TableFilterColumn), "ID > 2");
+    EXPECT_EQ(row("customers")->cell(TableFilterColumn), "ID > 1") << "only the row that asked";
 }

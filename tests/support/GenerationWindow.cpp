@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -119,6 +120,7 @@ RunLog GenerationWindow::clickGenerate(const std::function<void()>& during, cons
     // the window as it stood when the run ended.
     QTimer watch;
     watch.setInterval(0);
+    QPointer<QProgressBar> watchedBar;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         // The file selection: generate what the project has chosen.
         QWidget* modal = QApplication::activeModalWidget();
@@ -134,6 +136,13 @@ RunLog GenerationWindow::clickGenerate(const std::function<void()>& during, cons
         TProgressForm* window = form->ProgressForm;
         if (!window)
             return;
+        if (watchedBar != window->ProgressBar1) {
+            // The bar may reach its end and the window close between two
+            // turns of this timer: follow the bar's own changes.
+            watchedBar = window->ProgressBar1;
+            QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, &watch,
+                             [&log](int value) { log.bar = value; });
+        }
         log.text = window->Memo1->toPlainText();
         log.hasError = window->HasError;
         log.bar = window->ProgressBar1->value();
