@@ -16,12 +16,17 @@
 #include "generation/StyleCompilation.h"
 #include "generation/TemplateUpdate.h"
 #include "generation/ThemePage.h"
+#include "objects/CustomFieldCommands.h"
+#include "objects/CustomFileCommands.h"
 #include "objects/CustomSettingsCommands.h"
+#include "objects/CustomViewCommands.h"
 #include "objects/DatabaseViews.h"
 #include "objects/MenuEditor.h"
+#include "objects/ObjectRemoval.h"
 #include "objects/PopupLists.h"
 #include "objects/ReportCommands.h"
 #include "objects/SecurityPage.h"
+#include "objects/ShownObjects.h"
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
@@ -118,7 +123,12 @@ class TMainForm : public QMainWindow,
                   public PreviewStyles,
                   public SecurityPage,
                   public ThemePreview,
-                  public ReportCommands
+                  public ReportCommands,
+                  public ShownObjects,
+                  public CustomFieldCommands,
+                  public CustomFileCommands,
+                  public CustomViewCommands,
+                  public ObjectRemoval
 {
     Q_OBJECT
 public:

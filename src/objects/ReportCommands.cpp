@@ -12,6 +12,7 @@
 #include "model/KWDTables.h"
 #include "objects/ListItemEscape.h"
 #include "objects/frmRptWiz.h"
+#include "platform/CommaText.h"
 #include "platform/Grid.h"
 #include "platform/GridModel.h"
 #include "platform/GridRow.h"
@@ -30,11 +31,6 @@ constexpr int SummarySumBit = 1;
 constexpr int SummaryAvgBit = 2;
 constexpr int SummaryMinBit = 4;
 constexpr int SummaryMaxBit = 8;
-
-QStringList listItems(const QString& CommaText)
-{
-    return CommaText.isEmpty() ? QStringList() : CommaText.split(QLatin1Char(','));
-}
 
 bool namesField(const TRptFieldList& Fields, const QString& Name)
 {
@@ -72,6 +68,11 @@ void resetReportField(const _KWDFieldPtr& Field)
     Field->Set_SummaryAvg(false);
     Field->Set_SummaryMin(false);
     Field->Set_SummaryMax(false);
+}
+
+QString ReportsGroup()
+{
+    return ObjectTree::GroupCaptionOf(ObjectTree::ReportKind);
 }
 
 } // namespace
@@ -113,7 +114,7 @@ void ReportCommands::dxBarBtnAddReportClick()
     if (!report)
         return;
     applyWizardToReport(wizard, report);
-    ShowNewObject(wizard.ReportName(), QStringLiteral("Reports"));
+    f->ShowNewObject(wizard.ReportName(), ReportsGroup());
 }
 
 void ReportCommands::applyWizardToReport(TfrmRptWiz& wizard, const _KWDTablePtr& report)
@@ -126,7 +127,7 @@ void ReportCommands::applyWizardToReport(TfrmRptWiz& wizard, const _KWDTablePtr&
         resetReportField(field);
         field->Set_FieldList(namesField(wizard.SelectedFields(), field->Get_FieldName()));
     }
-    const QStringList groups = listItems(wizard.GroupFields());
+    const QStringList groups = CommaTextToList(wizard.GroupFields());
     for (int i = 0; i < groups.size(); ++i) {
         const _KWDFieldPtr field = fieldOfItem(fields, groups.at(i));
         if (!field)
@@ -136,7 +137,7 @@ void ReportCommands::applyWizardToReport(TfrmRptWiz& wizard, const _KWDTablePtr&
         field->Set_GroupShowSummary((value & 255) != 0);
         field->Set_SortDirection(SortDirectionName((value & 65535) / 256));
     }
-    const QStringList sorts = listItems(wizard.SortFields());
+    const QStringList sorts = CommaTextToList(wizard.SortFields());
     for (int i = 0; i < sorts.size(); ++i) {
         const _KWDFieldPtr field = fieldOfItem(fields, sorts.at(i));
         if (!field)
@@ -144,7 +145,7 @@ void ReportCommands::applyWizardToReport(TfrmRptWiz& wizard, const _KWDTablePtr&
         field->Set_SortSequence(i + 1);
         field->Set_SortDirection(SortDirectionName(ListItemValue(sorts.at(i)).toInt()));
     }
-    for (const QString& item : listItems(wizard.SummaryFields())) {
+    for (const QString& item : CommaTextToList(wizard.SummaryFields())) {
         const _KWDFieldPtr field = fieldOfItem(fields, item);
         if (!field)
             continue;
@@ -192,9 +193,9 @@ void ReportCommands::fillWizardFromReport(TfrmRptWiz& wizard, const _KWDTablePtr
             }
         }
     }
-    wizard.SetGroupFields(groups.join(QLatin1Char(',')));
-    wizard.SetSortFields(sorts.join(QLatin1Char(',')));
-    wizard.SetSummaryFields(summaries.join(QLatin1Char(',')));
+    wizard.SetGroupFields(ListToCommaText(groups));
+    wizard.SetSortFields(ListToCommaText(sorts));
+    wizard.SetSummaryFields(ListToCommaText(summaries));
     wizard.SetShowDetailSummary(report->Get_ShowDetailSummary());
     wizard.SetShowGrandSummary(report->Get_ShowGrandSummary());
 }
@@ -212,25 +213,11 @@ void ReportCommands::dxBarBtnEditReportClick()
     wizard.edTableName->setEnabled(false);
     if (!wizard.Execute())
         return;
-    QTreeWidgetItem* group = FindTreeNode(f->TreeView1, f->TreeView1->topLevelItem(0), QStringLiteral("Reports"), false);
-    QTreeWidgetItem* node = group ? FindTreeNode(f->TreeView1, group, N, false) : nullptr;
-    GridRow* groupRow = f->TableGrid ? FindGridNode(f->TableGrid, QStringLiteral("Reports"), nullptr) : nullptr;
-    GridRow* row = groupRow ? FindGridNode(f->TableGrid, N, groupRow) : nullptr;
     const QString newName = wizard.ReportName();
-    if (newName != N) {
-        ModelProject->Get_Database()->Get_Tables()->RenameTable(N, newName);
-        if (ObjectNames)
-            ObjectNames->rename(N, newName);
-        if (node)
-            node->setText(0, newName);
-        if (row)
-            row->setCell(TblGridIdx::TableNameColumn, newName);
-    }
+    f->RenameShownObject(ReportsGroup(), N, newName);
     applyWizardToReport(wizard, report);
     RefreshReport(newName);
-    f->UpdateTableNode(ModelProject->Get_Database()->Get_Table(newName), node, row);
-    if (node)
-        f->TreeView1Change(node);
+    f->ShowChangedObject(report, ReportsGroup(), newName);
 }
 
 void ReportCommands::RefreshReport(const QString& AName)
@@ -243,11 +230,9 @@ void ReportCommands::RefreshReport(const QString& AName)
     if (!report)
         return;
     const int image = f->GetReportImageIndex(report);
-    QTreeWidgetItem* group = FindTreeNode(f->TreeView1, f->TreeView1->topLevelItem(0), QStringLiteral("Reports"), false);
-    if (QTreeWidgetItem* node = group ? FindTreeNode(f->TreeView1, group, AName, false) : nullptr)
+    if (QTreeWidgetItem* node = f->ObjectNode(ReportsGroup(), AName))
         ObjectTree::SetNodeImage(node, image);
-    GridRow* groupRow = f->TableGrid ? FindGridNode(f->TableGrid, QStringLiteral("Reports"), nullptr) : nullptr;
-    if (GridRow* row = groupRow ? FindGridNode(f->TableGrid, AName, groupRow) : nullptr) {
+    if (GridRow* row = f->ObjectRow(ReportsGroup(), AName)) {
         row->setImage(ImageLists::mainImage(image));
         QString sortText;
         f->GetSortOrder(report, sortText);
@@ -260,30 +245,21 @@ void ReportCommands::UpdateReportImages()
     TMainForm* f = form();
     if (!ModelProject || !ObjectNames)
         return;
-    QTreeWidgetItem* group = FindTreeNode(f->TreeView1, f->TreeView1->topLevelItem(0), QStringLiteral("Reports"), false);
+    QTreeWidget* tree = f->TreeView1;
+    QTreeWidgetItem* group = tree->topLevelItemCount() > 0
+                                 ? FindTreeNode(tree, tree->topLevelItem(0), ReportsGroup(), false)
+                                 : nullptr;
     if (!group)
         return;
     BookmarkGuard bookmark(*f);
     for (int i = 0; i < group->childCount(); ++i) {
         QTreeWidgetItem* node = group->child(i);
         const _KWDTablePtr report = ModelProject->Get_Database()->Get_Table(node->text(0));
-        if (report && !ObjectNames->contains(report->Get_ReportSourceTable()))
-            ObjectTree::SetNodeImage(node, f->GetReportImageIndex(report));
+        if (!report || ObjectNames->contains(report->Get_ReportSourceTable()))
+            continue;
+        const int image = f->GetReportImageIndex(report);
+        ObjectTree::SetNodeImage(node, image);
+        if (GridRow* row = f->ObjectRow(ReportsGroup(), node->text(0)))
+            row->setImage(ImageLists::mainImage(image));
     }
-}
-
-void ReportCommands::ShowNewObject(const QString& Name, const QString& Group)
-{
-    TMainForm* f = form();
-    const _KWDTablePtr object = ModelProject ? ModelProject->Get_Database()->Get_Table(Name) : nullptr;
-    if (!object)
-        return;
-    f->AddTableNode(object);
-    f->RenumberTables();
-    if (QTreeWidgetItem* group = FindTreeNode(f->TreeView1, f->TreeView1->topLevelItem(0), Group, false))
-        FindTreeNode(f->TreeView1, group, Name, true);
-    if (f->TableGrid)
-        if (GridRow* groupRow = FindGridNode(f->TableGrid, Group, nullptr))
-            f->TableGrid->view()->expand(f->TableGrid->model()->indexOf(groupRow));
-    f->UpdateGroupRows();
 }

@@ -25,12 +25,8 @@ public:
     // Re-reads the report in the model and renews its node's and row's
     // picture and the row's Sort text. Missing nodes or rows are skipped.
     void RefreshReport(const QString& AName);
-    // Renews the picture of every report whose source object is gone.
+    // Renews the picture of every report whose source object is gone (node and row).
     void UpdateReportImages();
-
-    // Shows an added object: node, row and name, renumbering, its node
-    // selected under Group and the group row expanded.
-    void ShowNewObject(const QString& Name, const QString& Group);
 
 private:
     void fillWizardFromReport(TfrmRptWiz& wizard, const _KWDTablePtr& report) const;
