@@ -114,7 +114,11 @@ void CustomFieldCommands::dxBarBtnDeleteCustomFieldClick()
 {
     TMainForm* f = form();
     QTreeWidgetItem* node = f->TreeView1->currentItem();
-    if (!node || !node->parent() || !ModelRoot)
+    if (!node || ObjectTree::NodeLevel(node) != 3 || !ModelRoot)
+        return;
+    // Only a custom field: anything else would read the table again for nothing.
+    const _KWDFieldPtr field = f->GetCurrentField();
+    if (!field || field->Get_FieldName() != node->text(0) || field->Get_FieldSQL().trimmed().isEmpty())
         return;
     ModelRoot->DeleteCustomField(node->parent()->text(0), node->text(0));
     f->dxBarBtnSyncTableClick(nullptr);

@@ -54,7 +54,7 @@ void CustomFileCommands::dxBarBtnAddFileClick()
         return;
     const QString name = ObjectSettingDialog::TrimmedValue(dialog.dialog(), QStringLiteral("FileName"));
     ModelRoot->AddReport(name, QString());
-    const _KWDTablePtr file = ModelProject->Get_Database()->Get_Table(name);
+    const _KWDTablePtr file = ProjectObject(name);
     if (!file)
         return;
     file->Set_ReportType(QStringLiteral("custom"));

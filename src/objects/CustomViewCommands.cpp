@@ -76,7 +76,7 @@ void CustomViewCommands::dxBarBtnEditCustomViewClick()
     if (!frmQueryBuilder || !ModelProject || !selected)
         return;
     const QString N = selected->text(0);
-    const _KWDTablePtr object = ModelProject->Get_Database()->Get_Table(N);
+    const _KWDTablePtr object = ProjectObject(N);
     if (!object)
         return;
     // Every way out, a failed ALTER included, gives the selection back.

@@ -110,7 +110,7 @@ void ReportCommands::dxBarBtnAddReportClick()
     if (!wizard.Execute())
         return;
     ModelRoot->AddReport(wizard.ReportName(), wizard.TableName());
-    const _KWDTablePtr report = ModelProject->Get_Database()->Get_Table(wizard.ReportName());
+    const _KWDTablePtr report = ProjectObject(wizard.ReportName());
     if (!report)
         return;
     applyWizardToReport(wizard, report);
@@ -226,7 +226,7 @@ void ReportCommands::RefreshReport(const QString& AName)
     if (!ModelRoot || !ModelProject)
         return;
     ModelRoot->SynchronizeReport(AName);
-    const _KWDTablePtr report = ModelProject->Get_Database()->Get_Table(AName);
+    const _KWDTablePtr report = ProjectObject(AName);
     if (!report)
         return;
     const int image = f->GetReportImageIndex(report);
@@ -254,7 +254,7 @@ void ReportCommands::UpdateReportImages()
     BookmarkGuard bookmark(*f);
     for (int i = 0; i < group->childCount(); ++i) {
         QTreeWidgetItem* node = group->child(i);
-        const _KWDTablePtr report = ModelProject->Get_Database()->Get_Table(node->text(0));
+        const _KWDTablePtr report = ProjectObject(node->text(0));
         if (!report || ObjectNames->contains(report->Get_ReportSourceTable()))
             continue;
         const int image = f->GetReportImageIndex(report);

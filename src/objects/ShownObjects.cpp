@@ -14,6 +14,12 @@
 
 #include <QTreeWidget>
 
+_KWDTablePtr ProjectObject(const QString& Name)
+{
+    const _KWDDatabasePtr database = ModelProject ? ModelProject->Get_Database() : nullptr;
+    return database ? database->Get_Table(Name) : nullptr;
+}
+
 QTreeWidgetItem* ShownObjects::ObjectNode(const QString& Group, const QString& Name)
 {
     QTreeWidget* tree = form()->TreeView1;
@@ -32,7 +38,7 @@ GridRow* ShownObjects::ObjectRow(const QString& Group, const QString& Name)
 void ShownObjects::ShowNewObject(const QString& Name, const QString& Group)
 {
     TMainForm* f = form();
-    const _KWDTablePtr object = ModelProject ? ModelProject->Get_Database()->Get_Table(Name) : nullptr;
+    const _KWDTablePtr object = ProjectObject(Name);
     if (!object)
         return;
     f->AddTableNode(object);

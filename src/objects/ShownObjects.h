@@ -33,3 +33,6 @@ public:
     // longer has (kind 0: only the name).
     void ForgetShownObject(const QString& Name, int Kind);
 };
+
+// The project object of that name; null when there is none (or no project or database).
+_KWDTablePtr ProjectObject(const QString& Name);
