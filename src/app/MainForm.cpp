@@ -142,6 +142,10 @@ void TMainForm::buildFrame()
     setupMenuEditor();
     connect(barButton("dxBarBtnAddLinkTable"), &QAction::triggered, this, [this] { dxBarBtnAddLinkTableClick(); });
     setupViewCommands();
+    setupReportCommands();
+    setupCustomFileCommands();
+    setupCustomViewCommands();
+    setupObjectRemoval();
     FieldGridPopupMenu = new QMenu(this);
     FieldGridPopupMenu->setObjectName(QStringLiteral("FieldGridPopupMenu"));
     setupGridColumnMenu();
@@ -150,6 +154,7 @@ void TMainForm::buildFrame()
     TreeViewPopupMenu = new QMenu(this);
     TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
     setupFieldsGrid(TabFields, TabUnsupFields);
+    setupCustomFieldCommands();
     setupFieldDockPanels(TabFields, FieldGrid);
     setupEditTagPanel();
     setupViewTagPanel();

@@ -17,12 +17,18 @@
 #include "generation/TemplateUpdate.h"
 #include "generation/ThemePage.h"
 #include "objects/AuditTrailOptions.h"
+#include "objects/CustomFieldCommands.h"
+#include "objects/CustomFileCommands.h"
 #include "objects/CustomSettingsCommands.h"
+#include "objects/CustomViewCommands.h"
 #include "objects/DatabaseViews.h"
 #include "objects/Languages.h"
 #include "objects/MenuEditor.h"
+#include "objects/ObjectRemoval.h"
 #include "objects/PopupLists.h"
+#include "objects/ReportCommands.h"
 #include "objects/SecurityPage.h"
+#include "objects/ShownObjects.h"
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
@@ -128,7 +134,13 @@ class TMainForm : public QMainWindow,
                   public SecurityPage,
                   public ThemePreview,
                   public Languages,
-                  public CaptionEditorCommands
+                  public CaptionEditorCommands,
+                  public ReportCommands,
+                  public ShownObjects,
+                  public CustomFieldCommands,
+                  public CustomFileCommands,
+                  public CustomViewCommands,
+                  public ObjectRemoval
 {
     Q_OBJECT
 public:

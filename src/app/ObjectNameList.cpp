@@ -29,3 +29,12 @@ bool ObjectNameList::remove(const QString& name)
     m_entries.removeAt(index);
     return true;
 }
+
+bool ObjectNameList::rename(const QString& oldName, const QString& newName)
+{
+    const int index = indexOf(oldName);
+    if (index < 0)
+        return false;
+    m_entries[index].name = newName;
+    return true;
+}

@@ -21,6 +21,8 @@ public:
     // The kind of the named object, -1 when there is none.
     int kindOf(const QString& name) const;
     bool remove(const QString& name);
+    // Gives the named entry a new name in its place; false when there is none.
+    bool rename(const QString& oldName, const QString& newName);
     void clear() { m_entries.clear(); }
     int count() const { return m_entries.size(); }
     const Entry& at(int index) const { return m_entries.at(index); }

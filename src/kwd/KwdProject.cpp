@@ -273,6 +273,44 @@ _KWDRelationshipPtr TKwdProject::Get_Relationship(int index) const
     return m_relationships[size_t(index - 1)];
 }
 
+std::vector<TKwdProject::TNameSetting> TKwdProject::objectNameSettings()
+{
+    std::vector<TNameSetting> settings{
+        {[this] { return Get_SecurityTable(); }, [this](const QString& v) { Set_SecurityTable(v); }},
+        {[this] { return Get_AuditTrailTable(); }, [this](const QString& v) { Set_AuditTrailTable(v); }},
+    };
+    if (!m_database)
+        return settings;
+    const auto database = m_database;
+    settings.push_back({[database] { return database->Get_UserLevelTable(); },
+                        [database](const QString& v) { database->Set_UserLevelTable(v); }});
+    settings.push_back({[database] { return database->Get_UserLevelPermissionTable(); },
+                        [database](const QString& v) { database->Set_UserLevelPermissionTable(v); }});
+    for (const auto& table : m_database->tables().ordered()) {
+        for (const auto& field : table->fields().all())
+            settings.push_back({[field] { return field->Get_LookupTable(); },
+                                [field](const QString& v) { field->Set_LookupTable(v); }});
+    }
+    return settings;
+}
+
+bool TKwdProject::opensObject(const TKwdMenuItem& item, const QString& name) const
+{
+    // Typed URLs and imported items name no object of this project.
+    return !item.Get_CustomUrl() && item.Get_Source().isEmpty()
+           && item.Get_Url().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+int TKwdProject::CountObjectReferences(const QString& name)
+{
+    int count = 0;
+    for (const TNameSetting& setting : objectNameSettings())
+        count += setting.get().compare(name, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    for (const auto& item : m_menus->all())
+        count += opensObject(*item, name) ? 1 : 0;
+    return count;
+}
+
 void TKwdProject::renameObjectReferences(const QString& oldName, const QString& newName)
 {
     for (const auto& relationship : m_relationships) {
@@ -281,16 +319,17 @@ void TKwdProject::renameObjectReferences(const QString& oldName, const QString& 
         if (relationship->Get_DetailTable().compare(oldName, Qt::CaseInsensitive) == 0)
             relationship->Set_DetailTable(newName);
     }
-    // Lookups and report sources name their object too.
     if (m_database) {
-        for (const auto& table : m_database->tables().ordered()) {
+        for (const auto& table : m_database->tables().ordered())
             if (table->Get_ReportSourceTable().compare(oldName, Qt::CaseInsensitive) == 0)
                 table->Set_ReportSourceTable(newName);
-            for (const auto& field : table->fields().all())
-                if (field->Get_LookupTable().compare(oldName, Qt::CaseInsensitive) == 0)
-                    field->Set_LookupTable(newName);
-        }
     }
+    for (const TNameSetting& setting : objectNameSettings())
+        if (setting.get().compare(oldName, Qt::CaseInsensitive) == 0)
+            setting.set(newName);
+    for (const auto& item : m_menus->all())
+        if (opensObject(*item, oldName))
+            item->props().set(QStringLiteral("Url"), newName);
     m_language->renameTable(oldName, newName);
 }
 
@@ -305,6 +344,26 @@ void TKwdProject::removeObjectReferences(const QString& name)
                           m_relationships.end());
     if (m_relationships.size() != before)
         m_tracker->markModified();
+    for (const TNameSetting& setting : objectNameSettings())
+        if (setting.get().compare(name, Qt::CaseInsensitive) == 0)
+            setting.set(QString());
+    std::vector<std::pair<int, int>> removedItems;   // (id, parent id)
+    for (const auto& item : m_menus->all())
+        if (opensObject(*item, name))
+            removedItems.emplace_back(item->Get_Id(), item->Get_ParentId());
+    for (const auto& [id, parentId] : removedItems) {
+        // Items below a removed one move up to its parent rather than hang from nothing.
+        for (const auto& item : m_menus->all())
+            if (item->Get_ParentId() == id)
+                item->props().set(QStringLiteral("ParentId"), parentId);
+        m_menus->removeById(id);
+    }
+    // A report without its source can make no pages; its picture shows that.
+    if (m_database) {
+        for (const auto& table : m_database->tables().ordered())
+            if (table->Get_ReportSourceTable().compare(name, Qt::CaseInsensitive) == 0)
+                table->setReadOnly(QStringLiteral("ErrorText"), QStringLiteral("Table '%1' not found.").arg(name));
+    }
 }
 
 // Navigation -------------------------------------------------------------------

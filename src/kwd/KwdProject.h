@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include <vector>
@@ -17,6 +18,7 @@ class TKwdDatabases;
 class TKwdExtensions;
 class TKwdHistoryItem;
 class TKwdLanguage;
+class TKwdMenuItem;
 class TKwdMenus;
 class TKwdOutputFiles;
 class TKwdRelationship;
@@ -49,6 +51,8 @@ public:
     _KWDCustomScriptPtr GetCustomScript(const QString& scriptType, const QString& scriptLevel,
                                         const QString& scriptName, const QString& language, const QString& groupKey,
                                         const QString& tableName, const QString& fieldName) override;
+
+    int CountObjectReferences(const QString& name) override;
 
     void AddMenuItem(int id, const QString& text, int parentId, bool group, const QString& source,
                      const QString& extUrl, int anonymous, const QString& security, const QString& url, bool customUrl,
@@ -105,10 +109,20 @@ public:
     std::shared_ptr<TKwdRelationship> findRelationship(const QString& masterTable, const QString& detailTable) const;
     // Keeps relationships, phrases and settings that name an object in step with its new name.
     void renameObjectReferences(const QString& oldName, const QString& newName);
-    // Removes the relationships of an object that is gone.
+    // Removes the relationships and the menu items of an object that is gone,
+    // clears the settings that named it and marks the reports it was the source of.
     void removeObjectReferences(const QString& name);
 
 private:
+    // A setting that holds an object's name.
+    struct TNameSetting
+    {
+        std::function<QString()> get;
+        std::function<void(const QString&)> set;
+    };
+    std::vector<TNameSetting> objectNameSettings();
+    bool opensObject(const TKwdMenuItem& item, const QString& name) const;
+
     std::shared_ptr<TChangeTracker> m_tracker;
     TPropertyBag m_props;
     TSettingStore m_settings;

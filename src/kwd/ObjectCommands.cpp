@@ -101,9 +101,14 @@ void TObjectCommands::SynchronizeReport(const QString& name)
     // A custom file keeps the fields the developer gave it.
     if (!report || IsCustomFile(*report))
         return;
+    // The error text is what the report's picture and Delete Invalid Objects go by.
     TSchemaObject object;
-    if (ReadOwnSchema(*report, object))
-        report->applySchema(object);
+    if (!ReadOwnSchema(*report, object)) {
+        report->setReadOnly(QStringLiteral("ErrorText"), m_project.Get_ErrorText());
+        return;
+    }
+    report->setReadOnly(QStringLiteral("ErrorText"), QString());
+    report->applySchema(object);
 }
 
 void TObjectCommands::copyMatchingFieldSettings(TKwdTable& target)

@@ -22,6 +22,9 @@ public:
     virtual bool AddCustomScript(const QString& scriptType, const QString& scriptLevel, const QString& scriptName, const QString& language, const QString& groupKey, const QString& tableName, const QString& fieldName) = 0;
     virtual void AddMenuItem(int id, const QString& text, int parentId, bool group, const QString& source, const QString& extUrl, int anonymous, const QString& security, const QString& url, bool customUrl, int level, bool show, int displayOrder, const QString& iconClass) = 0;
     virtual bool AddRelationship(const QString& masterTable, const QString& detailTable) = 0;
+    // How many settings name the object: menu items that open it, lookup
+    // tables of fields, and the security, user level and audit trail tables.
+    virtual int CountObjectReferences(const QString& name) = 0;
     virtual bool CustomScriptExists(const QString& scriptType, const QString& scriptLevel, const QString& scriptName, const QString& language, const QString& groupKey, const QString& tableName, const QString& fieldName) = 0;
     virtual _KWDDatabasePtr Get_Database() const = 0;
     virtual void DeleteCustomScript(const QString& scriptType, const QString& scriptLevel, const QString& scriptName, const QString& language, const QString& groupKey, const QString& tableName, const QString& fieldName) = 0;

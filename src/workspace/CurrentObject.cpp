@@ -160,6 +160,13 @@ void CurrentObject::GotoBookmark()
     }
 }
 
+void CurrentObject::RenameBookmarks(const QString& OldName, const QString& NewName)
+{
+    for (Bookmark& bookmark : m_bookmarks)
+        if (bookmark.table.compare(OldName, Qt::CaseInsensitive) == 0)
+            bookmark.table = NewName;
+}
+
 QTreeWidgetItem* CurrentObject::FindTableNode(const _KWDTablePtr& Table, bool Select)
 {
     if (!Table)

@@ -44,6 +44,8 @@ public:
     // model changes; callers refresh what they show).
     void GotoBookmark();
     int BookmarkDepth() const { return m_bookmarks.size(); }
+    // An object was renamed: the bookmarks that name it follow it.
+    void RenameBookmarks(const QString& OldName, const QString& NewName);
     // A project was closed: nothing of it may be restored.
     void ClearBookmarks() { m_bookmarks.clear(); }
 

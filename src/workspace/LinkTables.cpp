@@ -34,11 +34,11 @@ private:
 
 } // namespace
 
-QStringList LinkTables::ShowLinkTables(QWidget* parent)
+std::optional<QStringList> LinkTables::ShowLinkTables(QWidget* parent)
 {
     const RunningDialog dialog(parent);
     if (!(*dialog).Execute())
-        return {};
+        return std::nullopt;
     const _KWDProjectPtr project = ModelRoot->Get_Project();
     const QString dbId = project->Get_LinkDatabases()->Get_Item((*dialog).edDatabase->currentIndex() + 1)->Get_DbId();
     QStringList added;

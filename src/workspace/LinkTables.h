@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 // The "Add Linked Tables" command: runs the linked tables dialog and adds
@@ -12,6 +14,7 @@ class LinkTables
 {
 public:
     // The names of the linked tables now in the project, in the dialog's
-    // order; empty when the dialog was cancelled or nothing was added.
-    static QStringList ShowLinkTables(QWidget* parent = nullptr);
+    // order (empty when nothing was ticked or added); no value when the
+    // dialog was cancelled.
+    static std::optional<QStringList> ShowLinkTables(QWidget* parent = nullptr);
 };

@@ -533,20 +533,24 @@ bool IsPrimaryKeyField(const _KWDFieldPtr& Field)
 void ObjectTree::dxBarBtnAddLinkTableClick()
 {
     TMainForm* mainForm = form();
-    const QStringList added = LinkTables::ShowLinkTables(mainForm);
-    if (added.isEmpty() || !ModelProject)
+    const std::optional<QStringList> added = LinkTables::ShowLinkTables(mainForm);
+    if (!added || !ModelProject)
         return;
     const _KWDDatabasePtr database = ModelProject->Get_Database();
     if (!database)
         return;
-    for (const QString& name : added) {
+    for (const QString& name : *added) {
         if (const _KWDTablePtr table = database->Get_Table(QVariant(name)))
             AddTableNode(table);
     }
+    // Renumbered and regrouped even when nothing was ticked.
     mainForm->RenumberTables();
-    const QString group = GroupCaptionOf(6);
-    if (QTreeWidgetItem* groupNode = FindTreeNode(mainForm->TreeView1, mainForm->TreeView1->topLevelItem(0), group, false))
-        FindTreeNode(mainForm->TreeView1, groupNode, added.constLast(), true);
+    const QString group = GroupCaptionOf(LinkTableKind);
+    QTreeWidgetItem* groupNode = mainForm->TreeView1->topLevelItemCount() > 0
+                                     ? FindTreeNode(mainForm->TreeView1, mainForm->TreeView1->topLevelItem(0), group, false)
+                                     : nullptr;
+    if (groupNode && !added->isEmpty())
+        FindTreeNode(mainForm->TreeView1, groupNode, added->constLast(), true);
     if (GridRow* groupRow = mainForm->FindTableGroupRow(group))
         mainForm->TableGrid->view()->expand(mainForm->TableGrid->model()->indexOf(groupRow));
     mainForm->UpdateGroupRows();

@@ -122,7 +122,7 @@ TEST_F(LinkTableDialog, CancelledCommandAddsNothingAndForgetsTheDialog)
         EXPECT_EQ(frmLinkTable, w) << "the running dialog is reachable";
         ModalAnswerer::findButton(w, "Cancel")->click();
     });
-    EXPECT_EQ(LinkTables::ShowLinkTables(), QStringList());
+    EXPECT_EQ(LinkTables::ShowLinkTables(), std::nullopt);
     EXPECT_EQ(answerer.answered(), 1);
     EXPECT_EQ(frmLinkTable, nullptr);
 }
@@ -427,7 +427,7 @@ TEST_F(LinkedServers, ShowLinkTablesAddsTheTickedTablesWithTheLinkedColumns)
         tick(*dialog, "orders");
         dialog->DlgBtns->button(QDialogButtonBox::Ok)->click();
     });
-    EXPECT_EQ(LinkTables::ShowLinkTables(), QStringList({"customers2", "orders"}));
+    EXPECT_EQ(LinkTables::ShowLinkTables(), std::optional<QStringList>(QStringList({"customers2", "orders"})));
     EXPECT_EQ(frmLinkTable, nullptr);
     ASSERT_EQ(error(), "");
     const _KWDTablePtr linked = ModelProject->Get_Database()->Get_Table("customers2");
