@@ -152,6 +152,7 @@ void TMainForm::buildFrame()
     setupFieldDockPanels(TabFields, FieldGrid);
     setupEditTagPanel();
     setupUserValuesPanel();
+    setupLookupTablePanel();
     setupTagToolBars();
     setupTableSortOrder();
     setupTableSettingsCopy();

@@ -38,6 +38,9 @@
 #include "settings/TablesGrid.h"
 #include "settings/TagToolBars.h"
 #include "settings/UserValuesPanel.h"
+#include "settings/LookupTablePanel.h"
+#include "settings/LookupRowButtons.h"
+#include "settings/ChildLookupFields.h"
 #include "settings/ValidationSettings.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
@@ -86,6 +89,9 @@ class TMainForm : public QMainWindow,
                   public EditTagPanel,
                   public ValidationSettings,
                   public UserValuesPanel,
+                  public LookupTablePanel,
+                  public LookupRowButtons,
+                  public ChildLookupFields,
                   public TagToolBars,
                   public MultiPageSettings,
                   public TableSortOrder,
