@@ -133,6 +133,7 @@ void TMainForm::buildFrame()
     setupPopupLists(tsInvisible);
     setupSiteOptionsPage();
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
+    setupAuditTrailOptions();
     setupSecurityPage(TabSecurity);
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
@@ -151,11 +152,14 @@ void TMainForm::buildFrame()
     setupFieldsGrid(TabFields, TabUnsupFields);
     setupFieldDockPanels(TabFields, FieldGrid);
     setupEditTagPanel();
+    setupViewTagPanel();
+    setupFieldRowButtons();
     setupUserValuesPanel();
     setupLookupTablePanel();
     setupTagToolBars();
     setupTableSortOrder();
     setupTableSettingsCopy();
+    setupFieldSettingsCommands();
     setupCustomSettingsCommands();
     // Advanced Settings may change the choices these lists offer.
     AdvancedSettingsFollowUps.CustomValidationFunctions = [this] { LoadValidationTypes(); };
@@ -164,6 +168,8 @@ void TMainForm::buildFrame()
     setupThemePreview();
     setupTablePage(TabTable, dpTableOptions->widget());
     setupMasterDetailPanel();
+    setupLanguages();
+    setupCaptionEditorCommands();
 }
 
 void TMainForm::buildPages()

@@ -16,17 +16,22 @@
 #include "generation/StyleCompilation.h"
 #include "generation/TemplateUpdate.h"
 #include "generation/ThemePage.h"
+#include "objects/AuditTrailOptions.h"
 #include "objects/CustomSettingsCommands.h"
 #include "objects/DatabaseViews.h"
+#include "objects/Languages.h"
 #include "objects/MenuEditor.h"
 #include "objects/PopupLists.h"
 #include "objects/SecurityPage.h"
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
+#include "settings/CaptionEditorCommands.h"
 #include "settings/EditTagPanel.h"
 #include "settings/FieldDockPanels.h"
 #include "settings/FieldLists.h"
+#include "settings/FieldRowButtons.h"
+#include "settings/FieldSettingsCommands.h"
 #include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/MultiPageSettings.h"
@@ -42,6 +47,7 @@
 #include "settings/LookupRowButtons.h"
 #include "settings/ChildLookupFields.h"
 #include "settings/ValidationSettings.h"
+#include "settings/ViewTagPanel.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
 #include "workspace/DatabaseKinds.h"
@@ -87,7 +93,9 @@ class TMainForm : public QMainWindow,
                   public FieldLists,
                   public FieldDockPanels,
                   public EditTagPanel,
+                  public FieldRowButtons,
                   public ValidationSettings,
+                  public ViewTagPanel,
                   public UserValuesPanel,
                   public LookupTablePanel,
                   public LookupRowButtons,
@@ -97,6 +105,7 @@ class TMainForm : public QMainWindow,
                   public TableSortOrder,
                   public TablePage,
                   public TableSettingsCopy,
+                  public FieldSettingsCommands,
                   public CustomSettingsCommands,
                   public TableFilterSort,
                   public MasterDetailPanel,
@@ -115,6 +124,7 @@ class TMainForm : public QMainWindow,
                   public PopupLists,
                   public SiteOptionsPage,
                   public UploadEmailOptions,
+                  public AuditTrailOptions,
                   public GeneratePage,
                   public GenerationRun,
                   public ProjectBuild,
@@ -122,7 +132,9 @@ class TMainForm : public QMainWindow,
                   public MenuEditor,
                   public PreviewStyles,
                   public SecurityPage,
-                  public ThemePreview
+                  public ThemePreview,
+                  public Languages,
+                  public CaptionEditorCommands
 {
     Q_OBJECT
 public:
