@@ -160,6 +160,7 @@ void TMainForm::buildFrame()
     setupViewTagPanel();
     setupFieldRowButtons();
     setupUserValuesPanel();
+    setupLookupTablePanel();
     setupTagToolBars();
     setupTableSortOrder();
     setupTableSettingsCopy();

@@ -49,6 +49,9 @@
 #include "settings/TablesGrid.h"
 #include "settings/TagToolBars.h"
 #include "settings/UserValuesPanel.h"
+#include "settings/LookupTablePanel.h"
+#include "settings/LookupRowButtons.h"
+#include "settings/ChildLookupFields.h"
 #include "settings/ValidationSettings.h"
 #include "settings/ViewTagPanel.h"
 #include "workspace/CurrentObject.h"
@@ -100,6 +103,9 @@ class TMainForm : public QMainWindow,
                   public ValidationSettings,
                   public ViewTagPanel,
                   public UserValuesPanel,
+                  public LookupTablePanel,
+                  public LookupRowButtons,
+                  public ChildLookupFields,
                   public TagToolBars,
                   public MultiPageSettings,
                   public TableSortOrder,

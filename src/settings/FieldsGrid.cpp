@@ -567,6 +567,45 @@ void FieldsGrid::LoadSearchOperators(const _KWDFieldPtr& Field)
     FieldGrid->setColumnItems(SrchOpr2Column, operators.second);
 }
 
+void FieldsGrid::CorrectSearchOperators(const _KWDFieldPtr& Field, const QString& OldOpr1, const QString& OldOpr2)
+{
+    if (!Field)
+        return;
+    LoadSearchOperators(Field);
+    GridRow* row = FieldGrid->focusedRow();
+    if (!row || row->cell(FieldNameColumn) != Field->Get_FieldName())
+        return;
+    const QString equals = QStringLiteral("=");
+    const std::pair<QString, QString> kept[] = {{SrchOprColumn, OldOpr1}, {SrchOpr2Column, OldOpr2}};
+    for (const auto& [columnId, old] : kept) {
+        const QStringList& offered = FieldGrid->column(columnId).items;
+        if (offered.contains(old)) {
+            row->setCell(columnId, old);
+        } else if (offered.contains(equals)) {
+            row->setCell(columnId, equals);
+            if (columnId == SrchOprColumn)
+                Field->Set_FieldSearchOpr1(equals);
+            else
+                Field->Set_FieldSearchOpr2(equals);
+        }
+    }
+}
+
+void FieldsGrid::RefreshEditTagCells()
+{
+    const _KWDTablePtr table = form()->GetCurrentTable();
+    if (!table)
+        return;
+    BookmarkGuard bookmark(*form());
+    const _KWDFieldsPtr fields = table->Get_Fields();
+    for (GridRow* row : FieldGrid->topLevelRows()) {
+        if (const _KWDFieldPtr field = fields->Get_Item(QVariant(row->cell(FieldNameColumn)))) {
+            const QString tag = field->Get_FieldEditTag();
+            row->setCell(TagColumn, tag == NoEditTag ? QString() : tag);
+        }
+    }
+}
+
 void FieldsGrid::LoadAutoUpdateValues()
 {
     const QString setting =

@@ -94,6 +94,13 @@ public:
     // The Auto-Update Value choices: empty, then the user setting
     // "AutoUpdateValues" of "Settings\General" as a comma text.
     void LoadAutoUpdateValues();
+    // After a change of the field's operator choices (its lookup's "Allow
+    // sort/search"): rebuilds the lists and, when the focused row shows the
+    // field, keeps each operator cell on its old operator while the list
+    // still offers it, else sets the cell and the field to "=".
+    void CorrectSearchOperators(const _KWDFieldPtr& Field, const QString& OldOpr1, const QString& OldOpr2);
+    // Rewrites every row's Edit Tag cell from its field ("NO" shows empty).
+    void RefreshEditTagCells();
 
     // --- order ---
     // A click on the Page No. header sorts the rows by page once, fields of
