@@ -30,6 +30,14 @@ void FillDateFormatNames()
                        "YmdHis", "mdYHis", "dmYHis", "ymd", "mdy", "dmy", "ymdHis", "mdyHis", "dmyHis"};
 }
 
+int DateFormatIndexOf(const QString& Name)
+{
+    for (int i = 0; i < DateFormatCount; ++i)
+        if (!DateFormatNames[size_t(i)].isEmpty() && DateFormatNames[size_t(i)] == Name)
+            return i;
+    return 0;
+}
+
 void FillValidationTypes()
 {
     ValidationTypes.Codes = {"", "INTEGER", "FLOAT", "RANGE", "DATE", "", "", "TIME",

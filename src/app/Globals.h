@@ -53,6 +53,9 @@ struct TValidationTypes
 extern TValidationTypes ValidationTypes;
 constexpr int DateFormatCount = 18;
 extern std::array<QString, DateFormatCount> DateFormatNames;
+// The slot of a named date format: the first whose name equals Name
+// exactly, 0 ("Default") when none does.
+int DateFormatIndexOf(const QString& Name);
 
 extern WebPreview* PreviewBrowser;   // the HTML page's theme preview
 extern QStringList* PreviewPage;    // lines of themes/preview/qv.htm

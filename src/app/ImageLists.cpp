@@ -1,9 +1,11 @@
 #include "app/ImageLists.h"
 
+#include <QFont>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 
 #include <functional>
 
@@ -132,6 +134,113 @@ void drawCustomView(QPainter& p)
     p.drawLine(QPointF(9, 14), QPointF(15, 8));
 }
 
+void drawCheckBox(QPainter& p, bool checked, bool hot)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(hot ? QColor(30, 110, 220) : QColor(90, 90, 90));
+    p.setBrush(hot ? QColor(225, 238, 255) : Qt::white);
+    p.drawRect(2, 2, 11, 11);
+    if (!checked)
+        return;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(20, 20, 20), 2));
+    p.drawPolyline(QPolygonF({QPointF(4.5, 7.5), QPointF(7, 10.5), QPointF(11.5, 4.5)}));
+}
+
+// An HTML input box, the common ground of the edit tag pictures.
+void drawInputBox(QPainter& p, const QRectF& box)
+{
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(box);
+}
+
+void drawTextTag(QPainter& p)
+{
+    drawInputBox(p, QRectF(0.5, 3.5, 15, 9));
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    p.drawLine(QPointF(3.5, 5.5), QPointF(3.5, 10.5));
+    p.drawLine(QPointF(2, 5.5), QPointF(5, 5.5));
+    p.drawLine(QPointF(2, 10.5), QPointF(5, 10.5));
+}
+
+void drawPasswordTag(QPainter& p)
+{
+    drawInputBox(p, QRectF(0.5, 3.5, 15, 9));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    for (qreal x : {3.0, 7.0, 11.0})
+        p.drawEllipse(QPointF(x + 0.5, 8), 1.4, 1.4);
+}
+
+void drawRadioTag(QPainter& p)
+{
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 100, 200));
+    p.drawEllipse(QRectF(5.5, 5.5, 5, 5));
+}
+
+void drawSelectTag(QPainter& p)
+{
+    drawInputBox(p, QRectF(0.5, 3.5, 15, 9));
+    p.fillRect(QRectF(10, 4, 5.5, 8), QColor(220, 225, 235));
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    p.drawLine(QPointF(10, 3.5), QPointF(10, 12.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    p.drawPolygon(QPolygonF({QPointF(11, 7), QPointF(15, 7), QPointF(13, 10)}));
+}
+
+void drawTextAreaTag(QPainter& p)
+{
+    drawInputBox(p, QRectF(0.5, 0.5, 15, 15));
+    p.setPen(QPen(QColor(120, 120, 120), 1));
+    for (qreal y = 4; y <= 10; y += 3)
+        p.drawLine(QPointF(3, y), QPointF(12, y));
+    p.drawLine(QPointF(10, 14.5), QPointF(14.5, 10));
+    p.drawLine(QPointF(12.5, 14.5), QPointF(14.5, 12.5));
+}
+
+void drawFileTag(QPainter& p)
+{
+    drawDocument(p, Qt::white, QColor(150, 150, 150));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 140, 60));
+    p.drawPolygon(QPolygonF({QPointF(11.5, 7), QPointF(15.5, 11), QPointF(13, 11), QPointF(13, 15.5),
+                             QPointF(10, 15.5), QPointF(10, 11), QPointF(7.5, 11)}));
+}
+
+void drawFormattedTextTag(QPainter& p)
+{
+    QFont font = p.font();
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(30, 60, 140));
+    p.drawText(QRectF(0, 0, 9, 16), Qt::AlignCenter, QStringLiteral("A"));
+    font.setBold(false);
+    font.setItalic(true);
+    font.setPixelSize(10);
+    p.setFont(font);
+    p.setPen(QColor(160, 40, 40));
+    p.drawText(QRectF(7, 3, 9, 13), Qt::AlignCenter, QStringLiteral("a"));
+}
+
+void drawImageTag(QPainter& p)
+{
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    p.setBrush(QColor(200, 225, 250));
+    p.drawRect(QRectF(0.5, 2.5, 15, 11));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(240, 190, 40));
+    p.drawEllipse(QRectF(10, 4, 3.5, 3.5));
+    p.setBrush(QColor(60, 140, 70));
+    p.drawPolygon(QPolygonF({QPointF(1, 13), QPointF(6, 6.5), QPointF(9.5, 10.5), QPointF(11.5, 8.5), QPointF(15, 13)}));
+}
+
 const QHash<int, Drawing>& mainDrawings()
 {
     static const QHash<int, Drawing> drawings = {
@@ -164,21 +273,17 @@ const QHash<int, Drawing>& mainDrawings()
              drawTable(p, QColor(120, 200, 190));
              drawLinkMark(p);
          }},
+        {ImageLists::TextTagImage, drawTextTag},
+        {ImageLists::PasswordTagImage, drawPasswordTag},
+        {ImageLists::RadioTagImage, drawRadioTag},
+        {ImageLists::CheckboxTagImage, [](QPainter& p) { drawCheckBox(p, true, false); }},
+        {ImageLists::SelectTagImage, drawSelectTag},
+        {ImageLists::TextAreaTagImage, drawTextAreaTag},
+        {ImageLists::FileTagImage, drawFileTag},
+        {ImageLists::FormattedTextTagImage, drawFormattedTextTag},
+        {ImageLists::ImageTagImage, drawImageTag},
     };
     return drawings;
-}
-
-void drawCheckBox(QPainter& p, bool checked, bool hot)
-{
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(hot ? QColor(30, 110, 220) : QColor(90, 90, 90));
-    p.setBrush(hot ? QColor(225, 238, 255) : Qt::white);
-    p.drawRect(2, 2, 11, 11);
-    if (!checked)
-        return;
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(QColor(20, 20, 20), 2));
-    p.drawPolyline(QPolygonF({QPointF(4.5, 7.5), QPointF(7, 10.5), QPointF(11.5, 4.5)}));
 }
 
 QIcon cachedIcon(QHash<int, QIcon>& cache, int index, const std::function<QIcon()>& make)

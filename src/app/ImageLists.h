@@ -28,6 +28,16 @@ public:
         CustomFileImage = 120,
         LinkedTablesGroupImage = 121,
         LinkedTableImage = 122,
+        // Pictures of the tag bars' buttons.
+        CheckboxTagImage = 2,
+        PasswordTagImage = 16,
+        RadioTagImage = 17,
+        TextAreaTagImage = 24,
+        TextTagImage = 25,
+        ImageTagImage = 44,
+        SelectTagImage = 45,
+        FormattedTextTagImage = 47,
+        FileTagImage = 48,
     };
     // State list numbers: the highlighted forms are the plain ones plus 3.
     enum StateImage {

@@ -135,6 +135,7 @@ void TMainForm::buildFrame()
     setupHtmlPage(TabHTMLGeneral, tsInvisible);
     setupStylesTab(TabStylesheet);
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
+    setupAuditTrailOptions();
     setupSecurityPage(TabSecurity);
     setupGeneratePage(TabGenerate);
     setupGenerationRun();
@@ -153,10 +154,13 @@ void TMainForm::buildFrame()
     setupFieldsGrid(TabFields, TabUnsupFields);
     setupFieldDockPanels(TabFields, FieldGrid);
     setupEditTagPanel();
+    setupViewTagPanel();
+    setupFieldRowButtons();
     setupUserValuesPanel();
     setupTagToolBars();
     setupTableSortOrder();
     setupTableSettingsCopy();
+    setupFieldSettingsCommands();
     setupCustomSettingsCommands();
     // Advanced Settings may change the choices these lists offer.
     AdvancedSettingsFollowUps.CustomValidationFunctions = [this] { LoadValidationTypes(); };
@@ -165,6 +169,8 @@ void TMainForm::buildFrame()
     setupThemePreview();
     setupTablePage(TabTable, dpTableOptions->widget());
     setupMasterDetailPanel();
+    setupLanguages();
+    setupCaptionEditorCommands();
 }
 
 void TMainForm::buildPages()

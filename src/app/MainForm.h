@@ -18,17 +18,22 @@
 #include "generation/StylesTab.h"
 #include "generation/TemplateUpdate.h"
 #include "generation/ThemePage.h"
+#include "objects/AuditTrailOptions.h"
 #include "objects/CustomSettingsCommands.h"
 #include "objects/DatabaseViews.h"
+#include "objects/Languages.h"
 #include "objects/MenuEditor.h"
 #include "objects/PopupLists.h"
 #include "objects/SecurityPage.h"
 #include "objects/SiteOptionsPage.h"
 #include "objects/UploadEmailOptions.h"
 #include "objects/ViewCommands.h"
+#include "settings/CaptionEditorCommands.h"
 #include "settings/EditTagPanel.h"
 #include "settings/FieldDockPanels.h"
 #include "settings/FieldLists.h"
+#include "settings/FieldRowButtons.h"
+#include "settings/FieldSettingsCommands.h"
 #include "settings/FieldsGrid.h"
 #include "settings/GridColumnMenu.h"
 #include "settings/MultiPageSettings.h"
@@ -41,6 +46,7 @@
 #include "settings/TagToolBars.h"
 #include "settings/UserValuesPanel.h"
 #include "settings/ValidationSettings.h"
+#include "settings/ViewTagPanel.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseConnection.h"
 #include "workspace/DatabaseKinds.h"
@@ -86,13 +92,16 @@ class TMainForm : public QMainWindow,
                   public FieldLists,
                   public FieldDockPanels,
                   public EditTagPanel,
+                  public FieldRowButtons,
                   public ValidationSettings,
+                  public ViewTagPanel,
                   public UserValuesPanel,
                   public TagToolBars,
                   public MultiPageSettings,
                   public TableSortOrder,
                   public TablePage,
                   public TableSettingsCopy,
+                  public FieldSettingsCommands,
                   public CustomSettingsCommands,
                   public TableFilterSort,
                   public MasterDetailPanel,
@@ -111,6 +120,7 @@ class TMainForm : public QMainWindow,
                   public PopupLists,
                   public SiteOptionsPage,
                   public UploadEmailOptions,
+                  public AuditTrailOptions,
                   public GeneratePage,
                   public GenerationRun,
                   public ProjectBuild,
@@ -119,6 +129,8 @@ class TMainForm : public QMainWindow,
                   public PreviewStyles,
                   public SecurityPage,
                   public ThemePreview,
+                  public Languages,
+                  public CaptionEditorCommands,
                   public HtmlPage,
                   public StylesTab
 {

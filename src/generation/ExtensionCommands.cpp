@@ -3,12 +3,14 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "generation/frmCodeEditor.h"
+#include "generation/ExtensionSettingsText.h"
 #include "generation/frmExtension.h"
 #include "model/KWD.h"
 
 #include <QAction>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,12 +49,8 @@ void ExtensionCommands::dxBarBtnScriptsClick()
     dialog.ShowListPages();
     dialog.SetLanguage(TpsLanguage::psHTML);
     dialog.setWindowTitle(QStringLiteral("Scripts & Stylesheets"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (dialog.ScriptsModified())
-        ModelProject->Set_GlobalScripts(dialog.ScriptsText());
-    if (dialog.StylesheetsModified())
-        ModelProject->Set_GlobalStylesheets(dialog.StylesheetsText());
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.StoreChangedLists();
 }
 
 void ExtensionCommands::ShowExtensions()
@@ -71,7 +69,7 @@ bool ExtensionCommands::EditCustomTag(bool EditTag, QString& Settings)
         return false;
     ShownExtensionDialog dialog(mainForm);
     dialog->SetCaption(EditTag ? TfrmExtension::CustomEditTagMode : TfrmExtension::CustomViewTagMode);
-    dialog->SetSettings(EditTag ? field->Get_EditTemplate() : field->Get_ViewTemplate());
+    dialog->SetSettings(EditTag ? field->Get_EditTemplate() : WithAddressKeys(field->Get_ViewTemplate()));
     if (!dialog->Execute())
         return false;
     Settings = dialog->Settings();
@@ -80,12 +78,45 @@ bool ExtensionCommands::EditCustomTag(bool EditTag, QString& Settings)
     else
         field->Set_ViewTemplate(Settings);
     const TExtensionRow* row = dialog->CurrentRow();
-    const QString code = Settings.isEmpty() || !row ? QString() : row->Code;
-    ModelRoot->SetCustomTemplateCode(QStringLiteral("Template"), QStringLiteral("Field"),
-                                     EditTag ? QStringLiteral("EditTemplate") : QStringLiteral("ViewTemplate"),
-                                     ModelProject->Get_CodeLanguage(), 0, table->Get_TableName(), field->Get_FieldName(),
-                                     code);
+    SetCustomTagCode(EditTag, Settings.isEmpty() || !row ? QString() : row->Code);
     return true;
+}
+
+namespace {
+
+// The model keys of a field's custom tag code, or none without a current field.
+struct TCustomTagKeys
+{
+    QString ScriptName, Language, TableName, FieldName;
+};
+
+std::optional<TCustomTagKeys> CustomTagKeys(TMainForm* MainForm, bool EditTag)
+{
+    const _KWDTablePtr table = MainForm ? MainForm->GetCurrentTable() : nullptr;
+    const _KWDFieldPtr field = MainForm ? MainForm->GetCurrentField() : nullptr;
+    if (!table || !field || !ModelRoot || !ModelProject)
+        return std::nullopt;
+    return TCustomTagKeys{EditTag ? QStringLiteral("EditTemplate") : QStringLiteral("ViewTemplate"),
+                          ModelProject->Get_CodeLanguage(), table->Get_TableName(), field->Get_FieldName()};
+}
+
+} // namespace
+
+QString ExtensionCommands::CustomTagCode(bool EditTag)
+{
+    const std::optional<TCustomTagKeys> keys = CustomTagKeys(form(), EditTag);
+    if (!keys)
+        return QString();
+    return ModelRoot->GetCustomTemplateCode(QStringLiteral("Template"), QStringLiteral("Field"), keys->ScriptName,
+                                            keys->Language, 0, keys->TableName, keys->FieldName);
+}
+
+void ExtensionCommands::SetCustomTagCode(bool EditTag, const QString& Code)
+{
+    const std::optional<TCustomTagKeys> keys = CustomTagKeys(form(), EditTag);
+    if (keys)
+        ModelRoot->SetCustomTemplateCode(QStringLiteral("Template"), QStringLiteral("Field"), keys->ScriptName,
+                                         keys->Language, 0, keys->TableName, keys->FieldName, Code);
 }
 
 void ExtensionCommands::miApplyColToAllClick()

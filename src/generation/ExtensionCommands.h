@@ -23,6 +23,11 @@ public:
     // gives the text back in Settings for the caller's row. False when there
     // is no current field or the user cancelled.
     bool EditCustomTag(bool EditTag, QString& Settings);
+    // The model's code of the current field's custom edit tag (EditTag) or
+    // view tag, and its writer: an empty code removes it. Nothing without a
+    // current field.
+    QString CustomTagCode(bool EditTag);
+    void SetCustomTagCode(bool EditTag, const QString& Code);
 
     // The global lists in the code editor; on OK a changed list is stored.
     void dxBarBtnScriptsClick();

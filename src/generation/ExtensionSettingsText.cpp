@@ -97,3 +97,11 @@ QString WriteSettingsText(const QString& Id, const QString& Name, const QVector<
             pairs << JsonString(pair.Name) + QLatin1Char(':') + JsonValue(pair);
     return QLatin1Char('{') + pairs.join(QLatin1Char(',')) + QLatin1Char('}');
 }
+
+QString WithAddressKeys(const QString& Settings)
+{
+    QString renamed = Settings;
+    renamed.replace(QLatin1String("\"location\":"), QLatin1String("\"address\":"));
+    renamed.replace(QLatin1String("\"location_field\":"), QLatin1String("\"address_field\":"));
+    return renamed;
+}

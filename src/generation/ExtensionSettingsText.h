@@ -21,6 +21,11 @@ struct TSettingPair
 // written the same in every locale.
 QString WriteSettingsText(const QString& Id, const QString& Name, const QVector<TSettingPair>& Settings);
 
+// View tag settings stored before the map keys were renamed, with the keys
+// the dialog knows now: "location" becomes "address", "location_field"
+// becomes "address_field".
+QString WithAddressKeys(const QString& Settings);
+
 // A JSON string literal: \" \\ \b \f \n \r \t, other control characters as
 // \u and four hex digits, everything else as it is.
 QString JsonString(const QString& Text);

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -151,6 +152,7 @@ QWidget* TfrmCodeEditor::ListPage(QsciScintilla*& Editor, const QString& Name, c
     Editor->setFont(EditorFont());
     Editor->setMarginWidth(0, 0);
     Editor->setMarginWidth(1, 0);
+    Editor->installEventFilter(this);
     layout->addWidget(Editor, 1);
     auto* bar = new QToolBar(page);
     bar->setObjectName(BarName);
@@ -168,6 +170,20 @@ QWidget* TfrmCodeEditor::ListPage(QsciScintilla*& Editor, const QString& Name, c
     layout->addWidget(bar);
     pcEditor->addTab(page, Caption);
     return page;
+}
+
+bool TfrmCodeEditor::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if ((Watched == smScript || Watched == smStylesheet) && Event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            focusNextPrevChild(forward);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TfrmCodeEditor::SetLanguage(TpsLanguage Language)
@@ -218,9 +234,19 @@ QString TfrmCodeEditor::StylesheetsText() const
     return LinesToList(smStylesheet->text());
 }
 
-void TfrmCodeEditor::ShowListPages()
+void TfrmCodeEditor::StoreChangedLists() const
 {
-    pcEditor->setTabVisible(pcEditor->indexOf(tsCode), false);
+    if (!ModelProject)
+        return;
+    if (ScriptsModified())
+        ModelProject->Set_GlobalScripts(ScriptsText());
+    if (StylesheetsModified())
+        ModelProject->Set_GlobalStylesheets(StylesheetsText());
+}
+
+void TfrmCodeEditor::ShowListPages(bool WithCode)
+{
+    pcEditor->setTabVisible(pcEditor->indexOf(tsCode), WithCode);
     pcEditor->setTabVisible(pcEditor->indexOf(tsScript), true);
     pcEditor->setTabVisible(pcEditor->indexOf(tsStylesheet), true);
 }

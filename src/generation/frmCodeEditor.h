@@ -44,13 +44,15 @@ public:
     // True when closed with OK.
     bool EditString(QString& AString);
 
-    // Shows the two list pages instead of the Code page.
-    void ShowListPages();
+    // Shows the two list pages instead of the Code page, or with it.
+    void ShowListPages(bool WithCode = false);
     // The lists as the project keeps them: non-empty lines joined by "|".
     QString ScriptsText() const;
     QString StylesheetsText() const;
     bool ScriptsModified() const;
     bool StylesheetsModified() const;
+    // Stores each list the user changed in the project; the others stay as they are.
+    void StoreChangedLists() const;
 
     // The list commands on an editor of one entry a line: the cursor's line
     // moves up or down by one (not past either end), or goes.
@@ -68,6 +70,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // Tab leaves the list editors (one entry a line), as in any other field.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     QWidget* ListPage(QsciScintilla*& Editor, const QString& Name, const QString& Caption, const QString& BarName);

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QXmlStreamReader>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,6 +36,23 @@
 namespace {
 
 const QLatin1String CaptionsRoot("VexlonCaptions");
+// A captions file of a very large project stays far below this.
+const qint64 MaxCaptionsFileSize = 64 * 1024 * 1024;
+
+// True when the text declares a document type before its first element (its
+// entities could blow up or reach outside the file).
+bool HasDocumentType(const QByteArray& Content)
+{
+    QXmlStreamReader reader(Content);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD)
+            return true;
+        if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::Invalid)
+            return false;
+    }
+    return false;
+}
 const QString MainDbVar = QStringLiteral("conn");
 
 TSchemaConnection makeConnection(const QVariant& dbName, const QVariant& dbType, const QVariant& dbPath,
@@ -442,10 +460,32 @@ bool TCoKWD::ImportCaptions(const QString& fileName)
 {
     beginCommand();
     QFile file(fileName);
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file)
-        || document.documentElement().tagName() != CaptionsRoot)
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_errorMessage = file.errorString();
         return false;
+    }
+    if (file.size() > MaxCaptionsFileSize) {
+        m_errorMessage = QStringLiteral("The file is larger than %1 MB.").arg(MaxCaptionsFileSize / (1024 * 1024));
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    if (HasDocumentType(content)) {
+        m_errorMessage = QStringLiteral("The file has a document type declaration, which captions files never have.");
+        return false;
+    }
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(content, false, &error, &line, &column)) {
+        m_errorMessage = QStringLiteral("%1 (line %2, column %3).").arg(error).arg(line).arg(column);
+        return false;
+    }
+    if (document.documentElement().tagName() != CaptionsRoot) {
+        m_errorMessage = QStringLiteral("The file is not a captions file: its root element is \"%1\", not \"%2\".")
+                             .arg(document.documentElement().tagName(), CaptionsRoot);
+        return false;
+    }
     m_project->language().read(document.documentElement());
     return true;
 }

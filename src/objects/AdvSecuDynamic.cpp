@@ -151,14 +151,9 @@ void TfrmAdvSecu::fillObjectBox(DropDownComboBox* box)
 {
     if (!ObjectNames)
         return;
-    QStringList names{QString()};
-    for (int i = 0; i < ObjectNames->count(); ++i) {
-        const ObjectNameList::Entry& entry = ObjectNames->at(i);
-        const bool tableLike = entry.kind == 1 || entry.kind == 2 || entry.kind == 3 || entry.kind == 6;
-        if (tableLike && m_form.IsLoaded(entry.name))
-            names << entry.name;
-    }
-    box->setEntries(names);
+    box->setEntries(QStringList{QString()}
+                    + m_form.LoadedObjectNames({ObjectTree::TableKind, ObjectTree::ViewKind,
+                                                ObjectTree::CustomViewKind, ObjectTree::LinkTableKind}));
 }
 
 void TfrmAdvSecu::fillFieldBox(DropDownComboBox* box, const QString& table, bool numericOnly)

@@ -39,13 +39,6 @@ void execOrFail(QSqlQuery& query, const QString& statement, const QVariantList& 
     }
 }
 
-QString messageOf(const std::exception& e)
-{
-    if (const auto* db = dynamic_cast<const EDatabaseError*>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
 QString DatabaseViews::UnquotedNameOf(const QString& AName, const QString& QS, const QString& QE)
@@ -169,7 +162,7 @@ bool DatabaseViews::doViewOnDataModule(const QString& Action, QString& AName, QS
         }
     } catch (const std::exception& e) {
         dmUniDac->Close();
-        showError(AName, messageOf(e));
+        showError(AName, ErrorMessageOf(e));
         return false;
     }
     dmUniDac->Close();
@@ -190,7 +183,7 @@ bool DatabaseViews::doViewOnOwnConnection(const QString& Action, QString& AName,
     try {
         return runAction(connection.Database(), Action, AName, SQL, Kind);
     } catch (const std::exception& e) {
-        showError(AName, messageOf(e));
+        showError(AName, ErrorMessageOf(e));
         return false;
     }
 }

@@ -5,6 +5,8 @@
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
+#include "model/KWDTable.h"
+#include "workspace/ObjectTree.h"
 #include "workspace/EDatabaseError.h"
 #include "workspace/dmUniDac.h"
 
@@ -80,4 +82,42 @@ void ProjectDatabaseSession::Run(const QList<Statement>& statements)
     }
     if (transaction && !db.commit())
         throw EDatabaseError(QStringLiteral("Committing the statements failed: ") + db.lastError().text());
+}
+
+TablesLoadedAtOnce::TablesLoadedAtOnce()
+    : m_project(ModelRoot->Get_Project()), m_was(m_project->Get_LoadTablesDynamically())
+{
+    m_project->Set_LoadTablesDynamically(false);
+}
+
+TablesLoadedAtOnce::~TablesLoadedAtOnce()
+{
+    m_project->Set_LoadTablesDynamically(m_was);
+}
+
+QString NameTakenByProjectObject(const QString& TableName)
+{
+    const _KWDTablePtr object = ModelRoot->Get_Project()->Get_Database()->Get_Table(QVariant(TableName));
+    if (!object)
+        return QString();
+    QString kind;
+    switch (ObjectTree::ObjectKindOf(object)) {
+    case ObjectTree::TableKind:
+    case ObjectTree::ViewKind:
+        return QString();
+    case ObjectTree::CustomViewKind:
+        kind = QStringLiteral("a custom view");
+        break;
+    case ObjectTree::LinkTableKind:
+        kind = QStringLiteral("a linked table");
+        break;
+    case ObjectTree::CustomFileKind:
+        kind = QStringLiteral("a custom file");
+        break;
+    default:
+        kind = QStringLiteral("a report");
+        break;
+    }
+    return QStringLiteral("The project already has %1 named \"%2\". Please choose another table name.")
+        .arg(kind, object->Get_TableName());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainTypes.h"
+#include "model/KWDFwd.h"
 #include "workspace/AdoConnection.h"
 
 #include <QList>
@@ -47,4 +48,26 @@ private:
     TdbType m_kind;
     bool m_onDataModule;
     TAdoConnection m_ado;
+};
+
+// The message for a table name that the project already gives to one of its
+// own objects (custom view, report, custom file, linked table): a table made
+// under that name would stay hidden behind the object after the re-read.
+// Empty when the name is free or names a table or view of the database.
+QString NameTakenByProjectObject(const QString& TableName);
+
+// Switches the project's load-on-demand off while the program creates tables
+// (the re-read afterwards must see them all) and gives the switch back on
+// every way out.
+class TablesLoadedAtOnce
+{
+public:
+    TablesLoadedAtOnce();
+    ~TablesLoadedAtOnce();
+    TablesLoadedAtOnce(const TablesLoadedAtOnce&) = delete;
+    TablesLoadedAtOnce& operator=(const TablesLoadedAtOnce&) = delete;
+
+private:
+    _KWDProjectPtr m_project;
+    bool m_was;
 };

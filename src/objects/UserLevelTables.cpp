@@ -38,30 +38,6 @@ const char* const BuiltInLevels[] = {
 const char* const BuiltInSteps[] = {"Adding the level Anonymous", "Adding the level Administrator",
                                     "Adding the level Default"};
 
-QString messageOf(const std::exception& e)
-{
-    if (const auto* db = dynamic_cast<const EDatabaseError*>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
-}
-
-// Gives the project's load-on-demand switch back on every way out.
-class TablesLoadedAtOnce
-{
-public:
-    TablesLoadedAtOnce() : m_project(ModelRoot->Get_Project()), m_was(m_project->Get_LoadTablesDynamically())
-    {
-        m_project->Set_LoadTablesDynamically(false);
-    }
-    ~TablesLoadedAtOnce() { m_project->Set_LoadTablesDynamically(m_was); }
-    TablesLoadedAtOnce(const TablesLoadedAtOnce&) = delete;
-    TablesLoadedAtOnce& operator=(const TablesLoadedAtOnce&) = delete;
-
-private:
-    _KWDProjectPtr m_project;
-    bool m_was;
-};
-
 struct CreatedNames
 {
     QString levelTable, levelId, levelName, permissionTable, tableName, permissionLevel, permission;
@@ -128,12 +104,19 @@ void UserLevelTables::btnCreateTablesClick(TfrmAdvSecu& dialog)
         add(QStringLiteral("Creating the table ") + names.permissionTable, create->GetSQL(b),
             m_form.QuotedName(names.permissionTable));
     }
+    for (const QString& table : {names.levelTable, names.permissionTable}) {
+        const QString taken = NameTakenByProjectObject(table);
+        if (!taken.isEmpty()) {
+            Dialogs::ShowError(taken);
+            return;
+        }
+    }
     TablesLoadedAtOnce loadedAtOnce;
     try {
         ProjectDatabaseSession session(m_form);
         session.Run(statements);
     } catch (const std::exception& e) {
-        Dialogs::ShowError(messageOf(e));
+        Dialogs::ShowError(ErrorMessageOf(e));
         return;
     }
     if (!m_form.SynchronizeDB(false)) {
@@ -183,7 +166,7 @@ void UserLevelTables::btnMigrateClick(TfrmAdvSecu& dialog)
     try {
         migrate(dialog);
     } catch (const std::exception& e) {
-        Dialogs::ShowError(messageOf(e));
+        Dialogs::ShowError(ErrorMessageOf(e));
         return;
     }
     Dialogs::ShowInformation(QStringLiteral("User Level permissions have been migrated successfully."));

@@ -4,6 +4,7 @@
 #include "app/ImageLists.h"
 #include "app/MainForm.h"
 #include "app/MainHelpers.h"
+#include "app/MainTypes.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
@@ -15,6 +16,7 @@
 #include "settings/DialogParts.h"
 #include "xmlbinding/EXMLFileError.h"
 #include "xmlbinding/XMLFile.h"
+#include "xmlbinding/lang/XMLQvlanguageType.h"
 #include "xmlbinding/qvsetting/XMLQvsettingType.h"
 
 #include <QApplication>
@@ -429,6 +431,29 @@ void TfrmSetting::LoadFromNodes(const QDomNodeList& NodeList)
         const int index = IndexOfText(fields, stored);
         if (index > 0)
             row->setValue(fields.at(index));
+    }
+    vgSetting->endUpdate();
+}
+
+void TfrmSetting::LoadFromFiles(const QList<TLangProp>& Files)
+{
+    FHelp = QStringLiteral("tools.htm#lang");
+    vgSetting->beginUpdate();
+    vgSetting->clearRows();
+    rSourceTable = nullptr;
+    rTargetTable = nullptr;
+    FCheckboxMode = false;
+    for (int i = 0; i < Files.size(); ++i) {
+        QString name;
+        try {
+            name = LoadQvlanguage(AppFolder + QStringLiteral("languages/") + Files.at(i).XmlFile).Get_Name();
+        } catch (const EXMLFileError&) {
+            continue;
+        }
+        VerticalGridRow* row = vgSetting->addRow(nullptr, QStringLiteral("_%1").arg(i), name, VgEditor::Check);
+        SetRowImage(row, ImageLanguage);
+        row->setNullCheck(VgNullCheck::Unchecked);
+        row->setValue(Files.at(i).Selected);
     }
     vgSetting->endUpdate();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QDialogButtonBox;
+class TLangProp;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -78,6 +79,10 @@ public:
     // value is the project setting of the id. A stored name the table lacks
     // shows empty; nothing is written here.
     void LoadFromNodes(const QDomNodeList& NodeList);
+    // One tick row per language file of Files (named "_" + its index in
+    // Files, caption the file's "name"), ticked as its Selected says. A file
+    // that cannot be read or is no language file gives no row.
+    void LoadFromFiles(const QList<TLangProp>& Files);
 
     // True in check-box mode.
     bool CheckboxMode() const { return FCheckboxMode; }

@@ -1,10 +1,12 @@
 #include "platform/BackgroundWait.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -79,6 +81,37 @@ private:
     QWidget* m_window;
 };
 
+// Work the user gave up on still runs until it ends by itself. Tearing the
+// program down under it (drivers unloaded, statics gone) can crash the exit,
+// so the application waits a bounded time for such threads as it closes.
+constexpr int AbandonedWorkGraceMs = 5000;
+
+QList<QPointer<QThread>>& abandonedThreads()
+{
+    static QList<QPointer<QThread>> threads;
+    return threads;
+}
+
+void waitForAbandonedWork()
+{
+    const QDeadlineTimer deadline(AbandonedWorkGraceMs);
+    for (const QPointer<QThread>& thread : std::as_const(abandonedThreads()))
+        if (thread)
+            thread->wait(deadline);
+    abandonedThreads().clear();
+}
+
+void abandon(QThread* thread)
+{
+    static const bool registered = [] {
+        qAddPostRoutine(waitForAbandonedWork);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    abandonedThreads().removeAll(nullptr);
+    abandonedThreads().append(thread);
+}
+
 } // namespace
 
 bool run(const QString& text, std::function<void()> work)
@@ -109,8 +142,10 @@ bool run(const QString& text, std::function<void()> work)
     thread->start();
     showLater.start(ShowAfterMs);
     loop.exec();
-    if (cancelled)
+    if (cancelled) {
+        abandon(thread);
         return false;
+    }
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     return true;

@@ -1,5 +1,6 @@
 #include "platform/VerticalGrid.h"
 
+#include "platform/Dialogs.h"
 #include "platform/VerticalGridDelegate.h"
 
 #include <QColor>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QToolTip>
@@ -178,6 +180,24 @@ void VerticalGridRow::setNullCheck(VgNullCheck style)
     refresh();
 }
 
+void VerticalGridRow::setThreeState(bool threeState)
+{
+    m_threeState = threeState;
+    refresh();
+}
+
+Qt::CheckState VerticalGridRow::checkState() const
+{
+    if (isNull())
+        return m_threeState || m_nullCheck == VgNullCheck::Greyed ? Qt::PartiallyChecked : Qt::Unchecked;
+    return m_value.toBool() ? Qt::Checked : Qt::Unchecked;
+}
+
+void VerticalGridRow::setCheckState(Qt::CheckState state)
+{
+    setValue(state == Qt::PartiallyChecked ? QVariant() : QVariant(state == Qt::Checked));
+}
+
 void VerticalGridRow::setGreyed(bool greyed)
 {
     m_greyed = greyed;
@@ -337,6 +357,7 @@ void VerticalGrid::clearRows()
 {
     closeOpenEditor();
     m_focusedRow = nullptr;
+    m_refusedRow = nullptr;
     clear();
 }
 
@@ -355,7 +376,67 @@ void VerticalGrid::removeRow(VerticalGridRow* row)
         closeOpenEditor();
     if (within(m_focusedRow))
         m_focusedRow = nullptr;
+    if (within(m_refusedRow))
+        m_refusedRow = nullptr;
     delete row;
+}
+
+namespace {
+
+// What a view keeps of its items itself, and loses when an item leaves it.
+struct ItemLook
+{
+    QTreeWidgetItem* item;
+    bool hidden;
+    bool expanded;
+};
+
+void collectLooks(QTreeWidgetItem* item, QList<ItemLook>& looks)
+{
+    looks.append({item, item->isHidden(), item->isExpanded()});
+    for (int i = 0; i < item->childCount(); ++i)
+        collectLooks(item->child(i), looks);
+}
+
+} // namespace
+
+bool VerticalGrid::moveRow(VerticalGridRow* row, VerticalGridRow* category, int position)
+{
+    if (!row || row->grid() != this || (category && (!category->isCategory() || category->grid() != this)))
+        return false;
+    for (QTreeWidgetItem* item = category; item; item = item->parent())
+        if (item == row)
+            return false;
+    for (QTreeWidgetItem* item = editingRow(); item; item = item->parent())
+        if (item == row) {
+            closeOpenEditor();
+            break;
+        }
+    QList<ItemLook> looks;
+    collectLooks(row, looks);
+    QTreeWidgetItem* current = currentItem();
+    const int focusColumn = currentColumn();
+    m_movingRow = true;
+    if (QTreeWidgetItem* parent = row->parent())
+        parent->removeChild(row);
+    else
+        takeTopLevelItem(indexOfTopLevelItem(row));
+    const int count = category ? category->childCount() : topLevelItemCount();
+    const int at = position < 0 || position > count ? count : position;
+    if (category)
+        category->insertChild(at, row);
+    else
+        insertTopLevelItem(at, row);
+    for (const ItemLook& look : looks) {
+        look.item->setHidden(look.hidden);
+        look.item->setExpanded(look.expanded);
+        if (look.item->type() == VerticalGridRow::ItemType)
+            look.item->setFirstColumnSpanned(static_cast<VerticalGridRow*>(look.item)->isCategory());
+    }
+    if (current)
+        setCurrentItem(current, focusColumn);
+    m_movingRow = false;
+    return true;
 }
 
 void VerticalGrid::beginUpdate()
@@ -424,10 +505,19 @@ bool VerticalGrid::openEditor(VerticalGridRow* row)
 
 void VerticalGrid::closeOpenEditor()
 {
-    if (m_openEditor) {
+    if (!m_openEditor)
+        return;
+    // A value refused once is dropped, not offered again.
+    if (m_refusedRow != m_openRow)
         m_delegate->setModelData(m_openEditor, model(), indexFromItem(m_openRow, 1));
-        closeEditor(m_openEditor, QAbstractItemDelegate::NoHint);
-    }
+    closeEditorAnyway(m_openEditor);
+}
+
+void VerticalGrid::closeEditorAnyway(QWidget* editor)
+{
+    m_closingAnyway = true;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    m_closingAnyway = false;
 }
 
 QVariant VerticalGrid::editingValue() const
@@ -445,7 +535,7 @@ void VerticalGrid::reloadEditorOf(VerticalGridRow* row)
 void VerticalGrid::closeEditorOf(VerticalGridRow* row)
 {
     if (editingRow() == row)
-        closeEditor(m_openEditor, QAbstractItemDelegate::NoHint);
+        closeEditorAnyway(m_openEditor);
 }
 
 bool VerticalGrid::mayEdit(VerticalGridRow* row) const
@@ -458,17 +548,47 @@ bool VerticalGrid::editValue(VerticalGridRow* row, const QVariant& value)
     if (!mayEdit(row))
         return false;
     const QVariant newValue = normalized(row->editor(), value);
-    if (sameValue(newValue, row->value()))
+    if (sameValue(newValue, row->value())) {
+        m_refusedRow = nullptr;
         return true;
+    }
+    if (!passesValueCheck(row, newValue))
+        return false;
     row->storeValue(newValue);
     emit valueChanged(row);
     return true;
+}
+
+bool VerticalGrid::passesValueCheck(VerticalGridRow* row, const QVariant& value)
+{
+    if (!m_valueCheck)
+        return true;
+    // The error box takes the focus from the editor, which offers the value
+    // again: that second offer is refused without a second box.
+    if (m_checkingValue)
+        return false;
+    const QScopedValueRollback<bool> checking(m_checkingValue, true);
+    const QString problem = m_valueCheck(row, value);
+    if (problem.isEmpty()) {
+        m_refusedRow = nullptr;
+        return true;
+    }
+    m_refusedRow = row;
+    Dialogs::MessageDlg(problem, mtError, mbOK);
+    if (editingRow() == row)
+        m_openEditor->setFocus();
+    return false;
 }
 
 bool VerticalGrid::toggleCheck(VerticalGridRow* row)
 {
     if (!row || row->editor() != VgEditor::Check)
         return false;
+    if (row->isThreeState()) {
+        // Unchecked, checked, partial (null), unchecked again.
+        const QVariant next = row->isNull() ? QVariant(false) : row->value().toBool() ? QVariant() : QVariant(true);
+        return editValue(row, next);
+    }
     return editValue(row, !row->value().toBool());
 }
 
@@ -556,7 +676,7 @@ void VerticalGrid::currentChanged(const QModelIndex& current, const QModelIndex&
     }
     QTreeWidget::currentChanged(current, previous);
     VerticalGridRow* row = rowOf(current);
-    if (row != m_focusedRow) {
+    if (row != m_focusedRow && !m_movingRow) {
         m_focusedRow = row;
         emit focusedRowChanged(row);
     }
@@ -565,6 +685,11 @@ void VerticalGrid::currentChanged(const QModelIndex& current, const QModelIndex&
 void VerticalGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     VerticalGridRow* row = editor == m_openEditor ? m_openRow : nullptr;
+    // An editor holding a refused value stays open; Esc abandons the value.
+    if (row && row == m_refusedRow && !m_closingAnyway && hint != QAbstractItemDelegate::RevertModelCache)
+        return;
+    if (row == m_refusedRow)
+        m_refusedRow = nullptr;
     m_openEditor = nullptr;
     m_openRow = nullptr;
     QTreeWidget::closeEditor(editor, hint);

@@ -28,12 +28,14 @@ enum class VgEditor
     Font               // a font family name, typed or picked from the installed families
 };
 
-// How a check row shows the null value: an inactive (greyed) box, or an
-// active unchecked one the user can tick.
+// How a check row shows the null value: an inactive (greyed) box, an
+// active unchecked one the user can tick, or a greyed (partly checked) box
+// that stays active: a tick makes it checked.
 enum class VgNullCheck
 {
     Inactive,
-    Unchecked
+    Unchecked,
+    Greyed
 };
 
 // A button at the right edge of a row's value cell (ellipsis or glyph).
@@ -83,6 +85,17 @@ public:
     // Check rows: how the null value shows.
     VgNullCheck nullCheck() const { return m_nullCheck; }
     void setNullCheck(VgNullCheck style);
+
+    // Three-state check rows: the null value is the third, partial state,
+    // shown as a greyed box; the user's ticks go unchecked, checked, partial
+    // and back to unchecked.
+    bool isThreeState() const { return m_threeState; }
+    void setThreeState(bool threeState);
+    // A check row's state: PartiallyChecked for a null value that shows
+    // greyed (three-state rows, VgNullCheck::Greyed), else checked or not.
+    Qt::CheckState checkState() const;
+    // Sets a check row's value from a state (PartiallyChecked is null).
+    void setCheckState(Qt::CheckState state);
 
     // A picture before the caption that reacts to clicks
     // (VerticalGrid::captionImageClicked), for example a tick; null for none.
@@ -158,6 +171,7 @@ private:
     bool m_greyed = false;
     bool m_rowEnabled = true;
     VgNullCheck m_nullCheck = VgNullCheck::Inactive;
+    bool m_threeState = false;
 };
 
 // A vertical property grid: a caption column and a value column, category
@@ -188,6 +202,12 @@ public:
     void clearRows();
     // Removes one row (with its child rows); an open editor of it closes first.
     void removeRow(VerticalGridRow* row);
+    // Moves a row (with its child rows) into another category, or to the top
+    // level when category is null, at position among its rows (the end when
+    // out of range). Value, visibility, expansion and focus stay; an open
+    // editor of the moved rows closes first. False when the row or category
+    // is not one of this grid's, or the category lies inside the row.
+    bool moveRow(VerticalGridRow* row, VerticalGridRow* category, int position = -1);
 
     // Suspends painting while many rows change; calls nest.
     void beginUpdate();
@@ -226,6 +246,15 @@ public:
     bool toggleCheck(VerticalGridRow* row);
     void clickButton(VerticalGridRow* row, int buttonIndex);
 
+    // A check of a user's new value before it is stored (rows whose values
+    // come whole: lists, checks): an empty text lets it pass, any other text
+    // refuses it and shows in an error box. A refused value is not stored, and
+    // the row's editor stays open until a value passes or Esc abandons it.
+    using ValueCheck = std::function<QString(VerticalGridRow* row, const QVariant& value)>;
+    void setValueCheck(ValueCheck check) { m_valueCheck = std::move(check); }
+    // The row whose editor holds a refused value, or null.
+    VerticalGridRow* refusedRow() const { return editingRow() == m_refusedRow ? m_refusedRow : nullptr; }
+
 signals:
     void valueChanged(VerticalGridRow* row);
     void editFinished(VerticalGridRow* row);
@@ -249,6 +278,8 @@ private:
     void closeEditorOf(VerticalGridRow* row);
     void reloadEditorOf(VerticalGridRow* row);
     bool mayEdit(VerticalGridRow* row) const;
+    bool passesValueCheck(VerticalGridRow* row, const QVariant& value);
+    void closeEditorAnyway(QWidget* editor);
 
     VerticalGridDelegate* m_delegate;
     QPointer<QWidget> m_openEditor;
@@ -257,4 +288,9 @@ private:
     EditingGuard m_editingGuard;
     int m_updateDepth = 0;
     bool m_greyedStyle = false;
+    bool m_movingRow = false;   // focus changes while a row moves are not the user's
+    ValueCheck m_valueCheck;
+    VerticalGridRow* m_refusedRow = nullptr;
+    bool m_checkingValue = false;
+    bool m_closingAnyway = false;
 };

@@ -100,15 +100,18 @@ void VerticalGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
 bool VerticalGridDelegate::checkActive(const VerticalGridRow* row)
 {
-    return row->acceptsUserEdit() && (!row->isNull() || row->nullCheck() == VgNullCheck::Unchecked);
+    return row->acceptsUserEdit() && (!row->isNull() || row->nullCheck() != VgNullCheck::Inactive || row->isThreeState());
 }
 
 void VerticalGridDelegate::paintCheck(QPainter* painter, const QStyleOptionViewItem& option,
                                       const VerticalGridRow* row) const
 {
     const bool enabled = checkActive(row) && m_grid->isEnabled();
-    CellPainter::paintCheck(painter, checkRect(option.rect), row->value().toBool() ? QStyle::State_On : QStyle::State_Off,
-                            enabled, m_grid);
+    const Qt::CheckState state = row->checkState();
+    const QStyle::State look = state == Qt::Checked            ? QStyle::State_On
+                               : state == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                               : QStyle::State_Off;
+    CellPainter::paintCheck(painter, checkRect(option.rect), look, enabled, m_grid);
 }
 
 void VerticalGridDelegate::paintButtons(QPainter* painter, const QStyleOptionViewItem& option,

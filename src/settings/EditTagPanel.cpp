@@ -14,15 +14,12 @@
 #include "settings/EditTagRows.h"
 #include "settings/FieldLists.h"
 #include "settings/GuardedCall.h"
+#include "settings/FieldPanelRows.h"
 
-#include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLayout>
-#include <QRegularExpression>
-#include <QStyle>
 
-#include <limits>
 #include <optional>
 
 using namespace EditTagRows;
@@ -49,22 +46,6 @@ int expressionHintOf(const QString& rowName)
     if (rowName == ClientValidateArgs)
         return 39;
     return 0;
-}
-
-// A whole number in the range of the row's property; nothing for other text.
-std::optional<qint64> wholeNumber(const QString& text, bool wide)
-{
-    static const QRegularExpression digits(QStringLiteral("^[-+]?\\d+$"));
-    const QString trimmed = text.trimmed();
-    if (!digits.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 number = trimmed.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    if (!wide && (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()))
-        return std::nullopt;
-    return number;
 }
 
 } // namespace
@@ -238,18 +219,7 @@ void EditTagPanel::vgEditTagEditValueChanged(VerticalGridRow* Row)
         writeWholeNumber(Row, field);
         return;
     }
-    QVariant value;
-    switch (spec->editor) {
-    case VgEditor::Check:
-        value = Row->value().toBool();
-        break;
-    case VgEditor::Spin:
-        value = Row->value().toInt();
-        break;
-    default:
-        value = Row->valueText();
-        break;
-    }
+    const QVariant value = FieldPanelRows::StoredValue(Row);
     if (Row->name() == ResizeImage && value.toBool())
         form()->ShowNumberedMessage(28);
     spec->property.set(*field, value);
@@ -262,7 +232,7 @@ void EditTagPanel::writeWholeNumber(VerticalGridRow* row, const _KWDFieldPtr& fi
 {
     const Row* spec = find(row->name());
     const bool wide = row->name() == QLatin1String("vgrInputTagMaxLen");
-    const std::optional<qint64> number = wholeNumber(row->valueText(), wide);
+    const std::optional<qint64> number = FieldPanelRows::WholeNumber(row->valueText(), wide);
     if (!number) {
         markProblem(row, WholeNumberProblem(row->valueText()));
         return;
@@ -273,7 +243,7 @@ void EditTagPanel::writeWholeNumber(VerticalGridRow* row, const _KWDFieldPtr& fi
 
 QString EditTagPanel::WholeNumberProblem(const QString& Text)
 {
-    return QStringLiteral("\"%1\" is not a whole number; the stored value is kept.").arg(Text);
+    return FieldPanelRows::Problem(Text);
 }
 
 // A row with a problem shows a warning before its caption and the problem as
@@ -281,14 +251,7 @@ QString EditTagPanel::WholeNumberProblem(const QString& Text)
 void EditTagPanel::markProblem(VerticalGridRow* row, const QString& problem)
 {
     const Row* spec = find(row->name());
-    if (problem.isEmpty()) {
-        if (!row->captionImage().isNull())
-            row->setCaptionImage(QIcon());
-        row->setHint(spec ? spec->hint : QString());
-        return;
-    }
-    row->setCaptionImage(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    row->setHint(problem);
+    FieldPanelRows::MarkProblem(row, problem, spec ? spec->hint : QString());
 }
 
 void EditTagPanel::linkTableChanged(bool useTable, const _KWDFieldPtr& field)

@@ -10,8 +10,7 @@ namespace {
 template <class T>
 FieldProperty property(T (_KWDField::*get)() const, void (_KWDField::*set)(T))
 {
-    return {[get](const _KWDField& field) { return QVariant::fromValue((field.*get)()); },
-            [set](_KWDField& field, const QVariant& value) { (field.*set)(value.value<T>()); }};
+    return PropertyOf(get, set);
 }
 
 // Builds one row of the table, a setting at a time.

@@ -23,6 +23,15 @@ struct FieldProperty
     explicit operator bool() const { return bool(get); }
 };
 
+// The property of a getter and setter pair of _KWDField (used where
+// _KWDField is complete).
+template <class Field, class T>
+FieldProperty PropertyOf(T (Field::*get)() const, void (Field::*set)(T))
+{
+    return {[get](const _KWDField& field) { return QVariant::fromValue((static_cast<const Field&>(field).*get)()); },
+            [set](_KWDField& field, const QVariant& value) { (static_cast<Field&>(field).*set)(value.value<T>()); }};
+}
+
 // Rows that hold whole numbers carry this tag: typed text is stored only
 // when it is one.
 constexpr int WholeNumberTag = 1;

@@ -46,6 +46,9 @@ public:
         // A button of an Edit Tag row whose editing lives elsewhere ("Client
         // side events", "Option template", "Custom Edit Tag"): row name, button.
         std::function<void(const QString& rowName, int buttonIndex)> EditTagRowButtonClick;
+        // A button of a View Tag row whose editing lives elsewhere ("Custom
+        // View Tag"): row name, button.
+        std::function<void(const QString& rowName, int buttonIndex)> ViewTagRowButtonClick;
     };
     Handlers FieldPanelHandlers;
 

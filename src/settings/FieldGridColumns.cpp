@@ -1,7 +1,10 @@
 #include "settings/FieldGridColumns.h"
 
+#include "app/ImageLists.h"
 #include "model/KWDField.h"
 #include "settings/FieldTypes.h"
+
+#include <QHash>
 
 namespace {
 
@@ -52,6 +55,8 @@ GridColumn imageColumn(const QString& id, const QString& caption, const QString&
 {
     GridColumn column = listColumn(id, caption, band, GridColumnKind::ImageList, rows);
     column.items = values;
+    for (const QString& value : values)
+        column.itemImages.append(FieldGridColumns::tagImage(value));
     column.immediateEditor = false;
     return column;
 }
@@ -212,6 +217,19 @@ QStringList FieldGridColumns::viewTagValues()
 QStringList FieldGridColumns::editTagValues()
 {
     return {"", "TEXT", "PASSWORD", "RADIO", "CHECKBOX", "SELECT", "TEXTAREA", "FILE", "HIDDEN"};
+}
+
+QIcon FieldGridColumns::tagImage(const QString& tag)
+{
+    using I = ImageLists;
+    static const QHash<QString, int> images = {
+        {"TEXT", I::TextTagImage},         {"PASSWORD", I::PasswordTagImage}, {"RADIO", I::RadioTagImage},
+        {"CHECKBOX", I::CheckboxTagImage}, {"SELECT", I::SelectTagImage},     {"TEXTAREA", I::TextAreaTagImage},
+        {"FILE", I::FileTagImage},         {"FORMATTED TEXT", I::FormattedTextTagImage},
+        {"IMAGE", I::ImageTagImage},
+    };
+    const auto found = images.constFind(tag);
+    return found == images.constEnd() ? QIcon() : ImageLists::mainImage(*found);
 }
 
 QStringList FieldGridColumns::aggregateValues()

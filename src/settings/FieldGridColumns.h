@@ -3,6 +3,8 @@
 #include "model/KWDFwd.h"
 #include "platform/GridColumn.h"
 
+#include <QIcon>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -92,6 +94,9 @@ public:
     static QStringList viewTagValues();
     static QStringList editTagValues();
     static QStringList aggregateValues();
+    // The picture of an edit or view tag value (upper case), shown by the tag
+    // columns' lists and the tag bars; a null icon for none and "HIDDEN".
+    static QIcon tagImage(const QString& tag);
 
     // The search operators a field offers: Search Opr 1 and Search Opr 2
     // (the latter starts with an empty choice and has no "BETWEEN"); both

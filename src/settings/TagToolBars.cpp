@@ -65,11 +65,14 @@ void TagToolBars::setupTagToolBars()
         static_cast<QBoxLayout*>(panel->widget()->layout())->insertWidget(0, bar);
         bar->setMovable(false);
         bar->setFloatable(false);
+        // Picture and caption side by side: the caption names the tag.
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         bar->show();
         for (const Button& button : buttons) {
             auto* action = new QAction(QString::fromLatin1(button.caption), window);
             action->setObjectName(QString::fromLatin1(button.name));
             action->setCheckable(true);
+            action->setIcon(FieldGridColumns::tagImage(action->text().toUpper()));
             bar->addAction(action);
             *button.action = action;
             QObject::connect(action, &QAction::triggered, bar,

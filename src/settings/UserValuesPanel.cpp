@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "model/KWD.h"
 #include "model/KWDField.h"
+#include "model/KWDTable.h"
 #include "platform/Grid.h"
 #include "settings/GuardedCall.h"
 #include "settings/UserValues.h"
@@ -114,12 +115,27 @@ void UserValuesPanel::LoadUserValues()
         row->setCell(LabelId, value.Label);
     }
     dxTLUserValues->autoWidth();
+    m_listField = currentFieldKey();
+}
+
+QString UserValuesPanel::currentFieldKey() const
+{
+    const _KWDTablePtr table = form()->GetCurrentTable();
+    const _KWDFieldPtr field = form()->GetCurrentField();
+    if (!table || !field)
+        return QString();
+    return table->Get_TableName() + QLatin1Char('\n') + field->Get_FieldName();
+}
+
+bool UserValuesPanel::listIsOfCurrentField() const
+{
+    return !m_listField.isEmpty() && m_listField == currentFieldKey();
 }
 
 void UserValuesPanel::UpdateUserValues()
 {
     const _KWDFieldPtr field = form()->GetCurrentField();
-    if (!field || !ModelRoot || ModelRoot->Get_DatabaseCount() == 0)
+    if (!field || !ModelRoot || ModelRoot->Get_DatabaseCount() == 0 || !listIsOfCurrentField())
         return;
     // Every keystroke is stored in its cell as it is typed, so the cells
     // hold what the open editor shows.
@@ -144,6 +160,8 @@ void UserValuesPanel::finishCommand()
 void UserValuesPanel::Button1Click()
 {
     dxTLUserValues->closeOpenEditor();
+    if (!listIsOfCurrentField())
+        return;
     GridRow* row = dxTLUserValues->addRow();
     dxTLUserValues->setFocusedCell(row, ValueId);
     finishCommand();
@@ -152,6 +170,8 @@ void UserValuesPanel::Button1Click()
 void UserValuesPanel::Button4Click()
 {
     dxTLUserValues->closeOpenEditor();
+    if (!listIsOfCurrentField())
+        return;
     if (GridRow* row = dxTLUserValues->focusedRow())
         dxTLUserValues->removeRow(row);
     finishCommand();
@@ -160,6 +180,8 @@ void UserValuesPanel::Button4Click()
 void UserValuesPanel::Button2Click()
 {
     dxTLUserValues->closeOpenEditor();
+    if (!listIsOfCurrentField())
+        return;
     const QList<GridRow*> rows = dxTLUserValues->topLevelRows();
     const int index = focusedIndex();
     if (index > 0) {
@@ -173,6 +195,8 @@ void UserValuesPanel::Button2Click()
 void UserValuesPanel::Button3Click()
 {
     dxTLUserValues->closeOpenEditor();
+    if (!listIsOfCurrentField())
+        return;
     const QList<GridRow*> rows = dxTLUserValues->topLevelRows();
     const int index = focusedIndex();
     const int count = int(rows.size());

@@ -30,7 +30,9 @@ public:
 
     // Fills the list from the current field.
     void LoadUserValues();
-    // Writes the list to the current field (with a database and a current field).
+    // Writes the list to the current field (with a database and a current
+    // field), only when the list was loaded from that field: a field whose
+    // tag shows no list never gets another field's values.
     void UpdateUserValues();
 
     void Button1Click();   // Add
@@ -50,4 +52,10 @@ private:
     void showNote(const QString& note);
     void finishCommand();
     int focusedIndex() const;
+    // Whether the list holds the current field's values.
+    bool listIsOfCurrentField() const;
+    QString currentFieldKey() const;
+
+    // Object and field the list was loaded from ("" before the first load).
+    QString m_listField;
 };

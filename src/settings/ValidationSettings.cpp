@@ -64,6 +64,14 @@ bool ValidationSettings::ShowDateTimePicker(const _KWDFieldPtr& fld)
            || DateTimeTypes.contains(field->Get_FieldDataType()) || field->Get_ViewFormat() == QLatin1String("Date/Time");
 }
 
+void ValidationSettings::ShowDateTimePickerRow()
+{
+    VerticalGrid* grid = form()->vgEditTag;
+    const VerticalGridRow* validation = grid->row(Validation);
+    if (validation && validation->isRowVisible())
+        showRow(grid, PopupCalendar, ShowDateTimePicker(nullptr));
+}
+
 void ValidationSettings::AddValidationNode(const QString& AType)
 {
     VerticalGrid* grid = form()->vgEditTag;

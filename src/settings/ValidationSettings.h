@@ -23,6 +23,10 @@ public:
     void LoadValidationTypes();
     // Whether the date/time picker applies to the field (the current one when null).
     bool ShowDateTimePicker(const _KWDFieldPtr& fld);
+    // Shows "Use date/time picker" as ShowDateTimePicker says for the current
+    // field, while the Edit Tag panel shows the validation rows (the View Tag
+    // panel's Format changes it).
+    void ShowDateTimePickerRow();
     // A type was chosen in "Validate": stores its code and re-decides the rows.
     void ValidateChosen(const QString& Name);
     // Re-decides the rows that follow the type; BuiltIn is false for a custom function.

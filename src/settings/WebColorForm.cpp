@@ -1,16 +1,21 @@
 #include "settings/WebColorForm.h"
 
+#include "platform/ScreenPixel.h"
 #include "platform/SettingsStore.h"
 #include "settings/WebColorSwatches.h"
 
+#include <QCursor>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -139,12 +144,8 @@ TWebColorForm::TWebColorForm(QWidget* Parent) : QDialog(Parent, Qt::Popup | Qt::
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(Label1);
-    // Screen pixels can be read only where the window system lets a program
-    // grab the screen; this build samples none.
-    lbEyedropper = new QLabel(QStringLiteral("Eyedropper off"), this);
+    lbEyedropper = new QLabel(this);
     lbEyedropper->setObjectName(QStringLiteral("lbEyedropper"));
-    lbEyedropper->setEnabled(false);
-    lbEyedropper->setToolTip(QStringLiteral("Picking colours from the screen is not available on this display."));
     layout->addWidget(lbEyedropper);
     cxTabControl1 = new QTabBar(this);
     cxTabControl1->setObjectName(QStringLiteral("cxTabControl1"));
@@ -162,6 +163,97 @@ TWebColorForm::TWebColorForm(QWidget* Parent) : QDialog(Parent, Qt::Popup | Qt::
     QObject::connect(cxTabControl1, &QTabBar::currentChanged, this, [this](int index) { PaletteChanged(index); });
     PaletteChanged(0);
     SetColor(Qt::black);
+    SetupEyedropper();
+}
+
+// Screen pixels can be read only where the window system lets a program
+// grab the screen; elsewhere the eyedropper stays off and says so.
+void TWebColorForm::SetupEyedropper()
+{
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Edit1->installEventFilter(this);
+    QObject::connect(Edit1, &QLineEdit::textEdited, this, [this] { StopEyedropper(); });
+    if (ScreenPixel::Available()) {
+        lbEyedropper->setText(QStringLiteral("Eyedropper: point outside, click to pick"));
+        lbEyedropper->setToolTip(
+            QStringLiteral("Move the mouse outside the picker to take the colour under it; click to choose it."));
+        Timer1->start();
+    } else {
+        lbEyedropper->setText(QStringLiteral("Eyedropper off"));
+        lbEyedropper->setEnabled(false);
+        lbEyedropper->setToolTip(QStringLiteral("Picking colours from the screen is not available on this display."));
+    }
+}
+
+void TWebColorForm::Timer1Timer()
+{
+    const QPoint cursor = QCursor::pos();
+    if (frameGeometry().contains(cursor)) {
+        ReleaseEyedropper();
+        return;
+    }
+    if (const std::optional<QColor> colour = ScreenPixel::At(cursor))
+        if (colour->rgb() != FColor.rgb() || Edit1->text() != ColorText(*colour))
+            SetColor(*colour);
+    if (!FEyedropping) {
+        FEyedropping = true;
+        grabMouse(QCursor(Qt::CrossCursor));
+    }
+}
+
+void TWebColorForm::ReleaseEyedropper()
+{
+    if (!FEyedropping)
+        return;
+    FEyedropping = false;
+    releaseMouse();
+}
+
+// Going to the text box ends the eyedropper for the rest of this showing.
+void TWebColorForm::StopEyedropper()
+{
+    Timer1->stop();
+    ReleaseEyedropper();
+}
+
+bool TWebColorForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // The box has the focus from the start: a click into it, or Tab to it, is the user's.
+    if (Watched == Edit1 && Event->type() == QEvent::MouseButtonPress)
+        StopEyedropper();
+    if (Watched == Edit1 && Event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(Event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            StopEyedropper();
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+// A press outside a pop-up would close it: while the eyedropper holds the
+// mouse, the click belongs to it.
+void TWebColorForm::mousePressEvent(QMouseEvent* Event)
+{
+    if (FEyedropping) {
+        Event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(Event);
+}
+
+void TWebColorForm::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (!FEyedropping) {
+        QDialog::mouseReleaseEvent(Event);
+        return;
+    }
+    Event->accept();
+    if (const std::optional<QColor> colour = ScreenPixel::At(Event->globalPosition().toPoint()))
+        SetColor(*colour);
+    StopEyedropper();
+    accept();
 }
 
 void TWebColorForm::SetColor(const QColor& Color)
@@ -218,6 +310,7 @@ void TWebColorForm::done(int Result)
     // OK needs a colour in the box: a typed text that is none would reach a stylesheet.
     if (Result == QDialog::Accepted && !ReadColorText(Edit1->text(), colour))
         return;
+    StopEyedropper();
     SettingsStore().writeInteger(QString(), PaletteValue, PaletteIndex());
     QDialog::done(Result);
 }

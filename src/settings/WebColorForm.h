@@ -12,13 +12,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
+class QTimer;
 class QWidget;
 class WebColorSwatches;
 
 // The pop-up web colour picker: three palettes of swatches (web-safe,
 // named, greys) 18 a row, a preview, the colour as "#rrggbb" in a text box
 // and the name of a named colour under the mouse. A click on a swatch or
-// Enter chooses, Esc cancels. The palette last shown is remembered.
+// Enter chooses, Esc cancels. The palette last shown is remembered. Where
+// the display can be read, an eyedropper takes the colour under the mouse
+// outside the picker, and a click there chooses it; it stops for good once
+// the user goes to the text box.
 class TWebColorForm : public QDialog
 {
 public:
@@ -56,10 +60,19 @@ public:
     WebColorSwatches* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* lbEyedropper = nullptr;
+    QTimer* Timer1 = nullptr;   // the eyedropper, every 100 ms
+
+    // One tick of the eyedropper (what Timer1 runs).
+    void Timer1Timer();
+    // Whether the eyedropper holds the mouse (the cursor is outside the picker).
+    bool Eyedropping() const { return FEyedropping; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void done(int Result) override;
 
 private:
@@ -68,9 +81,13 @@ private:
     void PaletteChanged(int Index);
     void ShowPreview(const QColor& Color);
     void Place();
+    void SetupEyedropper();
+    void StopEyedropper();
+    void ReleaseEyedropper();
 
     QColor FColor = Qt::black;
     int FLeft = 0;
     int FTop = 0;
     int FOffsetY = 0;
+    bool FEyedropping = false;
 };

@@ -15,3 +15,7 @@ public:
 private:
     QString m_message;
 };
+
+// The text to show for a failure: a database error's own message, else the
+// exception's text.
+QString ErrorMessageOf(const std::exception& e);

@@ -131,6 +131,19 @@ QString ObjectOrder::LoadedTables() const
     return list;
 }
 
+QStringList ObjectOrder::LoadedObjectNames(std::initializer_list<int> Kinds) const
+{
+    QStringList names;
+    if (!ObjectNames)
+        return names;
+    for (int i = 0; i < ObjectNames->count(); ++i) {
+        const ObjectNameList::Entry& entry = ObjectNames->at(i);
+        if (std::find(Kinds.begin(), Kinds.end(), entry.kind) != Kinds.end() && IsLoaded(entry.name))
+            names << entry.name;
+    }
+    return names;
+}
+
 void ObjectOrder::LoadTableOnDemand(const QString& TableName)
 {
     HourglassCursor hourglass;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <vector>
 
 class QAction;
@@ -29,6 +30,9 @@ public:
     // The object names that pass IsLoaded, in ObjectNames' order, each
     // followed by a carriage return and line feed.
     QString LoadedTables() const;
+    // The names of the objects of the given kinds that pass IsLoaded, in
+    // ObjectNames' order.
+    QStringList LoadedObjectNames(std::initializer_list<int> Kinds) const;
     // Reads one object's fields from the database under the hourglass; the
     // caller reads the project's error text and reports a failure.
     void LoadTableOnDemand(const QString& TableName);

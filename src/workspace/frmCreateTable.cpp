@@ -117,6 +117,16 @@ void TfrmCreateTable::buildTree()
     connect(tlNames, &Grid::focusedRowChanged, this, [this](GridRow* current, GridRow*) { tlNamesChangeNode(current); });
 }
 
+QString TfrmCreateTable::StatementFile()
+{
+    // The statement file ships beside the program itself, whichever install
+    // folder ("GitPath") the other data files come from.
+    QString folder = ProgramFolder;
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return folder + QStringLiteral("src/sql.xml");
+}
+
 int TfrmCreateTable::AddStatement(const QString& Id)
 {
     Statements.append(Id);
@@ -125,12 +135,7 @@ int TfrmCreateTable::AddStatement(const QString& Id)
 
 bool TfrmCreateTable::Execute()
 {
-    // The statement file ships beside the program itself, whichever install
-    // folder ("GitPath") the other data files come from.
-    QString folder = ProgramFolder;
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    XmlFile = folder + QStringLiteral("src/sql.xml");
+    XmlFile = StatementFile();
     if (!QFileInfo(XmlFile).isFile()) {
         Dialogs::ShowError("File " + XmlFile + " not found.");
         return false;

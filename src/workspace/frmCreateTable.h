@@ -42,6 +42,9 @@ public:
     QDialogButtonBox* DialogButtons = nullptr;
     QString XmlFile;
 
+    // The statement file beside the program; every reader of statements uses it.
+    static QString StatementFile();
+
     int AddStatement(const QString& Id);
     bool Execute();
     QString GetSQL(int Index, const QString& InputSQL = QString()) const;

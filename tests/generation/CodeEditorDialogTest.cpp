@@ -11,6 +11,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -225,4 +226,30 @@ TEST_F(CodeEditorDialogTest, TheToolsCommandStoresAChangedListWithoutEmptyEntrie
     });
     command->trigger();
     EXPECT_EQ(ModelProject->Get_GlobalStylesheets(), "x.css|| y.css") << "Cancel stores nothing";
+}
+
+TEST_F(CodeEditorDialogTest, TabLeavesTheListEditorsButIndentsInTheCodeEditor)
+{
+    TfrmCodeEditor dialog;
+    dialog.ShowListPages(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (QsciScintilla* list : {dialog.smScript, dialog.smStylesheet}) {
+        dialog.pcEditor->setCurrentWidget(list->parentWidget());
+        list->setText("a.js");
+        list->setFocus();
+        ASSERT_TRUE(list->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_FALSE(list->hasFocus()) << list->objectName().toStdString();
+        EXPECT_EQ(list->text(), "a.js");
+        list->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_FALSE(list->hasFocus()) << list->objectName().toStdString();
+    }
+    dialog.pcEditor->setCurrentWidget(dialog.tsCode);
+    dialog.smEditor->setText("");
+    dialog.smEditor->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(dialog.smEditor->hasFocus());
+    EXPECT_EQ(dialog.smEditor->text(), "\t");
 }

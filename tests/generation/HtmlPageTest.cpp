@@ -223,7 +223,18 @@ TEST_F(HtmlPageTest, TheLogoAndIconChoosersWriteAChosenFileAndCancellingChangesN
 
 TEST_F(HtmlPageTest, TheTitleAndFooterButtonsOpenTheSiteTitleEntryOnceAnEditorIsThere)
 {
+    showHtmlPage();
+    {
+        // The window's editor: a project that is not multi-language is told so.
+        ModalAnswerer answers;
+        QStringList texts;
+        answers.answerBox("OK", texts);
+        form->edFooterTextButton->click();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts.first().startsWith("Multi-Language is not enabled.")) << texts.first().toStdString();
+    }
     NoDialogExpected noDialog;
+    form->HtmlPageHandlers.ShowPropertyEditor = nullptr;
     showHtmlPage();
     EXPECT_FALSE(form->EditHTMLTitleButton->isEnabled());
     EXPECT_FALSE(form->edFooterTextButton->isEnabled());

@@ -197,6 +197,15 @@ TEST_P(ServerUserLevelTablesTest, AFailingCreationLeavesNothingHalfMadeAndNamesT
     EXPECT_EQ(scratch->exec({"CREATE TABLE userlevels (x integer)"}), "");
 }
 
+TEST_P(ServerUserLevelTablesTest, ATableNameTheProjectGivesToACustomViewIsRefusedBeforeAnythingIsMade)
+{
+    ModelRoot->AddCustomView("UserLevelPermissions", "SELECT id FROM orders", false);
+    EXPECT_EQ(text(createTables()),
+              "The project already has a custom view named \"UserLevelPermissions\". Please choose another table name.");
+    EXPECT_EQ(box(dialog->cbUserLevelTable), "");
+    EXPECT_EQ(scratch->exec({"CREATE TABLE userlevels (x integer)"}), "") << "no table was made";
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ServerUserLevelTablesTest,
                          ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB),
                          ScratchDatabase::paramName);

@@ -335,3 +335,116 @@ TEST_F(VerticalGridFixture, GreyingACategoryMakesItsRowsReadOnlyAndCollapsesIt)
     EXPECT_TRUE(grid.editValue(inner, "y"));
     EXPECT_FALSE(check->showsGreyed());
 }
+
+TEST_F(VerticalGridFixture, AThreeStateCheckGoesUncheckedCheckedPartialAndBackUnchecked)
+{
+    check->setThreeState(true);
+    check->setValue(false);
+    QSignalSpy changed(&grid, &VerticalGrid::valueChanged);
+    struct Step { Qt::CheckState state; const char* text; };
+    const Step steps[] = {{Qt::Checked, "True"}, {Qt::PartiallyChecked, ""}, {Qt::Unchecked, "False"}};
+    for (const bool byKey : {false, true}) {
+        for (const Step& step : steps) {
+            if (byKey) {
+                grid.setFocusedRow(check);
+                QTest::keyClick(grid.viewport(), Qt::Key_Space);
+            } else {
+                QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, checkPoint(check));
+            }
+            EXPECT_EQ(check->checkState(), step.state) << step.text << (byKey ? " by key" : " by click");
+            EXPECT_EQ(check->valueText(), step.text);
+            EXPECT_EQ(check->isNull(), step.state == Qt::PartiallyChecked);
+        }
+    }
+    EXPECT_EQ(changed.size(), 6);
+    // States set from code read back as they were set, and are no user edits.
+    for (const Qt::CheckState state : {Qt::PartiallyChecked, Qt::Checked, Qt::Unchecked, Qt::PartiallyChecked}) {
+        check->setCheckState(state);
+        EXPECT_EQ(check->checkState(), state);
+    }
+    EXPECT_EQ(changed.size(), 6);
+    EXPECT_TRUE(VerticalGridDelegate::checkActive(check)) << "the partial state can be ticked";
+    check->setReadOnly(true);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, checkPoint(check));
+    EXPECT_EQ(check->checkState(), Qt::PartiallyChecked) << "read-only rows keep their state";
+}
+
+TEST_F(VerticalGridFixture, ANullCheckShowsItsStyleAndOnlyTheGreyedOneLooksPartial)
+{
+    const auto cellImage = [this] {
+        return grid.viewport()->grab(grid.visualRect(grid.indexFromItem(check, 1))).toImage();
+    };
+    check->setValue(false);
+    const QImage unchecked = cellImage();
+    struct Case { VgNullCheck style; Qt::CheckState state; bool active; };
+    const Case cases[] = {
+        {VgNullCheck::Inactive, Qt::Unchecked, false},
+        {VgNullCheck::Unchecked, Qt::Unchecked, true},
+        {VgNullCheck::Greyed, Qt::PartiallyChecked, true},
+    };
+    for (const Case& c : cases) {
+        check->setNullCheck(c.style);
+        check->clearValue();
+        EXPECT_EQ(check->checkState(), c.state) << int(c.style);
+        EXPECT_EQ(VerticalGridDelegate::checkActive(check), c.active) << int(c.style);
+        // The style's palette may draw an inactive box like an active one, so
+        // the picture is compared for the two active looks only.
+        if (c.active)
+            EXPECT_EQ(cellImage() == unchecked, c.state == Qt::Unchecked) << int(c.style);
+    }
+    // The greyed null stays editable: a tick checks it, as on a two-state row.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, checkPoint(check));
+    EXPECT_EQ(check->value(), QVariant(true));
+    check->clearValue();
+    check->setNullCheck(VgNullCheck::Unchecked);
+    EXPECT_EQ(check->checkState(), Qt::Unchecked) << "leaving the greyed look shows the plain null again";
+}
+
+TEST_F(VerticalGridFixture, AMovedRowKeepsItsValueVisibilityAndFocusInItsNewCategory)
+{
+    VerticalGridRow* other = grid.addCategory("vgrOther", "Other");
+    VerticalGridRow* first = grid.addRow(other, "vgrFirst", "First", VgEditor::Text);
+    text->setValue("kept");
+    list->setRowVisible(false);
+    grid.setFocusedRow(text);
+    QSignalSpy focus(&grid, &VerticalGrid::focusedRowChanged);
+
+    ASSERT_TRUE(grid.moveRow(text, other));
+    EXPECT_EQ(text->parentRow(), other);
+    EXPECT_EQ(other->childRows(), QList<VerticalGridRow*>({first, text}));
+    EXPECT_EQ(general->childRows(), QList<VerticalGridRow*>({check, list, spin}));
+    EXPECT_EQ(text->value(), QVariant("kept"));
+    EXPECT_EQ(grid.focusedRow(), text);
+    EXPECT_TRUE(focus.isEmpty()) << "moving is no focus change of the user";
+
+    ASSERT_TRUE(grid.moveRow(list, other, 0));
+    EXPECT_EQ(other->childRows(), QList<VerticalGridRow*>({list, first, text}));
+    EXPECT_FALSE(list->isRowVisible()) << "a hidden row stays hidden";
+    ASSERT_TRUE(grid.moveRow(list, general, 99));
+    EXPECT_EQ(general->childRows().last(), list);
+
+    // Typing into a row that moves keeps what was typed.
+    ASSERT_TRUE(grid.openEditor(text));
+    auto* line = qobject_cast<QLineEdit*>(grid.openEditorWidget());
+    ASSERT_NE(line, nullptr);
+    QTest::keyClicks(line, "new");
+    ASSERT_TRUE(grid.moveRow(text, general));
+    EXPECT_EQ(grid.editingRow(), nullptr);
+    EXPECT_EQ(text->value(), QVariant("new"));
+    ASSERT_TRUE(grid.moveRow(text, nullptr));
+    EXPECT_EQ(text->parentRow(), nullptr);
+    EXPECT_EQ(grid.row("vgrCaption"), text);
+
+    // A category cannot go inside itself, nor a row into a plain row.
+    VerticalGridRow* inner = grid.addCategory("vgrInner", "Inner", other);
+    EXPECT_FALSE(grid.moveRow(other, inner));
+    EXPECT_FALSE(grid.moveRow(other, other));
+    EXPECT_FALSE(grid.moveRow(spin, check));
+    VerticalGrid stranger;
+    EXPECT_FALSE(grid.moveRow(spin, stranger.addCategory("vgrElse", "Else")));
+    EXPECT_EQ(spin->parentRow(), general);
+    // A moved category takes its rows along, expanded as it was.
+    ASSERT_TRUE(grid.moveRow(other, general));
+    EXPECT_EQ(first->parentRow(), other);
+    EXPECT_TRUE(other->isExpanded());
+}

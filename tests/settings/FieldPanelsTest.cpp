@@ -3,7 +3,7 @@
 // and their writes, the validation rows, the option panels and the user-value
 // list.
 
-#include "support/ScratchDatabase.h"
+#include "FieldPanelsFixture.h"
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
@@ -32,8 +32,10 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -48,106 +50,8 @@ using namespace FGridIdx;
 
 namespace {
 
-class FieldPanelsTest : public ::testing::Test
+class FieldPanelsTest : public FieldPanelsFixture
 {
-protected:
-    void SetUp() override
-    {
-        SettingsStore().eraseSection("Fields");
-        SettingsStore().deleteValue("Settings\\General", "CustomValidationFunctions");
-        ShowAgainMessages::ResetShowAgainFlags();
-        scratch = ScratchDatabase::create(ScratchDatabase::SQLite);
-        if (!scratch)
-            VEXLON_MISSING("the SQLite data source is not configured");
-        ASSERT_EQ(scratch->exec({"CREATE TABLE people (id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(40), "
-                                 "notes TEXT, photo BLOB, born DATE, price NUMERIC(10,2))"}),
-                  "");
-        form = std::make_unique<TMainForm>();
-        MainForm = form.get();
-        ModelRoot->NewProject("panels");
-        ProjectName = "panels";
-        ModelProject = ModelRoot->Get_Project();
-        form->resize(1600, 1000);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        scratch->connect(ModelRoot);
-        form->BrowseData();
-        QTreeWidgetItem* database = form->TreeView1->topLevelItem(0);
-        QTreeWidgetItem* node = nullptr;
-        for (int g = 0; database && !node && g < database->childCount(); ++g)
-            node = FindTreeNode(form->TreeView1, database->child(g), "people", false);
-        ASSERT_NE(node, nullptr);
-        form->TreeView1->setCurrentItem(node);
-        ASSERT_EQ(form->PageControl1->currentWidget(), form->TabFields);
-    }
-    void TearDown() override
-    {
-        MainForm = nullptr;
-        form.reset();
-        ProjectName.clear();
-        ModelProject.reset();
-    }
-
-    static _KWDFieldPtr field(const QString& name)
-    {
-        return ModelProject->Get_Database()->Get_Table(QVariant("people"))->Get_Fields()->Get_Item(QVariant(name));
-    }
-    static void patch(const QString& name, const char* property, const QVariant& value)
-    {
-        dynamic_cast<TKwdField&>(*field(name)).props().set(QString::fromLatin1(property), value);
-    }
-    // Focuses the field's row as a click does; the panels follow.
-    void focus(const QString& name)
-    {
-        form->ShowFieldGrid("people", false);
-        GridRow* row = form->FindFieldRow(name);
-        ASSERT_NE(row, nullptr) << name.toStdString();
-        ASSERT_TRUE(ClickGridCell(form->FieldGrid, row, FieldNameColumn, Qt::LeftButton));
-        ASSERT_EQ(form->GetCurrentField()->Get_FieldName(), name);
-    }
-    void clickTag(QAction* button)
-    {
-        QWidget* widget = nullptr;
-        for (QToolBar* bar : {form->toolBar("Edit Tag"), form->toolBar("View As")})
-            if (bar->actions().contains(button))
-                widget = bar->widgetForAction(button);
-        ASSERT_NE(widget, nullptr) << button->text().toStdString();
-        QTest::mouseClick(widget, Qt::LeftButton);
-    }
-    QString enabledTags() const
-    {
-        QString letters;
-        const QString all = "TPRCSAFH";
-        const QList<QAction*> buttons = form->toolBar("Edit Tag")->actions();
-        for (int i = 0; i < buttons.size(); ++i)
-            letters += buttons.at(i)->isEnabled() ? all.at(i) : QChar('-');
-        return letters;
-    }
-    VerticalGridRow* editRow(const QString& name) const { return form->vgEditTag->row(name); }
-    // Names (without "vgr") of the shown Edit Tag rows in display order.
-    QString shownRows() const
-    {
-        QStringList names;
-        for (VerticalGridRow* row : form->vgEditTag->rows())
-            if (row->isRowVisible())
-                names << row->name().mid(3);
-        return names.join(' ');
-    }
-    bool shown(const QWidget* panel) const { return form->IsFieldPanelShown(panel); }
-    // Types into a text row's editor, key by key, as the user does.
-    void type(const QString& rowName, const QString& text)
-    {
-        VerticalGridRow* row = editRow(rowName);
-        ASSERT_TRUE(form->vgEditTag->openEditor(row)) << rowName.toStdString();
-        auto* line = qobject_cast<QLineEdit*>(form->vgEditTag->openEditorWidget());
-        ASSERT_NE(line, nullptr);
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Delete);
-        QTest::keyClicks(line, text);
-    }
-
-    std::unique_ptr<ScratchDatabase> scratch;
-    std::unique_ptr<TMainForm> form;
 };
 
 } // namespace
@@ -656,4 +560,103 @@ TEST_F(FieldPanelsTest, ClientSideEventsShowTheFieldsOwnScript)
     EXPECT_FALSE(editRow(EditTagRows::Events)->acceptsUserEdit()) << "edited only through its button";
     focus("notes");
     EXPECT_EQ(editRow(EditTagRows::Events)->valueText(), "");
+}
+
+TEST_F(FieldPanelsTest, EndingAnEditOfAnExpressionRowRemindsOfItsFormWhenItHoldsText)
+{
+    field("name")->Set_FieldEditTag("TEXT");
+    field("name")->Set_Validate("REGEX");
+    field("photo")->Set_FieldEditTag("FILE");
+    struct Case
+    {
+        const char* field;
+        QString row;
+        const char* typed;
+        QString (_KWDField::*stored)() const;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"photo", EditTagRows::UploadFolder, "uploads/", &_KWDField::Get_UploadFolder, {"#34"}},
+        {"photo", EditTagRows::UploadFolder, "", &_KWDField::Get_UploadFolder, {}},
+        {"name", EditTagRows::ServerValidateArgs, "^\\d{4}$", &_KWDField::Get_ServerValidateArgs, {"#38"}},
+        {"name", EditTagRows::ServerValidateArgs, "", &_KWDField::Get_ServerValidateArgs, {}},
+        {"name", EditTagRows::ClientValidateArgs, "'^\\d{4}$'", &_KWDField::Get_ClientValidateArgs, {"#39"}},
+    };
+    for (const Case& c : cases) {
+        focus(c.field);
+        BoxRecorder boxes;
+        type(c.row, c.typed);
+        EXPECT_TRUE(boxes.take().isEmpty()) << c.row.toStdString() << ": not while typing";
+        EXPECT_EQ(((*field(c.field)).*c.stored)(), c.typed) << c.row.toStdString();
+        form->vgEditTag->closeOpenEditor();
+        EXPECT_EQ(boxes.take(), c.boxes) << c.row.toStdString() << " '" << c.typed << "'";
+    }
+    // Ticking the message's box silences it for the rest of the run.
+    focus("name");
+    {
+        BoxRecorder boxes;
+        boxes.tickShowAgain = true;
+        type(EditTagRows::ClientValidateArgs, "'x'");
+        form->vgEditTag->closeOpenEditor();
+        EXPECT_EQ(boxes.take(), QStringList({"#39"}));
+        type(EditTagRows::ClientValidateArgs, "'y'");
+        form->vgEditTag->closeOpenEditor();
+        EXPECT_TRUE(boxes.take().isEmpty());
+    }
+}
+
+TEST_F(FieldPanelsTest, TheListCommandsNeverWriteAnotherFieldsValuesIntoATextField)
+{
+    field("notes")->Set_FieldEditTag("RADIO");
+    field("notes")->Set_OptionSource("Values");
+    field("notes")->Set_UserValues("\"1\",\"One\"|\"2\",\"Two\"");
+    field("name")->Set_FieldEditTag("TEXT");
+    field("name")->Set_OptionSource("Values");
+    field("name")->Set_UserValues("\"a\",\"A\"|\"b\",\"B\"|\"c\",\"C\"");
+    focus("notes");
+    ASSERT_TRUE(shown(form->dpUserValues));
+    focus("name");
+    EXPECT_FALSE(shown(form->dpUserValues)) << "a TEXT field has no list of its own";
+    Grid* list = form->dxTLUserValues;
+    ASSERT_FALSE(list->topLevelRows().isEmpty());
+    for (QAction* command : {form->dxBarBtnUp, form->dxBarDown, form->dxBarBtnAdd, form->dxBarBtnRemove}) {
+        list->setFocusedCell(list->topLevelRows().first(), "Value");
+        command->trigger();
+        EXPECT_EQ(field("name")->Get_UserValues(), "\"a\",\"A\"|\"b\",\"B\"|\"c\",\"C\"") << command->text().toStdString();
+        EXPECT_EQ(field("notes")->Get_UserValues(), "\"1\",\"One\"|\"2\",\"Two\"") << command->text().toStdString();
+    }
+    // Back on its own field, the list works as before.
+    focus("notes");
+    list->setFocusedCell(list->topLevelRows().first(), "Value");
+    form->dxBarDown->trigger();
+    EXPECT_EQ(field("notes")->Get_UserValues(), "\"2\",\"Two\"|\"1\",\"One\"");
+}
+
+TEST_F(FieldPanelsTest, EveryTagButtonButHiddenShowsAPictureOfItsOwnBesideItsCaption)
+{
+    QSet<QByteArray> pictures;
+    int withPicture = 0;
+    for (QToolBar* bar : {form->toolBar("Edit Tag"), form->toolBar("View As")}) {
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        for (QAction* button : bar->actions()) {
+            EXPECT_EQ(button->icon().isNull(), button->objectName() == "dxBarBtnHidden")
+                << button->objectName().toStdString();
+            if (button->icon().isNull())
+                continue;
+            ++withPicture;
+            const QImage image = button->icon().pixmap(16, 16).toImage();
+            pictures.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes())));
+        }
+    }
+    EXPECT_EQ(withPicture, 9);
+    EXPECT_EQ(pictures.size(), 9) << "no two tags share a picture";
+    // The Fields grid's tag lists show the same pictures by value.
+    for (const QString& columnId : {TagColumn, ViewAsColumn}) {
+        const GridColumn& column = form->FieldGrid->column(columnId);
+        ASSERT_EQ(column.itemImages.size(), column.items.size());
+        for (int i = 0; i < column.items.size(); ++i)
+            EXPECT_EQ(column.itemImages.at(i).cacheKey(), FieldGridColumns::tagImage(column.items.at(i)).cacheKey())
+                << column.items.at(i).toStdString();
+    }
+    EXPECT_EQ(form->dxBarBtnFile->icon().cacheKey(), FieldGridColumns::tagImage("FILE").cacheKey());
 }

@@ -831,7 +831,8 @@ TEST_F(FieldsGridTest, TheMultiSelectionMenuOffersWhatTheSelectedFieldsAllow)
     click(row("name"), FieldNameColumn, Qt::RightButton);
     EXPECT_TRUE(form->FieldGridMultiSelectPopupMenu->isVisible()) << "a right click on a field name opens it";
     form->FieldGridMultiSelectPopupMenu->hide();
-    EXPECT_FALSE(properties->isEnabled()) << "no command is there to run yet";
+    EXPECT_TRUE(properties->isEnabled()) << "Set Field Properties serves one selected field too";
+    EXPECT_FALSE(remove->isEnabled()) << "an ordinary field is no custom field";
 
     int ran = 0;
     form->FieldGridHandlers.SetFieldProperties = [&ran] { ++ran; };

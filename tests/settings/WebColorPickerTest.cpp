@@ -1,5 +1,7 @@
 // The web colour picker: palettes, colour texts and names, where it opens,
-// and what OK, Cancel and typing give back.
+// and what OK, Cancel and typing give back; and its eyedropper, which reads
+// real screen pixels: those tests run in their own ctest entry under
+// xvfb-run with the xcb platform (on other displays the eyedropper is off).
 
 #include "platform/SettingsStore.h"
 #include "settings/WebColorForm.h"
@@ -7,10 +9,15 @@
 #include "settings/WebColordlg.h"
 #include "support/ModalAnswerer.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +29,37 @@ TWebColorForm* PickerOf(QWidget* shown)
     EXPECT_NE(form, nullptr);
     return form;
 }
+
+// A plain window of one known colour, away from where the picker opens,
+// and a picker anchored at the top left.
+class WebColorEyedropper : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb") {
+            // The entry that starts an X display asks for these tests to run.
+            if (!qEnvironmentVariableIsEmpty("VEXLON_REQUIRE_XCB"))
+                FAIL() << "the platform is " << QGuiApplication::platformName().toStdString() << ", not xcb";
+            GTEST_SKIP() << "reads screen pixels: runs in its own entry under xvfb-run";
+        }
+        target.setWindowFlag(Qt::FramelessWindowHint);
+        target.setAutoFillBackground(true);
+        QPalette colours = target.palette();
+        colours.setColor(QPalette::Window, QColor(0x3a, 0x7b, 0xd5));
+        target.setPalette(colours);
+        target.setGeometry(500, 350, 160, 120);
+        target.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+        picker.ScreenLeft = 20;
+        picker.ScreenTop = 20;
+    }
+    QPoint targetMiddle() const { return target.mapToGlobal(target.rect().center()); }
+
+    QWidget target;
+    TWebColordlg picker;
+    ModalAnswerer answerer{10000};
+};
 
 } // namespace
 
@@ -163,4 +201,51 @@ TEST(WebColorPicker, ThePaletteLastShownIsRememberedAtTheSettingsRoot)
     });
     picker.Execute("#000000");
     EXPECT_EQ(reopened, TWebColorForm::pGray);
+}
+
+TEST(WebColorPicker, TheEyedropperIsOffWhereTheDisplayCannotBeRead)
+{
+    if (QGuiApplication::platformName() == "xcb")
+        GTEST_SKIP() << "this display can be read";
+    TWebColorForm form;
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_FALSE(form.lbEyedropper->isEnabled());
+    EXPECT_EQ(form.lbEyedropper->toolTip(), "Picking colours from the screen is not available on this display.");
+}
+
+TEST_F(WebColorEyedropper, TakesTheColourUnderTheCursorOutsideThePickerAndAClickThereChoosesIt)
+{
+    answerer.answer([this](QWidget* shown) {
+        TWebColorForm* form = PickerOf(shown);
+        ASSERT_TRUE(form->lbEyedropper->isEnabled());
+        ASSERT_TRUE(form->Timer1->isActive());
+        QCursor::setPos(form->frameGeometry().center());
+        EXPECT_TRUE(QTest::qWaitFor([form] { return !form->Eyedropping(); }, 3000));
+        EXPECT_EQ(form->Edit1->text(), "#000000") << "inside the picker nothing is sampled";
+
+        QCursor::setPos(targetMiddle());
+        EXPECT_TRUE(QTest::qWaitFor([form] { return form->Edit1->text() == "#3a7bd5"; }, 5000))
+            << form->Edit1->text().toStdString();
+        EXPECT_TRUE(form->Eyedropping());
+        EXPECT_EQ(QWidget::mouseGrabber(), form) << "the eyedropper holds the mouse outside the picker";
+        QTest::mouseRelease(form, Qt::LeftButton, {}, form->mapFromGlobal(targetMiddle()));
+    });
+    EXPECT_EQ(picker.Execute("#000000"), "#3a7bd5");
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(WebColorEyedropper, StopsForGoodOnceTheUserGoesToTheTextBox)
+{
+    answerer.answer([this](QWidget* shown) {
+        TWebColorForm* form = PickerOf(shown);
+        QCursor::setPos(form->mapToGlobal(form->Edit1->geometry().center()));
+        QTest::mouseClick(form->Edit1, Qt::LeftButton);
+        EXPECT_FALSE(form->Timer1->isActive());
+        EXPECT_FALSE(form->Eyedropping());
+        QCursor::setPos(targetMiddle());
+        EXPECT_EQ(form->Edit1->text(), "#ff0000");
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    EXPECT_EQ(picker.Execute("#ff0000"), "#ff0000");
 }

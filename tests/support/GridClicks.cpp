@@ -1,7 +1,9 @@
 #include "support/GridClicks.h"
 
+#include "platform/CellPainter.h"
 #include "platform/Grid.h"
 #include "platform/GridModel.h"
+#include "platform/VerticalGrid.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -27,4 +29,13 @@ bool ClickGridCell(Grid* grid, const GridRow* row, const QString& columnId, Qt::
         return false;
     QTest::mouseClick(view->viewport(), button, {}, cell.center());
     return true;
+}
+
+void ClickVerticalGridButton(VerticalGridRow* row, int buttonIndex)
+{
+    VerticalGrid* grid = row->grid();
+    grid->setFocusedRow(row);
+    const QRect cell = grid->visualRect(grid->indexFromItem(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      CellPainter::buttonRect(cell, int(row->buttons().size()), buttonIndex).center());
 }

@@ -11,6 +11,7 @@
 #include "model/KWDTable.h"
 #include "platform/Grid.h"
 #include "platform/GridRow.h"
+#include "support/CreateTableNames.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestDatabases.h"
 #include "support/TestFolders.h"
@@ -71,19 +72,9 @@ protected:
         return dialog.Execute();
     }
 
-    static QLineEdit* nameEditor(TfrmCreateTable& dialog)
-    {
-        return qobject_cast<QLineEdit*>(dialog.tlNames->openEditorWidget());
-    }
+    static QLineEdit* nameEditor(TfrmCreateTable& dialog) { return CreateTableNames::editor(dialog); }
     // Replaces the text of the open name editor as the user types it.
-    static void typeName(TfrmCreateTable& dialog, const QString& name)
-    {
-        QLineEdit* editor = nameEditor(dialog);
-        ASSERT_NE(editor, nullptr) << "no name editor open";
-        editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Backspace);
-        QTest::keyClicks(editor, name);
-    }
+    static void typeName(TfrmCreateTable& dialog, const QString& name) { CreateTableNames::type(dialog, name); }
     // Types the names row by row, Enter moving to the next row, then OK.
     static void typeNamesAndOk(TfrmCreateTable& dialog, const QStringList& names)
     {
