@@ -9,6 +9,7 @@
 #include "objects/OptionControls.h"
 #include "platform/FileDialogs.h"
 #include "platform/PopupEdit.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextSpinBox.h"
 
 #include <QDir>
@@ -16,10 +17,15 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 
 using namespace OptionControls;
@@ -28,6 +34,8 @@ namespace {
 
 const QString ImageFilter = QStringLiteral("Web images (*.bmp *.gif *.jpg *.jpeg *.png)");
 const QString IconFilter = QStringLiteral("Icon files (*.ico)");
+const QString SplitKey = QStringLiteral("splHTML");
+const QString SplitPosition = QStringLiteral("Position");
 // The multi-language editor's entry of the site title.
 constexpr int SiteTitleProperty = 7;
 
@@ -84,9 +92,31 @@ void HtmlPage::setupHtmlPage(QWidget* General, QWidget* Holder)
         layout->addStretch(1);
 
     form()->AttachPopupList(CbBxCharSet, form()->LMDListBox1);
+    SplitHtmlPage();
     BuildFontList(Holder);
     ConnectHtmlPage();
     UpdateLanguageButtons();
+}
+
+void HtmlPage::SplitHtmlPage()
+{
+    TMainForm* window = form();
+    splHTML = Named(new QSplitter(Qt::Horizontal, window->TabHTML), "splHTML");
+    splHTML->setChildrenCollapsible(false);
+    splHTML->addWidget(window->pcHTML);
+    splHTML->addWidget(window->plWB);
+    window->TabHTML->layout()->addWidget(splHTML);
+    // The stored split is applied once the splitter has its first width.
+    auto restored = std::make_shared<bool>(false);
+    OnEvent(splHTML, QEvent::Resize, [this, restored] {
+        const int position = SettingsStore().readInteger(SplitKey, SplitPosition, 0);
+        if (*restored || position <= 0 || splHTML->width() <= position)
+            return;
+        *restored = true;
+        splHTML->setSizes({position, splHTML->width() - position - splHTML->handleWidth()});
+    });
+    QObject::connect(splHTML, &QSplitter::splitterMoved, splHTML,
+                     [](int Position) { SettingsStore().writeInteger(SplitKey, SplitPosition, Position); });
 }
 
 void HtmlPage::BuildFontList(QWidget* Holder)

@@ -9,6 +9,7 @@
 
 class PopupEdit;
 class QLineEdit;
+class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QWidget;
@@ -50,6 +51,9 @@ public:
         std::function<void(int propertyKind)> ShowPropertyEditor;
     } HtmlPageHandlers;
 
+    // Options left, preview right; where the user leaves the split is kept
+    // in the settings store under "splHTML".
+    QSplitter* splHTML = nullptr;
     PopupEdit* CbBxCharSet = nullptr;
     QLineEdit* EditHTMLTitle = nullptr;
     QToolButton* EditHTMLTitleButton = nullptr;
@@ -64,6 +68,7 @@ public:
     QToolButton* edSiteIconButton = nullptr;
 
 private:
+    void SplitHtmlPage();
     void BuildFontList(QWidget* Holder);
     void ConnectHtmlPage();
     void UpdateLanguageButtons();

@@ -8,10 +8,13 @@
 #include "support/ModalAnswerer.h"
 #include "support/NoDialogExpected.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -246,6 +249,33 @@ TEST_F(HtmlPageTest, TheTitleAndFooterButtonsOpenTheSiteTitleEntryOnceAnEditorIs
     form->EditHTMLTitleButton->click();
     form->edFooterTextButton->click();
     EXPECT_EQ(kinds, (QList<int>{7, 7}));
+}
+
+TEST_F(HtmlPageTest, WhereTheUserLeavesTheSplitIsWhereTheNextWindowPutsIt)
+{
+    NoDialogExpected noDialog;
+    showHtmlPage();
+    QSplitter* split = form->splHTML;
+    ASSERT_EQ(split->widget(0), form->pcHTML);
+    ASSERT_EQ(split->widget(1), form->plWB);
+    const int before = split->sizes().first();
+    QSplitterHandle* handle = split->handle(1);
+    const auto send = [handle](QEvent::Type Type, const QPoint& At, Qt::MouseButtons Buttons) {
+        QMouseEvent event(Type, At, handle->mapToGlobal(At), Qt::LeftButton, Buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(1, 20), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(-59, 20), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(-59, 20), Qt::NoButton);
+    const int after = split->sizes().first();
+    ASSERT_LT(after, before);
+    EXPECT_EQ(SettingsStore().readInteger("splHTML", "Position"), after);
+
+    form->ClearProj(true);
+    form = std::make_unique<TMainForm>();
+    form->show();
+    form->barButton("dxBarBtnHTML")->trigger();
+    EXPECT_EQ(form->splHTML->sizes().first(), after);
 }
 
 } // namespace
