@@ -12,6 +12,7 @@ APT_PACKAGES=(
   unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql odbc-mariadb
   postgresql mariadb-server mariadb-client
   sassc nodejs xvfb xauth
+  qt6-webengine-dev
 )
 missing=()
 for p in "${APT_PACKAGES[@]}"; do

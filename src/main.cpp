@@ -13,6 +13,9 @@
 
 int main(int argc, char** argv)
 {
+    // The theme preview's browser engine shares its graphics contexts; this
+    // must be said before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // After the application object: it applies the environment's locale.
     SystemInfo::UseUtf8CharacterSet();

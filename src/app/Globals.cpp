@@ -18,7 +18,7 @@ TqvMessageBoxDlg* qvMessageBoxDlg = nullptr;
 QString PartialCheckText;
 TValidationTypes ValidationTypes;
 std::array<QString, DateFormatCount> DateFormatNames;
-QTextBrowser* PreviewBrowser = nullptr;
+WebPreview* PreviewBrowser = nullptr;
 QStringList* PreviewPage = nullptr;
 QStringList* ThemeScss = nullptr;
 QDomDocument CodeBase;

@@ -14,7 +14,7 @@
 
 class TMainForm;
 class TqvMessageBoxDlg;
-class QTextBrowser;
+class WebPreview;
 
 extern TMainForm* MainForm;
 extern _KWDPtr ModelRoot;
@@ -54,7 +54,7 @@ extern TValidationTypes ValidationTypes;
 constexpr int DateFormatCount = 18;
 extern std::array<QString, DateFormatCount> DateFormatNames;
 
-extern QTextBrowser* PreviewBrowser;
+extern WebPreview* PreviewBrowser;   // the HTML page's theme preview
 extern QStringList* PreviewPage;    // lines of themes/preview/qv.htm
 extern QStringList* ThemeScss;      // themes/variables.scss and themes/qv.scss
 extern QDomDocument CodeBase;       // the loaded code-base document

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/SettingsStore.h"
+#include "platform/WebPreview.h"
 #include "workspace/BackgroundSchemaSource.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -25,7 +26,6 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -132,6 +132,8 @@ void TMainForm::buildFrame()
     setupThemePage(TabTheme);
     setupPopupLists(tsInvisible);
     setupSiteOptionsPage();
+    setupHtmlPage(TabHTMLGeneral, tsInvisible);
+    setupStylesTab(TabStylesheet);
     setupUploadEmailOptions(tsFileUpload, TabEmailSettings);
     setupAuditTrailOptions();
     setupSecurityPage(TabSecurity);
@@ -494,7 +496,7 @@ void TMainForm::loadPreviewFiles()
 {
     // The preview is a convenience: missing files leave it out silently.
     try {
-        PreviewBrowser = new QTextBrowser(plWB);
+        PreviewBrowser = new WebPreview(plWB);
         PreviewBrowser->setObjectName(QStringLiteral("PreviewBrowser"));
         plWB->layout()->addWidget(PreviewBrowser);
         QString page;

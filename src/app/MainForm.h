@@ -8,12 +8,14 @@
 #include "generation/ExtensionCommands.h"
 #include "generation/GeneratePage.h"
 #include "generation/GenerationRun.h"
+#include "generation/HtmlPage.h"
 #include "generation/OutputPostProcessing.h"
 #include "generation/PreviewStyles.h"
 #include "generation/ThemePreview.h"
 #include "generation/ProcessRunner.h"
 #include "generation/ProjectBuild.h"
 #include "generation/StyleCompilation.h"
+#include "generation/StylesTab.h"
 #include "generation/TemplateUpdate.h"
 #include "generation/ThemePage.h"
 #include "objects/AuditTrailOptions.h"
@@ -146,7 +148,9 @@ class TMainForm : public QMainWindow,
                   public CustomFieldCommands,
                   public CustomFileCommands,
                   public CustomViewCommands,
-                  public ObjectRemoval
+                  public ObjectRemoval,
+                  public HtmlPage,
+                  public StylesTab
 {
     Q_OBJECT
 public:

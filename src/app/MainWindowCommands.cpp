@@ -314,7 +314,7 @@ void MainWindowCommands::PageControl2Change()
 {
     if (form()->PageControl2->currentWidget() == form()->TabHTML) {
         if (ModelRoot && ModelRoot->Get_HasProject())
-            form()->ShowProjectTheme();
+            form()->TabHTMLShow();
         RefreshPreviewLater();
     }
     updateNavigationButtons();

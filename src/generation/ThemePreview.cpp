@@ -7,15 +7,17 @@
 #include "model/KWDProject.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
+#include "platform/WebPreview.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+
+#include <exception>
 
 namespace {
 
@@ -83,6 +85,14 @@ void ThemePreview::setupThemePreview()
     QObject::connect(form()->Timer5, &QTimer::timeout, form(), [this] { Timer5Timer(); });
 }
 
+void ThemePreview::RequestPreviewRefresh()
+{
+    try {
+        form()->RefreshPreviewLater();
+    } catch (const std::exception&) {
+    }
+}
+
 void ThemePreview::Timer5Timer()
 {
     form()->Timer5->stop();
@@ -140,7 +150,19 @@ bool ThemePreview::RebuildPreview()
             PreviewBrowser->setSource(QUrl::fromLocalFile(pageFile));
     }
     FPageFile = pageFile;
+    FillSystemView(styles);
     return true;
+}
+
+void ThemePreview::FillSystemView(const QString& StylesFile)
+{
+    QString css;
+    try {
+        LoadUTF8File(StylesFile, css);
+    } catch (const EFOpenError&) {
+        return;   // the page is shown; only the System view stays as it was
+    }
+    form()->ShowCompiledStyles(css);
 }
 
 QString ThemePreview::CopyUserStylesheet(const QString& Folder)

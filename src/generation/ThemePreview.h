@@ -26,6 +26,9 @@ class ThemePreview : public virtual MainFormFeature
 {
 public:
     void Timer5Timer();
+    // A refresh request (RefreshPreviewLater) whose failure is ignored: the
+    // preview is a convenience, never a reason to undo what the user typed.
+    void RequestPreviewRefresh();
     // Rebuilds and shows the preview; false when nothing changed (styles not
     // built, a fixed style sheet missing, the page not written).
     bool RebuildPreview();
@@ -41,6 +44,8 @@ private:
     // The user stylesheet copied into the preview folder, when the project
     // names an existing one; its path relative to the page, or empty.
     QString CopyUserStylesheet(const QString& Folder);
+    // The compiled styles' two sections in the Styles tab's System view.
+    void FillSystemView(const QString& StylesFile);
 
     bool FRebuilding = false;
     int FRebuildCount = 0;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 QString run(QFileDialog& dialog)
@@ -44,4 +45,12 @@ QString FileDialogs::SelectFolder(QWidget* parent, const QString& title, const Q
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     return run(dialog);
+}
+
+QString FileDialogs::StartingFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString folder = QFileInfo(path).absolutePath();
+    return QFileInfo(folder).isDir() ? folder : QString();
 }

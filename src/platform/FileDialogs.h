@@ -14,6 +14,9 @@ public:
     static QString OpenFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
     static QString SaveFile(QWidget* parent, const QString& title, const QString& folder, const QString& fileName,
                             const QString& filter);
+    // Where a chooser for a replacement of `path` starts: its folder when
+    // `path` is not empty and that folder exists, else empty.
+    static QString StartingFolder(const QString& path);
     // The chosen folder, empty when cancelled; `folder` is where it starts.
     static QString SelectFolder(QWidget* parent, const QString& title, const QString& folder = QString());
 };

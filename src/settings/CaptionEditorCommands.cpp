@@ -25,6 +25,7 @@ void CaptionEditorCommands::setupCaptionEditorCommands()
     window->FieldGridHandlers.ShowPropertyEditor = show;
     window->FieldPanelHandlers.ShowPropertyEditor = show;
     window->MultiPageHandlers.ShowPropertyEditor = show;
+    window->HtmlPageHandlers.ShowPropertyEditor = show;
     window->ShowMenuTextEditor = [this] { ShowPropertyEditor(9); };
 }
 

@@ -18,9 +18,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
-#include <QTextBrowser>
+#include "platform/WebPreview.h"
 #include <QTimer>
 #include <QUrl>
 
@@ -168,6 +170,41 @@ TEST_F(ThemePreviewTest, ABurstOfRequestsMakesOneRebuild)
     EXPECT_EQ(ticks.count(), 1);
     EXPECT_EQ(form->PreviewRebuildCount(), 1);
     EXPECT_FALSE(form->Timer5->isActive());
+}
+
+TEST_F(ThemePreviewTest, TheShownPreviewIsRenderedInTheThemesPrimaryColour)
+{
+    NoDialogExpected noDialog;
+    const QColor primary(form->GetThemeRowText(form->vgTheme->row("ThemeBrandPrimary")));
+    ASSERT_TRUE(primary.isValid());
+    form->show();
+    form->barButton("dxBarBtnHTML")->trigger();
+    ASSERT_TRUE(PreviewBrowser->isVisible());
+    QSignalSpy loaded(PreviewBrowser, &WebPreview::loadFinished);
+    ASSERT_TRUE(form->RebuildPreview());
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(loaded.first().first().toBool());
+    // The "Add" button of the sample page wears the brand's primary colour.
+    const auto shows = [](const QColor& Colour) {
+        return QTest::qWaitFor(
+            [&] {
+                const QImage shot = PreviewBrowser->grab().toImage();
+                for (int y = 0; y < shot.height(); y += 2)
+                    for (int x = 0; x < shot.width(); x += 2)
+                        if (shot.pixelColor(x, y) == Colour)
+                            return true;
+                return false;
+            },
+            10000);
+    };
+    EXPECT_TRUE(shows(primary)) << primary.name().toStdString();
+    EXPECT_FALSE(PreviewBrowser->showsNotAvailable());
+
+    // A value edited in the grid shows at the next rebuild, which reloads the page.
+    form->SetThemeRowText(form->vgTheme->row("ThemeBrandPrimary"), "#13A57C");
+    ASSERT_TRUE(form->RebuildPreview());
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(shows(QColor("#13A57C")));
 }
 
 } // namespace

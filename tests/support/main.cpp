@@ -32,6 +32,12 @@ int main(int argc, char** argv)
     qunsetenv("VEXLON_SETTINGS_FILE");
     SettingsStore::setFileName(root + "/config/Vexlon/15.1.ini");
 
+    // The preview's browser engine: its graphics contexts shared, as the
+    // program does, and its sandbox off, which Chromium refuses to run as
+    // root (the harness may be root; the program never turns it off itself).
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     SystemInfo::UseUtf8CharacterSet(); // as the program does
     QApplication::setOrganizationName("Vexlon");

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+class QLabel;
+class QStackedLayout;
+
+// An embedded browser that shows pages the program wrote to local files, as
+// a browser renders them. Scripts do not run and nothing but local files is
+// loaded. The browser engine starts when the widget is first shown, so a
+// window that never shows it pays nothing; where the engine cannot start
+// (not built in, or a sandbox it would be refused) the widget shows a
+// neutral "Preview not available" instead.
+class WebPreview : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WebPreview(QWidget* Parent = nullptr);
+    ~WebPreview() override;
+
+    static const QString NotAvailableText;
+
+    // Whether the engine can run in this process at all.
+    static bool EngineCanStart();
+
+    // Shows a local file; any other address is refused (false).
+    bool setSource(const QUrl& Url);
+    // The page last given; empty before the first.
+    QUrl source() const { return FSource; }
+    // Reads the page again from disk, bypassing any cache.
+    void reload();
+
+    // The engine's view; null until the widget was first shown or when the
+    // engine cannot start.
+    QWidget* engineView() const;
+    // Whether the neutral text shows in place of the page.
+    bool showsNotAvailable() const;
+
+signals:
+    // A page load ended, successfully or not.
+    void loadFinished(bool Ok);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void StartEngine();
+    void ShowNotAvailable();
+    void Navigate();
+
+    struct TEngine;
+    TEngine* FEngine = nullptr;
+    QStackedLayout* FStack = nullptr;
+    QLabel* FNotAvailable = nullptr;
+    QUrl FSource;
+    bool FEngineTried = false;
+};
