@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -173,6 +174,9 @@ void HtmlPage::TabHTMLShow()
     if (!HasModelProject())
         return;
     form()->ShowProjectTheme();
+    // Showing the page reads the project; only the font size repair writes.
+    const QSignalBlocker blockTitle(EditHTMLTitle), blockCharset(CbBxCharSet), blockFont(cbFontName),
+        blockSize(CbBxFontSize), blockLogo(edHeaderSiteLogo), blockFooter(edFooterText), blockIcon(edSiteIcon);
     EditHTMLTitle->setText(ModelProject->Get_HtmlTitle());
     CbBxCharSet->setText(ModelProject->Get_Charset());
     cbFontName->setText(ModelProject->Get_FontName());

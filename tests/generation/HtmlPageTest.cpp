@@ -138,7 +138,6 @@ TEST_F(HtmlPageTest, ShowingThePageLoadsEveryBoxAndRepairsAFontSizeThatIsNoNumbe
     }
     EXPECT_EQ(form->EditHTMLTitle->text(), QString::fromUtf8("  Größe  "));
     EXPECT_EQ(form->CbBxCharSet->text(), "koi8-r");
-    EXPECT_EQ(ModelProject->Get_CodePage(), 20866) << "the box's change looks the code page up";
     EXPECT_EQ(form->cbFontName->text(), "Serif");
     EXPECT_EQ(form->edHeaderSiteLogo->text(), logo);
     EXPECT_TRUE(form->edHeaderSiteLogo->isEnabled());
