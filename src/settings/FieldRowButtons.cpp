@@ -41,6 +41,10 @@ void FieldRowButtons::setupFieldRowButtons()
     window->FieldPanelHandlers.EditTagRowButtonClick = [this](const QString& rowName, int buttonIndex) {
         EditTagRowButtonClick(rowName, buttonIndex);
     };
+    window->FieldPanelHandlers.ViewTagRowButtonClick = [this](const QString& rowName, int buttonIndex) {
+        if (rowName == ViewTemplateRow)
+            CustomTagButtonClick(false, buttonIndex);
+    };
     window->vgEditTag->setValueCheck([this](VerticalGridRow* row, const QVariant& value) {
         QString problem;
         if (row->name() == EditTagRows::FileNameFld)

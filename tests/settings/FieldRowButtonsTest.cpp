@@ -135,16 +135,14 @@ TEST_F(FieldRowButtonsTest, TheCustomTagHtmlEditorMarksTheFieldAndBlanksClearTag
         const QString scriptName = c.editTag ? "EditTemplate" : "ViewTemplate";
         const QString caption = c.editTag ? "Custom Edit Tag (HTML)" : "Custom View Tag (HTML)";
         answerer.answer(editorAnswer(caption, customCode(scriptName), typed(c.typedText)));
-        if (c.editTag)
-            ClickVerticalGridButton(editRow("vgrEditTemplate"), 1);
-        else
-            form->CustomTagButtonClick(false, 1);
+        VerticalGridRow* row = c.editTag ? editRow("vgrEditTemplate") : form->vgViewTag->row("vgrViewTemplate");
+        ASSERT_NE(row, nullptr);
+        ClickVerticalGridButton(row, 1);
         EXPECT_EQ(answerer.pending(), 0);
         const _KWDFieldPtr note = orderField("note");
         EXPECT_EQ(c.editTag ? note->Get_EditTemplate() : note->Get_ViewTemplate(), c.settings) << c.typedText;
         EXPECT_EQ(customCode(scriptName), c.code) << c.typedText;
-        if (c.editTag)
-            EXPECT_EQ(editRow("vgrEditTemplate")->valueText(), c.settings);
+        EXPECT_EQ(row->valueText(), c.settings);
     }
 }
 
