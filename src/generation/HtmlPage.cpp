@@ -12,6 +12,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/TextSpinBox.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -107,14 +109,23 @@ void HtmlPage::SplitHtmlPage()
     splHTML->addWidget(window->pcHTML);
     splHTML->addWidget(window->plWB);
     window->TabHTML->layout()->addWidget(splHTML);
-    // The stored split is applied once the splitter has its first width.
-    auto restored = std::make_shared<bool>(false);
-    OnEvent(splHTML, QEvent::Resize, [this, restored] {
-        const int position = SettingsStore().readInteger(SplitKey, SplitPosition, 0);
-        if (*restored || position <= 0 || splHTML->width() <= position)
+    // A widened window widens the preview, not the boxes.
+    splHTML->setStretchFactor(0, 0);
+    splHTML->setStretchFactor(1, 1);
+    // The split is set once the splitter has its first width: the stored one,
+    // else the boxes at their natural width and the preview the rest. The
+    // preview has no natural width of its own, so without this it is squeezed
+    // to a sliver.
+    auto placed = std::make_shared<bool>(false);
+    OnEvent(splHTML, QEvent::Resize, [this, placed] {
+        if (*placed || splHTML->width() <= 0)
             return;
-        *restored = true;
-        splHTML->setSizes({position, splHTML->width() - position - splHTML->handleWidth()});
+        *placed = true;
+        const int available = splHTML->width() - splHTML->handleWidth();
+        int position = SettingsStore().readInteger(SplitKey, SplitPosition, 0);
+        if (position <= 0 || position >= available)
+            position = std::min(form()->pcHTML->minimumSizeHint().width(), available / 2);
+        splHTML->setSizes({position, available - position});
     });
     QObject::connect(splHTML, &QSplitter::splitterMoved, splHTML,
                      [](int Position) { SettingsStore().writeInteger(SplitKey, SplitPosition, Position); });

@@ -250,24 +250,27 @@ TEST_F(HtmlPageTest, TheTitleAndFooterButtonsOpenTheSiteTitleEntryOnceAnEditorIs
     EXPECT_EQ(kinds, (QList<int>{7, 7}));
 }
 
-TEST_F(HtmlPageTest, WhereTheUserLeavesTheSplitIsWhereTheNextWindowPutsIt)
+TEST_F(HtmlPageTest, ThePreviewTakesTheWidthTheBoxesLeaveAndTheUsersSplitIsKept)
 {
     NoDialogExpected noDialog;
     showHtmlPage();
     QSplitter* split = form->splHTML;
     ASSERT_EQ(split->widget(0), form->pcHTML);
     ASSERT_EQ(split->widget(1), form->plWB);
+    // Nothing stored yet: the boxes get their natural width, the preview the rest.
     const int before = split->sizes().first();
+    EXPECT_EQ(before, form->pcHTML->minimumSizeHint().width());
+    EXPECT_EQ(split->sizes().last(), split->width() - split->handleWidth() - before);
     QSplitterHandle* handle = split->handle(1);
     const auto send = [handle](QEvent::Type Type, const QPoint& At, Qt::MouseButtons Buttons) {
         QMouseEvent event(Type, At, handle->mapToGlobal(At), Qt::LeftButton, Buttons, Qt::NoModifier);
         QApplication::sendEvent(handle, &event);
     };
     send(QEvent::MouseButtonPress, QPoint(1, 20), Qt::LeftButton);
-    send(QEvent::MouseMove, QPoint(-59, 20), Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, QPoint(-59, 20), Qt::NoButton);
+    send(QEvent::MouseMove, QPoint(61, 20), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(61, 20), Qt::NoButton);
     const int after = split->sizes().first();
-    ASSERT_LT(after, before);
+    ASSERT_GT(after, before);
     EXPECT_EQ(SettingsStore().readInteger("splHTML", "Position"), after);
 
     form->ClearProj(true);

@@ -184,22 +184,8 @@ TEST_F(ThemePreviewTest, TheShownPreviewIsRenderedInTheThemesPrimaryColour)
     ASSERT_TRUE(form->RebuildPreview());
     ASSERT_TRUE(loaded.wait(30000));
     EXPECT_TRUE(loaded.first().first().toBool());
-    // Without a graphics backend the engine loads the page but draws
-    // nothing: one colour over the whole view. Colours cannot be read then.
-    const auto drawsAnything = [] {
-        return QTest::qWaitFor(
-            [] {
-                const QImage shot = PreviewBrowser->grab().toImage();
-                for (int y = 0; y < shot.height(); y += 4)
-                    for (int x = 0; x < shot.width(); x += 4)
-                        if (shot.pixelColor(x, y) != shot.pixelColor(0, 0))
-                            return true;
-                return false;
-            },
-            10000);
-    };
-    if (!drawsAnything() || PreviewBrowser->width() < 100)
-        GTEST_SKIP() << "the preview pane shows no page wide enough to sample here";
+    // The pane must be wide enough to show the sample page's buttons.
+    ASSERT_GE(PreviewBrowser->width(), 300);
     // The "Add" button of the sample page wears the brand's primary colour.
     const auto shows = [](const QColor& Colour) {
         return QTest::qWaitFor(
