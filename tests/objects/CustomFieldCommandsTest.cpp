@@ -101,6 +101,33 @@ TEST_P(ObjectSettingCommands, EditingACustomFieldChangesOnlyItsExpressionAndOnly
     EXPECT_EQ(field("sales", "total")->Get_FieldCaption(), "Total");
 }
 
+TEST_P(ObjectSettingCommands, TheFieldGridsEditCommandEditsTheOneSelectedCustomField)
+{
+    ASSERT_TRUE(ModelRoot->AddCustomField("sales", "total", "amount * 2"));
+    form->BrowseData();
+    form->TreeView1->setCurrentItem(form->ObjectNode("Tables", "sales"));
+    const auto selectOnly = [&](const QString& name) {
+        GridRow* row = form->FindFieldRow(name);
+        ASSERT_NE(row, nullptr);
+        form->FieldGrid->clearSelection();
+        form->FieldGrid->setFocusedCell(row);
+        form->FieldGrid->selectRow(row);
+        emit form->FieldGridMultiSelectPopupMenu->aboutToShow();
+    };
+    // A table field is no custom field: the command is off.
+    selectOnly("amount");
+    EXPECT_FALSE(form->dxBarBtnEditACustomField->isEnabled());
+
+    selectOnly("total");
+    ASSERT_TRUE(form->dxBarBtnEditACustomField->isEnabled());
+    ModalAnswerer answerer;
+    answerDialog(answerer, "Edit Custom Field", "customfields.htm", {{"FldSQL", "amount + 1"}});
+    form->dxBarBtnEditACustomField->trigger();
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(field("sales", "total")->Get_FieldSQL(), "amount + 1");
+    EXPECT_EQ(field("sales", "amount")->Get_FieldSQL(), "");
+}
+
 TEST_P(ObjectSettingCommands, DeletingTheSelectedCustomFieldsAsksOnceAndLeavesTableFields)
 {
     ASSERT_TRUE(ModelRoot->AddCustomField("sales", "total", "amount * 2"));

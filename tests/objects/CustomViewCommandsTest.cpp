@@ -238,6 +238,38 @@ TEST_P(ObjectCommandsOnPostgreSQL, AViewTheDatabaseWillNotDropKeepsItsNodeAndAFa
     EXPECT_EQ(form->GetCurrentTable()->Get_TableName(), current);
 }
 
+TEST_P(ObjectCommandsOnPostgreSQL, AnAlteredViewIsReadAgainAndACancelledEditChangesNothing)
+{
+    scratch->exec({"CREATE VIEW top_notes AS SELECT id FROM orders"});
+    ASSERT_TRUE(form->SynchronizeDB(false));
+    select("Views", "top_notes");
+    ASSERT_EQ(object("top_notes")->Get_Fields()->Get_Count(), 1);
+    {
+        ModalAnswerer answerer;
+        answerer.answer([](QWidget* w) {
+            auto* d = qobject_cast<TfrmQueryBuilder*>(w);
+            ASSERT_NE(d, nullptr);
+            EXPECT_FALSE(d->edName->isEnabled()) << "a view keeps its name";
+            d->DialogButtons->button(QDialogButtonBox::Cancel)->click();
+        });
+        form->dxBarBtnEditCustomViewClick();
+        EXPECT_EQ(answerer.answered(), 1);
+    }
+    EXPECT_EQ(form->BookmarkDepth(), 0);
+    EXPECT_EQ(form->GetCurrentTable()->Get_TableName(), "top_notes");
+    EXPECT_EQ(object("top_notes")->Get_Fields()->Get_Count(), 1);
+
+    {
+        ModalAnswerer answerer;
+        answerer.answer(builder(QString(), "SELECT id, note FROM orders"));
+        form->dxBarBtnEditCustomViewClick();
+    }
+    EXPECT_EQ(form->BookmarkDepth(), 0);
+    EXPECT_EQ(form->GetCurrentTable()->Get_TableName(), "top_notes");
+    EXPECT_EQ(object("top_notes")->Get_Fields()->Get_Count(), 2) << "the altered view is read again";
+    EXPECT_NE(form->ObjectNode("Views", "top_notes"), nullptr);
+}
+
 TEST_P(ObjectCommandsOnPostgreSQL, ObjectPropertiesShowTheSqlOfTheSelectedCustomViewOnly)
 {
     ModelRoot->AddCustomView("Recent", "SELECT id, note FROM orders", false);

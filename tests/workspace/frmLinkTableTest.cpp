@@ -15,6 +15,7 @@
 #include "model/KWDTable.h"
 #include "model/KWDTables.h"
 #include "platform/DropDownComboBox.h"
+#include "platform/GridRow.h"
 #include "support/ModalAnswerer.h"
 #include "support/NoDialogExpected.h"
 #include "support/TestDatabases.h"
@@ -662,6 +663,58 @@ TEST_F(LinkedServers, AddLinkedTablesCommandPutsTheTablesIntoTheTree)
     EXPECT_EQ(group->child(0)->text(0), "orders");
     EXPECT_EQ(form->TreeView1->currentItem(), group->child(0));
     EXPECT_NE(form->FindTableRow("orders"), nullptr);
+
+    form.reset();
+    TMainForm::setModelFactory({});
+    ProjectName.clear();
+}
+
+TEST_F(LinkedServers, AddLinkedTablesWithNothingTickedAddsNothingButStillRenumbersTheTables)
+{
+    REQUIRE_SERVERS();
+    addPostgreSQLLink("crm");
+    ASSERT_EQ(error(), "");
+    const _KWDPtr model = ModelRoot;
+    TMainForm::setModelFactory([model] { return model; });
+    ProjectName = "links";
+    auto form = std::make_unique<TMainForm>();
+    form->BrowseData();
+    const int tableCount = ModelProject->Get_Database()->Get_TableCount();
+
+    // The display numbers of the two shown tables disagree with their rows.
+    GridRow* group = form->FindTableGroupRow("Tables");
+    ASSERT_NE(group, nullptr);
+    const QList<GridRow*> rows = group->childRows();
+    ASSERT_EQ(rows.size(), 2);
+    const _KWDTablePtr first = form->TableOfRow(rows.at(0));
+    const _KWDTablePtr second = form->TableOfRow(rows.at(1));
+    const int low = first->Get_DisplayOrder();
+    const int high = second->Get_DisplayOrder();
+    ASSERT_LT(low, high);
+    first->Set_DisplayOrder(high);
+    second->Set_DisplayOrder(low);
+    // Renumbering works from the current object: the first table is selected.
+    QTreeWidgetItem* tables = FindTreeNode(form->TreeView1, form->TreeView1->topLevelItem(0), "Tables", false);
+    ASSERT_NE(tables, nullptr);
+    form->TreeView1->setCurrentItem(tables->child(0));
+    ASSERT_NE(form->GetCurrentTable(), nullptr);
+
+    ModalAnswerer answerer(20000);
+    answerer.answer([](QWidget* w) {
+        auto* dialog = qobject_cast<TfrmLinkTable*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->edDatabase->setCurrentIndex(0);
+        dialog->DlgBtns->button(QDialogButtonBox::Ok)->click();
+    });
+    form->barButton("dxBarBtnAddLinkTable")->trigger();
+    ASSERT_EQ(answerer.answered(), 1);
+
+    EXPECT_EQ(ModelProject->Get_Database()->Get_TableCount(), tableCount);
+    QTreeWidgetItem* linked = FindTreeNode(form->TreeView1, form->TreeView1->topLevelItem(0), "Linked Tables", false);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->childCount(), 0);
+    EXPECT_EQ(first->Get_DisplayOrder(), low) << "the rows' order is the numbers' order again";
+    EXPECT_EQ(second->Get_DisplayOrder(), high);
 
     form.reset();
     TMainForm::setModelFactory({});
