@@ -633,29 +633,54 @@ TEST_F(LinkedServers, RemovingIsRefusedWhileLinkedTablesUseTheDatabase)
     EXPECT_FALSE(dialog.btnSyncDb->isEnabled());
 }
 
+// The main window's "Add Linked Tables" over the project of LinkedServers.
+class LinkedTablesCommand : public LinkedServers
+{
+protected:
+    void TearDown() override
+    {
+        form.reset();
+        TMainForm::setModelFactory({});
+        ProjectName.clear();
+        LinkedServers::TearDown();
+    }
+    // Links schema crm and shows the project in a main window.
+    void openWindow()
+    {
+        addPostgreSQLLink("crm");
+        ASSERT_EQ(error(), "");
+        const _KWDPtr model = ModelRoot;
+        TMainForm::setModelFactory([model] { return model; });
+        ProjectName = "links";
+        form = std::make_unique<TMainForm>();
+        form->BrowseData();
+    }
+    // Runs the command, ticking the given tables of the first linked database.
+    void addLinkedTables(const QStringList& ticked)
+    {
+        ModalAnswerer answerer(20000);
+        answerer.answer([ticked](QWidget* w) {
+            auto* dialog = qobject_cast<TfrmLinkTable*>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->edDatabase->setCurrentIndex(0);
+            for (const QString& name : ticked)
+                tick(*dialog, name);
+            dialog->DlgBtns->button(QDialogButtonBox::Ok)->click();
+        });
+        form->barButton("dxBarBtnAddLinkTable")->trigger();
+        ASSERT_EQ(answerer.answered(), 1);
+    }
+
+    std::unique_ptr<TMainForm> form;
+};
+
 } // namespace
 
-TEST_F(LinkedServers, AddLinkedTablesCommandPutsTheTablesIntoTheTree)
+TEST_F(LinkedTablesCommand, AddLinkedTablesCommandPutsTheTablesIntoTheTree)
 {
     REQUIRE_SERVERS();
-    addPostgreSQLLink("crm");
-    ASSERT_EQ(error(), "");
-    const _KWDPtr model = ModelRoot;
-    TMainForm::setModelFactory([model] { return model; });
-    ProjectName = "links";
-    auto form = std::make_unique<TMainForm>();
-    form->BrowseData();
-
-    ModalAnswerer answerer(20000);
-    answerer.answer([](QWidget* w) {
-        auto* dialog = qobject_cast<TfrmLinkTable*>(w);
-        ASSERT_NE(dialog, nullptr);
-        dialog->edDatabase->setCurrentIndex(0);
-        tick(*dialog, "orders");
-        dialog->DlgBtns->button(QDialogButtonBox::Ok)->click();
-    });
-    form->barButton("dxBarBtnAddLinkTable")->trigger();
-    ASSERT_EQ(answerer.answered(), 1);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    ASSERT_NO_FATAL_FAILURE(addLinkedTables({"orders"}));
 
     QTreeWidgetItem* group = FindTreeNode(form->TreeView1, form->TreeView1->topLevelItem(0), "Linked Tables", false);
     ASSERT_NE(group, nullptr);
@@ -663,22 +688,12 @@ TEST_F(LinkedServers, AddLinkedTablesCommandPutsTheTablesIntoTheTree)
     EXPECT_EQ(group->child(0)->text(0), "orders");
     EXPECT_EQ(form->TreeView1->currentItem(), group->child(0));
     EXPECT_NE(form->FindTableRow("orders"), nullptr);
-
-    form.reset();
-    TMainForm::setModelFactory({});
-    ProjectName.clear();
 }
 
-TEST_F(LinkedServers, AddLinkedTablesWithNothingTickedAddsNothingButStillRenumbersTheTables)
+TEST_F(LinkedTablesCommand, AddLinkedTablesWithNothingTickedAddsNothingButStillRenumbersTheTables)
 {
     REQUIRE_SERVERS();
-    addPostgreSQLLink("crm");
-    ASSERT_EQ(error(), "");
-    const _KWDPtr model = ModelRoot;
-    TMainForm::setModelFactory([model] { return model; });
-    ProjectName = "links";
-    auto form = std::make_unique<TMainForm>();
-    form->BrowseData();
+    ASSERT_NO_FATAL_FAILURE(openWindow());
     const int tableCount = ModelProject->Get_Database()->Get_TableCount();
 
     // The display numbers of the two shown tables disagree with their rows.
@@ -699,15 +714,7 @@ TEST_F(LinkedServers, AddLinkedTablesWithNothingTickedAddsNothingButStillRenumbe
     form->TreeView1->setCurrentItem(tables->child(0));
     ASSERT_NE(form->GetCurrentTable(), nullptr);
 
-    ModalAnswerer answerer(20000);
-    answerer.answer([](QWidget* w) {
-        auto* dialog = qobject_cast<TfrmLinkTable*>(w);
-        ASSERT_NE(dialog, nullptr);
-        dialog->edDatabase->setCurrentIndex(0);
-        dialog->DlgBtns->button(QDialogButtonBox::Ok)->click();
-    });
-    form->barButton("dxBarBtnAddLinkTable")->trigger();
-    ASSERT_EQ(answerer.answered(), 1);
+    ASSERT_NO_FATAL_FAILURE(addLinkedTables({}));
 
     EXPECT_EQ(ModelProject->Get_Database()->Get_TableCount(), tableCount);
     QTreeWidgetItem* linked = FindTreeNode(form->TreeView1, form->TreeView1->topLevelItem(0), "Linked Tables", false);
@@ -715,8 +722,4 @@ TEST_F(LinkedServers, AddLinkedTablesWithNothingTickedAddsNothingButStillRenumbe
     EXPECT_EQ(linked->childCount(), 0);
     EXPECT_EQ(first->Get_DisplayOrder(), low) << "the rows' order is the numbers' order again";
     EXPECT_EQ(second->Get_DisplayOrder(), high);
-
-    form.reset();
-    TMainForm::setModelFactory({});
-    ProjectName.clear();
 }
