@@ -4,92 +4,36 @@
 // (id, name, notes, photo, born, price), with the Fields page in front, and
 // helpers to focus a field and reach the field panels.
 
-#include "support/ScratchDatabase.h"
+#include "SqliteFieldsWindow.h"
 
-#include "app/Globals.h"
-#include "app/MainForm.h"
-#include "app/ShowAgainMessages.h"
 #include "kwd/KwdField.h"
-#include "model/KWD.h"
-#include "model/KWDDatabase.h"
-#include "model/KWDField.h"
-#include "model/KWDFields.h"
-#include "model/KWDProject.h"
-#include "model/KWDTable.h"
-#include "platform/Grid.h"
 #include "platform/SettingsStore.h"
 #include "platform/VerticalGrid.h"
-#include "settings/FieldGridColumns.h"
-#include "support/GridClicks.h"
-#include "support/TestDatabases.h"
 
 #include <QAction>
 #include <QLineEdit>
-#include <QTest>
 #include <QToolBar>
-#include <QTreeWidget>
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-class FieldPanelsFixture : public ::testing::Test
+class FieldPanelsFixture : public SqliteFieldsWindow
 {
 protected:
     void SetUp() override
     {
         SettingsStore().eraseSection("Fields");
         SettingsStore().deleteValue("Settings\\General", "CustomValidationFunctions");
-        ShowAgainMessages::ResetShowAgainFlags();
-        scratch = ScratchDatabase::create(ScratchDatabase::SQLite);
-        if (!scratch)
-            VEXLON_MISSING("the SQLite data source is not configured");
-        ASSERT_EQ(scratch->exec({"CREATE TABLE people (id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(40), "
-                                 "notes TEXT, photo BLOB, born DATE, price NUMERIC(10,2))"}),
-                  "");
-        form = std::make_unique<TMainForm>();
-        MainForm = form.get();
-        ModelRoot->NewProject("panels");
-        ProjectName = "panels";
-        ModelProject = ModelRoot->Get_Project();
-        form->resize(1600, 1000);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        scratch->connect(ModelRoot);
-        form->BrowseData();
-        QTreeWidgetItem* database = form->TreeView1->topLevelItem(0);
-        QTreeWidgetItem* node = nullptr;
-        for (int g = 0; database && !node && g < database->childCount(); ++g)
-            node = FindTreeNode(form->TreeView1, database->child(g), "people", false);
-        ASSERT_NE(node, nullptr);
-        form->TreeView1->setCurrentItem(node);
-        ASSERT_EQ(form->PageControl1->currentWidget(), form->TabFields);
-    }
-    void TearDown() override
-    {
-        MainForm = nullptr;
-        form.reset();
-        ProjectName.clear();
-        ModelProject.reset();
+        openProjectOn("panels",
+                      {"CREATE TABLE people (id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(40), "
+                       "notes TEXT, photo BLOB, born DATE, price NUMERIC(10,2))"},
+                      "people");
     }
 
-    static _KWDFieldPtr field(const QString& name)
-    {
-        return ModelProject->Get_Database()->Get_Table(QVariant("people"))->Get_Fields()->Get_Item(QVariant(name));
-    }
+    static _KWDFieldPtr field(const QString& name) { return fieldOf("people", name); }
     static void patch(const QString& name, const char* property, const QVariant& value)
     {
         dynamic_cast<TKwdField&>(*field(name)).props().set(QString::fromLatin1(property), value);
     }
     // Focuses the field's row as a click does; the panels follow.
-    void focus(const QString& name)
-    {
-        form->ShowFieldGrid("people", false);
-        GridRow* row = form->FindFieldRow(name);
-        ASSERT_NE(row, nullptr) << name.toStdString();
-        ASSERT_TRUE(ClickGridCell(form->FieldGrid, row, FGridIdx::FieldNameColumn, Qt::LeftButton));
-        ASSERT_EQ(form->GetCurrentField()->Get_FieldName(), name);
-    }
+    void focus(const QString& name) { focusField("people", name, false); }
     void clickTag(QAction* button)
     {
         QWidget* widget = nullptr;
@@ -130,8 +74,5 @@ protected:
         QTest::keyClick(line, Qt::Key_Delete);
         QTest::keyClicks(line, text);
     }
-
-    std::unique_ptr<ScratchDatabase> scratch;
-    std::unique_ptr<TMainForm> form;
 };
 
