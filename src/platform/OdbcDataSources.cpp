@@ -130,3 +130,17 @@ QString OdbcDataSources::iniValue(const QString& file, const QString& section, c
     }
     return QString();
 }
+
+QStringList OdbcDataSources::iniSections(const QString& file)
+{
+    QFile ini(file);
+    if (!ini.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList sections;
+    while (!ini.atEnd()) {
+        const QString line = QString::fromUtf8(ini.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+            sections << line.mid(1, line.size() - 2).trimmed();
+    }
+    return sections;
+}

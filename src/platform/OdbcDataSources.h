@@ -23,4 +23,6 @@ public:
     // Value Key of [Section] in an ODBC ini file (names compared ignoring
     // case, blanks around "=" trimmed); empty when absent or unreadable.
     static QString iniValue(const QString& file, const QString& section, const QString& key);
+    // The section names of an ODBC ini file in file order; empty when unreadable.
+    static QStringList iniSections(const QString& file);
 };

@@ -238,9 +238,14 @@ void DatabaseKinds::DetectOdbcDriverNames()
             *driver.name = OdbcInfo::findDriver(driver.words);
 }
 
+QStringList DatabaseKinds::SqlServerDriverWords()
+{
+    return {QStringLiteral("SQL Server"), QStringLiteral("FreeTDS")};
+}
+
 QString DatabaseKinds::SqlServerOdbcDriver()
 {
-    return OdbcInfo::findDriver({QStringLiteral("SQL Server"), QStringLiteral("FreeTDS")});
+    return OdbcInfo::findDriver(SqlServerDriverWords());
 }
 
 QString DatabaseKinds::SqlServerDriverName()

@@ -82,6 +82,8 @@ public:
     static void DetectOdbcDriverNames();
     // An installed driver for SQL Server connections, empty when there is none.
     static QString SqlServerOdbcDriver();
+    // Words one of which a SQL Server ODBC driver's name holds.
+    static QStringList SqlServerDriverWords();
     // The driver SQL Server connections name: the native client of
     // SqlServerProvider, SqlServerProvider itself when it is a driver name,
     // or else an installed SQL Server driver.

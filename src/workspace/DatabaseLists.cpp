@@ -9,6 +9,7 @@
 #include "platform/DropDownComboBox.h"
 #include "platform/FileDialogs.h"
 #include "platform/OdbcDataSources.h"
+#include "platform/OdbcInfo.h"
 #include "platform/Shell.h"
 #include "workspace/DatabaseKindNames.h"
 #include "workspace/DatabaseKinds.h"
@@ -37,6 +38,17 @@ bool driverFileExists(const QString& driverName)
     return !driver.isEmpty() && QFileInfo(driver).isFile();
 }
 
+// The registered driver named by one of the words whose library exists,
+// read afresh from the driver list; empty when there is none.
+QString installedDriverNamed(const QStringList& words)
+{
+    QStringList installed;
+    for (const QString& name : OdbcDataSources::iniSections(OdbcDataSources::driversIniFile()))
+        if (driverFileExists(name))
+            installed << name;
+    return OdbcInfo::chooseDriver(installed, words);
+}
+
 // The hourglass for a scope, restored however it ends.
 class WaitCursor
 {
@@ -61,13 +73,23 @@ bool DatabaseLists::HasSqlNativeClient()
             return true;
         }
     }
+    // Where no native client exists (any Linux machine), an installed SQL
+    // Server ODBC driver serves, and the connections name that driver.
+    const QString odbcDriver = installedDriverNamed(DatabaseKinds::SqlServerDriverWords());
+    if (!odbcDriver.isEmpty()) {
+        SqlServerProvider = odbcDriver;
+        return true;
+    }
     return false;
 }
 
-bool DatabaseLists::HasOracleHome() const
+bool DatabaseLists::HasOracleHome()
 {
     const QString home = qEnvironmentVariable("ORACLE_HOME");
-    return !home.isEmpty() && QFileInfo(home).isDir();
+    if (!home.isEmpty() && QFileInfo(home).isDir())
+        return true;
+    // Without a client home, an installed Oracle ODBC driver serves.
+    return !installedDriverNamed({QStringLiteral("Oracle")}).isEmpty();
 }
 
 void DatabaseLists::DatabaseListKind(const QString& Kind, const QString& Port, QString& ListKind, QString& ListPort)

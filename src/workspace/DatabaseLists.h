@@ -11,11 +11,13 @@
 class DatabaseLists : public virtual MainFormFeature
 {
 public:
-    // A registered SQL Server Native Client ODBC driver (11.0, else 10.0)
-    // whose library file exists; sets SqlServerProvider.
+    // A registered SQL Server Native Client ODBC driver (11.0, else 10.0),
+    // else any SQL Server ODBC driver, whose library file exists; sets
+    // SqlServerProvider to the client's provider or the driver's name.
     bool HasSqlNativeClient();
-    // An Oracle client home: ORACLE_HOME naming an existing folder.
-    bool HasOracleHome() const;
+    // An Oracle client: ORACLE_HOME naming an existing folder, or an
+    // installed Oracle ODBC driver.
+    static bool HasOracleHome();
 
     void cbDbNameDropDown();
     void cbSchemaDropDown();

@@ -18,6 +18,7 @@
 #include "workspace/ConnectionString.h"
 #include "workspace/DatabaseKindNames.h"
 #include "workspace/DatabaseKinds.h"
+#include "workspace/DatabaseLists.h"
 #include "workspace/EDatabaseError.h"
 #include "workspace/DatabaseWait.h"
 #include "workspace/dmUniDac.h"
@@ -209,8 +210,7 @@ QStringList TfrmDatabase::DefaultDbTypes()
     if (!SqlServerProvider.isEmpty())
         types << DatabaseKindName::MSSQL;
     types << DatabaseKindName::MySQL << DatabaseKindName::PostgreSQL;
-    const QString oracleHome = qEnvironmentVariable("ORACLE_HOME");
-    if (!oracleHome.isEmpty() && QFileInfo(oracleHome).isDir())
+    if (DatabaseLists::HasOracleHome())
         types << DatabaseKindName::Oracle;
     types << DatabaseKindName::ODBC;
     return types;

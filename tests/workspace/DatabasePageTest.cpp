@@ -973,24 +973,31 @@ TEST_F(DatabasePageTest, SqlServerOnThePageAsksForTheServerWhileAnotherKindIsCon
     EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 1) << "the connected database stays";
 }
 
-TEST_F(DatabasePageTest, SqlServerIsOfferedWithTheNativeClientThatIsInstalled)
+TEST_F(DatabasePageTest, SqlServerAndOracleAreOfferedWhereAClientOrDriverIsInstalled)
 {
     QTemporaryDir dir;
-    const QString library = dir.filePath("libsqlncli10.so");
+    const QString library = dir.filePath("libdriver.so");
     {
         QFile driver(library);
         ASSERT_TRUE(driver.open(QIODevice::WriteOnly));
     }
-    struct Case { QString drivers; bool offered; QString provider; };
+    const QString missing = dir.filePath("missing.so");
+    struct Case { QString drivers; bool sqlServer; QString provider; bool oracle; };
     const Case cases[] = {
         // 11.0 is registered but its library is gone: 10.0 serves.
-        {"[SQL Server Native Client 11.0]\nDriver=" + dir.filePath("missing.so") + "\n"
+        {"[SQL Server Native Client 11.0]\nDriver=" + missing + "\n"
              "[SQL Server Native Client 10.0]\nDriver = " + library + "\n",
-         true, "SQLNCLI10"},
-        {"[SQL Server Native Client 11.0]\nDriver=" + library + "\n", true, "SQLNCLI11"},
-        {"[SQLite3]\nDriver=" + library + "\n", false, ""},
+         true, "SQLNCLI10", false},
+        {"[SQL Server Native Client 11.0]\nDriver=" + library + "\n", true, "SQLNCLI11", false},
+        // Without a native client, a SQL Server ODBC driver serves.
+        {"[ODBC Driver 18 for SQL Server]\nDriver=" + library + "\n", true, "ODBC Driver 18 for SQL Server", false},
+        {"[FreeTDS]\nDriver=" + library + "\n", true, "FreeTDS", false},
+        {"[FreeTDS]\nDriver=" + missing + "\n", false, "", false},
+        {"[Oracle 21 ODBC driver]\nDriver=" + library + "\n", false, "", true},
+        {"[SQLite3]\nDriver=" + library + "\n", false, "", false},
     };
     const ScopedEnv sysIni("ODBCSYSINI", dir.path());
+    const ScopedEnv noHome("ORACLE_HOME", QString());
     for (const Case& c : cases) {
         SqlServerProvider.clear();
         QFile ini(dir.filePath("odbcinst.ini"));
@@ -998,9 +1005,10 @@ TEST_F(DatabasePageTest, SqlServerIsOfferedWithTheNativeClientThatIsInstalled)
         ini.write(c.drivers.toUtf8());
         ini.close();
         form->FillDatabaseTypes();
-        EXPECT_EQ(form->cbDbType->findText("Microsoft SQL Server") >= 0, c.offered) << qPrintable(c.drivers);
+        EXPECT_EQ(form->cbDbType->findText("Microsoft SQL Server") >= 0, c.sqlServer) << qPrintable(c.drivers);
         EXPECT_EQ(SqlServerProvider, c.provider) << qPrintable(c.drivers);
-        if (c.offered) {
+        EXPECT_EQ(form->cbDbType->findText("Oracle") >= 0, c.oracle) << qPrintable(c.drivers);
+        if (c.sqlServer) {
             selectKind("Microsoft SQL Server");
             EXPECT_TRUE(form->mmConnStr->toPlainText().startsWith("\"Provider=" + c.provider + ";"))
                 << qPrintable(form->mmConnStr->toPlainText());
