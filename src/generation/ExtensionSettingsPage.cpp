@@ -98,6 +98,10 @@ GridColumn ColumnFor(const TXMLAttributeType& Attribute, const QString& Band)
     const QStringList options = CommaTextToList(Attribute.Get_Option());
     const TExtSettingKind kind = ExtSettingKindOf(Attribute.Get_Type());
     GridColumn column = GridColumn::make(Attribute.Get_Name(), caption, Band, GridColumnKind::Text, 100);
+    // Lists, whole numbers, colours and fonts have no text the user could
+    // empty by typing: Del clears them.
+    column.clearsOnDelete = !Attribute.Get_Option().isEmpty() || kind == TExtSettingKind::Integer
+                            || kind == TExtSettingKind::Color || kind == TExtSettingKind::Font;
     if (!Attribute.Get_Option().isEmpty()) {
         column.kind = GridColumnKind::PickList;
         column.items = options;
@@ -268,7 +272,7 @@ void ExtensionSettingsPage::AddProjectRow(const TXMLAttributeType& Attribute)
     } else if (fieldList) {
         TFieldStrings fields;
         MainForm->GetFld(currentTable->Get_TableName(), fields, nullptr);
-        row->setItems(fields.Names());
+        row->setItems(fields.Names());   // GetFld puts the empty item first
     }
     if (editor == VgEditor::Check)
         row->setNullCheck(VgNullCheck::Unchecked);

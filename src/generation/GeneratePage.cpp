@@ -11,6 +11,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/SettingsStore.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -126,8 +128,27 @@ void GeneratePage::setupGeneratePage(QWidget* Tab)
     layout->addStretch(1);
 
     connectHandlers();
+    addMenuCommands();
     // The page loads whenever it becomes visible.
     new EventCallback(Tab, QEvent::Show, [this] { TabGenerateShow(); });
+}
+
+void GeneratePage::addMenuCommands()
+{
+    TMainForm* mainForm = form();
+    QMenu* menu = mainForm->ToolsMenu;
+    TemplateSource1 = new QAction(QStringLiteral("&Template Source"), mainForm);
+    TemplateSource1->setObjectName(QStringLiteral("TemplateSource1"));
+    DestinationFolder1 = new QAction(QStringLiteral("&Destination Folder"), mainForm);
+    DestinationFolder1->setObjectName(QStringLiteral("DestinationFolder1"));
+    // They stand with the generation commands when the menu has them.
+    QAction* before = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("dxBarBtnGenerateAll"))
+            before = action;
+    menu->insertActions(before, {TemplateSource1, DestinationFolder1});
+    QObject::connect(TemplateSource1, &QAction::triggered, mainForm, [this] { TemplateSource1Click(); });
+    QObject::connect(DestinationFolder1, &QAction::triggered, mainForm, [this] { DestinationFolder1Click(); });
 }
 
 void GeneratePage::connectHandlers()

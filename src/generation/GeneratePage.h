@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -54,6 +55,10 @@ public:
     QWidget* lciBrowse = nullptr;
     QWidget* lciOutFileExt = nullptr;
 
+    // The Tools menu's "&Template Source" and "&Destination Folder".
+    QAction* TemplateSource1 = nullptr;
+    QAction* DestinationFolder1 = nullptr;
+
     // Loads every control from the model (each time the page is shown).
     void TabGenerateShow();
     // Chooses the template package with the open dialog.
@@ -78,6 +83,7 @@ private:
     QWidget* addRow(QWidget* page, const char* itemName, const QString& caption, QWidget* control,
                     QWidget* button = nullptr);
     void connectHandlers();
+    void addMenuCommands();
     bool projectNamed() const;
     void loadTemplate();
     void loadProjectFolder();

@@ -234,15 +234,20 @@ bool StyleCompilation::Compile(TStyleLanguage Language, const QStringList& Sourc
         if (outcome.Succeeded() && IsNonEmptyFile(OutputFile)) {
             FWrittenFiles << OutputFile;
             result = !UsesCssFlip() || MakeRightToLeftCopy(OutputFile);
-        } else if (!outcome.Started) {
-            if (auto* runner = dynamic_cast<ProcessRunner*>(this))
-                runner->WriteToLog(outcome.FailureText(tool.Name()), ftError);
         } else {
-            const QString errors = output.join(QStringLiteral("\r\n")).trimmed();
-            if (!errors.isEmpty())
-                Dialogs::ShowError((scss ? QStringLiteral("Failed to compile .scss file.")
-                                         : QStringLiteral("Failed to compile .less file."))
-                                   + QStringLiteral("\r\n") + errors);
+            const QString heading = scss ? QStringLiteral("Failed to compile .scss file.")
+                                         : QStringLiteral("Failed to compile .less file.");
+            auto* runner = dynamic_cast<ProcessRunner*>(this);
+            if (!outcome.Started && runner && !runner->ProgressForm.isNull()) {
+                runner->WriteToLog(outcome.FailureText(tool.Name()), ftError);
+            } else {
+                // Without a log window (the Styles tab, the preview) the box is
+                // the only place the user learns of a compiler that cannot start.
+                const QString errors = outcome.Started ? output.join(QStringLiteral("\r\n")).trimmed()
+                                                       : outcome.FailureText(tool.Name());
+                if (!errors.isEmpty())
+                    Dialogs::ShowError(heading + QStringLiteral("\r\n") + errors);
+            }
         }
     } catch (const std::exception&) {
         // A compile that cannot even be prepared has failed; the run goes on.

@@ -17,7 +17,8 @@ class VerticalGridRow;
 // non-empty OutputFile (and, with the copy asked for, css-flip did the same
 // for its file). A compile error is shown in an error message ("Failed to
 // compile .scss file.", a line break and the compiler's output); a compiler
-// that cannot start gives a red log line naming it. Sources are written to a
+// that cannot start gives a red log line naming it, or that message naming it
+// when no log window is open. Sources are written to a
 // private temporary folder that is removed after the compile.
 class StyleCompilation : public virtual MainFormFeature
 {

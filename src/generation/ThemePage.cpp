@@ -146,6 +146,8 @@ void ThemePage::setupThemePage(QWidget* tabTheme)
     btnImportTheme->setObjectName(QStringLiteral("btnImportTheme"));
     btnExportTheme = new QPushButton(QStringLiteral("Export..."), tabTheme);
     btnExportTheme->setObjectName(QStringLiteral("btnExportTheme"));
+    btnImportTheme->setToolTip(QStringLiteral("Import theme"));
+    btnExportTheme->setToolTip(QStringLiteral("Export theme"));
     pickerRow->addWidget(label);
     pickerRow->addWidget(cbTheme, 1);
     pickerRow->addWidget(btnImportTheme);
@@ -453,7 +455,7 @@ void ThemePage::ShowProjectTheme()
     if (name.isEmpty() && ProjectSettingText(QStringLiteral("ThemeGridLineWidth")).isEmpty())
         name = SettingsStore().readString(QStringLiteral("Settings\\Project"), QStringLiteral("ApplicationTheme"),
                                           QStringLiteral("Silver"));
-    const int index = name.isEmpty() ? -1 : cbTheme->findText(name, Qt::MatchFixedString);
+    const int index = name.isEmpty() ? -1 : cbTheme->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index != cbTheme->currentIndex()) {
         {
             const QSignalBlocker blocker(cbTheme);

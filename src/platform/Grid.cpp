@@ -491,6 +491,16 @@ bool Grid::toggleCheck(GridRow* row, const QString& columnId)
     return applyUserValue(row, columnId, flipped, &Grid::checkToggling);
 }
 
+bool Grid::clearCell(GridRow* row, const QString& columnId)
+{
+    if (!row || row->isGroup() || !hasColumn(columnId))
+        return false;
+    const GridColumn& target = column(columnId);
+    if (!target.clearsOnDelete || target.kind == GridColumnKind::Check)
+        return false;
+    return applyUserValue(row, columnId, QString(), &Grid::cellEditing);
+}
+
 // ---------------------------------------------------------------- group rows
 
 void Grid::updateGroupColumn(const QString& columnId, const QString& partialText)

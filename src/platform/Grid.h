@@ -122,6 +122,10 @@ public:
     // What a click on a check cell does: offers checkToggling, stores, emits
     // cellChanged. False when refused (greyed, not editable, group row, veto).
     bool toggleCheck(GridRow* row, const QString& columnId);
+    // What Del does on a cell whose column clears on Del: offers cellEditing
+    // with the empty text, stores, emits cellChanged. False where the column
+    // does not clear, the cell may not be edited or the change is refused.
+    bool clearCell(GridRow* row, const QString& columnId);
 
     // --- group rows ---
     // Each group row's cell in columnId becomes "True" when every member holds

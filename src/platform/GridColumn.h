@@ -47,6 +47,7 @@ struct GridColumn
     bool textEditable = true;   // Button columns: false shows the text without an edit cursor
     bool emptyShowsPartial = true;  // checks: an empty group cell shows partly checked; false: inactive
     bool emptyShowsChecked = false; // checks: an empty member cell shows a greyed tick instead of a greyed box
+    bool clearsOnDelete = false;    // Del empties the cell (offered as cellEditing, as typing is); checks never
     QString checkedText = QStringLiteral("True");     // checks: the texts a cell holds when ticked ...
     QString uncheckedText = QStringLiteral("False");  // ... and when not
 

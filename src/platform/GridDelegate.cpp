@@ -7,6 +7,7 @@
 #include "platform/GridView.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
@@ -25,7 +26,7 @@ QString editorText(const QWidget* editor)
     if (auto* combo = qobject_cast<const QComboBox*>(editor))
         return combo->currentText();
     if (auto* spin = qobject_cast<const QSpinBox*>(editor))
-        return QString::number(spin->value());
+        return spin->cleanText().isEmpty() ? QString() : QString::number(spin->value());
     if (auto* line = qobject_cast<const QLineEdit*>(editor))
         return line->text();
     return QString();
@@ -194,6 +195,41 @@ QWidget* GridDelegate::createSpinEditor(GridRow* row, const GridColumn& column, 
         }
     });
     return spin;
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        if (((combo && !combo->isEditable()) || qobject_cast<QSpinBox*>(editor)) && clearFromEditor(editor))
+            return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// The editor is emptied first, so that the cell's change finds it showing
+// the empty value already; a refused change puts the cell's value back.
+bool GridDelegate::clearFromEditor(QWidget* editor)
+{
+    auto* view = editor->parentWidget() ? qobject_cast<GridView*>(editor->parentWidget()->parentWidget()) : nullptr;
+    GridRow* row = view && view->openEditor() == editor ? view->openEditorRow() : nullptr;
+    if (!row)
+        return false;
+    const GridColumn& column = m_grid->model()->column(view->openEditorColumn());
+    if (!column.clearsOnDelete)
+        return false;
+    editor->setProperty("gridLoading", true);
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        combo->setCurrentIndex(-1);
+    else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        spin->clear();
+    editor->setProperty("gridLoading", false);
+    if (!m_grid->clearCell(row, column.id)) {
+        editor->setProperty("gridLoaded", false);
+        setEditorData(editor, m_grid->model()->indexOf(row, view->openEditorColumn()));
+    }
+    return true;
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

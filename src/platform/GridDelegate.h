@@ -36,6 +36,8 @@ public:
 protected:
     // A cell shows at most a screen's width of its text.
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    // Del in a fixed list or a spin editor empties a cell whose column clears on Del.
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     QWidget* createLineEditor(GridRow* row, const GridColumn& column, QWidget* parent) const;
@@ -44,6 +46,7 @@ private:
     void paintCheck(QPainter* painter, const QStyleOptionViewItem& option, const GridRow* row,
                     const GridColumn& column) const;
     void paintButtons(QPainter* painter, const QStyleOptionViewItem& option, const GridColumn& column) const;
+    bool clearFromEditor(QWidget* editor);
 
     Grid* m_grid;
 };

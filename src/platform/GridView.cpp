@@ -114,6 +114,8 @@ void GridView::keyPressEvent(QKeyEvent* event)
             emit m_grid->cellClicked(row, columnId, Qt::LeftButton);
         return;
     }
+    if (row && state() != EditingState && event->key() == Qt::Key_Delete && m_grid->clearCell(row, columnId))
+        return;
     // Enter shows the editor of the focused cell.
     if (row && state() != EditingState && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && m_grid->openEditor(row, columnId))

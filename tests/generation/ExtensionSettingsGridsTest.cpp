@@ -13,7 +13,10 @@
 #include "support/ModalAnswerer.h"
 
 #include <QColor>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -217,4 +220,93 @@ TEST_F(ExtensionSettingsGridsTest, ABoundThatIsNoWholeNumberStopsThePageWithTheF
     EXPECT_TRUE(texts.first().startsWith(AppFolder + "customviewtags/bad.xml: ")) << texts.first().toStdString();
     EXPECT_TRUE(texts.first().contains("\"max\"")) << texts.first().toStdString();
     EXPECT_TRUE(texts.first().contains("\"ten\"")) << texts.first().toStdString();
+}
+
+TEST_F(ExtensionSettingsGridsTest, DelClearsListNumberAndColourCellsAndAClearedValueIsWrittenAsNull)
+{
+    ASSERT_NO_FATAL_FAILURE(openProject());
+    if (IsSkipped())
+        return;
+    describe("extensions", "d.xml", R"(id="d" name="D" type="K")",
+             R"(<Project><Database><Table><Attribute name="colour" type="COLOR"/><Attribute name="label"/>)"
+             R"(<Field><Attribute name="n" type="INTEGER"/><Attribute name="size" option="small,large"/></Field>)"
+             R"(</Table></Database></Project>)");
+    ModelRoot->AddExtension("D", "", "d.xml");
+    ModelProject->Get_Extensions()->Get_Item("D")->Set_Enabled(true);
+    for (const char* name : {"id", "note", "due"})
+        ModelRoot->SetFieldExtensionSetting("D", "orders", name, "n", 7);
+    ModelRoot->SetFieldExtensionSetting("D", "orders", "note", "size", "large");
+    ModelRoot->SetTableExtensionSetting("D", "orders", "colour", "#0A0B0C");
+    ModelRoot->SetTableExtensionSetting("D", "orders", "label", "kept");
+
+    ExtensionSettingsPage& page = enterSettings();
+    page.pcAdvanced->setCurrentWidget(page.tsFields);
+    Grid* fields = page.dgFld;
+    GridRow* note = fields->findRow("__FldName", "note");
+    GridRow* due = fields->findRow("__FldName", "due");
+    ASSERT_TRUE(note && due);
+    fields->view()->setFocus();
+
+    // Del on a focused cell without its editor.
+    fields->setFocusedCell(note, "n");
+    QTest::keyClick(fields->view(), Qt::Key_Delete);
+    EXPECT_EQ(note->cell("n"), "");
+    // Del in the open spin editor empties it and the cell.
+    ASSERT_TRUE(fields->openEditor(due, "n"));
+    auto* spin = qobject_cast<QSpinBox*>(fields->openEditorWidget());
+    ASSERT_TRUE(spin);
+    QTest::keyClick(spin, Qt::Key_Delete);
+    EXPECT_EQ(due->cell("n"), "");
+    EXPECT_EQ(spin->cleanText(), "");
+    QTest::keyClick(spin, Qt::Key_4);
+    EXPECT_EQ(due->cell("n"), "4") << "typing after the clear is a value again";
+    // Del in the open choice list.
+    ASSERT_TRUE(fields->openEditor(note, "size"));
+    auto* list = qobject_cast<QComboBox*>(fields->openEditorWidget());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->currentText(), "large");
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(note->cell("size"), "");
+    EXPECT_EQ(list->currentIndex(), -1);
+    fields->closeOpenEditor();
+    // Key columns are not the user's to clear.
+    fields->setFocusedCell(note, "__FldName");
+    QTest::keyClick(fields->view(), Qt::Key_Delete);
+    EXPECT_EQ(note->cell("__FldName"), "note");
+
+    page.pcAdvanced->setCurrentWidget(page.tsTables);
+    GridRow* orders = page.dgTbl->findRow("__TblName", "orders");
+    ASSERT_TRUE(orders);
+    page.dgTbl->view()->setFocus();
+    page.dgTbl->setFocusedCell(orders, "colour");
+    QTest::keyClick(page.dgTbl->view(), Qt::Key_Delete);
+    EXPECT_EQ(orders->cell("colour"), "");
+    page.dgTbl->setFocusedCell(orders, "label");
+    QTest::keyClick(page.dgTbl->view(), Qt::Key_Delete);
+    EXPECT_EQ(orders->cell("label"), "kept") << "a text column is emptied by typing, not by Del";
+
+    dialog->accept();
+    EXPECT_FALSE(ModelRoot->GetFieldExtensionSetting("D", "orders", "note", "n").isValid()) << "a cleared 7 is null";
+    EXPECT_EQ(ModelRoot->GetFieldExtensionSetting("D", "orders", "due", "n").toInt(), 4);
+    EXPECT_EQ(ModelRoot->GetFieldExtensionSetting("D", "orders", "id", "n").toInt(), 7) << "unchanged: kept";
+    EXPECT_FALSE(ModelRoot->GetFieldExtensionSetting("D", "orders", "note", "size").isValid());
+    EXPECT_FALSE(ModelRoot->GetTableExtensionSetting("D", "orders", "colour").isValid());
+    EXPECT_EQ(ModelRoot->GetTableExtensionSetting("D", "orders", "label"), QVariant("kept"));
+}
+
+TEST_F(ExtensionSettingsGridsTest, ATagModeFieldSettingOffersAnEmptyItemBeforeTheCurrentTablesFields)
+{
+    ASSERT_NO_FATAL_FAILURE(openProject());
+    if (IsSkipped())
+        return;
+    describe("customviewtags", "f.xml", R"(id="f" name="F" type="T")",
+             R"(<Project><Attribute name="target" type="FIELD"/></Project>)");
+    ModelProject->Get_Database()->Get_Tables()->SelectTable("orders");
+    TfrmExtension& dlg = show(TfrmExtension::CustomViewTagMode, R"({"id":"f","name":"F","target":"due"})");
+    dlg.pcExt->setCurrentWidget(dlg.tsAdvanced);
+    ASSERT_EQ(dlg.pcExt->currentWidget(), dlg.tsAdvanced);
+    VerticalGridRow* target = dlg.SettingsPage->dgProj->row("target");
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->items(), QStringList({"", "id", "note", "due"}));
+    EXPECT_EQ(target->value(), QVariant("due"));
 }

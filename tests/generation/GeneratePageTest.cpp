@@ -9,6 +9,7 @@
 #include "support/GenerationWindow.h"
 #include "support/ModalAnswerer.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -131,6 +133,35 @@ TEST_F(GeneratePageTest, TheFolderButtonStoresTheChosenFolder)
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(ModelProject->Get_ProjectFolder(), dir.filePath("chosen"));
     EXPECT_EQ(ModelProject->Get_ApplicationRoot(), dir.filePath("chosen"));
+}
+
+TEST_F(GeneratePageTest, TheToolsMenuChoosesTheTemplateAndTheProjectFolder)
+{
+    form->NewProj();
+    showPageAgain();
+    QAction* templateSource = nullptr;
+    QAction* destinationFolder = nullptr;
+    for (QAction* action : form->ToolsMenu->actions()) {
+        if (action->text() == "&Template Source")
+            templateSource = action;
+        if (action->text() == "&Destination Folder")
+            destinationFolder = action;
+    }
+    ASSERT_TRUE(templateSource && destinationFolder);
+
+    QFile zip(dir.filePath("menu.zip"));
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    zip.close();
+    QDir().mkpath(dir.filePath("site"));
+    ModalAnswerer answers;
+    answers.chooseFile(zip.fileName());
+    templateSource->trigger();
+    EXPECT_EQ(ModelProject->Get_TemplateFile(), zip.fileName());
+    answers.chooseFile(dir.filePath("site"));
+    destinationFolder->trigger();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(ModelProject->Get_ProjectFolder(), dir.filePath("site"));
+    EXPECT_EQ(form->BrowEditDestFolder->text(), dir.filePath("site"));
 }
 
 TEST_F(GeneratePageTest, WebServerBrowseAndTestingAddressFollowEachOther)

@@ -4,24 +4,33 @@
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "app/qvMessageLabel.h"
 #include "generation/GenerationRun.h"
 #include "generation/ProcessTools.h"
 #include "generation/ProgressForm.h"
 #include "kwd/TemplatePackage.h"
 #include "model/KWD.h"
+#include "model/KWDDatabase.h"
+#include "model/KWDField.h"
+#include "model/KWDFields.h"
 #include "model/KWDProject.h"
+#include "model/KWDTable.h"
 #include "support/GenerationWindow.h"
 #include "support/ModalAnswerer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -112,6 +121,88 @@ TEST_F(GenerationRunTest, TemplateAndFolderChecksStopBeforeAnythingIsWritten)
     EXPECT_FALSE(QFile::exists(dir.filePath("site"))) << "no check wrote anything";
 }
 
+TEST_F(GenerationRunTest, UploadAndSecurityChecksStopWithTheirMessageOnTheControlToMend)
+{
+    openSqliteProject({"CREATE TABLE users (id INTEGER PRIMARY KEY, login TEXT, pwd TEXT, photo BLOB, level INTEGER)"});
+    const QString site = dir.filePath("site");
+    const _KWDFieldPtr photo = ModelProject->Get_Database()->Get_Table("users")->Get_Fields()->Get_Item("photo");
+    ASSERT_TRUE(photo);
+    const auto secure = [](const QString& type, const QString& user, const QString& password, const QString& table,
+                           const QString& login, const QString& passwordField) {
+        ModelProject->Set_SecurityType(type);
+        ModelProject->Set_AdminUserName(user);
+        ModelProject->Set_AdminPassword(password);
+        ModelProject->Set_SecurityTable(table);
+        ModelProject->Set_LoginNameField(login);
+        ModelProject->Set_PasswordField(passwordField);
+    };
+    const QString tableSecurity = "To enable security, all of the following properties must be provided:\r\n"
+                                  "User Table, Login Name Field and Password Field.";
+    const struct {
+        std::function<void()> setUp;
+        QString message;
+        const char* focused;
+    } cases[] = {
+        {[&] { secure("Hard Code", "", "secret", "", "", ""); }, "Administrator login name and password cannot be blank.",
+         "EditSecuUserName"},
+        {[&] { secure("Both", "admin", "", "users", "login", "pwd"); },
+         "Administrator login name and password cannot be blank.", "EditSecuPwd"},
+        {[&] { secure("Use Table", "", "", "", "login", "pwd"); }, tableSecurity, "CbBxSecuTbl"},
+        {[&] { secure("Both", "admin", "secret", "users", "", "pwd"); }, tableSecurity, "CbBxSecuUNameFd"},
+        {[&] { secure("Use Table", "", "", "users", "login", ""); }, tableSecurity, "CbBxSecuPwdFd"},
+        {[&] {
+             secure("Use Table", "", "", "users", "login", "pwd");
+             ModelProject->Get_Database()->Set_UserLevelField("level");
+         },
+         "You have selected an User Level Field but no user levels have been defined.", "btnUserLevel"},
+    };
+    form->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.message + " / " + c.focused));
+        c.setUp();
+        showGeneratePage(site);
+        EXPECT_EQ(clickExpectingBox(), c.message);
+        EXPECT_EQ(form->PageControl2->currentWidget(), form->TabSecurity);
+        ASSERT_TRUE(form->focusWidget());
+        EXPECT_EQ(form->focusWidget()->objectName(), c.focused);
+    }
+    ModelProject->Get_Database()->Set_UserLevelField("");
+    secure("None", "", "", "", "", "");
+
+    // A file upload on the add page without an upload folder: shown until silenced.
+    photo->Set_FieldEditTag("FILE");
+    photo->Set_FieldAdd(true);
+    ModelProject->Set_UploadFolder("");
+    const bool saved = ShowAgainFlags[48];
+    ShowAgainFlags[48] = true;
+    for (const bool tick : {false, true}) {
+        showGeneratePage(site);
+        ModalAnswerer answers;
+        QString text;
+        answers.answer([&text, tick](QWidget* dialog) {
+            auto* label = dialog->findChild<TqvMessageLabel*>("MessageLabel");
+            ASSERT_NE(label, nullptr);
+            text = label->text();
+            auto* box = dialog->findChild<QCheckBox*>("ShowAgainBox");
+            ASSERT_NE(box, nullptr);
+            box->setChecked(tick);
+            ModalAnswerer::findButton(dialog, "OK")->click();
+        });
+        QTest::mouseClick(form->BtnGenerate, Qt::LeftButton);
+        EXPECT_EQ(answers.pending(), 0);
+        EXPECT_EQ(text, "Upload folder is unspecified. If you use file upload, please specify an upload folder and "
+                        "setup write permission.");
+        EXPECT_EQ(form->PageControl2->currentWidget(), form->TabASP);
+        EXPECT_EQ(form->ProgressForm, nullptr);
+    }
+    EXPECT_FALSE(ShowAgainFlags[48]);
+    // Silenced, the run passes on to the next check.
+    showGeneratePage("  ");
+    EXPECT_EQ(clickExpectingBox(), "Please specify project folder.");
+    ShowAgainFlags[48] = saved;
+    EXPECT_FALSE(QFile::exists(site)) << "no check wrote anything";
+}
+
 TEST_F(GenerationRunTest, FakeDotnetTooOldOrNoDotnetAtAllStopTheRun)
 {
     openSqliteProject(ShopTables);
@@ -199,8 +290,19 @@ TEST_F(GenerationRunTest, ABrokenTemplateLeavesARedLogOpenWithClose)
                                                  {"project/layout.tmpl", "<html></html>"}}));
     ModelRoot->SetSetting("NodeMaxOldSpaceSize", "4096 --require=x");
     ModelRoot->SetSetting("NodeGarbageCollection", true);
+    // Project files of the tools before csproj go once the script ran; a
+    // sub-folder's are not the project's.
+    for (const char* old : {"site/old.xproj", "site/project.json", "site/lib/project.json", "site/project.json.bak"}) {
+        QDir().mkpath(QFileInfo(dir.filePath(old)).absolutePath());
+        QFile file(dir.filePath(old));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
 
     const RunLog log = clickGenerate();
+    EXPECT_FALSE(QFile::exists(dir.filePath("site/old.xproj")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("site/project.json")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("site/lib/project.json")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("site/project.json.bak")));
     EXPECT_TRUE(log.windowOpenAfterRun);
     EXPECT_TRUE(log.hasError);
     EXPECT_EQ(log.button, "Close");

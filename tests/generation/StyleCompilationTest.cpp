@@ -1,6 +1,7 @@
 // Filling the theme templates' placeholders and compiling SCSS and LESS with
 // the real tools (sassc; lessc and css-flip under node).
 
+#include "EmptyPath.h"
 #include "StyleHost.h"
 #include "generation/ColorText.h"
 #include "platform/VerticalGrid.h"
@@ -12,18 +13,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// PATH without the tools for the life of the guard.
-class EmptyPath
-{
-public:
-    EmptyPath() : FSaved(qgetenv("PATH")) { qputenv("PATH", FEmpty.path().toUtf8()); }
-    ~EmptyPath() { qputenv("PATH", FSaved); }
-
-private:
-    QByteArray FSaved;
-    QTemporaryDir FEmpty;
-};
 
 class StyleCompilationTest : public StyleTestBase
 {
@@ -196,6 +185,24 @@ TEST_F(StyleCompilationTest, AMissingToolGivesARedLineNamingIt)
     AppFolder = saved;
     EXPECT_TRUE(Host().LogLines().last().startsWith("Error: Cannot start css-flip: ")) << Host().LogLines().last().toStdString();
     EXPECT_TRUE(Host().ProgressForm->HasError);
+}
+
+TEST_F(StyleCompilationTest, AMissingToolWithoutALogWindowIsShownInAnErrorBoxNamingIt)
+{
+    ASSERT_TRUE(Host().ProgressForm.isNull());
+    const QString output = FOut.filePath("site.css");
+    QStringList texts;
+    {
+        EmptyPath noTools;
+        ModalAnswerer answerer;
+        answerer.answerBox("OK", texts);
+        EXPECT_FALSE(Host().CompileScss({".a { b: c; }"}, true, output, QString()));
+        answerer.answerBox("OK", texts);
+        EXPECT_FALSE(Host().CompileLess({".a { b: c; }"}, true, output, QString()));
+    }
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith("Failed to compile .scss file.\r\nCannot start sassc: ")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith("Failed to compile .less file.\r\nCannot start ")) << texts[1].toStdString();
 }
 
 TEST_F(StyleCompilationTest, TheBaseColourSetsAreCompletedFromTheirFiles)

@@ -1,6 +1,7 @@
 // The Styles tab of the HTML page on the real main window with the real
 // sassc: the user stylesheet box and its buttons, the project's own styles,
 // "Compile styles" and the System view, and the editors' search keys.
+#include "EmptyPath.h"
 #include "NewProjectWithTheme.h"
 
 #include "generation/PreviewStyles.h"
@@ -120,6 +121,20 @@ TEST_F(StylesTabTest, UserStylesAreStoredAtEveryChangeAndCompileIntoTheSystemVie
     EXPECT_TRUE(shown.endsWith(PreviewStyles::EndUserStyles));
     EXPECT_FALSE(shown.contains(QRegularExpression("[^\r]\n"))) << "line breaks are CR LF";
     EXPECT_GT(form->mmStyles->firstVisibleLine(), 0) << "the user's styles at the end come into view";
+}
+
+TEST_F(StylesTabTest, CompileStylesWithoutTheCompilerSaysWhyInAnErrorBox)
+{
+    form->pcStyles->setCurrentWidget(form->tsUserStyles);
+    QStringList texts;
+    {
+        EmptyPath noTools;
+        ModalAnswerer answerer;
+        answerer.answerBox("OK", texts);
+        form->btnCompileUserStyles->click();
+    }
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().startsWith("Failed to compile .scss file.\r\nCannot start sassc: ")) << texts.first().toStdString();
 }
 
 TEST_F(StylesTabTest, CtrlFCtrlRAndF3SearchTheTwoEditorsWithTheWindowsDialog)

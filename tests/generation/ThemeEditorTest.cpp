@@ -262,6 +262,29 @@ TEST_F(ThemeEditorTest, AProjectWithItsOwnValuesShowsThemWithNothingSelected)
     EXPECT_EQ(text("ThemeSkinClass"), "");   // not among the project's values
 }
 
+TEST_F(ThemeEditorTest, AStoredThemeNameSelectsOnlyTheItemSpelledTheSame)
+{
+    select("Ocean");
+    ModelProject->Set_Theme("silver");
+    ModelRoot->SetSetting("ThemeSkinClass", "skin-mine");
+    showHtmlPage();
+    EXPECT_EQ(form->cbTheme->currentIndex(), -1);
+    EXPECT_EQ(ModelProject->Get_Theme(), "silver");
+    EXPECT_EQ(text("ThemeSkinClass"), "skin-mine");
+
+    ModelProject->Set_Theme("Silver");
+    showHtmlPage();
+    EXPECT_EQ(form->cbTheme->currentText(), "Silver");
+    EXPECT_EQ(ModelProject->Get_Theme(), "Silver");
+    EXPECT_EQ(text("ThemeSkinClass"), "skin-black");
+}
+
+TEST_F(ThemeEditorTest, TheImportAndExportButtonsNameWhatTheyDo)
+{
+    EXPECT_EQ(form->btnImportTheme->toolTip(), "Import theme");
+    EXPECT_EQ(form->btnExportTheme->toolTip(), "Export theme");
+}
+
 TEST_F(ThemeEditorTest, ANewProjectWithAThemeNameLoadsThatTheme)
 {
     select("Forest");
