@@ -128,27 +128,25 @@ void GeneratePage::setupGeneratePage(QWidget* Tab)
     layout->addStretch(1);
 
     connectHandlers();
-    addMenuCommands();
+    addMenuCommands(Tab);
     // The page loads whenever it becomes visible.
     new EventCallback(Tab, QEvent::Show, [this] { TabGenerateShow(); });
 }
 
-void GeneratePage::addMenuCommands()
+void GeneratePage::addMenuCommands(QWidget* Tab)
 {
-    TMainForm* mainForm = form();
-    QMenu* menu = mainForm->ToolsMenu;
-    TemplateSource1 = new QAction(QStringLiteral("&Template Source"), mainForm);
+    // The page's own menu: the main menus already give T and D to other commands.
+    GeneratePopupMenu = new QMenu(Tab);
+    GeneratePopupMenu->setObjectName(QStringLiteral("GeneratePopupMenu"));
+    TemplateSource1 = GeneratePopupMenu->addAction(QStringLiteral("&Template Source"));
     TemplateSource1->setObjectName(QStringLiteral("TemplateSource1"));
-    DestinationFolder1 = new QAction(QStringLiteral("&Destination Folder"), mainForm);
+    DestinationFolder1 = GeneratePopupMenu->addAction(QStringLiteral("&Destination Folder"));
     DestinationFolder1->setObjectName(QStringLiteral("DestinationFolder1"));
-    // They stand with the generation commands when the menu has them.
-    QAction* before = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->objectName() == QLatin1String("dxBarBtnGenerateAll"))
-            before = action;
-    menu->insertActions(before, {TemplateSource1, DestinationFolder1});
-    QObject::connect(TemplateSource1, &QAction::triggered, mainForm, [this] { TemplateSource1Click(); });
-    QObject::connect(DestinationFolder1, &QAction::triggered, mainForm, [this] { DestinationFolder1Click(); });
+    QObject::connect(TemplateSource1, &QAction::triggered, Tab, [this] { TemplateSource1Click(); });
+    QObject::connect(DestinationFolder1, &QAction::triggered, Tab, [this] { DestinationFolder1Click(); });
+    Tab->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(Tab, &QWidget::customContextMenuRequested, Tab,
+                     [this, Tab](const QPoint& pos) { GeneratePopupMenu->popup(Tab->mapToGlobal(pos)); });
 }
 
 void GeneratePage::connectHandlers()

@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
@@ -55,7 +56,8 @@ public:
     QWidget* lciBrowse = nullptr;
     QWidget* lciOutFileExt = nullptr;
 
-    // The Tools menu's "&Template Source" and "&Destination Folder".
+    // The page's context menu with "&Template Source" and "&Destination Folder".
+    QMenu* GeneratePopupMenu = nullptr;
     QAction* TemplateSource1 = nullptr;
     QAction* DestinationFolder1 = nullptr;
 
@@ -83,7 +85,7 @@ private:
     QWidget* addRow(QWidget* page, const char* itemName, const QString& caption, QWidget* control,
                     QWidget* button = nullptr);
     void connectHandlers();
-    void addMenuCommands();
+    void addMenuCommands(QWidget* Tab);
     bool projectNamed() const;
     void loadTemplate();
     void loadProjectFolder();

@@ -10,8 +10,10 @@
 #include "support/ModalAnswerer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -135,19 +137,19 @@ TEST_F(GeneratePageTest, TheFolderButtonStoresTheChosenFolder)
     EXPECT_EQ(ModelProject->Get_ApplicationRoot(), dir.filePath("chosen"));
 }
 
-TEST_F(GeneratePageTest, TheToolsMenuChoosesTheTemplateAndTheProjectFolder)
+TEST_F(GeneratePageTest, ThePagesMenuChoosesTheTemplateAndTheProjectFolder)
 {
     form->NewProj();
     showPageAgain();
-    QAction* templateSource = nullptr;
-    QAction* destinationFolder = nullptr;
-    for (QAction* action : form->ToolsMenu->actions()) {
-        if (action->text() == "&Template Source")
-            templateSource = action;
-        if (action->text() == "&Destination Folder")
-            destinationFolder = action;
-    }
-    ASSERT_TRUE(templateSource && destinationFolder);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10));
+    QApplication::sendEvent(form->TabGenerate, &click);
+    QMenu* menu = form->GeneratePopupMenu;
+    ASSERT_TRUE(menu->isVisible());
+    QStringList captions;
+    for (QAction* action : menu->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({"&Template Source", "&Destination Folder"}));
+    menu->hide();
 
     QFile zip(dir.filePath("menu.zip"));
     ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
@@ -155,10 +157,11 @@ TEST_F(GeneratePageTest, TheToolsMenuChoosesTheTemplateAndTheProjectFolder)
     QDir().mkpath(dir.filePath("site"));
     ModalAnswerer answers;
     answers.chooseFile(zip.fileName());
-    templateSource->trigger();
+    menu->actions().at(0)->trigger();
     EXPECT_EQ(ModelProject->Get_TemplateFile(), zip.fileName());
+    EXPECT_EQ(form->TemplateFileOpenEdit->text(), zip.fileName());
     answers.chooseFile(dir.filePath("site"));
-    destinationFolder->trigger();
+    menu->actions().at(1)->trigger();
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(ModelProject->Get_ProjectFolder(), dir.filePath("site"));
     EXPECT_EQ(form->BrowEditDestFolder->text(), dir.filePath("site"));
