@@ -38,6 +38,7 @@ const QString GeneralSection = QStringLiteral("Settings\\General");
 const QString MenuSection = QStringLiteral("Menu");
 const QString ToolbarStateName = QStringLiteral("State");
 const int StatusPanelCount = 4;
+const int StatusPanelWidth = 200;
 
 TMainForm::ModelFactory& modelFactory()
 {
@@ -333,7 +334,12 @@ void TMainForm::buildStatusBar()
     for (int i = 0; i < StatusPanelCount; ++i) {
         auto* panel = new QLabel(StatusBar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        StatusBar->addPermanentWidget(panel, i == StatusPanelCount - 1 ? 1 : 0);
+        // The database, object and field panels keep their width; the last
+        // takes the rest.
+        const bool last = i == StatusPanelCount - 1;
+        if (!last)
+            panel->setFixedWidth(ScaleDpi(StatusPanelWidth));
+        StatusBar->addPermanentWidget(panel, last ? 1 : 0);
         m_statusPanels.append(panel);
     }
     setStatusBar(StatusBar);

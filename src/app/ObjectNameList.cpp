@@ -1,9 +1,37 @@
 #include "app/ObjectNameList.h"
 
+#include "app/NameCollation.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
 void ObjectNameList::add(const QString& name, int kind)
 {
-    if (!contains(name))
-        m_entries.append({name, kind});
+    if (contains(name))
+        return;
+    const Entry entry{name, kind};
+    if (!m_sorted) {
+        m_entries.append(entry);
+        return;
+    }
+    const NameCollation collation;
+    const auto place = std::upper_bound(m_entries.begin(), m_entries.end(), entry,
+                                        [&](const Entry& a, const Entry& b) { return collation.before(a.name, b.name); });
+    m_entries.insert(place, entry);
+}
+
+void ObjectNameList::sort()
+{
+    m_sorted = true;
+    QStringList names;
+    for (const Entry& entry : std::as_const(m_entries))
+        names << entry.name;
+    QList<Entry> sorted;
+    sorted.reserve(m_entries.size());
+    for (int index : NameCollation().order(names))
+        sorted << m_entries.at(index);
+    m_entries = sorted;
 }
 
 int ObjectNameList::indexOf(const QString& name) const
@@ -36,5 +64,7 @@ bool ObjectNameList::rename(const QString& oldName, const QString& newName)
     if (index < 0)
         return false;
     m_entries[index].name = newName;
+    if (m_sorted)
+        sort();
     return true;
 }

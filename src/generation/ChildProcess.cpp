@@ -130,8 +130,15 @@ void TChildProcess::ReadOutput()
 
 void TChildProcess::Deliver(const QStringList& Lines)
 {
-    if (!FSink)
+    // A sink may let events run (the log window repaints), and output read
+    // then lands here again: queue it behind the lines still being handed
+    // on, so the sink sees the child's lines in the child's order.
+    FPending += Lines;
+    if (FDelivering)
         return;
-    for (const QString& line : Lines)
-        FSink(line);
+    FDelivering = true;
+    while (FSink && !FPending.isEmpty())
+        FSink(FPending.takeFirst());
+    FPending.clear();
+    FDelivering = false;
 }

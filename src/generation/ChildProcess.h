@@ -66,6 +66,8 @@ private:
     QEventLoop* FLoop = nullptr;
     class TOutputLineSplitter* FSplitter = nullptr;
     LineSink FSink;
+    QStringList FPending;
+    bool FDelivering = false;
     qint64 FProcessId = 0;
     bool FBusy = false;
     bool FCancelled = false;

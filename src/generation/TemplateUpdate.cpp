@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "app/MainHelpers.h"
 #include "generation/InternetConnection.h"
 #include "generation/ProcessTools.h"
 #include "kwd/TemplatePackage.h"
@@ -162,7 +163,7 @@ void TemplateUpdate::StartTemplateUpdateOnStart()
 {
     const QString onStart =
         SettingsStore().readString(GeneralSection, QStringLiteral("UpdateTemplateOnStart"), QStringLiteral("True"));
-    if (!IsInternetAvailable() || !GenerationRun::SettingToBool(onStart, false) || FBusy)
+    if (!IsInternetAvailable() || !TrueFalseToBool(onStart) || FBusy)
         return;
     UpdateMode = -1;
     StartTemplateCheck();

@@ -158,7 +158,10 @@ void TSQLBuilderForm::showEvent(QShowEvent* event)
 
 void TSQLBuilderForm::FormShow()
 {
-    if (!ObjectNames || !ObjectNames->contains(TableName))
+    if (!ObjectNames)
+        return;
+    ObjectNames->sort();
+    if (!ObjectNames->contains(TableName))
         return;
     tlWhereFlds->clear();
     std::optional<BookmarkGuard> bookmark;

@@ -47,6 +47,8 @@ void TableGridClick::CellClicked(GridRow* row, const QString& columnId)
             setAll(row, columnId);
         return;
     }
+    if (ObjectNames)
+        ObjectNames->sort();
     if (ObjectNames && ObjectNames->contains(row->cell(TableNameColumn)))
         switchMember(row, columnId);
     m_form.UpdateStatusBar(false);

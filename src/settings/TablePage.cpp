@@ -14,6 +14,7 @@
 #include "settings/TableOptionRows.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLayout>
 #include <QStringList>
 #include <QStyle>
@@ -54,11 +55,17 @@ TablePage::~TablePage() = default;
 
 void TablePage::setupTablePage(QWidget* tabTable, QWidget* tableOptionsHost)
 {
-    vgTable = new VerticalGrid(tabTable);
+    dpTable = new QDockWidget(QStringLiteral("Table Options"), tabTable);
+    dpTable->setObjectName(QStringLiteral("dpTable"));
+    // The page's own panel: no command brings it back, so it neither closes
+    // nor leaves the page.
+    dpTable->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    vgTable = new VerticalGrid(dpTable);
     vgTable->setObjectName(QStringLiteral("vgTable"));
     TableOptionRows::BuildTableRows(vgTable);
+    dpTable->setWidget(vgTable);
     if (tabTable->layout())
-        tabTable->layout()->addWidget(vgTable);
+        tabTable->layout()->addWidget(dpTable);
     vgTableOptions = new VerticalGrid(tableOptionsHost);
     vgTableOptions->setObjectName(QStringLiteral("vgTableOptions"));
     TableOptionRows::BuildTableOptionRows(vgTableOptions);

@@ -8,12 +8,13 @@
 
 #include <functional>
 
+class QDockWidget;
 class QWidget;
 class VerticalGrid;
 class VerticalGridRow;
 
-// The "Table" page: the current object's page switches in vgTable (on
-// TabTable) and its paging, export and list options in vgTableOptions (in
+// The "Table" page: the current object's page switches in vgTable (in the
+// panel dpTable on TabTable) and its paging, export and list options in vgTableOptions (in
 // the panel dpTableOptions), optionally the project's values. The model is
 // the only store: ShowTableOptions fills both grids from the current object
 // and every edit is written back at once; nothing is saved on leaving.
@@ -25,6 +26,7 @@ public:
     TablePage(const TablePage&) = delete;
     TablePage& operator=(const TablePage&) = delete;
 
+    QDockWidget* dpTable = nullptr;
     VerticalGrid* vgTable = nullptr;
     VerticalGrid* vgTableOptions = nullptr;
 

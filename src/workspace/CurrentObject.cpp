@@ -208,7 +208,19 @@ void CurrentObject::buildPopupActions()
         auto* action = new QAction(QString::fromLatin1(item.caption), mainForm);
         action->setObjectName(QString::fromLatin1(item.name));
     }
+    // The Edit menu carries the context menu's commands: the same actions, so
+    // one enabling serves both.
+    addPopupItems(mainForm->EditMenu);
     QObject::connect(mainForm->EditMenu, &QMenu::aboutToShow, mainForm, [this] { TreeViewPopupMenuPopup(); });
+}
+
+void CurrentObject::addPopupItems(QMenu* menu) const
+{
+    for (const PopupItem& item : PopupItems) {
+        if (item.groupStart)
+            menu->addSeparator();
+        menu->addAction(popupAction(item.name));
+    }
 }
 
 QMenu* CurrentObject::popupMenu()
@@ -219,11 +231,7 @@ QMenu* CurrentObject::popupMenu()
     QMenu* menu = mainForm->TreeViewPopupMenu;
     if (!menu || menu == m_filledMenu)
         return menu;
-    for (const PopupItem& item : PopupItems) {
-        if (item.groupStart)
-            menu->addSeparator();
-        menu->addAction(popupAction(item.name));
-    }
+    addPopupItems(menu);
     QObject::connect(menu, &QMenu::aboutToShow, mainForm, [this] { TreeViewPopupMenuPopup(); });
     m_filledMenu = menu;
     return menu;
@@ -356,7 +364,12 @@ void CurrentObject::TreeView1Change(QTreeWidgetItem* Node)
         return;
     QTreeWidgetItem* objectNode = level == 2 ? Node : Node->parent();
     const QString name = objectNode->text(0);
-    if (!ObjectNames || !ObjectNames->contains(name))
+    if (!ObjectNames)
+        return;
+    // From the first object the user picks, every name list follows the
+    // alphabet rather than the tree.
+    ObjectNames->sort();
+    if (!ObjectNames->contains(name))
         return;
     const _KWDTablePtr previous = GetCurrentTable();
     const _KWDTablePtr table = mainDatabase()->Get_Table(QVariant(name));

@@ -113,6 +113,7 @@ private:
 
     void buildPopupActions();
     QMenu* popupMenu();
+    void addPopupItems(QMenu* menu) const;
     void buildStatusImages();
     void setStatusImage(int panel, int index);
     void clearStatusPanel(int panel);

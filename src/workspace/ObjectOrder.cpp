@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/MainHelpers.h"
+#include "app/NameCollation.h"
 #include "model/KWD.h"
 #include "platform/Dialogs.h"
 #include "platform/HourglassCursor.h"
@@ -10,13 +11,11 @@
 #include "workspace/ObjectTree.h"
 
 #include <QAction>
-#include <QCollator>
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -177,21 +176,7 @@ void ObjectOrder::selectAfterFilterChange(const _KWDTablePtr& previous)
 
 std::vector<int> ObjectOrder::AlphabeticalOrder(const QStringList& names)
 {
-    std::vector<int> order(size_t(names.size()));
-    std::iota(order.begin(), order.end(), 0);
-    // Case is folded by the Unicode rules before the user's locale orders the
-    // names: a locale's own case rules (Turkish pairs I with dotless i) would
-    // part names that differ only in case, "ID" from "id", and put every
-    // capital I before all other i's.
-    QStringList folded;
-    folded.reserve(names.size());
-    for (const QString& name : names)
-        folded << name.toCaseFolded();
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return collator.compare(folded.at(a), folded.at(b)) < 0; });
-    return order;
+    return NameCollation().order(names);
 }
 
 void ObjectOrder::dxBarBtnSortTablesClick()

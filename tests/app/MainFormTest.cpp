@@ -1,6 +1,7 @@
 #include "FixedSchemaSource.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "app/MainHelpers.h"
 #include "kwd/CoKWD.h"
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
@@ -20,6 +21,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -152,6 +154,30 @@ TEST_F(MainFormStartup, NamedControlsCarryTheirCaptions)
     EXPECT_EQ(form->FileMenu->title(), "&Project");
     EXPECT_EQ(form->Timer1->interval(), 5000);
     EXPECT_EQ(form->Timer4->interval(), 500);
+}
+
+TEST_F(MainFormStartup, StatusPanelsForDatabaseObjectAndFieldKeepTheirWidthAndTheLastTakesTheRest)
+{
+    form = std::make_unique<TMainForm>();
+    form->resize(1200, 700);
+    form->show();
+    const auto widths = [this] {
+        QCoreApplication::sendPostedEvents();
+        QList<int> widths;
+        for (int i = 0; i < 4; ++i)
+            widths << form->statusPanel(i)->width();
+        return widths;
+    };
+    const int fixed = ScaleDpi(200);
+    const QList<int> before = widths();
+    EXPECT_EQ(before.mid(0, 3), QList<int>({fixed, fixed, fixed}));
+    EXPECT_GT(before[3], fixed);
+    // A long object name does not widen its panel.
+    form->statusPanel(1)->setText(QString(400, 'x'));
+    form->resize(1500, 700);
+    const QList<int> after = widths();
+    EXPECT_EQ(after.mid(0, 3), QList<int>({fixed, fixed, fixed}));
+    EXPECT_EQ(after[3] - before[3], 300);
 }
 
 TEST_F(MainFormStartup, DatabaseTypesWithoutSqlServerOrOracleDrivers)

@@ -161,7 +161,7 @@ protected:
     {
         EXPECT_FALSE(log.hasError) << qPrintable(log.text);
         EXPECT_FALSE(log.windowOpenAfterRun) << "a clean run closes its window";
-        EXPECT_EQ(log.bar, 100);
+        EXPECT_EQ(log.bar, 100) << qPrintable(log.text);
         const QStringList lines = log.lines();
         const int unpacking = lines.indexOf("Unpacking template " + TemplateZipName + "...");
         const int written = lines.indexOf(QRegularExpression("Generation script written: \\d+ file\\(s\\) to generate\\."));

@@ -222,6 +222,23 @@ TEST(ProcessRunnerTest, TheLogWindowReceivesTheChildsLinesAsNormalLines)
     EXPECT_TRUE(form->ConsoleMessage.isEmpty());
 }
 
+TEST(ProcessRunnerTest, ASinkThatLetsEventsRunBetweenLinesStillGetsEveryLineInOrder)
+{
+    // The log window repaints between lines, and more output can arrive then.
+    TChildProcess child;
+    QStringList lines;
+    const TProcessOutcome outcome = child.Run(
+        "python3", {"-c", "import sys\nfor i in range(3000):\n    print(i, flush=True)"}, QString(),
+        [&lines](const QString& line) {
+            lines << line;
+            QCoreApplication::processEvents();
+        });
+    ASSERT_TRUE(outcome.Succeeded());
+    ASSERT_EQ(lines.size(), 3000);
+    for (int i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines.at(i), QString::number(i)) << "line " << i;
+}
+
 TEST(ProcessRunnerTest, CapturedCommandsReturnTheWholeOutputAndStopAtTheirTimeLimit)
 {
     QString output;

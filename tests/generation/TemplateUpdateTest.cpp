@@ -313,6 +313,27 @@ TEST_F(TemplateUpdateTest, TheStartUpCheckReportsInTheStatusBarAndRefusesASecond
     EXPECT_TRUE(menuCheck().value(0).contains("must be reached over https"));
 }
 
+TEST_F(TemplateUpdateTest, TheStartUpSwitchIsOffOnlyForFalseOrExactlyZero)
+{
+    serve("check.php", "2018.1.0.0");
+    const struct
+    {
+        const char* value;
+        bool checks;
+    } cases[] = {{"0", false}, {"False", false}, {"fALSE", false}, {"yes", false}, {"", false},
+                 {" 0", true}, {"00", true},     {"1", true},      {"7", true},    {"-1", true}, {"tRUE", true}};
+    int checks = 0;
+    NoDialogExpected noBox;
+    for (const auto& c : cases) {
+        SettingsStore().writeString("Settings\\General", "UpdateTemplateOnStart", c.value);
+        form->StartTemplateUpdateOnStart();
+        EXPECT_EQ(form->IsCheckingTemplate(), c.checks) << '"' << c.value << '"';
+        checks += form->IsCheckingTemplate() ? 1 : 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->IsCheckingTemplate(); }, 30000));
+    }
+    EXPECT_EQ(requests().count("/check.php?t=vexlon2018update.zip"), checks) << qPrintable(serverLog);
+}
+
 TEST_F(TemplateUpdateTest, DeletingTheTemplateCacheAsksFirstAndSaysHowItWent)
 {
     QString cache;

@@ -110,12 +110,16 @@ TEST_F(SettingsOfObjects, CopyingOntoAViewOrACustomFileRefreshesItsRowAndNode)
     {
         const char* target;
         const char* group;
+        QStringList offered;
     };
-    for (const Case c : {Case{"v_orders", "Views"}, Case{"about", "Custom Files"}}) {
+    // The first copy selects its target in the tree; from then on the names
+    // come alphabetically.
+    for (const Case& c : {Case{"v_orders", "Views", {"", "items", "orders", "v_orders", "about"}},
+                          Case{"about", "Custom Files", {"", "about", "items", "orders", "v_orders"}}}) {
         ASSERT_EQ(gridRow(c.group, c.target)->cell(TblGridIdx::TableGenerateColumn), "True") << c.target;
         QStringList offered;
         copyTableSettings("orders", c.target, &offered);
-        EXPECT_EQ(offered, (QStringList{"", "items", "orders", "v_orders", "about"}));
+        EXPECT_EQ(offered, c.offered);
         EXPECT_FALSE(table(c.target)->Get_TableGen()) << c.target;
         EXPECT_EQ(gridRow(c.group, c.target)->cell(TblGridIdx::TableGenerateColumn), "False") << c.target;
         QTreeWidgetItem* node = form->TreeView1->currentItem();
@@ -124,6 +128,45 @@ TEST_F(SettingsOfObjects, CopyingOntoAViewOrACustomFileRefreshesItsRowAndNode)
         EXPECT_EQ(node->parent()->text(0), c.group);
     }
     EXPECT_TRUE(form->TreeView1->updatesEnabled());
+}
+
+TEST_F(SettingsOfObjects, TablePickersListTreeOrderUntilAnObjectIsSelectedAndTheAlphabetFromThenOn)
+{
+    // Opens the command's dialog and reads its source table choices.
+    const auto offeredBy = [this](const char* command) {
+        QStringList offered;
+        ModalAnswerer answerer;
+        answerer.answer([&](QWidget* widget) {
+            auto* dialog = qobject_cast<TfrmSetting*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            offered = dialog->rSourceTable->items();
+            EXPECT_EQ(dialog->rTargetTable->items(), offered);
+            QTest::mouseClick(dialog->DlgButtons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        form->command(command)->trigger();
+        return offered;
+    };
+    const char* pickers[] = {"dxBarBtnCopyTableSettings", "dxBarBtnCopyFieldSettings"};
+    for (const char* command : pickers)
+        EXPECT_EQ(offeredBy(command), (QStringList{"", "items", "orders", "v_orders", "about"})) << command;
+
+    QTreeWidgetItem* orders = form->FindTableNode(table("orders"), true);
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(form->GetCurrentTable()->Get_TableName(), "orders");
+    for (const char* command : pickers)
+        EXPECT_EQ(offeredBy(command), (QStringList{"", "about", "items", "orders", "v_orders"})) << command;
+
+    // Objects added later, and a rebuilt tree, keep the alphabet; case does not count.
+    ModelRoot->AddReport("Basics", "");
+    ASSERT_NE(table("Basics"), nullptr);
+    form->AddTableNode(table("Basics"));
+    EXPECT_EQ(offeredBy(pickers[0]), (QStringList{"", "about", "Basics", "items", "orders", "v_orders"}));
+    form->BrowseData();
+    EXPECT_EQ(form->LoadedTables(), "about\r\nBasics\r\nitems\r\norders\r\nv_orders\r\n");
+    // A renamed entry moves to its new place.
+    ObjectNames->rename("about", "zeta");
+    EXPECT_EQ(form->LoadedTables(), "Basics\r\nitems\r\norders\r\nv_orders\r\nzeta\r\n");
+    EXPECT_EQ(ObjectNames->kindOf("zeta"), ObjectTree::CustomFileKind);
 }
 
 TEST_F(SettingsOfObjects, CopyTableSettingsRefusesAMissingOrSameTargetAndCancelChangesNothing)

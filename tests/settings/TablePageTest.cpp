@@ -195,6 +195,22 @@ protected:
 
 } // namespace
 
+TEST_F(TablePageTest, ThePageSwitchesSitInTheTableOptionsPanelOfTheTablePageWhichStaysPut)
+{
+    OPEN_OR_SKIP();
+    show("orders");
+    ASSERT_NE(form->dpTable, nullptr);
+    EXPECT_EQ(form->dpTable->objectName(), "dpTable");
+    EXPECT_EQ(form->dpTable->windowTitle(), "Table Options");
+    EXPECT_EQ(form->dpTable->widget(), form->vgTable);
+    EXPECT_TRUE(form->TabTable->isAncestorOf(form->dpTable));
+    EXPECT_TRUE(form->dpTable->isVisible());
+    EXPECT_FALSE(form->dpTable->isFloating());
+    // No command shows it again, so the user can neither close it nor take it away.
+    EXPECT_EQ(form->dpTable->features(), QDockWidget::NoDockWidgetFeatures);
+    EXPECT_FALSE(form->TabTable->isAncestorOf(form->dpTableOptions)) << "the option panel docks at the window";
+}
+
 TEST_F(TablePageTest, EachKindOfObjectShowsItsOwnRows)
 {
     OPEN_OR_SKIP();

@@ -483,6 +483,50 @@ TEST_F(CurrentObjectTest, ContextMenuItemsFollowTheSelectedNode)
     }
 }
 
+TEST_F(CurrentObjectTest, TheEditMenuOffersTheContextMenusCommandsWithTheSameEnablingAndRunsThem)
+{
+    const auto itemsOf = [](QMenu* menu) {
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items << (action->isSeparator() ? QStringLiteral("-")
+                                            : action->objectName() + (action->isEnabled() ? "+" : ""));
+        return items;
+    };
+    select(objectNode("Custom Views", "cv_sales"));
+    emit form->EditMenu->aboutToShow();
+    const QStringList onCustomView = itemsOf(form->EditMenu);
+    EXPECT_EQ(onCustomView.size(), 21 + 7);
+    EXPECT_EQ(onCustomView, itemsOf(form->TreeViewPopupMenu));
+    EXPECT_TRUE(onCustomView.contains("dxBarBtnEditCustomView+"));
+    EXPECT_TRUE(onCustomView.contains("dxBarBtnDeleteCustomView+"));
+
+    select(objectNode("Tables", "orders"));
+    emit form->EditMenu->aboutToShow();
+    const QStringList onTable = itemsOf(form->EditMenu);
+    EXPECT_EQ(onTable, itemsOf(form->TreeViewPopupMenu));
+    EXPECT_TRUE(onTable.contains("dxBarBtnSyncTable+"));
+    EXPECT_TRUE(onTable.contains("dxBarBtnDeleteCustomView"));
+    EXPECT_TRUE(onTable.contains("dxBarBtnEditReport"));
+
+    // A command chosen from the Edit menu runs like the context menu's.
+    select(objectNode("Custom Views", "cv_sales"));
+    emit form->EditMenu->aboutToShow();
+    QAction* remove = nullptr;
+    for (QAction* action : form->EditMenu->actions())
+        remove = action->objectName() == "dxBarBtnDeleteCustomView" ? action : remove;
+    ASSERT_NE(remove, nullptr);
+    QStringList texts;
+    {
+        ModalAnswerer answerer;
+        answerer.answerBox("Yes", texts);
+        remove->trigger();
+    }
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().contains("cv_sales")) << texts.first().toStdString();
+    EXPECT_EQ(object("cv_sales"), nullptr);
+    EXPECT_EQ(objectNode("Custom Views", "cv_sales"), nullptr);
+}
+
 TEST_F(CurrentObjectTest, RightClickSelectsTheNodeAndShowsTheMenuAfterwards)
 {
     QTreeWidgetItem* orders = objectNode("Tables", "orders");
