@@ -13,40 +13,27 @@ FieldProperty property(T (_KWDField::*get)() const, void (_KWDField::*set)(T))
     return PropertyOf(get, set);
 }
 
-// Builds one row of the table, a setting at a time.
-class Make
+// A row of the Edit Tag table.
+class Make : public RowMaker<Row, Make>
 {
 public:
     Make(const char* name, const char* caption, VgEditor editor, const char* tags, FieldProperty property = {})
+        : RowMaker(name, caption, editor, std::move(property))
     {
-        m_row.name = QString::fromLatin1(name);
-        m_row.caption = QString::fromLatin1(caption);
-        m_row.editor = editor;
         m_row.tags = QString::fromLatin1(tags);
-        m_row.property = std::move(property);
     }
     Make& wholeNumber() { m_row.wholeNumber = true; return *this; }
     Make& stringFieldsOnly() { m_row.stringFieldsOnly = true; return *this; }
     Make& validation() { m_row.validation = true; return *this; }
     Make& write(WriteMode mode) { m_row.write = mode; return *this; }
     Make& readOnly() { m_row.readOnly = true; m_row.write = WriteMode::Elsewhere; return *this; }
-    Make& clearsOnDelete() { m_row.clearsOnDelete = true; return *this; }
-    Make& buttons(int count) { m_row.buttons = count; return *this; }
     Make& hint(const char* text) { m_row.hint = QString::fromLatin1(text); return *this; }
     Make& minimum(int value) { m_row.minimum = value; return *this; }
     Make& maximum(int value) { m_row.maximum = value; return *this; }
-    operator Row() const { return m_row; }
-
-private:
-    Row m_row;
 };
 
 using F = _KWDField;
-constexpr VgEditor Category = VgEditor::Category;
-constexpr VgEditor Text = VgEditor::Text;
-constexpr VgEditor Check = VgEditor::Check;
-constexpr VgEditor Spin = VgEditor::Spin;
-constexpr VgEditor List = VgEditor::PickList;
+using namespace Editors;
 
 const char* const AllTags = "TPRCSAHF";
 

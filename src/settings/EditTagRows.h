@@ -32,6 +32,39 @@ FieldProperty PropertyOf(T (Field::*get)() const, void (Field::*set)(T))
             [set](_KWDField& field, const QVariant& value) { (static_cast<Field&>(field).*set)(value.value<T>()); }};
 }
 
+// Builds one row of a field panel's row table, a setting at a time. Self
+// (the panel's own builder) adds the settings only its rows have.
+template <class RowType, class Self>
+class RowMaker
+{
+public:
+    Self& clearsOnDelete() { m_row.clearsOnDelete = true; return self(); }
+    Self& buttons(int count) { m_row.buttons = count; return self(); }
+    operator RowType() const { return m_row; }
+
+protected:
+    RowMaker(const char* name, const char* caption, VgEditor editor, FieldProperty property)
+    {
+        m_row.name = QString::fromLatin1(name);
+        m_row.caption = QString::fromLatin1(caption);
+        m_row.editor = editor;
+        m_row.property = std::move(property);
+    }
+    Self& self() { return static_cast<Self&>(*this); }
+
+    RowType m_row;
+};
+
+// Short names of the editors for the row tables.
+namespace Editors {
+constexpr VgEditor Category = VgEditor::Category;
+constexpr VgEditor Text = VgEditor::Text;
+constexpr VgEditor Check = VgEditor::Check;
+constexpr VgEditor Spin = VgEditor::Spin;
+constexpr VgEditor List = VgEditor::PickList;
+constexpr VgEditor TypedList = VgEditor::EditablePickList;
+} // namespace Editors
+
 // Rows that hold whole numbers carry this tag: typed text is stored only
 // when it is one.
 constexpr int WholeNumberTag = 1;

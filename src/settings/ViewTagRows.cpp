@@ -6,38 +6,24 @@ namespace ViewTagRows {
 
 namespace {
 
-// Builds one row of the table, a setting at a time.
-class Make
+// A row of the View Tag table.
+class Make : public EditTagRows::RowMaker<Row, Make>
 {
 public:
     Make(const char* name, const char* caption, VgEditor editor, const QString& category,
          FieldProperty property = {})
+        : RowMaker(name, caption, editor, std::move(property))
     {
-        m_row.name = QString::fromLatin1(name);
-        m_row.caption = QString::fromLatin1(caption);
-        m_row.editor = editor;
         m_row.category = category;
-        m_row.property = std::move(property);
     }
     Make& stored(Stored how) { m_row.stored = how; return *this; }
     Make& items(const QStringList& items) { m_row.items = items; return *this; }
     Make& readOnly() { m_row.readOnly = true; m_row.stored = Stored::Elsewhere; return *this; }
-    Make& clearsOnDelete() { m_row.clearsOnDelete = true; return *this; }
-    Make& buttons(int count) { m_row.buttons = count; return *this; }
     Make& range(int minimum, int maximum) { m_row.minimum = minimum; m_row.maximum = maximum; return *this; }
-    operator Row() const { return m_row; }
-
-private:
-    Row m_row;
 };
 
 using F = _KWDField;
-constexpr VgEditor Category = VgEditor::Category;
-constexpr VgEditor Text = VgEditor::Text;
-constexpr VgEditor Check = VgEditor::Check;
-constexpr VgEditor Spin = VgEditor::Spin;
-constexpr VgEditor List = VgEditor::PickList;
-constexpr VgEditor TypedList = VgEditor::EditablePickList;
+using namespace EditTagRows::Editors;
 const QString Top;
 
 std::vector<Row> buildTable()
