@@ -21,7 +21,7 @@ public:
     static QString asciiWords(const QString& text);
     // The readable part of a name, never starting or ending with "_";
     // `fallback` when nothing readable is left.
-    static QString routeSafeName(const QString& name, const QString& fallback = QStringLiteral("Object"));
+    static QString routeSafeName(const QString& name, const QString& fallback = QStringLiteral("Item"));
     // The site's root namespace (and assembly name) for a project name: its
     // readable part, "_" first when it starts with a digit, "Site" appended
     // when it would be a keyword or a namespace the site uses ("System").

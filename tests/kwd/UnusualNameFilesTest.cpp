@@ -9,6 +9,8 @@
 #include "NodeRun.h"
 #include "support/GenerationWindow.h"
 #include "kwd/CoKWD.h"
+#include "kwd/KwdProject.h"
+#include "kwd/SiteNames.h"
 #include "kwd/TemplatePackage.h"
 #include "model/KWD.h"
 
@@ -56,6 +58,34 @@ TEST(UnusualNameFiles, ObjectsWhoseSafeNamesMeetGetFilesOfTheirOwn)
     EXPECT_EQ(plain->Get_OutputFiles()->Get_Item(QString("list"))->Get_OutputPath(),
               "/srv/sites/names/Views/other/otherList.cshtml")
         << "a name nobody shares keeps its files";
+}
+
+// The site's namespace is the project name's readable part, and no object's
+// folder takes it (the pages beside that folder would lose the namespace).
+TEST(UnusualNameFiles, TheNamespaceIsReadableAndNoFolderTakesIt)
+{
+    struct Case
+    {
+        QString projectName;
+        QString siteNamespace;
+        QString folderOfATableNamedSo;
+    };
+    const Case cases[] = {
+        {"my shop", "my_shop", "my_shop_2"},  {"1st shop", "_1st_shop", "1st_shop_2"},
+        {"System", "SystemSite", "System_2"}, {"class", "classSite", "class_2"},
+        {"顧客", "Site", "Item"},             {"Größe", "Gro_e", "Gro_e_2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.projectName.toStdString());
+        EXPECT_EQ(TSiteNames::siteNamespace(c.projectName), c.siteNamespace);
+        FakeDatabase db;
+        db.setObjects({FakeDatabase::object(c.projectName, {"id:3"})});
+        _KWDPtr root = CreateCoKWD(db.factory());
+        root->NewProject(c.projectName);
+        root->Connect("db", "PostgreSQL", "", "", false, "", "", "", "", "", "", "", "", "", "");
+        const auto project = std::dynamic_pointer_cast<TKwdProject>(root->Get_Project());
+        EXPECT_EQ(TSiteNames::objectBases(*project).value(c.projectName), c.folderOfATableNamedSo);
+    }
 }
 
 namespace {
@@ -232,6 +262,7 @@ TEST_F(OddNamesSite, EveryObjectAndFieldGetsAUniqueIdentifierAndARouteSafeFolder
     EXPECT_TRUE(folders.contains("grosse") || folders.contains("groe") || folders.contains("gro_e"))
         << "accents go, the readable part stays";
     EXPECT_TRUE(folders.contains("line_sep")) << "a line separator is no line break in a name";
+    EXPECT_TRUE(folders.contains("item")) << "a name with nothing readable gets a plain one";
 }
 
 // One real build of a site over all the odd names, with the shipped package:

@@ -40,6 +40,7 @@ const ReservedNamespaces = ReservedClassNames;
 // `text` in ASCII letters, digits and "_": accents dropped, every run of other
 // characters one "_" (as the program names files).
 function asciiWords(text) {
+  if (/^[A-Za-z0-9_]*$/.test(text)) return String(text);
   return String(text).normalize('NFKD').replace(/\p{M}/gu, '').replace(/[^A-Za-z0-9_]+/g, '_');
 }
 
@@ -167,7 +168,7 @@ function derive(job) {
   const classes = new Set([...ReservedClassNames, namespace.toLowerCase()]);
   const objects = new Map();
   for (const object of job.objects) {
-    object.ClassName = uniqueIdentifier(object.FileBase || object.TableName, classes, 'Object');
+    object.ClassName = uniqueIdentifier(object.FileBase || object.TableName, classes, 'Item');
     object.SqlName = quote(String(object.TableName));
     derivePages(object, job.projectFolder);
     deriveFields(object, quote);
