@@ -17,8 +17,9 @@
 // file (FileName, NoHeaderFooter), the project, the site connection (Provider,
 // ConnectionString), the database and the project's named settings, in that
 // order. Derived values (names.js): Namespace (project); ClassName, FolderName,
-// SqlName, SelectList, ListFieldCount, ListUrl and the other pages' <Id>Url and
-// <Id>Page (object); PropertyName, SqlName, ListIndex (field).
+// SqlName, SelectList, ListFieldCount, ListUrl, HomeUrl and the other pages'
+// <Id>Url and <Id>Page (object); PropertyName, SqlName, ListIndex (field); and
+// those of the job's relationships and menu items.
 const fs = require('fs');
 const path = require('path');
 const names = require('./names');
