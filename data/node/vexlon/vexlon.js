@@ -27,9 +27,10 @@ const names = require('./names');
 const Filters = {
   html: (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
     .replace(/"/g, '&quot;').replace(/'/g, '&#39;').replace(/@/g, '&#64;')
-    .replace(/\{/g, '&#123;').replace(/\}/g, '&#125;'),
+    .replace(/\{/g, '&#123;').replace(/\}/g, '&#125;')
+    .replace(/[\u0085\u2028\u2029]/g, (c) => '&#' + c.charCodeAt(0) + ';'),
   cs: (text) => text.replace(/[\\"]/g, '\\$&').replace(/\r/g, '\\r').replace(/\n/g, '\\n').replace(/\t/g, '\\t')
-    .replace(/[\u0000-\u001f\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0')),
+    .replace(/[\u0000-\u001f\u0085\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0')),
   json: (text) => JSON.stringify(text).slice(1, -1),
   ident: (text) => names.identifier(text),
 };
