@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -60,6 +61,9 @@ protected:
         TMainForm::setCommandLineParameters(std::nullopt);
         ModelProject.reset();
     }
+
+    // Runs what showing the window queued: the command line's project opens.
+    void openCommandLineProject() { QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall); }
 
     QString executableFolder() const { return QCoreApplication::applicationDirPath() + '/'; }
 
@@ -274,6 +278,8 @@ TEST_F(MainFormStartup, CommandLineProjectOpensSynchronisedOnFirstShow)
     ModalAnswerer answerer;
     answerer.clickButton("No");   // no look at the synchronisation report
     form->show();
+    EXPECT_TRUE(ProjectName.isEmpty()) << "the project opens once the window is on the screen";
+    openCommandLineProject();
     EXPECT_TRUE(answerer.lastText().contains("successfully synchronized")) << answerer.lastText().toStdString();
     EXPECT_EQ(ProjectName, "shop");
     EXPECT_EQ(ProjectFileName, file);
@@ -286,6 +292,7 @@ TEST_F(MainFormStartup, CommandLineProjectOpensSynchronisedOnFirstShow)
     form = std::make_unique<TMainForm>();
     NoDialogExpected silent;
     form->show();
+    openCommandLineProject();
     EXPECT_TRUE(ProjectName.isEmpty());
 }
 
@@ -299,6 +306,7 @@ TEST_F(MainFormStartup, ClosingAsksToSaveAndCancelKeepsTheWindowOpen)
     TMainForm::setCommandLineParameters(QStringList{file});
     form = std::make_unique<TMainForm>();
     form->show();
+    openCommandLineProject();
     ASSERT_EQ(ProjectName, "shop");
     ModelProject->Set_AutoSynchronize(true);
     ASSERT_TRUE(ModelRoot->Get_Modified());
