@@ -22,7 +22,7 @@ APT_PACKAGES=(
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${APT_PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${APT_PACKAGES[@]}"; do
-  grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
+  [[ $'\n'$installed$'\n' == *$'\n'"$p install ok installed"$'\n'* ]] || missing+=("$p")
 done
 # A machine may carry Node.js from elsewhere; only ask Debian for it when absent.
 if command -v node >/dev/null 2>&1; then
@@ -41,16 +41,28 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache} CCACHE_BASEDIR=$root CCACHE
 build_type=${VEXLON_BUILD_TYPE:-Debug}
 # A configured tree reconfigures itself when a CMake file changed; only a new
 # tree or another build type needs cmake run here.
+# A stamp older than every source file means the program's build is current:
+# even an up-to-date build takes seconds to find that out.
+stamp=build/.vexlon-program-built
 if ! grep -qx "CMAKE_BUILD_TYPE:STRING=$build_type" build/CMakeCache.txt 2>/dev/null ||
    [[ ! -f build/Makefile && ! -f build/build.ninja ]]; then
+  rm -f "$stamp"
   cmake -S . -B build -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
 fi
+program_sources=(CMakeLists.txt src data samples tools)
+program_current() {
+  [[ -f $stamp && -x build/vexlon ]] &&
+    [[ -z $(find "${program_sources[@]}" -newer "$stamp" -print -quit 2>/dev/null) ]]
+}
+started=$(mktemp -p build .vexlon-build-started.XXXXXX)   # files changed during the build count as changed
+trap 'rm -f "$started"' EXIT
 if $program_only; then
   # The program, its setup library, data files, template package and sample.
-  cmake --build build -j"$(nproc)" --target vexlon progress vexlon_sample_project
+  program_current || cmake --build build -j"$(nproc)" --target vexlon progress vexlon_sample_project
 else
   cmake --build build -j"$(nproc)"
 fi
+mv -f "$started" "$stamp"
 
 # Node modules of the asset pipeline and the generation engine live in the
 # install folder's node/ folder, installed from the committed lock file again
