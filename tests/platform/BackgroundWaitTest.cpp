@@ -8,10 +8,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 // Last: the X headers define names (None, Bool, KeyPress) that others use.
 #ifdef VEXLON_HAVE_XTEST
@@ -192,4 +196,36 @@ TEST_F(BackgroundWaitOnAnXDisplay, EscapeOnTheKeyboardEndsTheWait)
     EXPECT_FALSE(BackgroundWait::run("Waiting for a silent server...", stalled.work()));
     ASSERT_TRUE(user.acted());
     EXPECT_LT(user.sinceActionMs(), 5000);
+}
+
+// Work beside the window's own events, with no wait window: its reports
+// arrive here in order, a stop asked for here reaches it, and an exception
+// it throws is thrown again here.
+TEST(BackgroundWait, WorkBesideTheWindowReportsHereAndStopsWhenAsked)
+{
+    QList<int> reports;
+    bool reportsHere = true;
+    bool stopReached = false;
+    BackgroundWait::runBeside(
+        [&stopReached](const std::atomic<bool>& stop, const BackgroundWait::Report& report) {
+            report(10);
+            report(20);
+            QDeadlineTimer bound(10000);
+            while (!stop && !bound.hasExpired())
+                QThread::yieldCurrentThread();
+            stopReached = stop;
+        },
+        [&reports] { return reports.contains(20); }, // the user's Cancel once the bar shows 20
+        [&](int percent) {
+            reports << percent;
+            reportsHere = reportsHere && QThread::currentThread() == qApp->thread();
+        });
+    EXPECT_EQ(reports, QList<int>({10, 20}));
+    EXPECT_TRUE(reportsHere);
+    EXPECT_TRUE(stopReached);
+    EXPECT_THROW(BackgroundWait::runBeside([](const std::atomic<bool>&, const BackgroundWait::Report&) {
+                     throw std::runtime_error("cannot read the package");
+                 },
+                                           {}),
+                 std::runtime_error);
 }
