@@ -221,7 +221,7 @@ TEST_F(MainWindowCommandsTest, GridPageButtonsFollowTheGridPageInFront)
 {
     // The report and master/detail buttons start hidden, and a hidden command reads as disabled.
     const char* tableButtons[] = {"dxBarBtnTableOptions", "dxBarBtnRelationships"};
-    const char* fieldButtons[] = {"dxBarBtnViewTag", "dxBarBtnEditTag", "dxBarBtnXMLSettings"};
+    const char* fieldButtons[] = {"dxBarBtnViewTag", "dxBarBtnEditTag"};
     struct Case {
         QWidget* main;
         QWidget* grid;
@@ -237,6 +237,7 @@ TEST_F(MainWindowCommandsTest, GridPageButtonsFollowTheGridPageInFront)
             EXPECT_EQ(form->barButton(name)->isEnabled(), c.tables) << name;
         for (const char* name : fieldButtons)
             EXPECT_EQ(form->barButton(name)->isEnabled(), c.fields) << name;
+        EXPECT_FALSE(form->barButton("dxBarBtnXMLSettings")->isEnabled()) << "hidden: no view stands behind it";
     }
 }
 
