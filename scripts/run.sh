@@ -2,7 +2,8 @@
 # Sets up and starts Vexlon on the bundled sample project.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-"$PWD/scripts/setup.sh"
+# Only the program's own targets: the tests are built by scripts/test.sh.
+"$PWD/scripts/setup.sh" --program
 # The build writes the sample project (and its SQLite database) into build/samples.
 sample=$PWD/build/samples/sample.vxp
 # The sample's data source "VexlonSample" lives in an ini file of the build;

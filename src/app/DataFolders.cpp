@@ -68,8 +68,14 @@ bool DataFolders::writesInstallFolder(const QString& Name)
 
 QString DataFolders::writable(const QString& Name)
 {
-    const QString installed = withSlash(AppFolder + Name);
-    if (writesInstallFolder(Name)) {
+    return writable(Name, AppFolder);
+}
+
+QString DataFolders::writable(const QString& Name, const QString& InstallFolder)
+{
+    const QString installed = withSlash(withSlash(InstallFolder) + Name);
+    const bool ownInstall = QFileInfo(installed).isDir() ? isOwnWritable(installed) : isOwnWritable(InstallFolder);
+    if (ownInstall) {
         if (!QDir().mkpath(installed))
             cannotCreate(installed);
         return installed;
@@ -92,4 +98,11 @@ QString DataFolders::readable(const QString& Name)
 {
     const QString copy = userFolder(Name);
     return !writesInstallFolder(Name) && QFileInfo(copy).isDir() ? copy : withSlash(AppFolder + Name);
+}
+
+QStringList DataFolders::searchPath(const QString& Name)
+{
+    const QString installed = withSlash(AppFolder + Name);
+    const QString first = readable(Name);
+    return first == installed ? QStringList{installed} : QStringList{first, installed};
 }

@@ -313,6 +313,8 @@ void TMainForm::buildBars()
              {"dxBarBtnXMLSettings", "XML Settings"}}) {
         ViewMenu->addAction(addBarButton(name, caption));
     }
+    // No view of its own stands behind it.
+    m_barButtons.value("dxBarBtnXMLSettings")->setVisible(false);
     m_barButtons.value("dxBarBtnTableOptions")->setCheckable(true);
     m_barButtons.value("dxBarBtnRelationships")->setCheckable(true);
 
@@ -621,8 +623,17 @@ void TMainForm::FormShow()
         TabDatabase->setFocus();
     PageControl1Change();
     const QString project = CommandLineProject(commandLineParameters().value_or(QCoreApplication::arguments().mid(1)));
-    if (!project.isEmpty() && ModelRoot)
-        OpenProjFile(project, true);
+    if (project.isEmpty() || !ModelRoot)
+        return;
+    // Opened once the window is on the screen: a database that is slow to
+    // answer is then waited for over the shown window, with its Cancel.
+    QMetaObject::invokeMethod(
+        this,
+        [this, project] {
+            if (ModelRoot)
+                OpenProjFile(project, true);
+        },
+        Qt::QueuedConnection);
 }
 
 bool TMainForm::FormClose()

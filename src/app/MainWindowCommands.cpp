@@ -468,6 +468,12 @@ void MainWindowCommands::buildToolsMenu()
     for (const auto& [name, caption] : items)
         addMenuCommand(menu, name, QString::fromLatin1(caption));
     command("dxBarBtnAutoSync")->setCheckable(true);
+    // The commands of F9 and Ctrl+F9.
+    QObject::connect(command("dxBarBtnGenerateAll"), &QAction::triggered, m_watcher, [this] { GenerateAllScripts(); });
+    QObject::connect(command("dxBarBtnGenerateLast"), &QAction::triggered, m_watcher, [this] {
+        if (ModelRoot && ModelRoot->Get_HasProject())
+            runGeneration();
+    });
     QObject::connect(menu, &QMenu::aboutToShow, m_watcher, [this] { ToolsMenuPopup(); });
 }
 

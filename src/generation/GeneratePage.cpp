@@ -1,5 +1,6 @@
 #include "generation/GeneratePage.h"
 
+#include "app/DataFolders.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/MainHelpers.h"
@@ -260,7 +261,13 @@ void GeneratePage::loadTemplate()
         return;
     // Without a template of its own the project takes the developer's
     // default, else the package the program ships.
-    const QString shipped = AppFolder + QStringLiteral("templates/") + TemplateZipName;
+    QString shipped = AppFolder + QStringLiteral("templates/") + TemplateZipName;
+    // An update of it lives in the user's copy of the folder.
+    for (const QString& folder : DataFolders::searchPath(QStringLiteral("templates")))
+        if (QFileInfo(folder + TemplateZipName).isFile()) {
+            shipped = folder + TemplateZipName;
+            break;
+        }
     GetLongPath(SettingsStore().readString(ProjectSection, QStringLiteral("Template"), shipped), longPath);
     TemplateFileOpenEdit->setText(longPath);
     ModelProject->Set_TemplateFile(TemplateFileOpenEdit->text());

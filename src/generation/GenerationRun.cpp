@@ -1,5 +1,6 @@
 #include "generation/GenerationRun.h"
 
+#include "app/DataFolders.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/MainHelpers.h"
@@ -266,9 +267,11 @@ bool GenerationRun::runScript(const QString& Script)
                                                           ModelRoot->GetSetting(QStringLiteral("NodeGarbageCollection")),
                                                           Script);
     f->ExecuteDirectory = AppFolder + QStringLiteral("node");
-    // The script finds the engine among the install folder's node modules.
+    // The script finds the engine among the node modules: an update in the
+    // user's copy first, then the install folder's.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("NODE_PATH"), TExternalTool::NodeModulesFolder());
+    environment.insert(QStringLiteral("NODE_PATH"),
+                       DataFolders::searchPath(QStringLiteral("node/node_modules")).join(QLatin1Char(':')));
     f->ExecuteThread->SetEnvironment(environment);
     const TProcessOutcome outcome = f->ExecuteThreadAndWait();
     if (!outcome.Started || outcome.Crashed || outcome.TimedOut) {

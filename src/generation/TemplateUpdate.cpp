@@ -1,5 +1,6 @@
 #include "generation/TemplateUpdate.h"
 
+#include "app/DataFolders.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/MainHelpers.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QLabel>
+#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -115,6 +117,15 @@ void unpackUpdate(const QString& zipFile, const QString& folder)
         if (!AtomicFile::write(folder + QLatin1Char('/') + name, data, error))
             fail(error);
     }
+}
+
+// The user's own folder of updated template packages.
+QString userTemplateFolder()
+{
+    const QString folder = DataFolders::userFolder(QStringLiteral("templates"));
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("The folder %1 could not be created.").arg(folder));
+    return folder;
 }
 
 // Copies Source over Target whole or not at all.
@@ -318,21 +329,31 @@ void TemplateUpdate::updateFromPackage(const QByteArray& Data)
             form()->statusPanel(StatusPanel)->clear();
             return;
         }
+        // A package in a folder the user may not write (the install folder)
+        // is updated in the user's own copy, which the project uses from now on.
         const QFileInfo current(package);
-        const QString backup = current.path() + QLatin1Char('/') + current.completeBaseName() +
-            QString::number(VersionNumber(currentVersion)) +
+        const bool inPlace = DataFolders::isOwnWritable(current.path());
+        const QString folder = inPlace ? current.path() + QLatin1Char('/') : userTemplateFolder();
+        const QString backup = folder + current.completeBaseName() + QString::number(VersionNumber(currentVersion)) +
             (current.suffix().isEmpty() ? QString() : QLatin1Char('.') + current.suffix());
         copyOver(package, backup);
-        copyOver(newPackage, package);
+        copyOver(newPackage, folder + current.fileName());
+        if (!inPlace) {
+            ModelProject->Set_TemplateFile(folder + current.fileName());
+            form()->TemplateFileOpenEdit->setText(folder + current.fileName());
+        }
     }
     QString installPath =
         SettingsStore().readString(GeneralSection, QStringLiteral("InstallPath"), ProgramFolder);
     if (!installPath.endsWith(QLatin1Char('/')))
         installPath += QLatin1Char('/');
     const QString newModule = unpacked + QLatin1Char('/') + ScriptModule;
-    const QString module = installPath + QStringLiteral("node/node_modules/vexlon/") + ScriptModule;
+    const QString moduleFolder = QStringLiteral("node/node_modules/vexlon");
+    const QString module = installPath + moduleFolder + QLatin1Char('/') + ScriptModule;
+    // An install folder that is not the user's to write gets the module in the
+    // user's copy of its folder, which generation searches first.
     if (QFileInfo(newModule).isFile() && QFileInfo(module).isFile())
-        copyOver(newModule, module);
+        copyOver(newModule, DataFolders::writable(moduleFolder, installPath) + ScriptModule);
     ShowUpdateTemplateStatus(QStringLiteral("Template updated."), mtInformation);
 }
 

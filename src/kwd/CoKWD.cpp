@@ -897,7 +897,12 @@ QString TCoKWD::CreateGenerationScript()
         return QString();
     }
     QString error;
-    const QString script = m_scriptWriter.write(*m_project, m_logSink, error);
+    // The window's events go on while the template unpacks: the project is
+    // kept alive, and one closed meanwhile gets no script.
+    const std::shared_ptr<TKwdProject> project = m_project;
+    const QString script = m_scriptWriter.write(*project, m_logSink, error, [this] { return m_aborted; });
+    if (project != m_project)
+        return QString();
     if (script.isEmpty())
         fail(error);
     return script;

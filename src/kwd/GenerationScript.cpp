@@ -1,8 +1,6 @@
 #include "kwd/GenerationScript.h"
 
-#include "kwd/ProjectFile.h"
-
-#include <QFile>
+#include "platform/AtomicFile.h"
 
 namespace {
 
@@ -25,11 +23,11 @@ QString TGenerationScript::write(const QString& folder, const QByteArray& jobJso
 {
     const QString script = folder + QStringLiteral("/generate.js");
     const QString job = folder + QStringLiteral("/job.json");
-    if (!TProjectFile::writeAtomically(job, jobJson, error))
-        return QString();
+    // Both go with the folder after the run: nothing to flush to the disk.
     // The job holds the connection values: readable by its owner alone.
-    QFile::setPermissions(job, QFile::ReadOwner | QFile::WriteOwner);
-    if (!TProjectFile::writeAtomically(script, text().toUtf8(), error))
+    if (!AtomicFile::writeThrowaway(job, jobJson, error, AtomicFile::Access::OwnerOnly))
+        return QString();
+    if (!AtomicFile::writeThrowaway(script, text().toUtf8(), error))
         return QString();
     return script;
 }

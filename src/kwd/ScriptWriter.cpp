@@ -5,6 +5,7 @@
 #include "kwd/KwdProject.h"
 #include "kwd/OutputFileCatalog.h"
 #include "kwd/TemplatePackage.h"
+#include "platform/BackgroundWait.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,7 +40,27 @@ QString whatIsMissing(TKwdProject& project)
 
 } // namespace
 
-QString TScriptWriter::write(TKwdProject& project, const TKwdLogSink& log, QString& error)
+TTemplatePackage::Outcome TScriptWriter::unpackBeside(const QString& templateFile, const QString& templateFolder,
+                                                      const TKwdLogSink& log, const std::function<bool()>& cancelled,
+                                                      QString& error)
+{
+    TTemplatePackage::Outcome outcome = TTemplatePackage::Outcome::Failed;
+    // The files go with the private folder after the run: nothing is flushed.
+    const auto unpack = [&](const std::atomic<bool>& stop, const BackgroundWait::Report& report) {
+        outcome = TTemplatePackage::unpack(templateFile, templateFolder, TTemplatePackage::Durability::Throwaway,
+                                           error, {report, &stop});
+    };
+    // The log window's bar takes the percentage marker the generation engine prints.
+    const auto showProgress = [&log](int percent) {
+        if (log)
+            log(QStringLiteral("\x1b[32m%1%\x1b[0m").arg(percent), false);
+    };
+    BackgroundWait::runBeside(unpack, cancelled, showProgress);
+    return outcome;
+}
+
+QString TScriptWriter::write(TKwdProject& project, const TKwdLogSink& log, QString& error,
+                             const std::function<bool()>& cancelled)
 {
     const auto tell = [&log](const QString& line, bool isError) {
         if (log)
@@ -60,8 +81,15 @@ QString TScriptWriter::write(TKwdProject& project, const TKwdLogSink& log, QStri
     if (!m_folder->isValid())
         return failed(QStringLiteral("Cannot create a folder for the generation script."));
     const QString templateFolder = m_folder->path() + QStringLiteral("/template");
-    if (!TTemplatePackage::extract(templateFile, templateFolder, error))
+    switch (unpackBeside(templateFile, templateFolder, log, cancelled, error)) {
+    case TTemplatePackage::Outcome::Done:
+        break;
+    case TTemplatePackage::Outcome::Failed:
         return failed(error);
+    case TTemplatePackage::Outcome::Stopped:
+        m_folder.reset();
+        return QString(); // the run says it was cancelled
+    }
 
     TOutputFileCatalog::refresh(project);
     const QJsonObject job = TGenerationJob::build(project, templateFolder, settingIsTrue(project, QStringLiteral("GenAll")));

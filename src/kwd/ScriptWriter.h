@@ -1,10 +1,12 @@
 #pragma once
 
+#include "kwd/TemplatePackage.h"
 #include "model/KWD.h"
 
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class TKwdProject;
@@ -15,9 +17,17 @@ class TKwdProject;
 class TScriptWriter
 {
 public:
-    // The script's path, or empty with the reason in error (also sent to the log).
-    QString write(TKwdProject& project, const TKwdLogSink& log, QString& error);
+    // The script's path, or empty with the reason in error (also sent to the
+    // log). The package is unpacked on a thread of its own while the log's
+    // bar shows how far it got; once cancelled says yes it stops, and the
+    // script is empty with no error.
+    QString write(TKwdProject& project, const TKwdLogSink& log, QString& error,
+                  const std::function<bool()>& cancelled = {});
 
 private:
+    static TTemplatePackage::Outcome unpackBeside(const QString& templateFile, const QString& templateFolder,
+                                                  const TKwdLogSink& log, const std::function<bool()>& cancelled,
+                                                  QString& error);
+
     std::unique_ptr<QTemporaryDir> m_folder;
 };

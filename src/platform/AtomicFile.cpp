@@ -122,12 +122,12 @@ public:
     int fd() const { return m_fd->get(); }
     const QByteArray& path() const { return m_path; }
     const QByteArray& folder() const { return m_folder; }
-    // Writes, flushes and closes; 0 or the errno of the first failure.
-    int fill(const QByteArray& data)
+    // Writes, flushes (unless told not to) and closes; 0 or the errno of the first failure.
+    int fill(const QByteArray& data, bool flush = true)
     {
         if (const int code = writeAll(fd(), data))
             return code;
-        if (::fsync(fd()) != 0)
+        if (flush && ::fsync(fd()) != 0)
             return errno;
         return m_fd->close();
     }
@@ -208,6 +208,20 @@ bool writeNew(const QString& fileName, const QByteArray& data, QString& error, b
     temporary.renamed();
     if (const int code = syncFolder(temporary.folder()))
         return failWith(fileName, code, error);
+    return true;
+}
+
+bool writeThrowaway(const QString& fileName, const QByteArray& data, QString& error, Access access)
+{
+    const QByteArray targetPath = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
+    TemporaryFile temporary;
+    if (const int code = temporary.create(fileName, access))
+        return failWith(fileName, code, error);
+    if (const int code = temporary.fill(data, false))
+        return failWith(fileName, code, error);
+    if (::rename(temporary.path().constData(), targetPath.constData()) != 0)
+        return failWith(fileName, errno, error);
+    temporary.renamed();
     return true;
 }
 

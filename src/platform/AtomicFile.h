@@ -26,4 +26,10 @@ bool write(const QString& fileName, const QByteArray& data, QString& error, Acce
 bool writeNew(const QString& fileName, const QByteArray& data, QString& error, bool& exists,
               Access access = Access::Default);
 
+// For files thrown away after the run that writes them (a generation's
+// private folder): like write, whole or nothing, but nothing is flushed to
+// the disk, which a crash would take with the folder anyway.
+bool writeThrowaway(const QString& fileName, const QByteArray& data, QString& error,
+                    Access access = Access::Default);
+
 } // namespace AtomicFile

@@ -1,17 +1,23 @@
 #include "platform/BackgroundWait.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QList>
+#include <QMetaObject>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <memory>
 
 const char* const TWaitWindow::WaitWindowName = "WaitWindow";
 
@@ -68,16 +74,24 @@ protected:
         case QEvent::KeyRelease:
         case QEvent::Wheel:
         case QEvent::Shortcut:
-        case QEvent::ShortcutOverride: {
-            const auto* widget = qobject_cast<QWidget*>(watched);
-            return !(widget && widget->window() == m_window);
-        }
+        case QEvent::ShortcutOverride:
+            return !isForWaitWindow(watched);
         default:
             return false;
         }
     }
 
 private:
+    // Input from the window system reaches the window object (a QWindow)
+    // first and its widgets after; both belong to the wait window.
+    bool isForWaitWindow(QObject* watched) const
+    {
+        if (const auto* widget = qobject_cast<QWidget*>(watched))
+            return widget->window() == m_window;
+        const auto* window = qobject_cast<QWindow*>(watched);
+        return window && window == m_window->windowHandle();
+    }
+
     QWidget* m_window;
 };
 
@@ -112,6 +126,18 @@ void abandon(QThread* thread)
     abandonedThreads().append(thread);
 }
 
+// The window the wait window stands over: the active one, or at start-up,
+// before the window system has activated any, the shown main window.
+QWidget* waitWindowParent()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && qobject_cast<QMainWindow*>(window))
+            return window;
+    return nullptr;
+}
+
 } // namespace
 
 bool run(const QString& text, std::function<void()> work)
@@ -130,7 +156,7 @@ bool run(const QString& text, std::function<void()> work)
     QEventLoop loop;
     bool cancelled = false;
     QObject::connect(thread, &QThread::finished, &loop, [&loop] { loop.exit(0); });
-    TWaitWindow window(text, QApplication::activeWindow());
+    TWaitWindow window(text, waitWindowParent());
     QObject::connect(&window, &TWaitWindow::cancelled, &loop, [&] {
         cancelled = true;
         loop.exit(1);
@@ -149,6 +175,43 @@ bool run(const QString& text, std::function<void()> work)
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     return true;
+}
+
+void runBeside(std::function<void(const std::atomic<bool>& stop, const Report& report)> work,
+               std::function<bool()> stopRequested, Report progress)
+{
+    auto outcome = std::make_shared<Outcome>();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    QEventLoop loop;
+    // Reports cross to this thread as queued calls on the loop, which outlives the thread.
+    const Report report = [&loop, &progress](int value) {
+        if (progress)
+            QMetaObject::invokeMethod(&loop, [&progress, value] { progress(value); }, Qt::QueuedConnection);
+    };
+    std::unique_ptr<QThread> thread(QThread::create([outcome, stop, &work, &report] {
+        try {
+            work(*stop, report);
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+    }));
+    QObject::connect(thread.get(), &QThread::finished, &loop, [&loop] { loop.exit(0); });
+    const auto askStop = [&] {
+        if (!stop->load() && stopRequested && stopRequested())
+            stop->store(true);
+    };
+    QTimer poll;
+    poll.setInterval(StopPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, askStop);
+    askStop(); // a stop asked for already holds from the start
+    thread->start();
+    poll.start();
+    loop.exec();
+    thread->wait();
+    // The last reports, still queued, arrive before this returns.
+    QCoreApplication::sendPostedEvents(&loop, QEvent::MetaCall);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
 }
 
 } // namespace BackgroundWait

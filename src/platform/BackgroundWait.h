@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -45,5 +46,17 @@ constexpr int ShowAfterMs = 300;
 // True when the work ended (an exception it threw is thrown again here);
 // false when the user cancelled, at once, whatever the work is doing.
 bool run(const QString& text, std::function<void()> work);
+
+// Runs work on a thread of its own while this thread's events go on, with no
+// window of its own: the caller's window shows the progress and offers the
+// stop. The work gets a flag to check often and a function to report its
+// progress through; stopRequested is asked here every StopPollMs, and once it
+// says yes the flag is set. Returns when the work has ended, either way;
+// progress (when given) gets the reports here, in order. An exception of the
+// work is thrown again here.
+constexpr int StopPollMs = 50;
+using Report = std::function<void(int)>;
+void runBeside(std::function<void(const std::atomic<bool>& stop, const Report& report)> work,
+               std::function<bool()> stopRequested, Report progress = {});
 
 } // namespace BackgroundWait

@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "settings/frmCheckList.h"
+#include "workspace/DatabaseWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -239,6 +240,8 @@ void ProjectCommands::FileOpen(bool autoSync)
 void ProjectCommands::OpenProjFile(const QString& AFileName, bool Sync)
 {
     TMainForm* mainForm = form();
+    // A Cancel of its database reads opens nothing and says nothing.
+    const DatabaseWait databaseReads;
     {
         WaitCursor wait;
         ModelRoot->NewProject(QString());
@@ -251,7 +254,8 @@ void ProjectCommands::OpenProjFile(const QString& AFileName, bool Sync)
             // Leave no half-open project behind the message.
             ModelRoot->CloseProject();
             ModelProject = ModelRoot->Get_Project();
-            Dialogs::ShowError(error);
+            if (!databaseReads.cancelled())
+                Dialogs::ShowError(error);
             return;
         }
         ProjectName = ModelProject->Get_ProjectName();

@@ -311,8 +311,9 @@ const QStringList ActingCommands = {
     "BtnConnect", "chkOracleDirect", "chkURLConnect", "chkDynamicLoad",
     // Showing the HTML page gives a project without theme values its default theme.
     "dxBarBtnHTML", "dxBarBtnHTMLGeneral", "dxBarBtnStyles", "dxBarBtnTbl",
-    // The Generate page, when shown, fills a project's missing template and project folder in.
-    "dxBarBtnGen",
+    // The Generate page, when shown, fills a project's missing template and project folder in
+    // (the Tools generate commands show it before they run).
+    "dxBarBtnGen", "dxBarBtnGenerateAll", "dxBarBtnGenerateLast",
     // The field panels' tag buttons and user-value commands write the current field.
     "dxBarBtnText", "dxBarBtnPwd", "dxBarBtnRadio", "dxBarBtnChkBox", "dxBarBtnSelect", "dxBarBtnTextArea",
     "dxBarBtnFile", "dxBarBtnHidden", "dxBarBtnFmtTxt", "dxBarBtnImage", "dxBarBtnAdd", "dxBarBtnRemove", "dxBarBtnUp",

@@ -22,6 +22,8 @@
 #include "workspace/frmCreateTable.h"
 #include "workspace/frmDatabase.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QListWidget>
@@ -367,6 +369,8 @@ TEST_F(DamagedDataFiles, ADamagedProjectOnTheCommandLineIsNamedAndTheWindowOpens
         ModalAnswerer answerer;
         answerer.clickButton("OK");
         form->show();
+        // The command line's project opens once the window is on the screen.
+        QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall);
         EXPECT_EQ(answerer.answered(), 1);
         EXPECT_TRUE(answerer.lastText().contains(QDir::toNativeSeparators(file))) << answerer.lastText().toStdString();
     }

@@ -88,4 +88,17 @@ TEST_F(DataFoldersTest, AFolderMissingFromAReadOnlyInstallStartsEmptyForTheUser)
     EXPECT_FALSE(QFileInfo::exists(install.path() + "snippets"));
 }
 
+// Searches (the node modules generation finds its engine in) go through the
+// user's copy first once there is one, then the install folder, whose other
+// files the copy lacks.
+TEST_F(DataFoldersTest, TheSearchPathPutsTheUsersCopyBeforeAReadOnlyInstallFolder)
+{
+    const QString installed = install.path() + "locales/";
+    EXPECT_EQ(DataFolders::searchPath("locales"), QStringList{installed});
+    ASSERT_EQ(chmod(QFile::encodeName(installed).constData(), 0555), 0);
+    EXPECT_EQ(DataFolders::searchPath("locales"), QStringList{installed}) << "no copy yet";
+    const QString copy = DataFolders::writable("locales");
+    EXPECT_EQ(DataFolders::searchPath("locales"), QStringList({copy, installed}));
+}
+
 } // namespace

@@ -6,10 +6,13 @@
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
 #include "model/KWD.h"
+#include "platform/BackgroundWait.h"
 #include "platform/SettingsStore.h"
 #include "support/ModalAnswerer.h"
 #include "support/NoDialogExpected.h"
 #include "support/TestFolders.h"
+#include "support/WaitWindowWatcher.h"
+#include "workspace/dmUniDac.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -17,19 +20,24 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -60,6 +68,9 @@ protected:
         TMainForm::setCommandLineParameters(std::nullopt);
         ModelProject.reset();
     }
+
+    // Runs what showing the window queued: the command line's project opens.
+    void openCommandLineProject() { QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall); }
 
     QString executableFolder() const { return QCoreApplication::applicationDirPath() + '/'; }
 
@@ -274,6 +285,8 @@ TEST_F(MainFormStartup, CommandLineProjectOpensSynchronisedOnFirstShow)
     ModalAnswerer answerer;
     answerer.clickButton("No");   // no look at the synchronisation report
     form->show();
+    EXPECT_TRUE(ProjectName.isEmpty()) << "the project opens once the window is on the screen";
+    openCommandLineProject();
     EXPECT_TRUE(answerer.lastText().contains("successfully synchronized")) << answerer.lastText().toStdString();
     EXPECT_EQ(ProjectName, "shop");
     EXPECT_EQ(ProjectFileName, file);
@@ -286,7 +299,59 @@ TEST_F(MainFormStartup, CommandLineProjectOpensSynchronisedOnFirstShow)
     form = std::make_unique<TMainForm>();
     NoDialogExpected silent;
     form->show();
+    openCommandLineProject();
     EXPECT_TRUE(ProjectName.isEmpty());
+}
+
+// A server that takes the connection and never answers: started with a
+// project of it on the command line, the window is on the screen while the
+// wait window stands over it, and Cancel, clicked as the window system
+// delivers it, gives the window back at once.
+TEST_F(MainFormStartup, ACommandLineProjectWhoseServerNeverAnswersWaitsOverTheShownWindowWithCancel)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("silent.vxp");
+    {
+        _KWDPtr model = CreateCoKWD(FixedSchemaSource::factory({"orders"}));
+        model->NewProject("silent");
+        model->Connect("silent", "PostgreSQL", "", "", false, "", "", "127.0.0.1", QString::number(silent.serverPort()),
+                       "web", "pw", "", "DIRECT", "", "");
+        ASSERT_EQ(model->Get_Project()->Get_ErrorText(), "");
+        model->Get_Project()->Set_AutoSynchronize(true);
+        model->SaveProject(file);
+    }
+    TMainForm::setModelFactory({}); // the real database reads
+    TMainForm::setCommandLineParameters(QStringList{file});
+    std::unique_ptr<TdmUniDac> dataModule;
+    if (!dmUniDac) {
+        dataModule = std::make_unique<TdmUniDac>();
+        dmUniDac = dataModule.get();
+    }
+    form = std::make_unique<TMainForm>();
+    bool windowOnScreen = false;
+    QWidget* waitOver = nullptr;
+    {
+        const NoDialogExpected silentCancel;
+        const WaitWindowWatcher user([&](TWaitWindow* wait) {
+            windowOnScreen = form->windowHandle() && form->windowHandle()->isVisible();
+            waitOver = wait->parentWidget();
+            QTest::mouseClick(wait->windowHandle(), Qt::LeftButton, {}, CancelButtonCentre(wait));
+        });
+        form->show();
+        openCommandLineProject();
+        ASSERT_TRUE(user.acted());
+        EXPECT_LT(user.sinceActionMs(), 1000) << "Cancel gives the window back at once";
+    }
+    EXPECT_TRUE(windowOnScreen) << "the main window shows before the project waits for its server";
+    EXPECT_EQ(waitOver, form.get());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(ProjectName.isEmpty()) << "a cancelled open leaves no project";
+    if (dataModule) {
+        dmUniDac = nullptr;
+        dataModule.reset();
+    }
 }
 
 // Closing the window asks to save a changed project: Cancel keeps the window
@@ -299,6 +364,7 @@ TEST_F(MainFormStartup, ClosingAsksToSaveAndCancelKeepsTheWindowOpen)
     TMainForm::setCommandLineParameters(QStringList{file});
     form = std::make_unique<TMainForm>();
     form->show();
+    openCommandLineProject();
     ASSERT_EQ(ProjectName, "shop");
     ModelProject->Set_AutoSynchronize(true);
     ASSERT_TRUE(ModelRoot->Get_Modified());

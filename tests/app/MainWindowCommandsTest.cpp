@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -218,7 +221,7 @@ TEST_F(MainWindowCommandsTest, GridPageButtonsFollowTheGridPageInFront)
 {
     // The report and master/detail buttons start hidden, and a hidden command reads as disabled.
     const char* tableButtons[] = {"dxBarBtnTableOptions", "dxBarBtnRelationships"};
-    const char* fieldButtons[] = {"dxBarBtnViewTag", "dxBarBtnEditTag", "dxBarBtnXMLSettings"};
+    const char* fieldButtons[] = {"dxBarBtnViewTag", "dxBarBtnEditTag"};
     struct Case {
         QWidget* main;
         QWidget* grid;
@@ -234,6 +237,7 @@ TEST_F(MainWindowCommandsTest, GridPageButtonsFollowTheGridPageInFront)
             EXPECT_EQ(form->barButton(name)->isEnabled(), c.tables) << name;
         for (const char* name : fieldButtons)
             EXPECT_EQ(form->barButton(name)->isEnabled(), c.fields) << name;
+        EXPECT_FALSE(form->barButton("dxBarBtnXMLSettings")->isEnabled()) << "hidden: no view stands behind it";
     }
 }
 
@@ -333,6 +337,33 @@ TEST_F(MainWindowCommandsTest, F9GeneratesAllScriptsOnTheGeneratePageAndResetsTh
     QTest::keyClick(form->TreeView1, Qt::Key_F9);
     EXPECT_EQ(form->PageControl2->currentWidget(), form->TabGenerate);
     EXPECT_FALSE(ModelRoot->Get_Modified());
+}
+
+TEST_F(MainWindowCommandsTest, ToolsMenuGenerateCommandsRunWhatF9AndCtrlF9Run)
+{
+    newProject();
+    showActive();
+    const struct {
+        const char* command;
+        QString genAllDuringRun;
+    } cases[] = {{"dxBarBtnGenerateAll", "true"}, {"dxBarBtnGenerateLast", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ModelRoot->SetSetting("GenAll", QVariant());
+        form->PageControl2->setCurrentWidget(form->TabDatabase);
+        QString seen;
+        int runs = 0;
+        form->BtnGenerateClick = [&] {
+            ++runs;
+            seen = ModelRoot->GetSetting("GenAll").toString();
+        };
+        popUp(form->ToolsMenu);
+        ASSERT_TRUE(command(c.command)->isEnabled());
+        command(c.command)->trigger();
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(seen, c.genAllDuringRun);
+        EXPECT_EQ(form->PageControl2->currentWidget(), form->TabGenerate);
+    }
 }
 
 TEST_F(MainWindowCommandsTest, F3OpensObjectPropertiesOnlyFromTheTree)
@@ -582,5 +613,54 @@ TEST(MainWindowCommandsWithDatabase, CopyAndSortCommandsNeedTablesToWorkOn)
     TMainForm::setModelFactory({});
 }
 
+// QObject's protected signal check, reached through a member pointer.
+struct SignalConnections : QObject
+{
+    using QObject::isSignalConnected;
+};
+
+bool HasHandler(QAction* action)
+{
+    const auto connected = &SignalConnections::isSignalConnected;
+    return action->menu() || (action->*connected)(QMetaMethod::fromSignal(&QAction::triggered)) ||
+        (action->*connected)(QMetaMethod::fromSignal(&QAction::toggled));
 }
 
+// Every command the user can see and choose in the main window's menus,
+// with a project on a database open (so the most commands are enabled).
+TEST(MainWindowMenus, EveryVisibleEnabledCommandDoesSomething)
+{
+    TMainForm::setModelFactory([] { return CreateCoKWD(FixedSchemaSource::factory({"orders", "customers"})); });
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    form->FileNewItem->trigger();
+    ModelRoot->Connect("shop", "PostgreSQL", "", "", false, "", "", "localhost", "", "web", "pw", "", "DIRECT", "", "");
+    ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+    int checked = 0;
+    QStringList idle;
+    std::function<void(QMenu*)> visit = [&](QMenu* menu) {
+        menu->popup(QPoint(0, 0)); // its enabling runs as the user opens it
+        menu->hide();
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+                continue;
+            ++checked;
+            if (!HasHandler(action))
+                idle << menu->title().remove('&') + " > " + action->text().remove('&');
+            if (action->menu())
+                visit(action->menu());
+        }
+    };
+    for (QAction* top : form->menuBar()->actions())
+        if (top->menu() && top->isVisible())
+            visit(top->menu());
+    EXPECT_GT(checked, 30);
+    EXPECT_TRUE(idle.isEmpty()) << idle.join(", ").toStdString();
+    EXPECT_FALSE(form->command("dxBarBtnXMLSettings")->isVisible()) << "a view with nothing behind it is hidden";
+    form->ClearProj(true);
+    form.reset();
+    ModelProject.reset();
+    TMainForm::setModelFactory({});
+}
+
+}

@@ -1,6 +1,7 @@
 // Keeping the template package current from the template service, here a
 // local HTTP server the test starts, and deleting the template cache.
 
+#include "app/DataFolders.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "generation/TemplateUpdate.h"
@@ -373,4 +374,44 @@ TEST_F(TemplateUpdateTest, DeletingTheTemplateCacheAsksFirstAndSaysHowItWent)
     EXPECT_EQ(cache, "");
     NoDialogExpected noBox;
     form->dxBarBtnDeleteTemplateCacheClick();
+}
+
+// Folders the user may not write (an installed program's) are never written:
+// the module goes to the user's copy of its folder (with the installed
+// module's other files), the package to the user's own templates folder,
+// which the project uses from then on.
+TEST_F(TemplateUpdateTest, AnUpdateOfFoldersTheUserMayNotWriteGoesToTheUsersOwnCopies)
+{
+    const QString userModules = DataFolders::userFolder("node");
+    const QString userTemplates = DataFolders::userFolder("templates");
+    QDir(userModules).removeRecursively();
+    QDir(userTemplates).removeRecursively();
+    const QString moduleFolder = QFileInfo(module).path();
+    QFile manifest(moduleFolder + "/package.json");
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write(R"({"name": "vexlon", "main": "vexlon.js"})");
+    manifest.close();
+    const QFileDevice::Permissions readOnly =
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    const QString packageFolder = QFileInfo(package).path();
+    const QFileDevice::Permissions before = QFile::permissions(packageFolder);
+    ASSERT_TRUE(QFile::setPermissions(moduleFolder, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(packageFolder, readOnly));
+
+    serve("check.php", "2018.1.0.5");
+    serveUpdate("2018.1.0.5");
+    const QStringList texts = menuCheck("OK");
+    QFile::setPermissions(moduleFolder, before);
+    QFile::setPermissions(packageFolder, before);
+
+    EXPECT_EQ(texts, QStringList({"New template found. Replace " + package + "?", "Template updated."}));
+    EXPECT_EQ(readAll(module), "old module");
+    EXPECT_EQ(TTemplatePackage::comment(package), "2018.1.0.0");
+    EXPECT_EQ(readAll(userModules + "node_modules/vexlon/vexlon.js"), "new module");
+    EXPECT_EQ(readAll(userModules + "node_modules/vexlon/package.json"), readAll(moduleFolder + "/package.json"));
+    EXPECT_EQ(TTemplatePackage::comment(userTemplates + TemplateZipName), "2018.1.0.5");
+    EXPECT_EQ(TTemplatePackage::comment(userTemplates + "vexlon2018201801000000.zip"), "2018.1.0.0");
+    EXPECT_EQ(ModelProject->Get_TemplateFile(), userTemplates + TemplateZipName);
+    QDir(userModules).removeRecursively();
+    QDir(userTemplates).removeRecursively();
 }

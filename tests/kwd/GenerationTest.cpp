@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -165,6 +167,36 @@ TEST_F(GenerationTest, WhatIsMissingIsToldAndNoScriptIsReturned)
     project->Set_ProjectFolder(dir.path() + "/site");
     EXPECT_FALSE(root->CreateGenerationScript().isEmpty());
     EXPECT_FALSE(root->Get_Aborted()) << "a new script clears the abort flag";
+}
+
+// The package unpacks on a thread of its own: the log hears its progress on
+// the window's thread (a percentage marker the log window's bar takes), and a
+// Cancel ends it with no script and no error (the run says it was cancelled).
+TEST_F(GenerationTest, UnpackingReportsProgressOnTheWindowThreadAndACancelEndsItWithoutAnError)
+{
+    ASSERT_TRUE(templates({{"table/list.tmpl", "x"}, {"project/layout.tmpl", std::string(64 * 1024, 'y')}}));
+    QStringList markers;
+    bool onWindowThread = true;
+    root->SetLogSink([&](const QString& line, bool) {
+        if (!line.startsWith("\x1b[32m"))
+            return;
+        markers << line;
+        onWindowThread = onWindowThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    });
+    ASSERT_FALSE(root->CreateGenerationScript().isEmpty()) << project->Get_ErrorText().toStdString();
+    ASSERT_FALSE(markers.isEmpty());
+    EXPECT_EQ(markers.last(), "\x1b[32m100%\x1b[0m");
+    EXPECT_TRUE(onWindowThread);
+
+    QStringList lines;
+    root->SetLogSink([&](const QString& line, bool) {
+        lines << line;
+        if (line.startsWith("Unpacking template"))
+            root->Set_Aborted(true); // the user's Cancel as the unpacking starts
+    });
+    EXPECT_TRUE(root->CreateGenerationScript().isEmpty());
+    EXPECT_EQ(project->Get_ErrorText(), "");
+    EXPECT_EQ(lines.filter("Generation script written").size(), 0) << lines.join('\n').toStdString();
 }
 
 TEST(GenerationJob, TemplatesAreNamedByObjectKindAndFileId)

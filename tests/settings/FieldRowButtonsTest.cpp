@@ -39,6 +39,8 @@ protected:
     {
         ExtensionFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(openProject());
+        if (IsSkipped())
+            return; // no SQLite data source: every case skips
         form->resize(1600, 1000);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

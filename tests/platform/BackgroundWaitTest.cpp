@@ -1,0 +1,231 @@
+// Work behind the wait window: the window's Cancel answers the user's own
+// mouse and keyboard, which arrive at the window object before its widgets,
+// while every other window stays deaf until the work ends. The tests of real
+// input on an X display run in their own ctest entry under xvfb-run.
+
+#include "platform/BackgroundWait.h"
+#include "support/WaitWindowWatcher.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+// Last: the X headers define names (None, Bool, KeyPress) that others use.
+#ifdef VEXLON_HAVE_XTEST
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#endif
+
+namespace {
+
+// Work that does not end by itself, as a read from a server that went
+// silent: let go when the test ends, so the abandoned thread ends too, and
+// after a bound, so a wait that ignores its Cancel fails instead of hanging.
+class StalledWork
+{
+public:
+    static constexpr std::chrono::seconds Bound{10};
+    ~StalledWork() { release(); }
+    std::function<void()> work() const
+    {
+        return [state = m_state] {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->released.wait_for(lock, Bound, [&] { return state->open; });
+        };
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->open = true;
+        m_state->released.notify_all();
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool open = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// Input as the window system hands it over: to the wait window's window object.
+const struct
+{
+    const char* Name;
+    std::function<void(TWaitWindow*)> Give;
+} WindowSystemInputs[] = {
+    {"a click on Cancel",
+     [](TWaitWindow* wait) { QTest::mouseClick(wait->windowHandle(), Qt::LeftButton, {}, CancelButtonCentre(wait)); }},
+    {"Escape", [](TWaitWindow* wait) { QTest::keyClick(wait->windowHandle(), Qt::Key_Escape); }},
+    {"Space on the focused Cancel",
+     [](TWaitWindow* wait) {
+         wait->cancelButton()->setFocus();
+         QTest::keyClick(wait->windowHandle(), Qt::Key_Space);
+     }},
+};
+
+} // namespace
+
+TEST(BackgroundWait, CancelAnswersClicksAndKeysThatArriveThroughTheWindowObject)
+{
+    for (const auto& input : WindowSystemInputs) {
+        SCOPED_TRACE(input.Name);
+        StalledWork stalled;
+        const WaitWindowWatcher user(input.Give);
+        EXPECT_FALSE(BackgroundWait::run("Waiting for a silent server...", stalled.work()));
+        ASSERT_TRUE(user.acted());
+        EXPECT_LT(user.sinceActionMs(), 1000) << "the wait ends at once";
+    }
+}
+
+TEST(BackgroundWait, OtherWindowsIgnoreInputWhileTheWorkRuns)
+{
+    QPushButton other(QStringLiteral("Start again"));
+    other.resize(200, 60);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QSignalSpy clicks(&other, &QPushButton::clicked);
+    StalledWork stalled;
+    const WaitWindowWatcher user([&other](TWaitWindow* wait) {
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+        QTest::mouseClick(&other, Qt::LeftButton);
+        QTest::mouseClick(wait->windowHandle(), Qt::LeftButton, {}, CancelButtonCentre(wait));
+    });
+    EXPECT_FALSE(BackgroundWait::run("Waiting for a silent server...", stalled.work()));
+    ASSERT_TRUE(user.acted());
+    EXPECT_EQ(clicks.count(), 0);
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+    EXPECT_EQ(clicks.count(), 1) << "once the wait is over the window takes clicks again";
+}
+
+namespace {
+
+// Real input on an X display: the pointer moved and the button pressed
+// through the X server's test extension, so the event enters as a user's does.
+class BackgroundWaitOnAnXDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb") {
+            // The entry that starts an X display asks for these tests to run.
+            if (!qEnvironmentVariableIsEmpty("VEXLON_REQUIRE_XCB"))
+                FAIL() << "the platform is " << QGuiApplication::platformName().toStdString() << ", not xcb";
+            GTEST_SKIP() << "sends real X input: runs in its own entry under xvfb-run";
+        }
+#ifdef VEXLON_HAVE_XTEST
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        display = x11 ? x11->display() : nullptr;
+        ASSERT_NE(display, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
+#else
+        FAIL() << "built without the X test extension (libxtst-dev)";
+#endif
+    }
+
+    // The user's pointer onto the button, then a press and release.
+    void click(QWidget* button)
+    {
+#ifdef VEXLON_HAVE_XTEST
+        const QPoint at = button->mapToGlobal(button->rect().center());
+        XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XFlush(display);
+#else
+        Q_UNUSED(button);
+#endif
+    }
+
+    void pressEscape()
+    {
+#ifdef VEXLON_HAVE_XTEST
+        const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+        XTestFakeKeyEvent(display, escape, True, CurrentTime);
+        XTestFakeKeyEvent(display, escape, False, CurrentTime);
+        XFlush(display);
+#endif
+    }
+
+#ifdef VEXLON_HAVE_XTEST
+    Display* display = nullptr;
+#endif
+};
+
+} // namespace
+
+TEST_F(BackgroundWaitOnAnXDisplay, TheMouseOnCancelEndsTheWait)
+{
+    StalledWork stalled;
+    const WaitWindowWatcher user([this](TWaitWindow* wait) { click(wait->cancelButton()); });
+    EXPECT_FALSE(BackgroundWait::run("Waiting for a silent server...", stalled.work()));
+    ASSERT_TRUE(user.acted());
+    EXPECT_LT(user.sinceActionMs(), 2000);
+}
+
+TEST_F(BackgroundWaitOnAnXDisplay, EscapeOnTheKeyboardEndsTheWait)
+{
+    StalledWork stalled;
+    const WaitWindowWatcher user([this](TWaitWindow* wait) {
+        // Keys go where the pointer is on a display without a window manager.
+        QCursor::setPos(wait->mapToGlobal(wait->rect().center()));
+        wait->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(wait));
+        pressEscape();
+    });
+    EXPECT_FALSE(BackgroundWait::run("Waiting for a silent server...", stalled.work()));
+    ASSERT_TRUE(user.acted());
+    EXPECT_LT(user.sinceActionMs(), 5000);
+}
+
+// Work beside the window's own events, with no wait window: its reports
+// arrive here in order, a stop asked for here reaches it, and an exception
+// it throws is thrown again here.
+TEST(BackgroundWait, WorkBesideTheWindowReportsHereAndStopsWhenAsked)
+{
+    QList<int> reports;
+    bool reportsHere = true;
+    bool stopReached = false;
+    BackgroundWait::runBeside(
+        [&stopReached](const std::atomic<bool>& stop, const BackgroundWait::Report& report) {
+            report(10);
+            report(20);
+            QDeadlineTimer bound(10000);
+            while (!stop && !bound.hasExpired())
+                QThread::yieldCurrentThread();
+            stopReached = stop;
+        },
+        [&reports] { return reports.contains(20); }, // the user's Cancel once the bar shows 20
+        [&](int percent) {
+            reports << percent;
+            reportsHere = reportsHere && QThread::currentThread() == qApp->thread();
+        });
+    EXPECT_EQ(reports, QList<int>({10, 20}));
+    EXPECT_TRUE(reportsHere);
+    EXPECT_TRUE(stopReached);
+    EXPECT_THROW(BackgroundWait::runBeside([](const std::atomic<bool>&, const BackgroundWait::Report&) {
+                     throw std::runtime_error("cannot read the package");
+                 },
+                                           {}),
+                 std::runtime_error);
+}
