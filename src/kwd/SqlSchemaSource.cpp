@@ -63,15 +63,18 @@ SqlServerPlace placeOf(const TSchemaConnection& c)
         return {c.dbType, c.dbHost + QLatin1Char(':') + (port.isEmpty() ? defaultPort : port)};
     }
     const QStringList attributes = TSqlSchemaSource::connectionAttributes(c.dbConnStr);
-    QString driver, source = c.dbName;
+    QString driver;
+    QString source = c.dbName;
     for (const QString& attribute : attributes) {
         const QString key = attribute.section(QLatin1Char('='), 0, 0).trimmed();
-        const QString value = attribute.section(QLatin1Char('='), 1).trimmed().remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+        const QString value =
+            attribute.section(QLatin1Char('='), 1).trimmed().remove(QLatin1Char('{')).remove(QLatin1Char('}'));
         if (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0)
             driver = value;
-        else if (key.compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0 && driver.isEmpty())
-            driver = TSqlSchemaSource::dataSourceDriver(source = value);
-        else if (key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0)
+        else if (key.compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0 && driver.isEmpty()) {
+            source = value;
+            driver = TSqlSchemaSource::dataSourceDriver(value);
+        } else if (key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0)
             source = value;
     }
     if (driver.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))

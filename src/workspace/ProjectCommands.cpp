@@ -48,6 +48,11 @@ QString modelErrorText()
     return ModelProject ? ModelProject->Get_ErrorText() : QString();
 }
 
+bool samePath(const QString& a, const QString& b)
+{
+    return !b.isEmpty() && QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
 QString stripTrailingSlash(QString folder)
 {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
@@ -298,13 +303,10 @@ QString ProjectCommands::NodeFolderAnswerKey(const QString& projectFile, const Q
 // is run only with the user's yes, asked once per project and folder.
 bool ProjectCommands::projectNodeFolderAllowed(const QString& folder)
 {
-    const auto same = [](const QString& a, const QString& b) {
-        return !b.isEmpty() && QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-    };
     SettingsStore store;
-    const QString own = stripTrailingSlash(store.readString(QStringLiteral("Settings\\General"), QStringLiteral("NodePath")).trimmed());
+    const QString own = store.readString(QStringLiteral("Settings\\General"), QStringLiteral("NodePath")).trimmed();
     const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/node");
-    if (same(folder, own) || same(folder, shipped))
+    if (samePath(folder, own) || samePath(folder, shipped))
         return true;
     const QString key = NodeFolderAnswerKey(ProjectFileName, folder);
     const QString remembered = store.readString(NodeFolderAnswersSection, key);
