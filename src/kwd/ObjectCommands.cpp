@@ -22,18 +22,32 @@ TSchemaField expressionField(const QString& name)
     return field;
 }
 
+// The dialects a connection of this kind may speak; all of them where the
+// kind does not tell (a data source or connection string reaches any server).
+QVector<SqlSyntax> syntaxesOf(const QString& dbType)
+{
+    if (dbType.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) == 0)
+        return SqlSyntax::mySQLModes();
+    if (dbType.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0)
+        return SqlSyntax::postgreSQLModes();
+    return SqlSyntax::everyDialect();
+}
+
 } // namespace
 
 bool TObjectCommands::readQuery(const QString& sql, TSchemaObject& object)
 {
     // Some drivers run every statement of a text: a custom view's SQL, which
-    // may come from a project file, is read only when it holds one.
-    if (!SqlText::isSingleStatement(sql, SqlSyntax::mySQL()) || !SqlText::isSingleStatement(sql, SqlSyntax::anyQuotes())) {
+    // may come from a project file, is read only when the server that runs it
+    // sees one, however that server is set.
+    const auto database = m_project.requireDatabase();
+    if (!database)
+        return false;
+    if (!SqlText::isSingleStatementInEach(sql, syntaxesOf(database->connection().dbType))) {
         m_project.setErrorText(QStringLiteral("The SQL must hold exactly one statement."));
         return false;
     }
-    const auto database = m_project.requireDatabase();
-    return database && m_withSource([&](TSchemaSource& source, QString& error) {
+    return m_withSource([&](TSchemaSource& source, QString& error) {
         return source.readQuery(database->connection(), sql, object, error);
     });
 }

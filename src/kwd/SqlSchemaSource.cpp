@@ -3,6 +3,7 @@
 #include "kwd/AdoDataType.h"
 #include "kwd/AdoTypeMap.h"
 #include "kwd/SchemaReader.h"
+#include "platform/ConnectionLoaderKeys.h"
 #include "platform/LoginTimeout.h"
 #include "platform/SqlErrorText.h"
 #include "platform/OdbcDataSources.h"
@@ -53,6 +54,40 @@ bool validPort(const QString& port)
     return isNumber && value >= 1 && value <= 65535;
 }
 
+// The server a connection goes to, as its failures name it.
+SqlServerPlace placeOf(const TSchemaConnection& c)
+{
+    if (isKind(c, "PostgreSQL") || isKind(c, "MySQL")) {
+        const QString port = c.dbPort.trimmed();
+        const QString defaultPort = isKind(c, "MySQL") ? QStringLiteral("3306") : QStringLiteral("5432");
+        return {c.dbType, c.dbHost + QLatin1Char(':') + (port.isEmpty() ? defaultPort : port)};
+    }
+    const QStringList attributes = TSqlSchemaSource::connectionAttributes(c.dbConnStr);
+    QString driver;
+    QString source = c.dbName;
+    for (const QString& attribute : attributes) {
+        const QString key = attribute.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value =
+            attribute.section(QLatin1Char('='), 1).trimmed().remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+        if (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0)
+            driver = value;
+        else if (key.compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0 && driver.isEmpty()) {
+            source = value;
+            driver = TSqlSchemaSource::dataSourceDriver(value);
+        } else if (key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0)
+            source = value;
+    }
+    if (driver.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
+        return {QStringLiteral("SQLite"), source};
+    return {driver.isEmpty() ? c.dbType : driver, source};
+}
+
+// A driver's text as the user reads it, without the password.
+QString failureText(const QString& driverText, const TSchemaConnection& c)
+{
+    return scrubbed(ConnectionErrorText(driverText, placeOf(c)), c);
+}
+
 // One connection for one read, closed and removed however the read ends.
 class TOpenConnection
 {
@@ -96,6 +131,17 @@ private:
         finishOpen(db, c);
         if (db.isOpen() && isKind(c, "PostgreSQL") && !c.dbSchema.isEmpty())
             useSchema(db, c);
+        else if (db.isOpen() && !c.dbSchema.isEmpty())
+            requireSchema(db, c);
+    }
+
+    // MySQL reads the catalogue of the schema it is given: one that does not
+    // exist would read as a database without tables.
+    void requireSchema(QSqlDatabase& db, const TSchemaConnection& c)
+    {
+        m_error = missingSchemaError(db, c);
+        if (!m_error.isEmpty())
+            db.close();
     }
 
     // The developer's statements (custom views, reports) name the objects of
@@ -116,12 +162,15 @@ private:
     }
 
     // PostgreSQL accepts a search path naming no schema and then lists
-    // nothing: a missing schema would read as an empty database, and a
-    // synchronisation would remove every object of the project.
+    // nothing, and MySQL lists nothing of a schema that is not there: a
+    // missing schema would read as an empty database, and a synchronisation
+    // would remove every object of the project.
     static QString missingSchemaError(const QSqlDatabase& db, const TSchemaConnection& c)
     {
         QSqlQuery exists(db);
-        exists.prepare(QStringLiteral("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = ?"));
+        exists.prepare(isKind(c, "PostgreSQL")
+                           ? QStringLiteral("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = ?")
+                           : QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
         exists.addBindValue(c.dbSchema);
         if (!exists.exec())
             return scrubbed(SqlErrorText(exists.lastError()), c);
@@ -138,6 +187,10 @@ private:
                 : QStringLiteral("No ODBC driver is installed for %1.").arg(c.dbType);
             return;
         }
+        // A connection string from a project file loads no library.
+        m_error = ConnectionLoaderKeys::refusal(connectionString);
+        if (!m_error.isEmpty())
+            return;
         db.setDatabaseName(OdbcInfo::qtDatabaseName(connectionString));
         finishOpen(db, c);
     }
@@ -146,7 +199,8 @@ private:
     {
         LoginTimeout::apply(db);
         if (!db.open())
-            m_error = scrubbed(SqlErrorText(db.lastError()), c);
+            m_error = failureText(SqlErrorText(db.lastError()), c);
+        LoginTimeout::limitStatements(db);
         if (!db.isOpen() && m_error.isEmpty())
             m_error = QStringLiteral("Cannot connect to the database.");
     }
@@ -374,7 +428,7 @@ bool TSqlSchemaSource::withReader(const TSchemaConnection& connection, QString& 
         SchemaReader reader(open.db(), connection.dbSchema);
         read(open.db(), reader);
     } catch (const ESchemaReadError& e) {
-        error = scrubbed(e.message(), connection);
+        error = failureText(e.message(), connection);
         return false;
     }
     return true;
@@ -434,7 +488,7 @@ bool TSqlSchemaSource::readQuery(const TSchemaConnection& connection, const QStr
         statement.chop(1);
     QSqlQuery query(open.db());
     if (!query.exec(QStringLiteral("SELECT * FROM (%1) vexlon_query WHERE 1=0").arg(statement))) {
-        error = scrubbed(SqlErrorText(query.lastError()), connection);
+        error = failureText(SqlErrorText(query.lastError()), connection);
         return false;
     }
     const QSqlRecord record = query.record();

@@ -1,9 +1,11 @@
 #include "platform/LoginTimeout.h"
 
 #include "platform/OdbcDataSources.h"
+#include "platform/OdbcInfo.h"
 #include "platform/SettingsStore.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -88,6 +90,27 @@ void applyToMariaDbOdbc(QSqlDatabase& db)
                              .arg(readSeconds()));
 }
 
+// The SQLite ODBC driver waits for another program's lock as long as its
+// "Timeout" key says (100 s unless given): the read time bounds it instead.
+void applyToSqliteOdbc(QSqlDatabase& db)
+{
+    const QString name = db.databaseName();
+    const QStringList attributes = name.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (!odbcDriverOf(name, attributes).contains(QLatin1String("SQLite"), Qt::CaseInsensitive)
+        || !attributeValue(attributes, QStringLiteral("Timeout")).isEmpty())
+        return;
+    QString connection = name.trimmed();
+    if (!connection.endsWith(QLatin1Char(';')))
+        connection += QLatin1Char(';');
+    db.setDatabaseName(connection + QStringLiteral("Timeout=%1").arg(readSeconds() * 1000));
+}
+
+bool run(QSqlDatabase& db, const QString& statement)
+{
+    QSqlQuery query(db);
+    return query.exec(statement);
+}
+
 } // namespace
 
 int readSeconds()
@@ -113,14 +136,37 @@ void apply(QSqlDatabase& db)
                                   .arg(read * 1000));
     } else if (driver == QLatin1String("QMYSQL") || driver == QLatin1String("QMARIADB")) {
         // The connect timeout also bounds the wait for the greeting; the read
-        // and write timeouts the wait for each answer after it.
+        // and write timeouts the wait for each answer after it, a little
+        // longer than the server's own statement limit (limitStatements), so
+        // a statement stopped there comes back with the server's reason.
         addConnectOptions(db, QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
                                              "MYSQL_OPT_WRITE_TIMEOUT=%2")
                                   .arg(login)
-                                  .arg(read));
+                                  .arg(read + login));
     } else if (driver == QLatin1String("QODBC")) {
         addConnectOptions(db, QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(login));
         applyToMariaDbOdbc(db);
+        applyToSqliteOdbc(db);
+    }
+}
+
+void limitStatements(QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        return;
+    QString server = db.driverName();
+    if (server == QLatin1String("QODBC"))
+        server = OdbcInfo::dbmsName(db);
+    const int read = readSeconds();
+    if (server == QLatin1String("QPSQL") || server.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)) {
+        run(db, QStringLiteral("SET statement_timeout = %1").arg(read * 1000));
+    } else if (server == QLatin1String("QMYSQL") || server == QLatin1String("QMARIADB")
+               || server.contains(QLatin1String("MySQL"), Qt::CaseInsensitive)
+               || server.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)) {
+        // MariaDB's limit first; MySQL names its own (for reads only). A
+        // server with neither keeps the client's read timeout.
+        if (!run(db, QStringLiteral("SET SESSION max_statement_time = %1").arg(read)))
+            run(db, QStringLiteral("SET SESSION max_execution_time = %1").arg(read * 1000));
     }
 }
 

@@ -30,4 +30,11 @@ int readSeconds();
 // MariaDB ODBC driver, added when it names none.
 void apply(QSqlDatabase& db);
 
+// Bounds every statement of an open connection by the read time, on the
+// server's side, so a statement that runs or waits too long ends with the
+// server's error instead of holding the program: PostgreSQL's
+// statement_timeout, MariaDB's max_statement_time (MySQL's
+// max_execution_time). SQLite's wait for a lock is bounded by apply().
+void limitStatements(QSqlDatabase& db);
+
 } // namespace LoginTimeout

@@ -11,3 +11,17 @@ class QSqlError;
 QString SqlErrorText(const QSqlError& error, const QString& fallback = QString());
 // The same punctuation for any text.
 QString PunctuatedOnce(const QString& text);
+
+// Where a failed connection was going, for messages that say so.
+struct SqlServerPlace
+{
+    QString kind;      // "PostgreSQL", "MariaDB", "SQLite", ...
+    QString address;   // "host:port", a database file or a data source name
+};
+
+// A failure to connect, or a statement stopped by a time limit, as the user
+// reads it: what happened first (the server at host:port refused, did not
+// answer as that kind of server, was not found, refused the login, took too
+// long), then the driver's own text as a detail. A text that fits none of
+// these is the driver's text alone.
+QString ConnectionErrorText(const QString& driverText, const SqlServerPlace& place);

@@ -105,6 +105,14 @@ bool isSingleStatement(const QString& text, const SqlSyntax& syntax)
     return true;
 }
 
+bool isSingleStatementInEach(const QString& text, const QVector<SqlSyntax>& syntaxes)
+{
+    for (const SqlSyntax& syntax : syntaxes)
+        if (!isSingleStatement(text, syntax))
+            return false;
+    return true;
+}
+
 QString selectOfCreateView(const QString& text, const SqlSyntax& syntax)
 {
     const SqlTokens tokens = SqlTokenizer(syntax).tokenize(text);

@@ -24,6 +24,8 @@ bool isSelect(const QString& text, const SqlSyntax& syntax);
 // True when the text holds at most one statement: no semicolon outside
 // literals and comments once the ones that end it are dropped.
 bool isSingleStatement(const QString& text, const SqlSyntax& syntax);
+// True when every one of the dialects reads the text as at most one statement.
+bool isSingleStatementInEach(const QString& text, const QVector<SqlSyntax>& syntaxes);
 
 // The SELECT of a "CREATE … VIEW name … AS select" text, empty when the text
 // is not of that form.

@@ -21,6 +21,7 @@ SqlSyntax SqlSyntax::mySQL()
     s.backslashEscapes = true;
     s.hashComments = true;
     s.executableComments = true;
+    s.dashCommentNeedsBlank = true;
     return s;
 }
 
@@ -45,6 +46,32 @@ SqlSyntax SqlSyntax::anyQuotes()
     s.backtickNames = true;
     s.bracketNames = true;
     return s;
+}
+
+QVector<SqlSyntax> SqlSyntax::mySQLModes()
+{
+    QVector<SqlSyntax> modes;
+    for (const bool backslashes : {true, false}) {
+        for (const bool ansiQuotes : {false, true}) {
+            SqlSyntax s = mySQL();
+            s.backslashEscapes = backslashes;
+            s.doubleQuoteNames = ansiQuotes;
+            modes << s;
+        }
+    }
+    return modes;
+}
+
+QVector<SqlSyntax> SqlSyntax::postgreSQLModes()
+{
+    SqlSyntax legacyStrings = postgreSQL();
+    legacyStrings.backslashEscapes = true;
+    return {postgreSQL(), legacyStrings};
+}
+
+QVector<SqlSyntax> SqlSyntax::everyDialect()
+{
+    return mySQLModes() + postgreSQLModes() + QVector<SqlSyntax>{standard(), sqlServer(), access(), anyQuotes()};
 }
 
 bool SqlToken::isWord(const char* upperWord) const
@@ -113,7 +140,8 @@ private:
                 ++m_pos;
             return SqlToken::Space;
         }
-        if ((c == QLatin1Char('-') && d == QLatin1Char('-')) || (c == QLatin1Char('#') && m_syntax.hashComments)) {
+        if ((c == QLatin1Char('-') && d == QLatin1Char('-') && dashCommentStarts())
+            || (c == QLatin1Char('#') && m_syntax.hashComments)) {
             while (m_pos < m_text.size() && at(m_pos) != QLatin1Char('\n') && at(m_pos) != QLatin1Char('\r'))
                 ++m_pos;
             return SqlToken::Comment;
@@ -159,6 +187,16 @@ private:
         }
         ++m_pos;
         return SqlToken::Symbol;
+    }
+
+    // MySQL reads "--" as a comment only before a blank or a control
+    // character (the end of the text included): "1 --1" is 1 - (-1).
+    bool dashCommentStarts() const
+    {
+        if (!m_syntax.dashCommentNeedsBlank)
+            return true;
+        const ushort after = at(m_pos + 2).unicode();
+        return after <= 0x20 || after == 0x7f;
     }
 
     // From an opening quote to its closing one; a doubled closing quote, and

@@ -15,6 +15,7 @@ struct SqlSyntax
     bool nestedComments = false;      // /* /* */ */ (PostgreSQL)
     bool dollarQuotes = false;        // $tag$ … $tag$ and E'…' (PostgreSQL)
     bool executableComments = false;  // /*! … */ runs as SQL (MySQL, MariaDB)
+    bool dashCommentNeedsBlank = false;  // "-- " starts a comment, "--1" is minus minus one (MySQL)
 
     static SqlSyntax standard();      // "name", 'text'
     static SqlSyntax postgreSQL();
@@ -22,6 +23,15 @@ struct SqlSyntax
     static SqlSyntax sqlServer();     // "name", [name]
     static SqlSyntax access();        // [name], 'text' and "text"
     static SqlSyntax anyQuotes();     // "name", `name`, [name] (SQLite and unknown sources)
+
+    // The dialect under each server setting that changes how the server reads
+    // a text (MySQL's NO_BACKSLASH_ESCAPES and ANSI_QUOTES, PostgreSQL's
+    // standard_conforming_strings): a check that must hold however the
+    // server is set checks them all.
+    static QVector<SqlSyntax> mySQLModes();
+    static QVector<SqlSyntax> postgreSQLModes();
+    // Every dialect and mode, for a text whose server is not known.
+    static QVector<SqlSyntax> everyDialect();
 };
 
 struct SqlToken

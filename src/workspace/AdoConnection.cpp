@@ -1,6 +1,7 @@
 #include "workspace/AdoConnection.h"
 
 #include "kwd/SqlSchemaSource.h"
+#include "platform/ConnectionLoaderKeys.h"
 #include "platform/LoginTimeout.h"
 #include "platform/OdbcInfo.h"
 #include "platform/SqlErrorText.h"
@@ -44,6 +45,9 @@ void TAdoConnection::Open(const QString& ConnectionString)
     Close();
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         throw EDatabaseError(QStringLiteral("The ODBC driver is not installed."));
+    const QString refusal = ConnectionLoaderKeys::refusal(ConnectionString);
+    if (!refusal.isEmpty())
+        throw EDatabaseError(WithoutPasswords(refusal, ConnectionString));
     m_name = QStringLiteral("AdoConnection-") + QUuid::createUuid().toString(QUuid::Id128);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     // As for the model's own connections: a missing SQLite file is an error,
@@ -56,6 +60,7 @@ void TAdoConnection::Open(const QString& ConnectionString)
         Close();
         throw EDatabaseError(text);
     }
+    LoginTimeout::limitStatements(m_db);
     if (!m_afterConnect)
         return;
     try {

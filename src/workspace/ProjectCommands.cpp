@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 
 #include <memory>
 
+const QString ProjectCommands::NodeFolderAnswersSection = QStringLiteral("Settings\\ProjectNodeFolders");
 const QString ProjectCommands::SaveFilter = QStringLiteral("Vexlon Project Files (*.vxp *.VXP)");
 const QString ProjectCommands::OpenFilter = QStringLiteral(
     "Vexlon Project Files (*.vxp *.VXP);;Gravik Project Files (*.kwd *.KWD);;"
@@ -45,6 +47,11 @@ public:
 QString modelErrorText()
 {
     return ModelProject ? ModelProject->Get_ErrorText() : QString();
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    return !b.isEmpty() && QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 QString stripTrailingSlash(QString folder)
@@ -283,8 +290,40 @@ void ProjectCommands::applyProjectNodeFolder()
     if (nodePath.isEmpty())
         return;
     const QString folder = stripTrailingSlash(nodePath);
-    if (QFileInfo(folder + QStringLiteral("/node")).isFile())
+    if (QFileInfo(folder + QStringLiteral("/node")).isFile() && projectNodeFolderAllowed(folder))
         NodeFolder = folder;
+}
+
+QString ProjectCommands::NodeFolderAnswerKey(const QString& projectFile, const QString& folder)
+{
+    // One answer per project file and folder; hashed, as settings keys cannot hold a path.
+    const QByteArray identity = (QFileInfo(projectFile).absoluteFilePath() + QLatin1Char('\n')
+                                 + QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+                                    .toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex());
+}
+
+// Generation runs the node program of the folder: one a project file names
+// is run only with the user's yes, asked once per project and folder.
+bool ProjectCommands::projectNodeFolderAllowed(const QString& folder)
+{
+    SettingsStore store;
+    const QString own = store.readString(QStringLiteral("Settings\\General"), QStringLiteral("NodePath")).trimmed();
+    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/node");
+    if (samePath(folder, own) || samePath(folder, shipped))
+        return true;
+    const QString key = NodeFolderAnswerKey(ProjectFileName, folder);
+    const QString remembered = store.readString(NodeFolderAnswersSection, key);
+    if (!remembered.isEmpty())
+        return remembered == QLatin1String("Yes");
+    const bool yes =
+        Dialogs::MessageDlg(QStringLiteral("The project %1 asks to run Node.js from\n%2\n\n"
+                                           "Run programs from this folder when generating this project?")
+                                .arg(QFileInfo(ProjectFileName).fileName(), folder),
+                            mtConfirmation, mbYes | mbNo)
+        == mrYes;
+    store.writeString(NodeFolderAnswersSection, key, yes ? QStringLiteral("Yes") : QStringLiteral("No"));
+    return yes;
 }
 
 void ProjectCommands::offerSyncReport()

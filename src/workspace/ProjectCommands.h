@@ -73,6 +73,10 @@ public:
     void FillRecentMenu(QMenu* menu);
 
     static const QString SaveFilter;
+    // Where the user's answers about project node folders are kept, and the
+    // name of one answer there.
+    static const QString NodeFolderAnswersSection;
+    static QString NodeFolderAnswerKey(const QString& projectFile, const QString& folder);
     static const QString OpenFilter;
 
 protected:
@@ -85,5 +89,6 @@ private:
     QString withProjectExtension(const QString& path) const;
     bool confirmOverwrite(const QString& target) const;
     void applyProjectNodeFolder();
+    bool projectNodeFolderAllowed(const QString& folder);
     void offerSyncReport();
 };

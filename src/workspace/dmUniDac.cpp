@@ -114,7 +114,7 @@ void TdmUniDac::ReadColumn(QStringList& Values, const QString& ProviderName, con
     module.Open(ProviderName, Server, Port, Username, Password, Database, QString());
     QSqlQuery& query = module.UniQuery1();
     if (!query.exec(Statement)) {
-        module.Fail(SqlErrorText(query.lastError(), QStringLiteral("The list could not be read.")));
+        module.Fail(module.failureText(SqlErrorText(query.lastError(), QStringLiteral("The list could not be read."))));
     }
     const int column = Column.isEmpty() ? 0 : query.record().indexOf(Column);
     while (query.next())
@@ -174,15 +174,22 @@ void TdmUniDac::OpenConnection()
 {
     LoginTimeout::apply(m_connection);
     if (!m_connection.open())
-        Fail(SqlErrorText(m_connection.lastError(), QStringLiteral("Cannot connect to the database.")));
+        Fail(failureText(SqlErrorText(m_connection.lastError(), QStringLiteral("Cannot connect to the database."))));
+    LoginTimeout::limitStatements(m_connection);
     m_query = QSqlQuery(m_connection);
+}
+
+QString TdmUniDac::failureText(const QString& driverText) const
+{
+    const QString port = m_settings.Port > 0 ? QLatin1Char(':') + QString::number(m_settings.Port) : QString();
+    return ConnectionErrorText(driverText, {m_settings.ProviderName, m_settings.Server + port});
 }
 
 void TdmUniDac::RunOrFail(const QString& statement)
 {
     QSqlQuery query(m_connection);
     if (!query.exec(statement))
-        Fail(SqlErrorText(query.lastError(), QStringLiteral("The statement failed.")));
+        Fail(failureText(SqlErrorText(query.lastError(), QStringLiteral("The statement failed."))));
 }
 
 void TdmUniDac::SetServerValues()

@@ -83,6 +83,8 @@ private:
     void SetServerValues();
     void OpenConnection();
     void RunOrFail(const QString& statement);
+    // A driver's text led by what happened, naming this module's server.
+    QString failureText(const QString& driverText) const;
     [[noreturn]] void Fail(const QString& message);
 
     TUniConnectionSettings m_settings;

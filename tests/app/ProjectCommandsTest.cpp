@@ -7,13 +7,16 @@
 #include "kwd/CoKWD.h"
 #include "kwd/ProjectHistory.h"
 #include "model/KWD.h"
+#include "model/KWDDatabase.h"
 #include "model/KWDHistoryItem.h"
 #include "model/KWDProject.h"
 #include "platform/MruList.h"
+#include "platform/OdbcDataSources.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "settings/frmCheckList.h"
 #include "support/ModalAnswerer.h"
+#include "support/TestDatabases.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -29,6 +32,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTimer>
@@ -736,11 +741,12 @@ TEST_F(ProjectCommandsTest, OpenTakesTheProjectsNodeFolderOnlyWhenNodeIsThere)
     struct Case {
         QString setting;
         QString expected;
+        bool asked;   // a folder of the project's own is run only with the user's yes
     };
     const Case cases[] = {
-        {" " + withNode.path() + "/ ", withNode.path()},
-        {withoutNode.path(), before},
-        {"", before},
+        {" " + withNode.path() + "/ ", withNode.path(), true},
+        {withoutNode.path(), before, false},
+        {"", before, false},
     };
     for (const Case& c : cases) {
         NodeFolder = before;
@@ -752,11 +758,118 @@ TEST_F(ProjectCommandsTest, OpenTakesTheProjectsNodeFolderOnlyWhenNodeIsThere)
         choose("FileSaveAsItem");
         choose("Close1");
         pickFile(projectFile("node.vxp"));
+        if (c.asked)
+            answerBox("Yes");
         choose("FileOpenItem2");
         EXPECT_EQ(NodeFolder, c.expected) << c.setting.toStdString();
         choose("Close1");
     }
     NodeFolder = before;
+}
+
+// A node program named by a project file runs only with the user's yes,
+// asked once per project file and folder and kept in the user's settings.
+TEST_F(ProjectCommandsTest, ProjectNodeFolderIsUsedOnlyAfterTheUsersYesRememberedPerProjectAndFolder)
+{
+    const QString before = NodeFolder;
+    SettingsStore().eraseSection(ProjectCommands::NodeFolderAnswersSection);
+    QTemporaryDir foreign, own;
+    writeFile(foreign.filePath("node"), "#!/bin/sh\n");
+    writeFile(own.filePath("node"), "#!/bin/sh\n");
+    SettingsStore().writeString("Settings\\General", "NodePath", own.path());
+    const auto saveProject = [&](const QString& name, const QString& nodePath) {
+        newProject();
+        ModelRoot->SetSetting("NodePath", nodePath);
+        pickFile(projectFile(name));
+        choose("FileSaveAsItem");
+        choose("Close1");
+    };
+    saveProject("first.vxp", foreign.path());
+    saveProject("second.vxp", foreign.path());
+    saveProject("mine.vxp", own.path());
+    struct Case {
+        const char* file;
+        const char* answer;   // empty: no question expected
+        QString expected;
+    };
+    const Case cases[] = {
+        {"first.vxp", "No", before},       // refused: the shipped node stays
+        {"first.vxp", "", before},         // the no is remembered
+        {"second.vxp", "Yes", foreign.path()},   // another project asks of its own
+        {"second.vxp", "", foreign.path()},      // and its yes is remembered
+        {"mine.vxp", "", own.path()},      // the user's own folder needs no question
+    };
+    for (const Case& c : cases) {
+        NodeFolder = before;
+        texts.clear();
+        pickFile(projectFile(c.file));
+        if (*c.answer)
+            answerBox(c.answer);
+        choose("FileOpenItem2");
+        EXPECT_EQ(NodeFolder, c.expected) << c.file << " " << c.answer;
+        if (*c.answer) {
+            ASSERT_EQ(texts.size(), 1);
+            EXPECT_TRUE(texts[0].contains(foreign.path())) << texts[0].toStdString();
+        }
+        choose("Close1");
+    }
+    EXPECT_EQ(SettingsStore().readString(ProjectCommands::NodeFolderAnswersSection,
+                                         ProjectCommands::NodeFolderAnswerKey(projectFile("first.vxp"), foreign.path())),
+              "No");
+    NodeFolder = before;
+}
+
+// A project that synchronises on open may not make the driver manager load a
+// library its connection string names: the open says which key was refused
+// and reads nothing.
+TEST_F(ProjectCommandsTest, OpeningAProjectRefusesAStoredConnectionStringThatLoadsALibrary)
+{
+    const QString setup = qEnvironmentVariable("ODBCSYSINI", "/etc");
+    const QString library = OdbcDataSources::iniValue(setup + "/odbcinst.ini", "SQLite3", "Driver");
+    if (library.isEmpty())
+        VEXLON_MISSING("no SQLite3 ODBC driver in odbcinst.ini");
+    QTemporaryDir folder;
+    const QString file = folder.filePath("shop.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "loader-fixture");
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec("CREATE TABLE orders (id INTEGER PRIMARY KEY)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("loader-fixture");
+    struct Case {
+        QString connStr;
+        QString key;   // what the refusal names
+    };
+    const Case cases[] = {
+        // The installed driver's own library, by its file: it would load and connect.
+        {"DRIVER=" + library + ";Database=" + file, "DRIVER=" + library},
+        {"DRIVER=SQLite3;Database=" + file + ";LoadExt=" + folder.filePath("ext.so"),
+         "LoadExt=" + folder.filePath("ext.so")},
+    };
+    for (const Case& c : cases) {
+        newProject();
+        ModelRoot->Connect("shop", "ODBC", "", "", false, "DRIVER=SQLite3;Database=" + file, "", "", "", "", "", "",
+                           "", "", "");
+        ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+        ModelProject->Get_Database()->Set_DbConnStr(c.connStr);
+        ModelProject->Set_AutoSynchronize(true);
+        pickFile(projectFile("loader.vxp"));
+        if (QFileInfo::exists(projectFile("loader.vxp")))
+            answerBox("OK");   // overwrite the previous case's file
+        choose("FileSaveAsItem");
+        choose("Close1");
+        texts.clear();
+        pickFile(projectFile("loader.vxp"));
+        answerBox("OK");
+        choose("FileOpenItem");
+        ASSERT_EQ(texts.size(), 1) << c.connStr.toStdString();
+        EXPECT_TRUE(texts[0].contains("(" + c.key + ")")) << texts[0].toStdString();
+        EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 0);
+        if (!ProjectName.isEmpty())
+            form->ClearProj(false);
+    }
 }
 
 TEST_F(ProjectCommandsTest, NewProjectTakesTheSavedDefaultsAndSelectsTheirTheme)

@@ -63,16 +63,17 @@ TEST_F(LoginTimeoutTest, EachDriverGetsItsOwnOptionBesideTheOptionsItHas)
         const char* existing;
         const char* expected;
     } cases[] = {
-        // After the login, an answer may take the read timeout (120 s by default).
+        // After the login, an answer may take the read timeout (120 s by default); the MySQL
+        // client waits the login time longer, so the server's own statement limit speaks first.
         {"QPSQL", "",
          "connect_timeout=7;keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
          "tcp_user_timeout=120000"},
         {"QPSQL", "requiressl=1",
          "requiressl=1;connect_timeout=7;keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
          "tcp_user_timeout=120000"},
-        {"QMYSQL", "", "MYSQL_OPT_CONNECT_TIMEOUT=7;MYSQL_OPT_READ_TIMEOUT=120;MYSQL_OPT_WRITE_TIMEOUT=120"},
+        {"QMYSQL", "", "MYSQL_OPT_CONNECT_TIMEOUT=7;MYSQL_OPT_READ_TIMEOUT=127;MYSQL_OPT_WRITE_TIMEOUT=127"},
         {"QMYSQL", "CLIENT_SSL=1;",
-         "CLIENT_SSL=1;MYSQL_OPT_CONNECT_TIMEOUT=7;MYSQL_OPT_READ_TIMEOUT=120;MYSQL_OPT_WRITE_TIMEOUT=120"},
+         "CLIENT_SSL=1;MYSQL_OPT_CONNECT_TIMEOUT=7;MYSQL_OPT_READ_TIMEOUT=127;MYSQL_OPT_WRITE_TIMEOUT=127"},
         {"QODBC", "", "SQL_ATTR_LOGIN_TIMEOUT=7"},
         // A file database has no server to wait for.
         {"QSQLITE", "QSQLITE_BUSY_TIMEOUT=10", "QSQLITE_BUSY_TIMEOUT=10"},

@@ -34,3 +34,32 @@ TEST(SqlErrorText, ShowsTheServersTextOncePunctuated)
         EXPECT_EQ(SqlErrorText(error, "Cannot connect").toStdString(), c.expected);
     }
 }
+
+// Driver texts that the servers of the tests cannot be made to give (a
+// network that drops, a server that goes away) lead with what happened too;
+// a text that fits no case stays as the driver wrote it.
+TEST(SqlErrorText, ConnectionFailuresLeadWithWhatHappenedAndWhere)
+{
+    const SqlServerPlace place{"MySQL", "db.example:3306"};
+    const struct
+    {
+        const char* driverText;
+        const char* lead;   // empty: the driver's text alone
+    } cases[] = {
+        {"Can't connect to server on 'db.example' (110)", "The MySQL server at db.example:3306 did not answer within"},
+        {"MySQL server has gone away", "The MySQL server at db.example:3306 stopped answering."},
+        {"Lost connection to server at 'reading initial communication packet', system error: 0",
+         "The server at db.example:3306 did not answer as a MySQL server."},
+        {"Unknown server host 'db.example' (-2)", "The host of db.example:3306 was not found."},
+        {"Table 'shop.orders' doesn't exist", ""},
+    };
+    for (const auto& c : cases) {
+        const QString text = ConnectionErrorText(c.driverText, place);
+        if (*c.lead) {
+            EXPECT_TRUE(text.startsWith(c.lead)) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nDetails: %1.").arg(c.driverText))) << text.toStdString();
+        } else {
+            EXPECT_EQ(text.toStdString(), std::string(c.driverText) + ".");
+        }
+    }
+}

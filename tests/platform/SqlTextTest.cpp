@@ -29,6 +29,8 @@ TEST(SqlTokenizer, ReadsEachDialectsQuotesAndComments)
         {"PostgreSQL", SqlSyntax::postgreSQL(), "/* a /* b */ c */ x", SqlToken::Word, "x", nullptr},
         {"MySQL", SqlSyntax::mySQL(), "# note\nx", SqlToken::Word, "x", nullptr},
         {"standard", SqlSyntax::standard(), "-- note\n  x", SqlToken::Word, "x", nullptr},
+        {"MySQL", SqlSyntax::mySQL(), "--1 x", SqlToken::Symbol, "-", nullptr},
+        {"MySQL", SqlSyntax::mySQL(), "--\tnote\nx", SqlToken::Word, "x", nullptr},
         {"standard", SqlSyntax::standard(), "#x", SqlToken::Symbol, "#", nullptr},
         {"standard", SqlSyntax::standard(), "1.5e-3 x", SqlToken::Number, "1.5e-3", nullptr},
     };
