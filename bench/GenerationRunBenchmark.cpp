@@ -12,17 +12,29 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTextEdit>
+#include "generation/ProgressForm.h"
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
 constexpr int Tables = 20;
 constexpr int Fields = 10;
 constexpr double GoalMs = 500;
+
+// CPU time of the ended children so far: on a busy machine the work the
+// tools do shows here better than in wall time.
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 void prepareWindow(TMainForm& form, const QString& folder)
 {
@@ -88,23 +100,29 @@ void BM_AssetPassesBesideOneNodeStart(benchmark::State& state)
     form->ShowProgressForm();
     double passesMs = 0;
     double nodeMs = 0;
+    double toolsCpuMs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = childrenCpuMs();
         form->PostProcessOutputFiles();
         passesMs += double(timer.nsecsElapsed()) / 1e6;
+        toolsCpuMs += childrenCpuMs() - cpuBefore;
         state.PauseTiming();
         timer.restart();
         QProcess::execute(TExternalTool::NodeProgram(), {QStringLiteral("-e"), QString()});
         nodeMs += double(timer.nsecsElapsed()) / 1e6;
         state.ResumeTiming();
     }
+    if (qEnvironmentVariableIsSet("VEXLON_BENCH_SHOW_LOG"))
+        std::printf("%s\n", qPrintable(form->ProgressForm->Memo1->toPlainText()));
     form->FreeProgressForm();
     const double runs = double(state.iterations());
     state.counters["passes_ms"] = passesMs / runs;
     state.counters["node_start_ms"] = nodeMs / runs;
-    std::printf("asset passes %.0f ms, one node start %.0f ms (ratio %.1f)\n", passesMs / runs, nodeMs / runs,
-                passesMs / nodeMs);
+    state.counters["tools_cpu_ms"] = toolsCpuMs / runs;
+    std::printf("asset passes %.0f ms (their tools' CPU %.0f ms), one node start %.0f ms (ratio %.1f)\n",
+                passesMs / runs, toolsCpuMs / runs, nodeMs / runs, passesMs / nodeMs);
 }
 BENCHMARK(BM_AssetPassesBesideOneNodeStart)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -206,6 +206,8 @@ void GenerationRun::RunGeneration(QObject* Sender)
         return;
 
     QCoreApplication::processEvents();
+    if (FRunStatus)
+        ShowRunStatus(QString());   // nothing said of this run yet
     TRunCleanup cleanup(f);
     f->ShowProgressForm(QStringLiteral("Generating Scripts..."));
     try {
@@ -240,8 +242,7 @@ void GenerationRun::RunGeneration(QObject* Sender)
             return;
         // The site starts while the log is open, so what keeps it from
         // starting (its port taken, no password) is read where the run is.
-        const QString folder = ModelProject->Get_ProjectFolder();
-        ShowRunStatus(RunStatusText(folder, browse ? QStringLiteral("starting the site...") : QString()));
+        ShowRunStatus(RunStatusText(ModelProject->Get_ProjectFolder()));
         if (browse && BrowseProject)
             BrowseProject();
         if (!f->ProgressForm || f->ProgressForm->HasError)

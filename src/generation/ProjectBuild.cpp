@@ -253,7 +253,10 @@ void ProjectBuild::browseWithKestrel(const QString& ProjectFolder)
     if (!FSiteBrowser->Start(QStringLiteral("dotnet"), arguments, ProjectFolder, port, address, error)) {
         panel->clear();
         reportBrowseFailure(QStringLiteral("Failed to start dotnet: ") + error);
+        return;
     }
+    form()->ShowRunStatus(
+        GenerationRun::RunStatusText(ProjectFolder, QStringLiteral("starting the site at ") + address.toString()));
 }
 
 void ProjectBuild::reportBrowseFailure(const QString& Text)

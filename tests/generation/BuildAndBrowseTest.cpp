@@ -491,6 +491,7 @@ TEST_F(BuildAndBrowseTest, TheBuildIsABusyStepAfterTheSdkVersionAndAFailedPageGe
         EXPECT_EQ(lines.contains("Error: " + TBuildOutputCheck::PagesLostText), c.fails) << qPrintable(log.text);
         EXPECT_EQ(log.windowOpenAfterRun, c.fails);
         EXPECT_EQ(opened.urls.isEmpty(), c.fails) << "a failed site is not browsed";
+        EXPECT_EQ(form->RunStatus().isEmpty(), c.fails) << qPrintable(form->RunStatus());
         if (form->ProgressForm)
             EXPECT_FALSE(form->ProgressForm->IsBusy());
         form->FreeProgressForm();   // the next case watches its own window
@@ -604,5 +605,6 @@ TEST_F(BuildAndBrowseTest, APortHeldByAnotherProgramIsRedWithThePort)
     EXPECT_TRUE(log.lines().contains("Error: " + ProjectBuild::PortInUseText(other.serverPort()))) << qPrintable(log.text);
     EXPECT_TRUE(ProjectBuild::PortInUseText(other.serverPort()).contains(QString::number(other.serverPort())));
     EXPECT_FALSE(callLines.contains("run")) << "no site is started";
+    EXPECT_EQ(form->RunStatus(), "Generated into " + dir.filePath("site") + "/") << "no word of a running site";
     EXPECT_TRUE(opened.urls.isEmpty());
 }
