@@ -40,7 +40,9 @@ TBuildScript::TOptions TBuildScript::ProjectOptions(bool Publish)
 
 QStringList TBuildScript::Lines(const TOptions& Options)
 {
-    QStringList lines = {QStringLiteral("set -e"), QStringLiteral("dotnet --info"), QStringLiteral("dotnet build")};
+    // The SDK's version is known from the run's own check and logged from
+    // there; "dotnet --info" here would only dump it again, slowly.
+    QStringList lines = {QStringLiteral("set -e"), QStringLiteral("dotnet build")};
     if (Options.TargetFramework == QLatin1String("netcoreapp2.1") && Options.UseHttpsRedirection)
         lines << QStringLiteral("dotnet dev-certs https --trust");
     if (!Options.Publish)

@@ -36,12 +36,20 @@ QString TExternalTool::NodeModulesFolder()
     return AppFolder + QStringLiteral("node/node_modules");
 }
 
+QString TExternalTool::MissingError() const
+{
+    if (!FRequiredFile.isEmpty() && !QFileInfo(FRequiredFile).isFile())
+        return FRequiredFile + QStringLiteral(" is not installed");
+    return QString();
+}
+
 TProcessOutcome TExternalTool::Run(const QStringList& Arguments, const QString& WorkingFolder,
                                    QStringList* Output) const
 {
-    if (!FRequiredFile.isEmpty() && !QFileInfo(FRequiredFile).isFile()) {
+    const QString missing = MissingError();
+    if (!missing.isEmpty()) {
         TProcessOutcome outcome;
-        outcome.StartError = FRequiredFile + QStringLiteral(" is not installed");
+        outcome.StartError = missing;
         return outcome;
     }
     TChildProcess child;

@@ -25,6 +25,11 @@ public:
     static QString NodeModulesFolder();
 
     QString Name() const { return FName; }
+    QString Program() const { return FProgram; }
+    QStringList LeadingArguments() const { return FLeadingArguments; }
+    // Why the tool cannot start before it is tried (a module script that is
+    // not installed); empty when nothing is known against it.
+    QString MissingError() const;
 
     // Runs the tool with Arguments in WorkingFolder and returns when it has
     // ended; its output lines go to Output when given. A module script that

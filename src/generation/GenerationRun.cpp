@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 #include "app/MainHelpers.h"
 #include "generation/ChildProcess.h"
+#include "generation/DotNetInfoCache.h"
 #include "generation/EGenerationAborted.h"
 #include "generation/ExternalTool.h"
 #include "generation/ProcessTools.h"
@@ -23,14 +24,21 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -199,9 +207,10 @@ void GenerationRun::RunGeneration(QObject* Sender)
         return;
 
     QCoreApplication::processEvents();
+    if (FRunStatus)
+        ShowRunStatus(QString());   // nothing said of this run yet
     TRunCleanup cleanup(f);
     f->ShowProgressForm(QStringLiteral("Generating Scripts..."));
-    bool closed = false;
     try {
         // The model's lines go to the log window while it writes the script.
         ModelRoot->SetLogSink(f->ProgressForm->LogSink());
@@ -232,16 +241,46 @@ void GenerationRun::RunGeneration(QObject* Sender)
         }
         if (!f->ProgressForm || f->ProgressForm->HasError)
             return;
+        // The site starts while the log is open, so what keeps it from
+        // starting (its port taken, no password) is read where the run is.
+        ShowRunStatus(RunStatusText(ModelProject->Get_ProjectFolder()));
+        if (browse && BrowseProject)
+            BrowseProject();
+        if (!f->ProgressForm || f->ProgressForm->HasError)
+            return;
         waitOnUiThread(SuccessCloseDelayMs);
         f->FreeProgressForm();
-        closed = true;
     } catch (const EGenerationAborted&) {
         // The log already says so; the clean-up does the rest.
         return;
     }
     cleanup.finish();
-    if (closed && f->chkbxBrowse->isChecked() && BrowseProject)
-        BrowseProject();
+}
+
+QString GenerationRun::RunStatusText(const QString& Folder, const QString& Site)
+{
+    return QStringLiteral("Generated into ") + QDir::toNativeSeparators(Folder)
+           + (Site.isEmpty() ? QString() : QStringLiteral(" - ") + Site);
+}
+
+void GenerationRun::ShowRunStatus(const QString& Text)
+{
+    if (!FRunStatus) {
+        TMainForm* f = form();
+        if (!f->StatusBar)
+            return;
+        FRunStatus = new QLabel(f->StatusBar);
+        FRunStatus->setObjectName(QStringLiteral("RunStatus"));
+        FRunStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        f->StatusBar->addPermanentWidget(FRunStatus);
+    }
+    FRunStatus->setText(Text);
+    FRunStatus->setToolTip(Text);
+}
+
+QString GenerationRun::RunStatus() const
+{
+    return FRunStatus ? FRunStatus->text() : QString();
 }
 
 bool GenerationRun::runScript(const QString& Script)
@@ -461,8 +500,9 @@ bool GenerationRun::checkProjectFolder(QString& Folder)
         return false;
     }
     Folder = withSlash(Folder);
-    if (!QFileInfo(Folder).isDir() && !QDir().mkpath(Folder)) {
-        Dialogs::ShowError(QStringLiteral("Failed to create ") + Folder);
+    QString problem;
+    if (!QFileInfo(Folder).isDir() && !CreateFolder(Folder, problem)) {
+        Dialogs::ShowError(problem);
         return false;
     }
     ModelProject->Set_ProjectFolder(Folder);
@@ -471,9 +511,7 @@ bool GenerationRun::checkProjectFolder(QString& Folder)
 
 bool GenerationRun::checkDotNet()
 {
-    QString info;
-    RunCommandCaptured(QStringLiteral("dotnet"), {QStringLiteral("--info")}, QStringLiteral("/"),
-                       DotNetInfoTimeLimitMs, info);
+    const QString info = TDotNetInfoCache::Info();
     ModelRoot->SetSetting(QStringLiteral("DotNetInfo"), info);
     QString version;
     const QString error = CheckDotNetTools(info, GetProjectSettingText(QStringLiteral("AspNetCoreVersion")), version);
@@ -528,4 +566,54 @@ bool GenerationRun::HasTableGen()
             return true;
     }
     return false;
+}
+
+// ------------------------------------------------------------------ folders
+
+namespace {
+
+QString FolderProblemInWords(int Error)
+{
+    switch (Error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permission denied (you may not write in the folder above it)");
+    case EROFS:
+        return QStringLiteral("the disk is read-only");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("the disk is full");
+    case ENOTDIR:
+    case EEXIST:
+        return QStringLiteral("a file of that name is in the way");
+    case ENAMETOOLONG:
+        return QStringLiteral("the name is too long");
+    default:
+        return QStringLiteral("the system refused it");
+    }
+}
+
+} // namespace
+
+bool GenerationRun::CreateFolder(const QString& Folder, QString& Problem)
+{
+    Problem.clear();
+    const QString path = QDir::cleanPath(QDir(Folder).absolutePath());
+    // Each missing level is made in turn, so the level that fails and the
+    // system's reason are known.
+    QString built;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        built += QLatin1Char('/') + part;
+        if (QFileInfo(built).isDir())
+            continue;
+        const QByteArray native = QFile::encodeName(built);
+        if (::mkdir(native.constData(), 0777) == 0 || (errno == EEXIST && QFileInfo(built).isDir()))
+            continue;
+        const int error = errno;
+        Problem = QStringLiteral("The project folder %1 could not be created: %2.\r\n\r\nFailed to create %3: %4")
+                      .arg(QDir::toNativeSeparators(path), FolderProblemInWords(error), QDir::toNativeSeparators(built),
+                           QString::fromLocal8Bit(::strerror(error)));
+        return false;
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QLabel;
 class QObject;
 
 // The generation run behind the Generate button, "Generate all scripts",
@@ -70,6 +71,16 @@ public:
     // Version gets the tools' three-part version (empty when none was found).
     static QString CheckDotNetTools(const QString& Info, const QString& AspNetCoreVersion, QString& Version);
 
+    // The lasting line of the status bar about the last run: the folder
+    // written and, when browsing, how the site is doing (Site, when given).
+    void ShowRunStatus(const QString& Text);
+    QString RunStatus() const;
+    static QString RunStatusText(const QString& Folder, const QString& Site = QString());
+
+    // Creates Folder with its parents; false with Problem saying why, in the
+    // user's words first and the system's after.
+    static bool CreateFolder(const QString& Folder, QString& Problem);
+
 protected:
     void setupGenerationRun();
 
@@ -93,4 +104,5 @@ private:
     void showSecurityTab();
 
     bool FGenerating = false;
+    QLabel* FRunStatus = nullptr;
 };

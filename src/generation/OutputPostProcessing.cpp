@@ -3,6 +3,7 @@
 #include "app/DLLForm.h"
 #include "app/Globals.h"
 #include "app/MainHelpers.h"
+#include "generation/AssetBatch.h"
 #include "generation/EGenerationAborted.h"
 #include "generation/ExternalTool.h"
 #include "generation/GenerationLogFile.h"
@@ -15,18 +16,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 const QString MissingThemeQuestion = QStringLiteral(
     "Missing theme settings. Do you want to continue? If yes, note that the scripts may not be displayed properly in "
     "browsers. If no, go to HTML -> Theme tab to set up a theme first, then generate the *.css files again.");
-
-// Kept in bundles and minified files: licence headers.
-const QString KeptComments = QStringLiteral("/^!|@license/");
 
 QString SettingText(const QString& Name)
 {
@@ -111,32 +112,86 @@ void OutputPostProcessing::PostProcessOutputFiles(const _KWDOutputFiles& OtherFi
     FMissingThemeAnswer = 0;
     FWrittenFiles.clear();
     Sibling<StyleCompilation>(this).TakeWrittenFiles();
+    // Every pass is planned first, in order, with its log lines and its tool
+    // queued; the tools then run side by side, and the log is written in the
+    // planned order from their results, so it reads as if they ran in turn.
+    TAssetBatch batch;
+    FBatch = &batch;
+    FReport.clear();
+    bool planAborted = false;
     try {
-        // The base colours are completed before the variables block is
-        // filled, so a project that never showed its preview gets them too.
-        Sibling<ThemePage>(this).EnsureThemeSettings();
-        FVariables = Sibling<StyleCompilation>(this).ResolvePlaceholders(
-            ReadThemeSource(QStringLiteral("themes/variables.scss")).value_or(QString()));
-        CompileProjectStylesheet(OtherFiles);
-        CompileThemeStylesheet(OtherFiles, QStringLiteral("@bootstrapcss"), QStringLiteral("themes/_bootstrap.scss"),
-                               {QStringLiteral("@import \"bootstrap/variables\";")}, AppFolder + QStringLiteral("themes"));
-        CompileThemeStylesheet(OtherFiles, QStringLiteral("@bootstrapthemecss"),
-                               QStringLiteral("themes/bootstrap/_theme.scss"), {QStringLiteral("@import \"variables\";")},
-                               AppFolder + QStringLiteral("themes/bootstrap"));
-        CompilePlainScssFiles(OtherFiles);
-        CompileAdminLteStylesheet(OtherFiles);
-        const QString scripts = ModelProject ? ModelProject->Get_GlobalScripts() : QString();
-        const QString stylesheets = ModelProject ? ModelProject->Get_GlobalStylesheets() : QString();
-        Bundle(OtherFiles, QStringLiteral("@bundlejs"), scripts, QStringLiteral("Bundling scripts..."));
-        Bundle(OtherFiles, QStringLiteral("@bundlecss"), stylesheets, QStringLiteral("Bundling stylesheets..."));
-        if (SettingBool(QStringLiteral("CompressJs"), true))
-            MinifyScripts(OtherFiles);
+        PlanPasses(OtherFiles);
+    } catch (const EGenerationAborted&) {
+        planAborted = true;
+    }
+    FBatch = nullptr;
+    const auto cancelled = [] { return ModelRoot && ModelRoot->Get_Aborted(); };
+    // A cancel that came before the start still finishes the first file, as
+    // a cancel between files does.
+    if (cancelled())
+        batch.RunFirstOnly(cancelled);
+    else
+        batch.Run(cancelled);
+    try {
+        const std::vector<std::function<void()>> report = std::exchange(FReport, {});
+        for (const std::function<void()>& action : report)
+            action();
+        if (planAborted)
+            throw EGenerationAborted();
     } catch (...) {
         // What was written before the abort is the generation's all the same.
         RecordWrittenFiles();
         throw;
     }
     RecordWrittenFiles();
+}
+
+void OutputPostProcessing::PlanPasses(const _KWDOutputFiles& OtherFiles)
+{
+    // The base colours are completed before the variables block is
+    // filled, so a project that never showed its preview gets them too.
+    Sibling<ThemePage>(this).EnsureThemeSettings();
+    FVariables = Sibling<StyleCompilation>(this).ResolvePlaceholders(
+        ReadThemeSource(QStringLiteral("themes/variables.scss")).value_or(QString()));
+    CompileProjectStylesheet(OtherFiles);
+    CompileThemeStylesheet(OtherFiles, QStringLiteral("@bootstrapcss"), QStringLiteral("themes/_bootstrap.scss"),
+                           {QStringLiteral("@import \"bootstrap/variables\";")}, AppFolder + QStringLiteral("themes"));
+    CompileThemeStylesheet(OtherFiles, QStringLiteral("@bootstrapthemecss"), QStringLiteral("themes/bootstrap/_theme.scss"),
+                           {QStringLiteral("@import \"variables\";")}, AppFolder + QStringLiteral("themes/bootstrap"));
+    CompilePlainScssFiles(OtherFiles);
+    CompileAdminLteStylesheet(OtherFiles);
+    const QString scripts = ModelProject ? ModelProject->Get_GlobalScripts() : QString();
+    const QString stylesheets = ModelProject ? ModelProject->Get_GlobalStylesheets() : QString();
+    Bundle(OtherFiles, QStringLiteral("@bundlejs"), scripts, QStringLiteral("Bundling scripts..."));
+    Bundle(OtherFiles, QStringLiteral("@bundlecss"), stylesheets, QStringLiteral("Bundling stylesheets..."));
+    if (SettingBool(QStringLiteral("CompressJs"), true))
+        MinifyScripts(OtherFiles);
+}
+
+void OutputPostProcessing::Log(const QString& Text, TFontType Font)
+{
+    ProcessRunner* runner = &Sibling<ProcessRunner>(this);
+    if (FBatch)
+        FReport.push_back([runner, Text, Font] { runner->WriteToLog(Text, Font); });
+    else
+        runner->WriteToLog(Text, Font);
+}
+
+void OutputPostProcessing::StepDone()
+{
+    ProcessRunner* runner = &Sibling<ProcessRunner>(this);
+    FReport.push_back([runner] { runner->CheckGenerationAborted(); });
+}
+
+void OutputPostProcessing::QueueCompile(bool Scss, const QStringList& Source, const QString& OutputFile,
+                                        const QString& SearchPath)
+{
+    StyleCompilation* styles = &Sibling<StyleCompilation>(this);
+    const StyleCompilation::TPreparedCompile compile = styles->PrepareCompile(
+        *FBatch, Scss ? StyleCompilation::TStyleLanguage::Scss : StyleCompilation::TStyleLanguage::Less, Source,
+        SettingBool(QStringLiteral("CompressCss"), true), OutputFile, SearchPath);
+    const TAssetBatch* batch = FBatch;
+    FReport.push_back([styles, batch, compile] { styles->FinishCompile(*batch, compile); });
 }
 
 std::optional<QString> OutputPostProcessing::ReadThemeSource(const QString& RelativePath)
@@ -153,7 +208,7 @@ std::optional<QString> OutputPostProcessing::ReadSourceFile(const QString& Path)
             text.remove(0, 1);
         return text;
     } catch (const EFOpenError&) {
-        Sibling<ProcessRunner>(this).WriteToLog(Path + QStringLiteral(" not found."), ftError);
+        Log(Path + QStringLiteral(" not found."), ftError);
         return std::nullopt;
     }
 }
@@ -163,20 +218,18 @@ void OutputPostProcessing::CompileProjectStylesheet(const _KWDOutputFiles& Other
     const _KWDOutputFilePtr file = SelectedFile(OtherFiles, QStringLiteral("@css"));
     if (!file || SettingBool(QStringLiteral("DisableProjectStyles"), false))
         return;
-    ProcessRunner& runner = Sibling<ProcessRunner>(this);
     StyleCompilation& styles = Sibling<StyleCompilation>(this);
     if (Sibling<ThemePage>(this).EnsureThemeSettings()) {
-        runner.WriteToLog(QStringLiteral("Compiling ") + file->Get_FileName() + QStringLiteral("..."), ftNormal);
+        Log(QStringLiteral("Compiling ") + file->Get_FileName() + QStringLiteral("..."), ftNormal);
         if (const std::optional<QString> body = ReadThemeSource(QStringLiteral("themes/qv.scss"))) {
             const QStringList source{FVariables, styles.ResolvePlaceholders(*body),
                                      ModelProject ? ModelProject->Get_UserStyles() : QString()};
-            styles.CompileScss(source, SettingBool(QStringLiteral("CompressCss"), true), file->Get_OutputPath(),
-                               AppFolder + QStringLiteral("themes"));
+            QueueCompile(true, source, file->Get_OutputPath(), AppFolder + QStringLiteral("themes"));
         }
     } else {
         ConfirmMissingThemeSettings();
     }
-    runner.CheckGenerationAborted();
+    StepDone();
 }
 
 void OutputPostProcessing::CompileThemeStylesheet(const _KWDOutputFiles& OtherFiles, const QString& Id,
@@ -186,22 +239,19 @@ void OutputPostProcessing::CompileThemeStylesheet(const _KWDOutputFiles& OtherFi
     const _KWDOutputFilePtr file = SelectedFile(OtherFiles, Id);
     if (!file)
         return;
-    ProcessRunner& runner = Sibling<ProcessRunner>(this);
     if (Sibling<ThemePage>(this).EnsureThemeSettings()) {
         const QString output = file->Get_OutputPath();
-        runner.WriteToLog(QStringLiteral("Compiling ") + FileNamePart(output) + QStringLiteral("..."), ftNormal);
+        Log(QStringLiteral("Compiling ") + FileNamePart(output) + QStringLiteral("..."), ftNormal);
         if (const std::optional<QString> body = ReadThemeSource(Source))
-            Sibling<StyleCompilation>(this).CompileScss(QStringList{FVariables} + RemovingImports(*body, RemovedImports),
-                                                        SettingBool(QStringLiteral("CompressCss"), true), output, LoadPath);
+            QueueCompile(true, QStringList{FVariables} + RemovingImports(*body, RemovedImports), output, LoadPath);
     } else {
         ConfirmMissingThemeSettings();
     }
-    runner.CheckGenerationAborted();
+    StepDone();
 }
 
 void OutputPostProcessing::CompilePlainScssFiles(const _KWDOutputFiles& OtherFiles)
 {
-    ProcessRunner& runner = Sibling<ProcessRunner>(this);
     for (int i = 1; i <= OtherFiles.Get_Count(); ++i) {
         const _KWDOutputFilePtr file = OtherFiles.Get_Item(i);
         if (!file || !file->Get_Output() || file->Get_Id().startsWith(QLatin1Char('@')))
@@ -211,18 +261,16 @@ void OutputPostProcessing::CompilePlainScssFiles(const _KWDOutputFiles& OtherFil
             continue;
         const QString path = file->Get_OutputPath();
         if (!QFileInfo(path).isFile()) {
-            runner.WriteToLog(path + QStringLiteral(" not found."), ftError);
+            Log(path + QStringLiteral(" not found."), ftError);
         } else if (Sibling<ThemePage>(this).EnsureThemeSettings()) {
-            runner.WriteToLog(QStringLiteral("Compiling ") + name + QStringLiteral("..."), ftNormal);
+            Log(QStringLiteral("Compiling ") + name + QStringLiteral("..."), ftNormal);
             if (const std::optional<QString> text = ReadSourceFile(path))
-                Sibling<StyleCompilation>(this).CompileScss({FVariables, *text},
-                                                            SettingBool(QStringLiteral("CompressCss"), true),
-                                                            WithExtension(path, QStringLiteral(".css")),
-                                                            QFileInfo(path).absolutePath());
+                QueueCompile(true, {FVariables, *text}, WithExtension(path, QStringLiteral(".css")),
+                             QFileInfo(path).absolutePath());
         } else {
             ConfirmMissingThemeSettings();
         }
-        runner.CheckGenerationAborted();
+        StepDone();
     }
 }
 
@@ -231,15 +279,14 @@ void OutputPostProcessing::CompileAdminLteStylesheet(const _KWDOutputFiles& Othe
     const _KWDOutputFilePtr file = SelectedFile(OtherFiles, QStringLiteral("@adminltecss"));
     if (!file)
         return;
-    ProcessRunner& runner = Sibling<ProcessRunner>(this);
     StyleCompilation& styles = Sibling<StyleCompilation>(this);
     if (!Sibling<ThemePage>(this).EnsureThemeSettings()) {
         ConfirmMissingThemeSettings();
-        runner.CheckGenerationAborted();
+        StepDone();
         return;
     }
     const QString output = file->Get_OutputPath();
-    runner.WriteToLog(QStringLiteral("Compiling ") + FileNamePart(output) + QStringLiteral("..."), ftNormal);
+    Log(QStringLiteral("Compiling ") + FileNamePart(output) + QStringLiteral("..."), ftNormal);
     const QString lessFolder = QStringLiteral("themes/adminlte/less/");
     const QString main = QFileInfo(AppFolder + lessFolder + QStringLiteral("AdminLTE.less")).isFile()
                              ? QStringLiteral("AdminLTE.less")
@@ -262,10 +309,9 @@ void OutputPostProcessing::CompileAdminLteStylesheet(const _KWDOutputFiles& Othe
                 text->chop(1);
             *text += QLatin1Char('\n') + skinText;
         }
-        styles.CompileLess({styles.ResolvePlaceholders(*variables), *text}, SettingBool(QStringLiteral("CompressCss"), true),
-                           output, AppFolder + lessFolder.chopped(1));
+        QueueCompile(false, {styles.ResolvePlaceholders(*variables), *text}, output, AppFolder + lessFolder.chopped(1));
     }
-    runner.CheckGenerationAborted();
+    StepDone();
 }
 
 void OutputPostProcessing::Bundle(const _KWDOutputFiles& OtherFiles, const QString& Id, const QString& List,
@@ -275,25 +321,31 @@ void OutputPostProcessing::Bundle(const _KWDOutputFiles& OtherFiles, const QStri
     const _KWDOutputFilePtr file = SelectedFile(OtherFiles, Id);
     if (!file || inputs.isEmpty())
         return;
-    ProcessRunner& runner = Sibling<ProcessRunner>(this);
-    runner.WriteToLog(Line, ftNormal);
+    Log(Line, ftNormal);
     const QString output = file->Get_OutputPath();
     const bool scripts = Id == QLatin1String("@bundlejs");
     const TExternalTool tool = scripts
                                    ? TExternalTool::NodeModule(QStringLiteral("uglifyjs"), QStringLiteral("uglify-js/bin/uglifyjs"))
                                    : TExternalTool::NodeModule(QStringLiteral("uglifycss"), QStringLiteral("uglifycss/uglifycss"));
-    const QStringList options = scripts ? QStringList{QStringLiteral("--comments"), KeptComments, QStringLiteral("-o")}
-                                        : QStringList{QStringLiteral("--output")};
     QDir().mkpath(QFileInfo(output).absolutePath());
-    QStringList toolOutput;
-    const TProcessOutcome outcome = tool.Run(options + QStringList{output} + inputs, AppFolder, &toolOutput);
-    if (outcome.Succeeded()) {
-        FWrittenFiles << output;
-    } else {
-        ReportToolFailure(tool, outcome, toolOutput);
-        runner.WriteToLog(QStringLiteral("Failed to generate ") + FileNamePart(output) + QStringLiteral("."), ftError);
-    }
-    runner.CheckGenerationAborted();
+    const int job = FBatch->AddNodeJob(tool, {{QStringLiteral("kind"), scripts ? QStringLiteral("uglifyjs")
+                                                                               : QStringLiteral("uglifycss")},
+                                              {QStringLiteral("inputs"), QJsonArray::fromStringList(inputs)},
+                                              {QStringLiteral("output"), output},
+                                              {QStringLiteral("mangle"), false}});
+    const TAssetBatch* batch = FBatch;
+    FReport.push_back([this, batch, job, tool, output] {
+        const TAssetBatch::TResult& result = batch->Result(job);
+        if (result.Outcome.Succeeded()) {
+            FWrittenFiles << output;
+            return;
+        }
+        ReportToolFailure(tool, result.Outcome, result.Output);
+        Sibling<ProcessRunner>(this).WriteToLog(QStringLiteral("Failed to generate ") + FileNamePart(output) +
+                                                    QLatin1Char('.'),
+                                                ftError);
+    });
+    StepDone();
 }
 
 void OutputPostProcessing::MinifyScripts(const _KWDOutputFiles& OtherFiles)
@@ -307,40 +359,45 @@ void OutputPostProcessing::MinifyScripts(const _KWDOutputFiles& OtherFiles)
             || name.endsWith(QLatin1String("min.js"), Qt::CaseInsensitive) || !QFileInfo(file->Get_OutputPath()).isFile())
             continue;
         MinifyScript(*file);
-        Sibling<ProcessRunner>(this).CheckGenerationAborted();
+        StepDone();
     }
 }
 
 void OutputPostProcessing::MinifyScript(const _KWDOutputFile& File)
 {
-    ProcessRunner& runner = Sibling<ProcessRunner>(this);
-    runner.WriteToLog(QStringLiteral("Compressing ") + File.Get_FileName() + QStringLiteral("..."), ftNormal);
+    Log(QStringLiteral("Compressing ") + File.Get_FileName() + QStringLiteral("..."), ftNormal);
     const QString target = QFileInfo(File.Get_OutputPath()).absolutePath() + QLatin1Char('/') + File.Get_FileName();
     if (!QFileInfo(target).isFile()) {
-        runner.WriteToLog(target + QStringLiteral(" not found."), ftError);
+        Log(target + QStringLiteral(" not found."), ftError);
         return;
     }
     const QString backup = WithExtension(target, QStringLiteral(".js.bak"));
     QFile::remove(backup);
     if (!QFile::copy(target, backup)) {
-        runner.WriteToLog(QStringLiteral("Failed to compress ") + FileNamePart(target) + QStringLiteral("."), ftError);
+        Log(QStringLiteral("Failed to compress ") + FileNamePart(target) + QStringLiteral("."), ftError);
         return;
     }
     const TExternalTool tool =
         TExternalTool::NodeModule(QStringLiteral("uglifyjs"), QStringLiteral("uglify-js/bin/uglifyjs"));
-    QStringList toolOutput;
-    const TProcessOutcome outcome = tool.Run(
-        {QStringLiteral("--comments"), KeptComments, QStringLiteral("-m"), QStringLiteral("-o"), target, target},
-        AppFolder, &toolOutput);
-    if (outcome.Succeeded()) {
-        FWrittenFiles << target;
-    } else {
-        QFile::remove(target);
-        QFile::copy(backup, target);
-        ReportToolFailure(tool, outcome, toolOutput);
-        runner.WriteToLog(QStringLiteral("Failed to compress ") + FileNamePart(target) + QStringLiteral("."), ftError);
-    }
-    QFile::remove(backup);
+    const int job = FBatch->AddNodeJob(tool, {{QStringLiteral("kind"), QStringLiteral("uglifyjs")},
+                                              {QStringLiteral("inputs"), QJsonArray{target}},
+                                              {QStringLiteral("output"), target},
+                                              {QStringLiteral("mangle"), true}});
+    const TAssetBatch* batch = FBatch;
+    FReport.push_back([this, batch, job, tool, target, backup] {
+        const TAssetBatch::TResult& result = batch->Result(job);
+        if (result.Outcome.Succeeded()) {
+            FWrittenFiles << target;
+        } else {
+            QFile::remove(target);
+            QFile::copy(backup, target);
+            ReportToolFailure(tool, result.Outcome, result.Output);
+            Sibling<ProcessRunner>(this).WriteToLog(QStringLiteral("Failed to compress ") + FileNamePart(target) +
+                                                        QStringLiteral("."),
+                                                    ftError);
+        }
+        QFile::remove(backup);
+    });
 }
 
 void OutputPostProcessing::ReportToolFailure(const TExternalTool& Tool, const TProcessOutcome& Outcome,
@@ -362,8 +419,7 @@ void OutputPostProcessing::ConfirmMissingThemeSettings()
         FMissingThemeAnswer = ShowDLLForm(QStringLiteral("Warning - Theme Settings"), MissingThemeQuestion,
                                           QStringLiteral("Yes,No"));
     if (FMissingThemeAnswer == mrNo) {
-        Sibling<ProcessRunner>(this).WriteToLog(QStringLiteral("Missing theme settings. Generation aborted by user."),
-                                                ftError);
+        Log(QStringLiteral("Missing theme settings. Generation aborted by user."), ftError);
         throw EGenerationAborted();
     }
 }

@@ -5,8 +5,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include "generation/FontType.h"
 
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TAssetBatch;
 class TExternalTool;
 struct TProcessOutcome;
 class _KWDOutputFile;
@@ -39,6 +44,12 @@ public:
     static QStringList JoinExistingFiles(const QString& List);
 
 private:
+    void PlanPasses(const _KWDOutputFiles& OtherFiles);
+    // A log line in its place among the passes' results (at once outside a run of the passes).
+    void Log(const QString& Text, TFontType Font);
+    // The end of one pass: the run stops there when the user cancelled.
+    void StepDone();
+    void QueueCompile(bool Scss, const QStringList& Source, const QString& OutputFile, const QString& SearchPath);
     void CompileThemeStylesheet(const _KWDOutputFiles& OtherFiles, const QString& Id, const QString& Source,
                                 const QStringList& RemovedImports, const QString& LoadPath);
     void CompileProjectStylesheet(const _KWDOutputFiles& OtherFiles);
@@ -57,4 +68,6 @@ private:
     QString FVariables;            // the SCSS variables block of this run
     int FMissingThemeAnswer = 0;   // the answer of this run, 0 before any
     QStringList FWrittenFiles;
+    TAssetBatch* FBatch = nullptr;               // the tools of the passes being planned
+    std::vector<std::function<void()>> FReport;         // the planned log, replayed after the tools ran
 };

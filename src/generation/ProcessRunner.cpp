@@ -20,19 +20,23 @@ ProcessRunner::~ProcessRunner()
 
 TProcessOutcome ProcessRunner::ExecuteThreadAndWait()
 {
+    return ExecuteThreadAndWait([this](const QString& line) {
+        if (!ProgressForm)
+            return;
+        ProgressForm->ConsoleMessage = line;
+        ProgressForm->AddMessageToConsole();
+    });
+}
+
+TProcessOutcome ProcessRunner::ExecuteThreadAndWait(const std::function<void(const QString& Line)>& EachLine)
+{
     TProcessOutcome outcome;
     if (ExecuteCommand.isEmpty()) {
         outcome.StartError = QStringLiteral("no program given");
         return outcome;
     }
     const QString folder = ExecuteDirectory.isEmpty() ? NodeFolder : ExecuteDirectory;
-    const auto toLog = [this](const QString& line) {
-        if (!ProgressForm)
-            return;
-        ProgressForm->ConsoleMessage = line;
-        ProgressForm->AddMessageToConsole();
-    };
-    return FExecuteThread->Run(ExecuteCommand.first(), ExecuteCommand.mid(1), folder, toLog);
+    return FExecuteThread->Run(ExecuteCommand.first(), ExecuteCommand.mid(1), folder, EachLine);
 }
 
 void ProcessRunner::SetNoProgress()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TChildProcess;
@@ -42,6 +43,9 @@ public:
     // is no window). The outcome tells whether it started (and why not), its
     // exit code, a crash or a cancel; the caller writes what failed.
     TProcessOutcome ExecuteThreadAndWait();
+    // The same with each line handed to EachLine instead, which decides what
+    // the log shows of it.
+    TProcessOutcome ExecuteThreadAndWait(const std::function<void(const QString& Line)>& EachLine);
 
     // Takes the taskbar button out of progress mode; there is no taskbar
     // interface here, so it does nothing.

@@ -63,6 +63,10 @@ bool ReadsAsError(const QString& Text)
         QRegularExpression(QStringLiteral("^\\[?(Eval|Internal|Syntax|Range|Reference|Type|URI)Error")),
         QRegularExpression(QStringLiteral("^Error:\\s")),
         QRegularExpression(QStringLiteral("error\\sCS\\d{4}")),
+        // A source generator that failed (or never started) leaves the site
+        // without the pages it would have made: a build that "succeeded" so
+        // is a failure.
+        QRegularExpression(QStringLiteral("warning\\sCS878[45]")),
         QRegularExpression(QStringLiteral("\\.js:\\d+:\\d+\\)?$")),
     };
     for (const QRegularExpression& pattern : patterns)
@@ -209,6 +213,17 @@ void TProgressForm::SetProgress(qint64 APercent)
     // The taskbar button would follow here; this platform has none.
 }
 
+void TProgressForm::SetBusy(bool Busy)
+{
+    // A range of 0..0 is the bar's busy mode: a step with no percentages of its own.
+    if (Busy == IsBusy())
+        return;
+    ProgressBar1->setRange(0, Busy ? 0 : 100);
+    if (!Busy)
+        ProgressBar1->setValue(Percent);
+    emit BusyChanged(Busy);
+}
+
 void TProgressForm::btnCancelClick()
 {
     if (Aborted) {
@@ -290,4 +305,9 @@ void TProgressForm::KeepRepainting()
     EndBurst();
     QCoreApplication::processEvents();
     FSinceRepaint.restart();
+}
+
+bool TProgressForm::IsBusy() const
+{
+    return ProgressBar1->maximum() == 0;
 }

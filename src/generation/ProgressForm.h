@@ -70,6 +70,11 @@ public:
     // Shows APercent, clamped to 0..100, on the bar.
     void SetProgress(qint64 APercent);
 
+    // Busy: the bar moves without a percentage, for a step that reports none
+    // (the site's build); off again: the bar shows Percent.
+    void SetBusy(bool Busy);
+    bool IsBusy() const;
+
     // Cancel, or Close once cancelled.
     void btnCancelClick();
 
@@ -87,6 +92,9 @@ public:
         TFontType Font = ftNormal;
     };
     static TLogLine FormatLogLine(const QString& AText, TFontType AFontType);
+
+signals:
+    void BusyChanged(bool Busy);
 
 public slots:
     void reject() override;   // Esc does nothing

@@ -2,12 +2,15 @@
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "generation/BuildOutputCheck.h"
 #include "generation/BuildScript.h"
 #include "generation/InternetConnection.h"
 #include "generation/ProgressForm.h"
 #include "generation/ProjectFolderCleaner.h"
 #include "generation/SiteBrowser.h"
 #include "generation/frmGenerate.h"
+#include "model/KWDDatabase.h"
+#include "model/KWDProject.h"
 #include "platform/Dialogs.h"
 #include "platform/HourglassCursor.h"
 #include "platform/SettingsStore.h"
@@ -23,6 +26,7 @@
 namespace {
 
 const QString GeneralSection = QStringLiteral("Settings\\General");
+const QString SitePasswordVariable = QStringLiteral("Database__Password");
 const int DefaultKestrelPort = 5000;
 
 QString withSlash(const QString& folder)
@@ -133,9 +137,22 @@ bool ProjectBuild::BuildAndPublishProject()
         f->WriteToLog(error, ftError);
         return false;
     }
+    const QString sdk = GenerationRun::GetProjectSettingText(QStringLiteral("DotNetCliVersion"));
+    if (!sdk.isEmpty())
+        f->WriteToLog(QStringLiteral(".NET SDK ") + sdk, ftNormal);
     f->ExecuteCommand = {QStringLiteral("sh"), folder + TBuildScript::FileName};
     f->ExecuteDirectory = folder;
-    const TProcessOutcome outcome = f->ExecuteThreadAndWait();
+    TBuildOutputCheck check;
+    const auto toLog = [f, &check](const QString& line) {
+        const QString shown = check.Pass(line);
+        if (!shown.isEmpty())
+            f->WriteToLog(shown, ftNormal);
+    };
+    if (f->ProgressForm)
+        f->ProgressForm->SetBusy(true);
+    const TProcessOutcome outcome = f->ExecuteThreadAndWait(toLog);
+    if (f->ProgressForm)
+        f->ProgressForm->SetBusy(false);
     bool failed = !f->ProgressForm || f->ProgressForm->HasError || outcome.Cancelled;
     if (!outcome.Started || outcome.Crashed || outcome.TimedOut) {
         f->WriteToLog(outcome.FailureText(TBuildScript::FileName), ftError);
@@ -143,6 +160,9 @@ bool ProjectBuild::BuildAndPublishProject()
     } else if (!outcome.Cancelled && outcome.ExitCode != 0) {
         f->WriteToLog(TBuildScript::FileName + QStringLiteral(" ended with exit code %1.").arg(outcome.ExitCode),
                       ftError);
+        failed = true;
+    } else if (check.PagesLost()) {
+        f->WriteToLog(TBuildOutputCheck::PagesLostText, ftError);
         failed = true;
     }
     if (publish)
@@ -201,18 +221,82 @@ void ProjectBuild::browseWithKestrel(const QString& ProjectFolder)
     // The site listens where the browser is sent, whatever its settings say.
     arguments << QStringLiteral("run") << QStringLiteral("--") << QStringLiteral("--urls")
               << QStringLiteral("http://localhost:%1").arg(port);
+    // The site this program started last serves an old build: it makes way.
+    if (FSiteBrowser)
+        FSiteBrowser->StopServer();
+    if (TSiteBrowser::PortInUse(port)) {
+        reportBrowseFailure(PortInUseText(port));
+        return;
+    }
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    const _KWDDatabasePtr database = ModelProject ? ModelProject->Get_Database() : nullptr;
+    const QString user = database ? database->Get_DbUid() : QString();
+    const QString password = database ? database->Get_DbPwd() : QString();
+    if (PasswordUnknown(user, password, system))
+        form()->WriteToLog(PasswordUnknownText(user), ftNormal);
     FSiteBrowser = std::make_unique<TSiteBrowser>();
+    FSiteBrowser->SetEnvironment(SiteEnvironment(system, password));
     QLabel* panel = form()->statusPanel(3);
-    QObject::connect(FSiteBrowser.get(), &TSiteBrowser::GaveUp, panel, &QLabel::setText);
-    QObject::connect(FSiteBrowser.get(), &TSiteBrowser::Opened, panel, [panel](const QUrl& url, bool accepted) {
-        panel->setText(accepted ? QString() : Shell::NoOpenerText(url));
+    QObject::connect(FSiteBrowser.get(), &TSiteBrowser::GaveUp, panel, [this, ProjectFolder](const QString& reason) {
+        form()->statusPanel(3)->clear();
+        form()->ShowRunStatus(GenerationRun::RunStatusText(ProjectFolder, reason));
     });
+    QObject::connect(FSiteBrowser.get(), &TSiteBrowser::Opened, panel,
+                     [this, ProjectFolder](const QUrl& url, bool accepted) {
+                         form()->statusPanel(3)->setText(accepted ? QString() : Shell::NoOpenerText(url));
+                         form()->ShowRunStatus(GenerationRun::RunStatusText(
+                             ProjectFolder, QStringLiteral("Site running at ") + url.toString()));
+                     });
     panel->setText(QStringLiteral("Starting the web site on port %1...").arg(port));
+    form()->WriteToLog(QStringLiteral("Starting the site at ") + address.toString() + QStringLiteral("..."), ftNormal);
     QString error;
     if (!FSiteBrowser->Start(QStringLiteral("dotnet"), arguments, ProjectFolder, port, address, error)) {
         panel->clear();
-        Dialogs::ShowError(QStringLiteral("Failed to start dotnet: ") + error);
+        reportBrowseFailure(QStringLiteral("Failed to start dotnet: ") + error);
+        return;
     }
+    form()->ShowRunStatus(
+        GenerationRun::RunStatusText(ProjectFolder, QStringLiteral("starting the site at ") + address.toString()));
+}
+
+void ProjectBuild::reportBrowseFailure(const QString& Text)
+{
+    // During a run the log window says it in red (and stays open); a browse
+    // of its own has no log, so a box does.
+    if (form()->ProgressForm)
+        form()->WriteToLog(Text, ftError);
+    else
+        Dialogs::ShowError(Text);
+}
+
+QString ProjectBuild::PortInUseText(int Port)
+{
+    return QStringLiteral("Port %1 is in use by another program, so the site cannot be started there. Stop that "
+                          "program, or choose another Kestrel port in the project's advanced settings.")
+        .arg(Port);
+}
+
+bool ProjectBuild::PasswordUnknown(const QString& User, const QString& Password, const QProcessEnvironment& Base)
+{
+    return !User.trimmed().isEmpty() && Password.isEmpty() && !Base.contains(SitePasswordVariable);
+}
+
+QString ProjectBuild::PasswordUnknownText(const QString& User)
+{
+    return QStringLiteral("The database password of user %1 is not known, so the site starts without one. If the "
+                          "database needs a password, enter it on the Database page, or set the environment variable "
+                          "%2 before starting Vexlon.")
+        .arg(User.trimmed(), SitePasswordVariable);
+}
+
+QProcessEnvironment ProjectBuild::SiteEnvironment(const QProcessEnvironment& Base, const QString& Password)
+{
+    QProcessEnvironment environment = Base;
+    // The generated configuration holds no password; the site reads it from
+    // here, the one place that is neither a file nor its command line.
+    if (!Password.isEmpty())
+        environment.insert(SitePasswordVariable, Password);
+    return environment;
 }
 
 void ProjectBuild::browseTestingAddress()

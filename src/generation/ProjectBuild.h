@@ -2,6 +2,7 @@
 
 #include "app/MainFormFeature.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QUrl>
 
@@ -46,6 +47,16 @@ public:
     // the project folder).
     static QString PublishFolder(const QString& ProjectFolder);
 
+    // The site's environment: Base, with the database password as
+    // "Database__Password" when there is one.
+    static QProcessEnvironment SiteEnvironment(const QProcessEnvironment& Base, const QString& Password);
+    // True when the database has a user but the site would get no password
+    // (none in the project and none in Base), and the log's words for it.
+    static bool PasswordUnknown(const QString& User, const QString& Password, const QProcessEnvironment& Base);
+    static QString PasswordUnknownText(const QString& User);
+    // The red line when something else holds the site's port.
+    static QString PortInUseText(int Port);
+
 protected:
     void setupProjectBuild();
 
@@ -55,6 +66,7 @@ private:
     void reportPublish(bool Failed, const QString& ProjectFolder);
     void browseWithKestrel(const QString& ProjectFolder);
     void browseTestingAddress();
+    void reportBrowseFailure(const QString& Text);
 
     std::unique_ptr<TSiteBrowser> FSiteBrowser;
 };

@@ -2,9 +2,13 @@
 
 #include "platform/Shell.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -33,6 +37,8 @@ bool TSiteBrowser::Start(const QString& Program, const QStringList& Arguments, c
     server.setProgram(QStringLiteral("setsid"));
     server.setArguments(QStringList{Program} + Arguments);
     server.setWorkingDirectory(Folder);
+    if (!FEnvironment.isEmpty())
+        server.setProcessEnvironment(FEnvironment);
     server.setStandardInputFile(QProcess::nullDevice());
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
@@ -49,9 +55,43 @@ bool TSiteBrowser::Start(const QString& Program, const QStringList& Arguments, c
     return true;
 }
 
-bool TSiteBrowser::serverAlive() const
+bool TSiteBrowser::ServerAlive() const
 {
-    return FProcessId > 0 && (::kill(pid_t(FProcessId), 0) == 0 || errno == EPERM);
+    if (FProcessId <= 0 || (::kill(pid_t(FProcessId), 0) != 0 && errno != EPERM))
+        return false;
+    // A detached server's parent is whoever adopted it, which may be slow to
+    // reap it: a zombie has ended all the same.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(FProcessId));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || close + 2 >= text.size() || text.at(close + 2) != 'Z';
+}
+
+void TSiteBrowser::StopServer()
+{
+    stop();
+    if (!ServerAlive())
+        return;
+    // The server leads its own group: the build host and the site it started
+    // go with it. It is not our child (started detached), so its end is
+    // seen by polling; a killed group is gone within milliseconds.
+    ::kill(-pid_t(FProcessId), SIGKILL);
+    ::kill(pid_t(FProcessId), SIGKILL);
+    const QDeadlineTimer deadline(StopLimitMs);
+    while (ServerAlive() && !deadline.hasExpired())
+        QThread::msleep(10);
+}
+
+bool TSiteBrowser::PortInUse(int Port)
+{
+    for (const QHostAddress& address : {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
+        QTcpServer probe;
+        if (!probe.listen(address, quint16(Port)) && probe.serverError() == QAbstractSocket::AddressInUseError)
+            return true;
+    }
+    return false;
 }
 
 void TSiteBrowser::knock()
@@ -65,7 +105,7 @@ void TSiteBrowser::knock()
         FSocket->deleteLater();
         FSocket = nullptr;
     }
-    if (!serverAlive()) {
+    if (!ServerAlive()) {
         stop();
         emit GaveUp(QStringLiteral("The web server ended before it answered."));
         return;

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -24,6 +25,10 @@ public:
     explicit TSiteBrowser(QObject* parent = nullptr);
     ~TSiteBrowser() override;   // stops waiting; the server runs on
 
+    // The environment the next server starts with; unset: the program's own.
+    // Secrets for the site travel here, never on its command line.
+    void SetEnvironment(const QProcessEnvironment& Environment) { FEnvironment = Environment; }
+
     // Starts Program with Arguments in Folder and waits for Port; then opens
     // Url. False (with the reason in Error) when the server cannot start.
     bool Start(const QString& Program, const QStringList& Arguments, const QString& Folder, int Port,
@@ -32,6 +37,17 @@ public:
     // The server's process id (it leads its process group); 0 before Start.
     qint64 ProcessId() const { return FProcessId; }
     bool IsWaiting() const { return FTimer.isActive(); }
+    // True while the server this browser started still runs.
+    bool ServerAlive() const;
+
+    // Ends the server this browser started, with all it started, and returns
+    // once it is gone (bounded by StopLimitMs); nothing else is touched.
+    void StopServer();
+    static constexpr int StopLimitMs = 10000;
+
+    // True when something on this machine listens on Port of the loopback
+    // address (IPv4 or IPv6), so a new server could not have it.
+    static bool PortInUse(int Port);
 
 signals:
     // The port answered and Url went to the desktop (Accepted: it took it).
@@ -42,11 +58,11 @@ signals:
 private:
     void knock();
     void stop();
-    bool serverAlive() const;
 
     QTimer FTimer;
     QElapsedTimer FWaited;
     QTcpSocket* FSocket = nullptr;
+    QProcessEnvironment FEnvironment;
     qint64 FProcessId = 0;
     int FPort = 0;
     QUrl FUrl;

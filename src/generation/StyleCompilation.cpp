@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/MainHelpers.h"
+#include "generation/AssetBatch.h"
 #include "generation/ColorText.h"
 #include "generation/ExternalTool.h"
 #include "generation/ProcessRunner.h"
@@ -18,7 +19,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -195,65 +195,82 @@ QStringList StyleCompilation::TakeWrittenFiles()
 bool StyleCompilation::Compile(TStyleLanguage Language, const QStringList& Source, bool Compressed,
                                const QString& OutputFile, const QString& SearchPath)
 {
-    const bool scss = Language == TStyleLanguage::Scss;
-    SetCompileStatus(scss ? QStringLiteral("Compiling scss...") : QStringLiteral("Compiling less..."));
-    bool result = false;
-    try {
-        QTemporaryDir sources;
-        const QString sourceFile = sources.filePath(scss ? QStringLiteral("source.scss") : QStringLiteral("source.less"));
-        QFile file(sourceFile);
-        if (sources.isValid() && file.open(QIODevice::WriteOnly)) {
-            for (const QString& line : Source)
-                file.write((line + QStringLiteral("\r\n")).toUtf8());
-            file.close();
-        }
-        if (!QFileInfo(sourceFile).isFile())
-            throw std::runtime_error("the temporary source could not be written");
-
-        QStringList arguments;
-        TExternalTool tool = scss ? TExternalTool::Sassc()
-                                  : TExternalTool::NodeModule(QStringLiteral("lessc"), QStringLiteral("less/bin/lessc"));
-        if (scss) {
-            if (!SearchPath.isEmpty())
-                arguments << QStringLiteral("--load-path") << SearchPath;
-            if (Compressed)
-                arguments << QStringLiteral("--style") << QStringLiteral("compressed");
-        } else {
-            arguments << QStringLiteral("--no-color");
-            if (!SearchPath.isEmpty())
-                arguments << QStringLiteral("--include-path=") + SearchPath;
-            if (Compressed)
-                arguments << QStringLiteral("-x");
-        }
-        arguments << sourceFile << OutputFile;
-
-        QFile::remove(OutputFile);
-        QDir().mkpath(QFileInfo(OutputFile).absolutePath());
-        QStringList output;
-        const TProcessOutcome outcome = tool.Run(arguments, AppFolder, &output);
-        if (outcome.Succeeded() && IsNonEmptyFile(OutputFile)) {
-            FWrittenFiles << OutputFile;
-            result = !UsesCssFlip() || MakeRightToLeftCopy(OutputFile);
-        } else {
-            const QString heading = scss ? QStringLiteral("Failed to compile .scss file.")
-                                         : QStringLiteral("Failed to compile .less file.");
-            auto* runner = dynamic_cast<ProcessRunner*>(this);
-            if (!outcome.Started && runner && !runner->ProgressForm.isNull()) {
-                runner->WriteToLog(outcome.FailureText(tool.Name()), ftError);
-            } else {
-                // Without a log window (the Styles tab, the preview) the box is
-                // the only place the user learns of a compiler that cannot start.
-                const QString errors = outcome.Started ? output.join(QStringLiteral("\r\n")).trimmed()
-                                                       : outcome.FailureText(tool.Name());
-                if (!errors.isEmpty())
-                    Dialogs::ShowError(heading + QStringLiteral("\r\n") + errors);
-            }
-        }
-    } catch (const std::exception&) {
-        // A compile that cannot even be prepared has failed; the run goes on.
-    }
+    SetCompileStatus(Language == TStyleLanguage::Scss ? QStringLiteral("Compiling scss...")
+                                                      : QStringLiteral("Compiling less..."));
+    TAssetBatch batch;
+    const TPreparedCompile compile = PrepareCompile(batch, Language, Source, Compressed, OutputFile, SearchPath);
+    batch.Run({});
+    const bool result = FinishCompile(batch, compile);
     SetCompileStatus(QString());
     return result;
+}
+
+StyleCompilation::TPreparedCompile StyleCompilation::PrepareCompile(TAssetBatch& Batch, TStyleLanguage Language,
+                                                                    const QStringList& Source, bool Compressed,
+                                                                    const QString& OutputFile, const QString& SearchPath)
+{
+    TPreparedCompile compile;
+    compile.Scss = Language == TStyleLanguage::Scss;
+    compile.OutputFile = OutputFile;
+    compile.Sources = std::make_shared<QTemporaryDir>();
+    const QString sourceFile =
+        compile.Sources->filePath(compile.Scss ? QStringLiteral("source.scss") : QStringLiteral("source.less"));
+    QFile file(sourceFile);
+    if (compile.Sources->isValid() && file.open(QIODevice::WriteOnly)) {
+        for (const QString& line : Source)
+            file.write((line + QStringLiteral("\r\n")).toUtf8());
+        file.close();
+    }
+    // A compile that cannot even be prepared has failed; the run goes on.
+    if (!QFileInfo(sourceFile).isFile())
+        return compile;
+    QFile::remove(OutputFile);
+    QDir().mkpath(QFileInfo(OutputFile).absolutePath());
+    if (compile.Scss) {
+        const TExternalTool tool = TExternalTool::Sassc();
+        QStringList arguments;
+        if (!SearchPath.isEmpty())
+            arguments << QStringLiteral("--load-path") << SearchPath;
+        if (Compressed)
+            arguments << QStringLiteral("--style") << QStringLiteral("compressed");
+        compile.ToolName = tool.Name();
+        compile.Job = Batch.AddProgram(tool, arguments << sourceFile << OutputFile, AppFolder);
+    } else {
+        const TExternalTool tool = TExternalTool::NodeModule(QStringLiteral("lessc"), QStringLiteral("less/bin/lessc"));
+        compile.ToolName = tool.Name();
+        compile.Job = Batch.AddNodeJob(tool, {{QStringLiteral("kind"), QStringLiteral("less")},
+                                              {QStringLiteral("source"), sourceFile},
+                                              {QStringLiteral("output"), OutputFile},
+                                              {QStringLiteral("includePath"), SearchPath},
+                                              {QStringLiteral("compress"), Compressed}});
+    }
+    return compile;
+}
+
+bool StyleCompilation::FinishCompile(const TAssetBatch& Batch, const TPreparedCompile& Compile)
+{
+    if (Compile.Job < 0 || !Batch.HasRun(Compile.Job))
+        return false;
+    const TAssetBatch::TResult& result = Batch.Result(Compile.Job);
+    const TProcessOutcome& outcome = result.Outcome;
+    if (outcome.Succeeded() && IsNonEmptyFile(Compile.OutputFile)) {
+        FWrittenFiles << Compile.OutputFile;
+        return !UsesCssFlip() || MakeRightToLeftCopy(Compile.OutputFile);
+    }
+    const QString heading = Compile.Scss ? QStringLiteral("Failed to compile .scss file.")
+                                         : QStringLiteral("Failed to compile .less file.");
+    auto* runner = dynamic_cast<ProcessRunner*>(this);
+    if (!outcome.Started && runner && !runner->ProgressForm.isNull()) {
+        runner->WriteToLog(outcome.FailureText(Compile.ToolName), ftError);
+    } else if (!outcome.Cancelled) {
+        // Without a log window (the Styles tab, the preview) the box is
+        // the only place the user learns of a compiler that cannot start.
+        const QString errors = outcome.Started ? result.Output.join(QStringLiteral("\r\n")).trimmed()
+                                               : outcome.FailureText(Compile.ToolName);
+        if (!errors.isEmpty())
+            Dialogs::ShowError(heading + QStringLiteral("\r\n") + errors);
+    }
+    return false;
 }
 
 bool StyleCompilation::MakeRightToLeftCopy(const QString& OutputFile)

@@ -6,6 +6,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
+class QTemporaryDir;
+class TAssetBatch;
+
 class VerticalGridRow;
 
 // Turns the theme's SCSS and LESS sources into CSS: fills their placeholders
@@ -41,8 +46,22 @@ public:
     // The files the compiles wrote since the last call, for the generation log.
     QStringList TakeWrittenFiles();
 
-private:
+    // A compile queued in a batch, finished once the batch has run: the
+    // same checks and messages as a compile of its own.
     enum class TStyleLanguage { Scss, Less };
+    struct TPreparedCompile
+    {
+        std::shared_ptr<QTemporaryDir> Sources;   // the source, kept until the batch ran
+        int Job = -1;                             // -1: the source could not be written
+        bool Scss = true;
+        QString OutputFile;
+        QString ToolName;
+    };
+    TPreparedCompile PrepareCompile(TAssetBatch& Batch, TStyleLanguage Language, const QStringList& Source,
+                                    bool Compressed, const QString& OutputFile, const QString& SearchPath);
+    bool FinishCompile(const TAssetBatch& Batch, const TPreparedCompile& Compile);
+
+private:
     bool Compile(TStyleLanguage Language, const QStringList& Source, bool Compressed, const QString& OutputFile,
                  const QString& SearchPath);
     bool MakeRightToLeftCopy(const QString& OutputFile);

@@ -3,8 +3,10 @@
 // through it (here with the stand-in SDK, for what the real one cannot show),
 // and opening the site. The real SDK builds and serves a site in tests/endtoend.
 
+#include "FakeSdk.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "generation/BuildOutputCheck.h"
 #include "generation/BuildScript.h"
 #include "generation/GenerationLogFile.h"
 #include "generation/InternetConnection.h"
@@ -12,7 +14,10 @@
 #include "generation/ProjectBuild.h"
 #include "generation/ProjectFolderCleaner.h"
 #include "generation/SiteBrowser.h"
+#include "generation/ProgressForm.h"
 #include "model/KWD.h"
+#include "model/KWDDatabase.h"
+#include "model/KWDProject.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "support/GenerationWindow.h"
@@ -24,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QTextEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -32,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -52,6 +60,18 @@ QStringList readLines(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Gone, or a zombie its adopter has not reaped yet.
+bool processEnded(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0)
+        return true;
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
 }
 
 int freePort()
@@ -76,17 +96,19 @@ class BuildAndBrowseTest : public GenerationWindow
 protected:
     // A generation with the stand-in SDK first on the path; its calls'
     // arguments are in `calls`, one list per call.
-    RunLog generateWithFakeSdk(const QString& site, const BoxAnswer& answerBox = {})
+    RunLog generateWithFakeSdk(const QString& site, const BoxAnswer& answerBox = {},
+                               const std::function<void()>& during = {})
     {
-        const ScopedEnvironment path("PATH", QString(VEXLON_FAKE_DOTNET_DIR) + ":" + qEnvironmentVariable("PATH"));
+        const ScopedEnvironment path("PATH", FakeSdkFolder(dir) + ":" + qEnvironmentVariable("PATH"));
         const ScopedEnvironment version("FAKE_DOTNET_VERSION", "10.0.100");
         const QString argsFile = dir.filePath("dotnet-calls.txt");
         QFile::remove(argsFile);
         const ScopedEnvironment args("FAKE_DOTNET_ARGS", argsFile);
         showGeneratePage(site);
-        RunLog log = clickGenerate({}, answerBox);
+        RunLog log = clickGenerate(during, answerBox);
         calls.clear();
-        for (const QString& line : readLines(argsFile)) {
+        callLines = readLines(argsFile);
+        for (const QString& line : callLines) {
             if (line == "--")
                 calls << QStringList();
             else if (!calls.isEmpty())
@@ -102,6 +124,7 @@ protected:
     }
 
     QList<QStringList> calls;
+    QStringList callLines;   // as the stand-in wrote them
 };
 
 } // namespace
@@ -185,7 +208,7 @@ TEST_F(BuildAndBrowseTest, ClearingTheFolderCanUseTheTrashAndTellsInTheStatusBar
 TEST(BuildScript, LinesForTheProjectsSettingsWithEveryValueOneQuotedArgument)
 {
     using Options = TBuildScript::TOptions;
-    const QStringList build = {"set -e", "dotnet --info", "dotnet build"};
+    const QStringList build = {"set -e", "dotnet build"};
     const struct {
         Options options;
         QStringList extra;
@@ -394,4 +417,194 @@ TEST_F(BuildAndBrowseTest, TheInternetCheckAsksTheSystemOnlyWhenTheProjectSaysSo
         EXPECT_EQ(available, c.available) << qPrintable(c.setting.toString());
         EXPECT_EQ(asked, GenerationRun::SettingToBool(c.setting, true) ? 1 : 0) << qPrintable(c.setting.toString());
     }
+}
+
+// ------------------------------------------------------------------ the SDK's answer and the build step
+
+TEST_F(BuildAndBrowseTest, DotnetInfoIsAskedOnceAndAgainOnlyWhenTheSdkBinaryChanged)
+{
+    openSqliteProject({"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)"});
+    form->TabGenerateShow();
+    tick(form->chkPublish, false);
+    tick(form->chkbxBrowse, false);
+    const QString site = dir.filePath("site");
+    const QStringList info{"--info"};
+
+    RunLog log = generateWithFakeSdk(site);
+    EXPECT_FALSE(log.hasError) << qPrintable(log.text);
+    EXPECT_EQ(calls, QList<QStringList>{info});
+    EXPECT_EQ(form->RunStatus(), "Generated into " + site + "/") << "a lasting line says where the site went";
+
+    ModelRoot->SetSetting("DotNetCliVersion", "");
+    log = generateWithFakeSdk(site);
+    EXPECT_FALSE(log.hasError) << qPrintable(log.text);
+    EXPECT_TRUE(calls.isEmpty()) << "the same binary's answer is kept";
+    EXPECT_EQ(ModelRoot->GetSetting("DotNetCliVersion").toString(), "10.0.100");
+
+    QFile binary(FakeSdkFolder(dir) + "/dotnet");
+    ASSERT_TRUE(binary.open(QIODevice::Append));
+    binary.write("# another SDK\n");
+    binary.close();
+    log = generateWithFakeSdk(site);
+    EXPECT_FALSE(log.hasError) << qPrintable(log.text);
+    EXPECT_EQ(calls, QList<QStringList>{info}) << "a changed binary is asked again";
+}
+
+TEST_F(BuildAndBrowseTest, TheBuildIsABusyStepAfterTheSdkVersionAndAFailedPageGeneratorFailsIt)
+{
+    openSqliteProject({"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)"});
+    form->TabGenerateShow();
+    tick(form->chkPublish, false);
+    const struct {
+        QString warning;
+        bool fails;
+    } cases[] = {{"", false}, {"CS8618", false}, {"CS8785", true}, {"CS8784", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.warning));
+        const ScopedEnvironment warning("FAKE_DOTNET_BUILD_WARNING", c.warning);
+        // The build runs from the project's own check, so ask for one.
+        ModelRoot->SetSetting("DotNetCliVersion", "");
+        // The log as it stood when the bar went busy and when it came back.
+        QStringList atBusy;
+        const auto watchBuild = [&] {
+            TProgressForm* window = form->ProgressForm;
+            QObject::connect(window, &TProgressForm::BusyChanged, window,
+                             [&atBusy, window] { atBusy << window->Memo1->toPlainText(); });
+        };
+        tick(form->chkbxBrowse, true);
+        form->SetWebServerIndex(1);
+        form->edTestingURL->setText("http://localhost:5999/");
+        OpenedUrls opened;
+
+        const RunLog log = generateWithFakeSdk(dir.filePath("site"), {}, watchBuild);
+
+        const QStringList lines = log.lines();
+        const int sdkLine = lines.indexOf(".NET SDK 10.0.100");
+        EXPECT_GT(sdkLine, lines.indexOf("The project will now be built.")) << qPrintable(log.text);
+        EXPECT_FALSE(log.text.contains("Product Information")) << "not the whole --info";
+        ASSERT_EQ(atBusy.size(), 2) << "the build shows as a step of its own";
+        EXPECT_TRUE(atBusy[0].trimmed().endsWith(".NET SDK 10.0.100")) << qPrintable(atBusy[0]);
+        EXPECT_TRUE(atBusy[1].contains("Build succeeded.") || atBusy[1].contains("CSC : warning"))
+            << qPrintable(atBusy[1]);
+        EXPECT_EQ(log.hasError, c.fails) << qPrintable(log.text);
+        EXPECT_EQ(lines.contains("Build succeeded."), !c.fails) << qPrintable(log.text);
+        EXPECT_EQ(lines.contains("Error: " + TBuildOutputCheck::PagesLostText), c.fails) << qPrintable(log.text);
+        EXPECT_EQ(log.windowOpenAfterRun, c.fails);
+        EXPECT_EQ(opened.urls.isEmpty(), c.fails) << "a failed site is not browsed";
+        EXPECT_EQ(form->RunStatus().isEmpty(), c.fails) << qPrintable(form->RunStatus());
+        if (form->ProgressForm)
+            EXPECT_FALSE(form->ProgressForm->IsBusy());
+        form->FreeProgressForm();   // the next case watches its own window
+    }
+}
+
+TEST(ProjectBuild, TheSitesPasswordTravelsOnlyInItsEnvironment)
+{
+    QProcessEnvironment base;
+    base.insert("PATH", "/usr/bin");
+    const QProcessEnvironment withPassword = ProjectBuild::SiteEnvironment(base, "s3cr et");
+    EXPECT_EQ(withPassword.value("Database__Password"), "s3cr et");
+    EXPECT_EQ(withPassword.value("PATH"), "/usr/bin");
+    EXPECT_FALSE(ProjectBuild::SiteEnvironment(base, "").contains("Database__Password"));
+
+    QProcessEnvironment given = base;
+    given.insert("Database__Password", "from outside");
+    const struct {
+        QString user;
+        QString password;
+        QProcessEnvironment environment;
+        bool unknown;
+    } cases[] = {
+        {"", "", base, false}, {"sa", "pw", base, false}, {"sa", "", base, true}, {"  ", "", base, false},
+        {"sa", "", given, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProjectBuild::PasswordUnknown(c.user, c.password, c.environment), c.unknown) << qPrintable(c.user);
+    EXPECT_EQ(ProjectBuild::PasswordUnknownText("sa"),
+              "The database password of user sa is not known, so the site starts without one. If the database needs "
+              "a password, enter it on the Database page, or set the environment variable Database__Password before "
+              "starting Vexlon.");
+}
+
+TEST_F(BuildAndBrowseTest, BrowseGivesThePasswordOnlyToTheSitesEnvironmentAndReplacesItsOwnEarlierSite)
+{
+    openSqliteProject({"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)"});
+    form->TabGenerateShow();
+    tick(form->chkPublish, false);
+    tick(form->chkbxBrowse, true);
+    form->SetWebServerIndex(0);
+    const int port = freePort();
+    ModelRoot->SetSetting("KestrelPort", QString::number(port));
+    ModelRoot->SetSetting("AreaName", "admin");
+    ModelProject->Get_Database()->Set_DbUid("sa");
+    OpenedUrls opened;
+    const QString envFile = dir.filePath("site-env.txt");
+    const ScopedEnvironment env("FAKE_DOTNET_ENV", envFile);
+    const QString site = dir.filePath("site");
+    const QUrl address("http://localhost:" + QString::number(port) + "/admin");
+    struct Stopper
+    {
+        TMainForm* form;
+        ~Stopper()
+        {
+            if (form->SiteBrowser())
+                KillProcessGroup(form->SiteBrowser()->ProcessId());
+        }
+    } stopper{form.get()};
+    const auto waitOpened = [&] {
+        if (opened.urls.isEmpty() && form->SiteBrowser() && form->SiteBrowser()->IsWaiting()) {
+            QSignalSpy spy(form->SiteBrowser(), &TSiteBrowser::Opened);
+            EXPECT_TRUE(spy.wait(30000));
+        }
+    };
+
+    const struct {
+        QString password;
+        QString seen;
+        bool noted;
+    } cases[] = {{"s3cret pass", "s3cret pass", false}, {"", "(unset)", true}};
+    qint64 earlier = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.password));
+        ModelProject->Get_Database()->Set_DbPwd(c.password);
+        opened.urls.clear();
+        const RunLog log = generateWithFakeSdk(site);
+        EXPECT_FALSE(log.hasError) << qPrintable(log.text);
+        EXPECT_EQ(log.lines().contains(ProjectBuild::PasswordUnknownText("sa")), c.noted) << qPrintable(log.text);
+        ASSERT_NE(form->SiteBrowser(), nullptr);
+        waitOpened();
+        EXPECT_EQ(opened.urls, QList<QUrl>{address});
+        EXPECT_EQ(readLines(envFile), QStringList{c.seen});
+        const QStringList run{"--", "run", "--", "--urls", "http://localhost:" + QString::number(port)};
+        EXPECT_EQ(callLines.mid(callLines.size() - run.size()), run) << "nothing secret on the command line";
+        EXPECT_EQ(form->RunStatus(), "Generated into " + site + "/ - Site running at " + address.toString());
+        if (earlier)
+            EXPECT_TRUE(processEnded(earlier)) << "the earlier site was stopped";
+        earlier = form->SiteBrowser()->ProcessId();
+        if (!c.password.isEmpty())
+            EXPECT_FALSE(log.text.contains(c.password)) << "never logged";
+    }
+}
+
+TEST_F(BuildAndBrowseTest, APortHeldByAnotherProgramIsRedWithThePort)
+{
+    openSqliteProject({"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)"});
+    form->TabGenerateShow();
+    tick(form->chkPublish, false);
+    tick(form->chkbxBrowse, true);
+    form->SetWebServerIndex(0);
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    ModelRoot->SetSetting("KestrelPort", QString::number(other.serverPort()));
+    OpenedUrls opened;
+
+    const RunLog log = generateWithFakeSdk(dir.filePath("site"));
+
+    EXPECT_TRUE(log.hasError);
+    EXPECT_TRUE(log.windowOpenAfterRun);
+    EXPECT_TRUE(log.lines().contains("Error: " + ProjectBuild::PortInUseText(other.serverPort()))) << qPrintable(log.text);
+    EXPECT_TRUE(ProjectBuild::PortInUseText(other.serverPort()).contains(QString::number(other.serverPort())));
+    EXPECT_FALSE(callLines.contains("run")) << "no site is started";
+    EXPECT_EQ(form->RunStatus(), "Generated into " + dir.filePath("site") + "/") << "no word of a running site";
+    EXPECT_TRUE(opened.urls.isEmpty());
 }

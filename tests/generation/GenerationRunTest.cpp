@@ -2,6 +2,7 @@
 // arguments, a template that fails, Cancel and a second start during a run.
 // Whole sites built with the .NET SDK are in tests/endtoend.
 
+#include "FakeSdk.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/qvMessageLabel.h"
@@ -109,7 +110,9 @@ TEST_F(GenerationRunTest, TemplateAndFolderChecksStopBeforeAnythingIsWritten)
         {"", dir.filePath("site"), "Please specify template file."},
         {dir.filePath("missing.zip"), dir.filePath("site"), dir.filePath("missing.zip") + " does not exist."},
         {shipped, "   ", "Please specify project folder."},
-        {shipped, dir.filePath("a-file/site"), "Failed to create " + dir.filePath("a-file/site") + "/"},
+        {shipped, dir.filePath("a-file/site"),
+         "The project folder " + dir.filePath("a-file/site") + " could not be created: a file of that name is in the "
+         "way.\r\n\r\nFailed to create " + dir.filePath("a-file") + ": File exists"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(c.message));
@@ -208,7 +211,7 @@ TEST_F(GenerationRunTest, FakeDotnetTooOldOrNoDotnetAtAllStopTheRun)
     openSqliteProject(ShopTables);
     showGeneratePage(dir.filePath("site"));
     {
-        const ScopedEnvironment path("PATH", QString(VEXLON_FAKE_DOTNET_DIR) + ":" + qEnvironmentVariable("PATH"));
+        const ScopedEnvironment path("PATH", FakeSdkFolder(dir) + ":" + qEnvironmentVariable("PATH"));
         const ScopedEnvironment version("FAKE_DOTNET_VERSION", "2.0.2");
         EXPECT_EQ(clickExpectingBox(),
                   ".NET Command Line Tools (2.0.2) is not supported. Please install v2.0.3 or newer.");

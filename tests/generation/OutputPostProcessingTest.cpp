@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -217,6 +218,32 @@ TEST_F(OutputPostProcessingTest, CancelIsHonouredBeforeTheNextFile)
     EXPECT_FALSE(QFile::exists(Path("wwwroot/css/bootstrap.css")));
     EXPECT_TRUE(TGenerationLogFile::Read(FRoot).contains(Path("wwwroot/css/vexlon.css")))
         << "what was written before the cancel is listed";
+}
+
+TEST_F(OutputPostProcessingTest, TheNodeJobsOfAllPassesShareOneNodeStart)
+{
+    NoDialogExpected silent;
+    // A node that counts its starts, then is the real one.
+    const QString realNode = QStandardPaths::findExecutable("node");
+    ASSERT_FALSE(realNode.isEmpty());
+    QTemporaryDir wrapper;
+    const QString starts = wrapper.filePath("starts.txt");
+    WriteTestFile(wrapper.filePath("node"), ("#!/bin/sh\necho start >> '" + starts + "'\nexec '" + realNode + "' \"$@\"\n").toUtf8());
+    QFile::setPermissions(wrapper.filePath("node"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    NodeFolder = wrapper.path();
+    ModelRoot->SetSetting("UseCssFlip", "0");
+
+    Run();
+
+    EXPECT_FALSE(Host().ProgressForm->HasError) << Host().LogLines().join("\n").toStdString();
+    EXPECT_TRUE(Host().LogLines().contains("Compiling AdminLTE.css..."));
+    EXPECT_TRUE(Host().LogLines().contains("Bundling scripts..."));
+    EXPECT_TRUE(Host().LogLines().contains("Compressing a.JS..."));
+    QFile counted(starts);
+    ASSERT_TRUE(counted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(counted.readAll().count('\n'), 1) << "LESS, two bundles and a minification in one node";
+    EXPECT_GT(QFileInfo(Path("wwwroot/adminlte/css/AdminLTE.css")).size(), 0);
+    EXPECT_GT(QFileInfo(Path("wwwroot/css/vexlon-bundle.css")).size(), 0);
 }
 
 TEST(JoinExistingFilesTest, OnlyAbsolutePathsOfExistingFilesAreTaken)
