@@ -8,9 +8,11 @@
 //   {{Name}}                  a value, as it stands
 //   {{filter Name}}           a value through a filter: html, cs (inside a C#
 //                             "..." literal), json (inside a JSON string),
-//                             ident (a C# identifier)
+//                             ident (a C# identifier), bool (C# true or
+//                             false), int (a whole number, 0 when none)
 //   {{#fields}}...{{/fields}} once per field of the file's object
 //   {{#objects}}...{{/objects}} once per object marked for generation
+//   {{#each Name}}...{{/each}} once per item of the list Name
 //   {{#if Name}}...{{/if}}    when the value is true, non-zero or non-empty
 //   {{#unless Name}}...{{/unless}}
 // Names are looked up in the field (inside a fields block), the object, the
@@ -20,6 +22,7 @@
 // ListFieldCount, ListUrl (object); PropertyName, SqlName, ListIndex (field).
 const fs = require('fs');
 const path = require('path');
+const { describe } = require('./pagevalues');
 
 const CSharpKeywords = new Set(('abstract as base bool break byte case catch char checked class const continue ' +
   'decimal default delegate do double else enum event explicit extern false finally fixed float for foreach goto ' +
@@ -35,6 +38,8 @@ const Filters = {
     .replace(/[\u0000-\u001f\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0')),
   json: (text) => JSON.stringify(text).slice(1, -1),
   ident: identifier,
+  bool: (text) => (text === 'true' || (text !== '' && text !== 'false' && Number(text) !== 0) ? 'true' : 'false'),
+  int: (text) => String(Number.isFinite(parseInt(text, 10)) ? parseInt(text, 10) : 0),
 };
 
 function identifier(text) {
@@ -70,7 +75,7 @@ function parse(text) {
       stack.pop();
     } else {
       const words = tag[2].split(/\s+/);
-      if (words.length > 2 || (words.length === 2 && !Filters[words[0]]))
+      if (words.length > 2 || (words.length === 2 && !Object.prototype.hasOwnProperty.call(Filters, words[0])))
         throw new Error('unknown filter in {{' + tag[2] + '}}');
       top.children.push(words.length === 2 ? { value: words[1], filter: Filters[words[0]] } : { value: words[0] });
     }
@@ -104,6 +109,9 @@ function render(nodes, scopes, context) {
     } else if (node.kind === 'objects') {
       for (const object of context.generated)
         out += render(node.children, [object, ...scopes], { ...context, object });
+    } else if (node.kind === 'each') {
+      const items = lookup(scopes, node.name);
+      for (const item of Array.isArray(items) ? items : []) out += render(node.children, [item, ...scopes], context);
     } else if (node.kind === 'if') {
       if (truthy(lookup(scopes, node.name))) out += render(node.children, scopes, context);
     } else if (node.kind === 'unless') {
@@ -199,6 +207,7 @@ function generate(jobFile, log = console.log) {
   expandDefaults(job);
   job.site = job.site || {};
   derive(job);
+  describe(job);
   const objects = new Map(job.objects.map((o) => [o.TableName, o]));
   const generated = job.objects.filter((o) => o.TableGen);
   const written = [];
