@@ -13,6 +13,8 @@
 #include "support/GenerationWindow.h"
 #include "support/TestDatabases.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
@@ -147,7 +149,7 @@ protected:
     // page, a lookup, searches, checks, a custom view, a report, a login.
     void configureProject()
     {
-        for (const char* name : {"customers", "orders", "lines", "odd name"}) {
+        for (const char* name : {"customers", "orders", "order_lines", "odd name"}) {
             const _KWDTablePtr t = table(name);
             ASSERT_TRUE(t) << name;
             t->Set_TableView(true);
@@ -251,8 +253,8 @@ protected:
              200, {"<td>Ann</td>"}, {"<td>Di</td>"}},
             {"html in the data is shown as text", "/customers/customersList?page=3", {}, 200,
              {"<td>&lt;b&gt;Ed&lt;/b&gt;</td>"}, {"<b>Ed</b>"}},
-            {"a composite key names one line", "/lines/linesView?k0=1&k1=2", {}, 200, {"<dd>ink</dd>"}, {"<dd>pen</dd>"}},
-            {"an unknown key is not found", "/lines/linesView?k0=9&k1=9", {}, 404, {}, {}},
+            {"a composite key names one line", "/order_lines/order_linesView?k0=1&k1=2", {}, 200, {"<dd>ink</dd>"}, {"<dd>pen</dd>"}},
+            {"an unknown key is not found", "/order_lines/order_linesView?k0=9&k1=9", {}, 404, {}, {}},
             {"a lookup shows its display field", "/orders/ordersList", {}, 200, {"<td>Ann</td>"}, {}},
             {"contains search", "/customers/customersList?f1=i", {}, 200, {"<td>Di</td>"}, {"<td>Cy</td>"}},
             {"between search", "/customers/customersList?f0=2&f0_2=3", {}, 200, {"<td>Bo</td>", "<td>Cy</td>"},
@@ -276,8 +278,8 @@ protected:
              "SELECT name FROM customers WHERE customer_id = 2", "Bob <i>", true},
             {"a delete refused by a foreign key keeps the row", "/customers/customersDelete?k0=1", {}, 200,
              {"was not deleted"}, {}, "SELECT COUNT(*) FROM customers WHERE customer_id = 1", "1", true},
-            {"a delete by the whole key removes one line", "/lines/linesDelete?k0=1&k1=1", {}, 302, {}, {},
-             "SELECT COUNT(*) FROM lines", "1", true},
+            {"a delete by the whole key removes one line", "/order_lines/order_linesDelete?k0=1&k1=1", {}, 302, {}, {},
+             "SELECT COUNT(*) FROM order_lines", "1", true},
             {"the custom view reads its own query", "/big_orders/big_ordersList", {}, 200, {"<td>25</td>"},
              {"<td>5</td>"}},
             {"the report groups and totals", "/sales/sales", {}, 200, {"Grand total", "<td>42.5</td>"}, {}},
@@ -299,11 +301,48 @@ protected:
     QProcess m_site;
 };
 
+// The first value of the query's first row, on a connection `open` makes.
+QString readScalar(const std::function<QSqlDatabase(const QString&)>& open, const QString& sql)
+{
+    QString value;
+    {
+        QSqlDatabase db = open("site-pages-read");
+        QSqlQuery query(db);
+        if (query.exec(sql) && query.next())
+            value = query.value(0).toString();
+        else
+            value = query.lastError().text();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("site-pages-read");
+    return value;
+}
+
+void execAll(const std::function<QSqlDatabase(const QString&)>& open, const QStringList& statements)
+{
+    {
+        QSqlDatabase db = open("site-pages-setup");
+        ASSERT_TRUE(db.isOpen()) << qPrintable(db.lastError().text());
+        for (const QString& statement : statements) {
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(statement)) << qPrintable(statement + ": " + query.lastError().text());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("site-pages-setup");
+}
+
+QString uniqueName(const QString& prefix)
+{
+    return prefix + QString::number(QCoreApplication::applicationPid()) + "_" +
+        QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+}
+
 const QStringList SampleRows = {
     "INSERT INTO customers VALUES (1, 'Ann', 'ann@x.org'), (2, 'Bo', NULL), (3, 'Cy', 'cy@x.org'), "
     "(4, 'Di', 'di@x.org'), (5, '<b>Ed</b>', 'ed@x.org')",
     "INSERT INTO orders VALUES (1, 1, 12.5), (2, 3, 25), (3, 3, 5)",
-    "INSERT INTO lines VALUES (1, 1, 'pen'), (1, 2, 'ink')",
+    "INSERT INTO order_lines VALUES (1, 1, 'pen'), (1, 2, 'ink')",
 };
 
 } // namespace
@@ -317,7 +356,7 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE TABLE customers (customer_id INTEGER PRIMARY KEY, name TEXT NOT NULL, email TEXT)",
         "CREATE TABLE orders (order_id INTEGER PRIMARY KEY, customer INTEGER NOT NULL REFERENCES customers(customer_id), "
         "amount NUMERIC(10,2))",
-        "CREATE TABLE lines (order_id INTEGER NOT NULL, line_no INTEGER NOT NULL, item TEXT NOT NULL, "
+        "CREATE TABLE order_lines (order_id INTEGER NOT NULL, line_no INTEGER NOT NULL, item TEXT NOT NULL, "
         "PRIMARY KEY (order_id, line_no))",
         "CREATE TABLE \"odd name\" (id INTEGER PRIMARY KEY, \"a-b\" TEXT)",
         "INSERT INTO \"odd name\" VALUES (1, 'x')",
@@ -327,19 +366,64 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
     const QString base = startSite(dir.filePath("sqlite site"), "");
     ASSERT_FALSE(base.isEmpty());
     driveSite(base, [&](const QString& sql) {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "site-pages-read");
-        db.setDatabaseName(dir.filePath("shop.db"));
-        QString value;
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(sql) && query.next())
-                value = query.value(0).toString();
-            else
-                value = query.lastError().text();
-        }
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("site-pages-read");
-        return value;
+        return readScalar([&](const QString& name) {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setDatabaseName(dir.filePath("shop.db"));
+            db.open();
+            return db;
+        }, sql);
     });
+}
+
+TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
+{
+    const ServerAddress pg = TestDatabases::postgres();
+    VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
+    const QString schema = uniqueName("pages_");
+    const auto open = [&](const QString& name) {
+        QSqlDatabase db = TestDatabases::openPostgres(name);
+        QSqlQuery(db).exec("SET search_path TO " + schema);
+        return db;
+    };
+    execAll([](const QString& name) { return TestDatabases::openPostgres(name); }, {"CREATE SCHEMA " + schema});
+    execAll(open, QStringList{
+        "CREATE TABLE customers (customer_id integer PRIMARY KEY, name varchar(40) NOT NULL, email varchar(60))",
+        "CREATE TABLE orders (order_id serial PRIMARY KEY, customer integer NOT NULL REFERENCES customers, amount numeric)",
+        "CREATE TABLE order_lines (order_id integer, line_no integer, item varchar(20) NOT NULL, PRIMARY KEY (order_id, line_no))",
+        "CREATE TABLE \"odd name\" (id integer PRIMARY KEY, \"a-b\" text)",
+        "INSERT INTO \"odd name\" VALUES (1, 'x')",
+    } + SampleRows);
+    openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
+    configureProject();
+    const QString base = startSite(dir.filePath("pg site"), pg.password);
+    ASSERT_FALSE(base.isEmpty());
+    driveSite(base, [&](const QString& sql) { return readScalar(open, sql); });
+    execAll([](const QString& name) { return TestDatabases::openPostgres(name); }, {"DROP SCHEMA " + schema + " CASCADE"});
+}
+
+TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
+{
+    const ServerAddress maria = TestDatabases::mariadb();
+    VEXLON_REQUIRE_SERVER(maria, "MariaDB");
+    const QString database = uniqueName("pages_");
+    const auto open = [&](const QString& name) {
+        QSqlDatabase db = TestDatabases::openMariaDb(name);
+        QSqlQuery(db).exec("USE " + database);
+        return db;
+    };
+    execAll([](const QString& name) { return TestDatabases::openMariaDb(name); }, {"CREATE DATABASE " + database});
+    execAll(open, QStringList{
+        "CREATE TABLE customers (customer_id int PRIMARY KEY, name varchar(40) NOT NULL, email varchar(60))",
+        "CREATE TABLE orders (order_id int AUTO_INCREMENT PRIMARY KEY, customer int NOT NULL, amount double, "
+        "FOREIGN KEY (customer) REFERENCES customers (customer_id))",
+        "CREATE TABLE order_lines (order_id int, line_no int, item varchar(20) NOT NULL, PRIMARY KEY (order_id, line_no))",
+        "CREATE TABLE `odd name` (id int PRIMARY KEY, `a-b` text)",
+        "INSERT INTO `odd name` VALUES (1, 'x')",
+    } + SampleRows);
+    openProject(database, "MySQL", "", "", maria.host, QString::number(maria.port), maria.user, {}, maria.password);
+    configureProject();
+    const QString base = startSite(dir.filePath("maria site"), maria.password);
+    ASSERT_FALSE(base.isEmpty());
+    driveSite(base, [&](const QString& sql) { return readScalar(open, sql); });
+    execAll([](const QString& name) { return TestDatabases::openMariaDb(name); }, {"DROP DATABASE " + database});
 }
