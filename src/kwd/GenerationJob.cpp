@@ -1,18 +1,26 @@
 #include "kwd/GenerationJob.h"
 
 #include "kwd/ConnectionValues.h"
+#include "kwd/KwdCustomScript.h"
 #include "kwd/KwdDatabase.h"
 #include "kwd/KwdField.h"
 #include "kwd/KwdFields.h"
+#include "kwd/KwdMenuItem.h"
+#include "kwd/KwdMenus.h"
 #include "kwd/KwdOutputFile.h"
 #include "kwd/KwdOutputFiles.h"
 #include "kwd/KwdProject.h"
+#include "kwd/KwdRelationship.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
 #include "kwd/SiteConnection.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -25,6 +33,14 @@ QJsonObject valuesOf(const TPropertyBag& bag)
         if (!bag.isDefault(i))
             values.insert(bag.table().at(i).name, QJsonValue::fromVariant(bag.at(i)));
     }
+    return values;
+}
+
+QJsonObject allValuesOf(const TPropertyBag& bag)
+{
+    QJsonObject values;
+    for (int i = 0; i < bag.table().size(); ++i)
+        values.insert(bag.table().at(i).name, QJsonValue::fromVariant(bag.at(i)));
     return values;
 }
 
@@ -67,6 +83,116 @@ void addFiles(QJsonArray& files, const TKwdOutputFiles& list, const QString& obj
     }
 }
 
+// Every master/detail relationship with its field pairs, in project order.
+QJsonArray relationshipsOf(TKwdProject& project)
+{
+    QJsonArray relationships;
+    for (const auto& relationship : project.relationships()) {
+        QJsonObject entry = allValuesOf(relationship->props());
+        QJsonArray pairs;
+        for (const auto& [master, detail] : relationship->pairs())
+            pairs.append(QJsonObject{{QStringLiteral("MasterField"), master}, {QStringLiteral("DetailField"), detail}});
+        entry.insert(QStringLiteral("Fields"), pairs);
+        relationships.append(entry);
+    }
+    return relationships;
+}
+
+// The menu items as the menu editor shows its tree: siblings by display order
+// (ties keep their order), each followed by its children; an item whose parent
+// is gone stands at the top, items caught in a parent cycle are not shown.
+QJsonArray menuItemsOf(const TKwdMenus& menus)
+{
+    std::vector<std::shared_ptr<TKwdMenuItem>> items = menus.all();
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a->Get_DisplayOrder() < b->Get_DisplayOrder(); });
+    QSet<int> ids;
+    for (const auto& item : items)
+        ids.insert(item->Get_Id());
+    std::vector<std::shared_ptr<TKwdMenuItem>> roots;
+    for (const auto& item : items) {
+        const int parent = item->Get_ParentId();
+        if (!ids.contains(parent) || parent == item->Get_Id())
+            roots.push_back(item);
+    }
+    QJsonArray ordered;
+    QSet<int> placed;
+    std::function<void(const std::shared_ptr<TKwdMenuItem>&)> place = [&](const std::shared_ptr<TKwdMenuItem>& item) {
+        if (placed.contains(item->Get_Id()))
+            return;
+        placed.insert(item->Get_Id());
+        ordered.append(allValuesOf(item->props()));
+        for (const auto& child : items)
+            if (child->Get_ParentId() == item->Get_Id() && child != item)
+                place(child);
+    };
+    for (const auto& root : roots)
+        place(root);
+    return ordered;
+}
+
+// What a client script is for, by its name on the Code page.
+QString scriptKind(const QString& name)
+{
+    if (name == QLatin1String("Startup Script"))
+        return QStringLiteral("Startup");
+    if (name == QLatin1String("Form_CustomValidate"))
+        return QStringLiteral("Validate");
+    return QStringLiteral("Code");
+}
+
+QJsonObject scriptEntry(const QString& level, const QString& tableName, const QString& page, const QString& name,
+                        const QString& kind, const QString& path, const QString& code)
+{
+    return {{QStringLiteral("Level"), level}, {QStringLiteral("TableName"), tableName}, {QStringLiteral("Page"), page},
+            {QStringLiteral("Name"), name},   {QStringLiteral("Kind"), kind},           {QStringLiteral("Path"), path},
+            {QStringLiteral("Code"), code}};
+}
+
+// The global script or stylesheet files ("a.js|b.js"), which the program
+// bundles into the site.
+void addFileEntries(QJsonArray& entries, const QString& list)
+{
+    for (const QString& path : list.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        if (!path.trimmed().isEmpty())
+            entries.append(scriptEntry(QStringLiteral("Global"), QString(), QString(), QString(), QStringLiteral("File"),
+                                       path.trimmed(), QString()));
+}
+
+// The Code page's client scripts that hold code and the global script files:
+// global code, then the files, then the code of each table.
+QJsonArray clientScriptsOf(TKwdProject& project)
+{
+    QJsonArray global;
+    QJsonArray perTable;
+    for (const auto& script : project.customScripts()) {
+        const QStringList keys = script->keys();
+        if (keys.size() < 6 || keys.at(0).compare(QLatin1String("Client"), Qt::CaseInsensitive) != 0
+            || script->Get_Code().trimmed().isEmpty())
+            continue;
+        const bool isTable = keys.at(1).compare(QLatin1String("Table"), Qt::CaseInsensitive) == 0;
+        (isTable ? perTable : global)
+            .append(scriptEntry(isTable ? QStringLiteral("Table") : QStringLiteral("Global"),
+                                isTable ? keys.at(5) : QString(), keys.at(4), keys.at(2), scriptKind(keys.at(2)),
+                                QString(), script->Get_Code()));
+    }
+    addFileEntries(global, project.Get_GlobalScripts());
+    for (const auto& entry : perTable)
+        global.append(entry);
+    return global;
+}
+
+// The user's own styles ("Css") and the global stylesheet files.
+QJsonArray stylesheetsOf(TKwdProject& project)
+{
+    QJsonArray stylesheets;
+    if (!project.Get_UserStyles().trimmed().isEmpty())
+        stylesheets.append(scriptEntry(QStringLiteral("Global"), QString(), QString(), QString(), QStringLiteral("Css"),
+                                       QString(), project.Get_UserStyles()));
+    addFileEntries(stylesheets, project.Get_GlobalStylesheets());
+    return stylesheets;
+}
+
 } // namespace
 
 QString TGenerationJob::templateOf(const QString& objectType, const QString& fileId)
@@ -104,6 +230,10 @@ QJsonObject TGenerationJob::build(TKwdProject& project, const QString& templateF
         }
     }
     addFiles(files, project.otherFiles(), QString(), QString(), allFiles);
+    job.insert(QStringLiteral("relationships"), relationshipsOf(project));
+    job.insert(QStringLiteral("menuItems"), menuItemsOf(*project.menus()));
+    job.insert(QStringLiteral("clientScripts"), clientScriptsOf(project));
+    job.insert(QStringLiteral("stylesheets"), stylesheetsOf(project));
     job.insert(QStringLiteral("defaults"), defaults);
     job.insert(QStringLiteral("objects"), objects);
     job.insert(QStringLiteral("files"), files);

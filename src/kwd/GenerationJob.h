@@ -7,8 +7,11 @@ class TKwdProject;
 
 // What the generation script is to do, as one JSON document: the project's
 // values and named settings, every object with its fields, and the files to
-// write (output path, template, object). Values appear under their member
-// names, so templates name them as the interfaces do.
+// write (output path, template, object); beside them the master/detail
+// relationships ("relationships"), the menu items in the menu editor's tree
+// order ("menuItems"), the client scripts ("clientScripts") and stylesheets
+// ("stylesheets"). Values appear under their member names, so templates name
+// them as the interfaces do.
 class TGenerationJob
 {
 public:

@@ -5,12 +5,15 @@
 #include "NodeRun.h"
 #include "kwd/CoKWD.h"
 #include "kwd/GenerationJob.h"
+#include "kwd/KwdProject.h"
 #include "model/KWD.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -169,4 +172,85 @@ TEST(GenerationJob, TemplatesAreNamedByObjectKindAndFileId)
     EXPECT_EQ(TGenerationJob::templateOf("CUSTOMVIEW", "edit"), "table/edit.tmpl");
     EXPECT_EQ(TGenerationJob::templateOf("REPORT", "custom"), "report/custom.tmpl");
     EXPECT_EQ(TGenerationJob::templateOf("", "login"), "project/login.tmpl");
+}
+
+// What the pages need beyond the objects: relationships with their field
+// pairs, the menu as the menu editor's tree shows it, the client scripts that
+// hold code and the stylesheets, all under the model's property names.
+TEST_F(GenerationTest, TheJobCarriesRelationshipsTheMenuTreeAndClientScripts)
+{
+    ASSERT_TRUE(project->AddRelationship("Customers", "Orders"));
+    project->FindRelationship("Customers", "Orders")->AddFieldPair("CustomerID", "Customer");
+    project->FindRelationship("Customers", "Orders")->Set_CascadeDelete(true);
+
+    struct Item
+    {
+        int id;
+        QString text;
+        int parentId;
+        int displayOrder;
+    };
+    const Item items[] = {{1, "Sales", 0, 20},  {2, "Orders", 1, 2},   {3, "Home", 0, 10},  {4, "Customers", 1, 1},
+                          {5, "Orphan", 99, 30}, {6, "Loop A", 7, 40}, {7, "Loop B", 6, 50}};
+    for (const Item& item : items)
+        project->AddMenuItem(item.id, item.text, item.parentId, item.id == 1, "", "", 8, "", item.text, item.id == 3,
+                             item.parentId == 1 ? 1 : 0, true, item.displayOrder, "");
+
+    struct Script
+    {
+        QStringList keys;
+        QString code;
+    };
+    const Script scripts[] = {
+        {{"Client", "Global", "Startup Script", "JavaScript", "HeaderFooter", "", ""}, "start();"},
+        {{"Client", "Table", "Form_CustomValidate", "JavaScript", "Add", "Orders", ""}, "return true;"},
+        {{"Client", "Global", "Global Code", "JavaScript", "HeaderFooter", "", ""}, "  \n "},
+        {{"Server", "Global", "Page_Loading", "C#", "HeaderFooter", "", ""}, "Log();"},
+    };
+    for (const Script& script : scripts) {
+        const QStringList& k = script.keys;
+        ASSERT_TRUE(project->AddCustomScript(k[0], k[1], k[2], k[3], k[4], k[5], k[6]));
+        project->GetCustomScript(k[0], k[1], k[2], k[3], k[4], k[5], k[6])->Set_Code(script.code);
+    }
+    project->Set_GlobalScripts("js/a.js||js/b.js");
+    project->Set_GlobalStylesheets("css/x.css");
+    project->Set_UserStyles("body { color: red; }");
+
+    const QJsonObject job =
+        TGenerationJob::build(*std::dynamic_pointer_cast<TKwdProject>(project), dir.path() + "/t", false);
+
+    const QJsonArray relationships = job["relationships"].toArray();
+    ASSERT_EQ(relationships.size(), 1);
+    EXPECT_EQ(relationships[0]["MasterTable"], "Customers");
+    EXPECT_EQ(relationships[0]["DetailTable"], "Orders");
+    EXPECT_EQ(relationships[0]["CascadeDelete"], true);
+    EXPECT_EQ(relationships[0]["Fields"].toArray(),
+              QJsonArray({QJsonObject{{"MasterField", "CustomerID"}, {"DetailField", "Customer"}}}));
+
+    QStringList menu;
+    for (const auto& item : job["menuItems"].toArray())
+        menu << item.toObject()["Text"].toString();
+    EXPECT_EQ(menu, QStringList({"Home", "Sales", "Customers", "Orders", "Orphan"}))
+        << "siblings by display order, children under their parent, a parent cycle left out";
+    const QJsonObject home = job["menuItems"].toArray().at(0).toObject();
+    for (const char* name : {"Id", "ParentId", "Level", "Text", "Url", "Source", "IsGroup", "Show", "DisplayOrder",
+                             "ExtUrl", "CustomUrl", "Security", "Anonymous", "IconClass"})
+        EXPECT_TRUE(home.contains(name)) << name;
+    EXPECT_EQ(home["CustomUrl"], true);
+    EXPECT_EQ(job["menuItems"].toArray().at(3).toObject()["ParentId"], 1);
+
+    const auto entry = [](const char* level, const char* table, const char* page, const char* name, const char* kind,
+                          const char* path, const char* code) {
+        return QJsonObject{{"Level", level}, {"TableName", table}, {"Page", page}, {"Name", name},
+                           {"Kind", kind},   {"Path", path},       {"Code", code}};
+    };
+    EXPECT_EQ(job["clientScripts"].toArray(),
+              QJsonArray({entry("Global", "", "HeaderFooter", "Startup Script", "Startup", "", "start();"),
+                          entry("Global", "", "", "", "File", "js/a.js", ""),
+                          entry("Global", "", "", "", "File", "js/b.js", ""),
+                          entry("Table", "Orders", "Add", "Form_CustomValidate", "Validate", "", "return true;")}))
+        << "server events and blank scripts stay out";
+    EXPECT_EQ(job["stylesheets"].toArray(),
+              QJsonArray({entry("Global", "", "", "", "Css", "", "body { color: red; }"),
+                          entry("Global", "", "", "", "File", "css/x.css", "")}));
 }
