@@ -6,9 +6,11 @@
 #include "app/MainForm.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
+#include "model/KWDCustomScript.h"
 #include "model/KWDField.h"
 #include "model/KWDFields.h"
 #include "model/KWDProject.h"
+#include "model/KWDRelationship.h"
 #include "model/KWDTable.h"
 #include "support/GenerationWindow.h"
 #include "support/TestDatabases.h"
@@ -186,7 +188,23 @@ protected:
                 f->Set_SummarySum(true);
         }
         table("sales")->Set_ShowGrandSummary(true);
-        ModelProject->Set_SecurityType("Hard Code");
+        ASSERT_TRUE(ModelProject->AddRelationship("customers", "orders"));
+        ModelProject->FindRelationship("customers", "orders")->AddFieldPair("customer_id", "customer");
+        table("customers")->Set_TableDetailView(true);
+        ModelProject->AddMenuItem(1, "Shop data", 0, true, "", "", 0, "", "", false, 0, true, 1, "");
+        ModelProject->AddMenuItem(2, "Customers list", 1, false, "", "", 0, "", "customers", false, 1, true, 2, "");
+        const QStringList scripts[] = {{"Client", "Global", "Startup Script", "JavaScript", "HeaderFooter", "", ""},
+                                       {"Client", "Table", "Client Script", "JavaScript", "List", "customers", ""}};
+        const char* codes[] = {"window.siteStarted = 1;", "window.customersScript = 2;"};
+        for (int i = 0; i < 2; ++i) {
+            const QStringList& k = scripts[i];
+            ASSERT_TRUE(ModelProject->AddCustomScript(k[0], k[1], k[2], k[3], k[4], k[5], k[6]));
+            ModelProject->GetCustomScript(k[0], k[1], k[2], k[3], k[4], k[5], k[6])->Set_Code(codes[i]);
+        }
+        ModelProject->Set_SecurityType("Both");
+        ModelProject->Set_SecurityTable("site_users");
+        ModelProject->Set_LoginNameField("login");
+        ModelProject->Set_PasswordField("pw");
         ModelProject->Set_AdminUserName("boss");
         ModelProject->Set_AdminPassword("s3cret");
         ModelRoot->SetSetting("AreaName", "shop");
@@ -239,12 +257,19 @@ protected:
         const QString login = "/Account/Login";
         const QList<PageCase> cases = {
             {"the area's home page asks for a login first", "/", {}, 302, {}, {}},
-            {"an anonymous list is open to visitors", "/customers/customersList", {}, 200, {"Page 1 of 3"}, {}},
+            {"an anonymous list is open to visitors, its links under the area", "/customers/customersList", {}, 200,
+             {"Page 1 of 3", "href=\"/shop/customers/customersAdd\"", "window.customersScript = 2;"}, {}},
+            {"another table's page needs a login", "/orders/ordersList", {}, 302, {}, {}},
             {"a wrong login is refused with a message", login, {{"username", "boss"}, {"password", "nope"}}, 200,
              {"wrong"}, {}, nullptr, nullptr, true},
+            {"a user of the user table signs in, the password compared without case", login,
+             {{"username", "cy"}, {"password", "PW1"}}, 302, {}, {}, nullptr, nullptr, true},
             {"the right login signs in", login, {{"username", "boss"}, {"password", "s3cret"}}, 302, {}, {}, nullptr,
              nullptr, true},
-            {"the home page answers under the area once signed in", "/", {}, 200, {"customersList"}, {}},
+            {"the home page answers under the area once signed in, with the project's menu and script", "/", {}, 200,
+             {">Customers list</a>", "window.siteStarted = 1;"}, {"window.customersScript"}},
+            {"a master's view shows its detail rows", "/customers/customersView?k0=3", {}, 200,
+             {"<dd>Cy</dd>", "<td>25</td>", "<td>5</td>"}, {"<td>12.5</td>"}},
             {"page 2 of 3 holds the third and fourth rows", "/customers/customersList?page=2", {}, 200,
              {"<td>Cy</td>", "<td>Di</td>", "Page 2 of 3 (5 records)"}, {"<td>Ann</td>", "<td>Ed</td>"}},
             {"sorting by a column puts the last name first", "/customers/customersList?sort=name&dir=desc", {}, 200,
@@ -343,6 +368,8 @@ const QStringList SampleRows = {
     "(4, 'Di', 'di@x.org'), (5, '<b>Ed</b>', 'ed@x.org')",
     "INSERT INTO orders VALUES (1, 1, 12.5), (2, 3, 25), (3, 3, 5)",
     "INSERT INTO order_lines VALUES (1, 1, 'pen'), (1, 2, 'ink')",
+    "CREATE TABLE site_users (login varchar(20) PRIMARY KEY, pw varchar(20) NOT NULL)",
+    "INSERT INTO site_users VALUES ('cy', 'pw1')",
 };
 
 } // namespace

@@ -35,7 +35,7 @@ function describeFields(object) {
 
 // Each relationship's field pairs, whatever list form the job gives them in.
 function pairsOf(relationship) {
-  const pairs = relationship.fields || relationship.pairs || relationship.FieldPairs || [];
+  const pairs = relationship.Fields || relationship.fields || [];
   const masters = relationship.MasterFields || pairs.map((p) => p.MasterField);
   const details = relationship.DetailFields || pairs.map((p) => p.DetailField);
   return { masters, details };
@@ -83,6 +83,17 @@ function describeMenu(job, objects, generated) {
   for (const item of job.project.Menu) item.Children = item.Children.filter((c) => c.Url);
 }
 
+// The Code page's client code: the global code for the layout, each table's
+// code for that table's pages. Script files are bundled by the program.
+function describeScripts(job, objects) {
+  const code = (entries) => entries.filter((e) => (e.Kind === 'Startup' || e.Kind === 'Code') && e.Code)
+    .map((e) => e.Code).join('\n');
+  const scripts = job.clientScripts || [];
+  job.project.GlobalClientScript = code(scripts.filter((e) => e.Level === 'Global'));
+  for (const object of job.objects)
+    object.ClientScript = code(scripts.filter((e) => e.Level === 'Table' && e.TableName === object.TableName));
+}
+
 function describe(job) {
   const objects = new Map(job.objects.map((o) => [o.TableName, o]));
   const project = job.project;
@@ -108,6 +119,7 @@ function describe(job) {
   for (const object of job.objects) object.PageUrl = object.ListUrl || object.ReportUrl || object.CustomUrl || '';
   describeDetails(job, objects);
   describeMenu(job, objects, job.objects.filter((o) => o.TableGen));
+  describeScripts(job, objects);
   project.AreaName = String(settings.AreaName || '').trim().replace(/^\/+|\/+$/g, '');
   project.HasScriptBundle = String(project.GlobalScripts || '').trim() !== '';
   project.HasStyleBundle = String(project.GlobalStylesheets || '').trim() !== '';
