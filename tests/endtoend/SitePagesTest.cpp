@@ -174,6 +174,7 @@ protected:
         field("orders", "customer")->Set_LookupTable("customers");
         field("orders", "customer")->Set_LinkField("customer_id");
         field("orders", "customer")->Set_DisplayField1("name");
+        field("odd name", "photo")->Set_FieldViewTag("IMAGE");
         field("orders", "amount")->Set_FieldSearch(true);
         field("orders", "amount")->Set_FieldSearchOpr1(">=");
         ModelRoot->AddCustomView("big_orders", "SELECT order_id, amount FROM orders WHERE amount > 10", false);
@@ -308,7 +309,11 @@ protected:
             {"the custom view reads its own query", "/big_orders/big_ordersList", {}, 200, {"<td>25</td>"},
              {"<td>5</td>"}},
             {"the report groups and totals", "/sales/sales", {}, 200, {"Grand total", "<td>42.5</td>"}, {}},
-            {"an odd table name works", "/odd%20name/odd%20nameList", {}, 200, {"<td>x</td>"}, {}},
+            {"an odd table name works, its picture shown through the page's handler", "/odd%20name/odd%20nameList", {},
+             200, {"<td>x</td>", "<img src=\"/shop/odd%20name/odd%20nameList?handler=Image&amp;field=2&amp;k0=1\""},
+             {"8 bytes"}},
+            {"the picture handler answers with the bytes", "/odd%20name/odd%20nameList?handler=Image&field=2&k0=1", {},
+             200, {"PNG"}, {}},
         };
         for (const PageCase& c : cases) {
             SCOPED_TRACE(c.what);
@@ -385,8 +390,8 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "amount NUMERIC(10,2))",
         "CREATE TABLE order_lines (order_id INTEGER NOT NULL, line_no INTEGER NOT NULL, item TEXT NOT NULL, "
         "PRIMARY KEY (order_id, line_no))",
-        "CREATE TABLE \"odd name\" (id INTEGER PRIMARY KEY, \"a-b\" TEXT)",
-        "INSERT INTO \"odd name\" VALUES (1, 'x')",
+        "CREATE TABLE \"odd name\" (id INTEGER PRIMARY KEY, \"a-b\" TEXT, photo BLOB)",
+        "INSERT INTO \"odd name\" VALUES (1, 'x', x'89504E470D0A1A0A')",
     };
     openSqliteProject(statements + SampleRows);
     configureProject();
@@ -417,8 +422,8 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE TABLE customers (customer_id integer PRIMARY KEY, name varchar(40) NOT NULL, email varchar(60))",
         "CREATE TABLE orders (order_id serial PRIMARY KEY, customer integer NOT NULL REFERENCES customers, amount numeric)",
         "CREATE TABLE order_lines (order_id integer, line_no integer, item varchar(20) NOT NULL, PRIMARY KEY (order_id, line_no))",
-        "CREATE TABLE \"odd name\" (id integer PRIMARY KEY, \"a-b\" text)",
-        "INSERT INTO \"odd name\" VALUES (1, 'x')",
+        "CREATE TABLE \"odd name\" (id integer PRIMARY KEY, \"a-b\" text, photo bytea)",
+        "INSERT INTO \"odd name\" VALUES (1, 'x', '\\x89504e470d0a1a0a')",
     } + SampleRows);
     openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
     configureProject();
@@ -444,8 +449,8 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE TABLE orders (order_id int AUTO_INCREMENT PRIMARY KEY, customer int NOT NULL, amount double, "
         "FOREIGN KEY (customer) REFERENCES customers (customer_id))",
         "CREATE TABLE order_lines (order_id int, line_no int, item varchar(20) NOT NULL, PRIMARY KEY (order_id, line_no))",
-        "CREATE TABLE `odd name` (id int PRIMARY KEY, `a-b` text)",
-        "INSERT INTO `odd name` VALUES (1, 'x')",
+        "CREATE TABLE `odd name` (id int PRIMARY KEY, `a-b` text, photo blob)",
+        "INSERT INTO `odd name` VALUES (1, 'x', x'89504E470D0A1A0A')",
     } + SampleRows);
     openProject(database, "MySQL", "", "", maria.host, QString::number(maria.port), maria.user, {}, maria.password);
     configureProject();

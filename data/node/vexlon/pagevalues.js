@@ -10,8 +10,8 @@ const UpdatableBits = 0x4 | 0x8;
 // The address of a page below the site's Views folder ("~/Orders/OrdersList"),
 // empty when the page lies elsewhere.
 function pageUrl(projectFolder, pagePath) {
-  const views = path.resolve(projectFolder || '', 'Views');
   if (!pagePath || !projectFolder) return '';
+  const views = path.resolve(projectFolder, 'Views');
   const relative = path.relative(views, path.resolve(pagePath));
   if (!relative || relative.startsWith('..') || path.isAbsolute(relative)) return '';
   return '~/' + relative.replace(/\.cshtml$/i, '').split(path.sep).map(encodeURIComponent).join('/');

@@ -169,8 +169,16 @@ function isInside(folder, target) {
   return relative !== '' && !relative.startsWith('..') && !path.isAbsolute(relative);
 }
 
+// Folders already made in this run: a large project writes thousands of files
+// into a few folders each.
+const madeFolders = new Set();
+
 function writeFile(target, text) {
-  fs.mkdirSync(path.dirname(target), { recursive: true });
+  const folder = path.dirname(target);
+  if (!madeFolders.has(folder)) {
+    fs.mkdirSync(folder, { recursive: true });
+    madeFolders.add(folder);
+  }
   const temporary = target + '.vexlon-tmp';
   fs.writeFileSync(temporary, text);
   fs.renameSync(temporary, target);
@@ -181,7 +189,8 @@ function writeFile(target, text) {
 function recordWritten(projectFolder, written) {
   const logFile = path.join(projectFolder, 'Vexlon.log');
   const lines = fs.existsSync(logFile) ? fs.readFileSync(logFile, 'utf8').split(/\r?\n/).filter((l) => l.trim()) : [];
-  for (const file of written) if (!lines.includes(file)) lines.push(file);
+  const listed = new Set(lines);
+  for (const file of written) if (!listed.has(file)) lines.push(file), listed.add(file);
   writeFile(logFile, lines.join('\n') + '\n');
 }
 
@@ -202,6 +211,7 @@ function expandDefaults(job) {
 // Reads the job (and deletes it), writes its files; the number of files that
 // failed. Progress and failures go to the console, one line each.
 function generate(jobFile, log = console.log) {
+  madeFolders.clear();
   const job = JSON.parse(fs.readFileSync(jobFile, 'utf8'));
   fs.unlinkSync(jobFile);
   expandDefaults(job);
@@ -212,6 +222,13 @@ function generate(jobFile, log = console.log) {
   const generated = job.objects.filter((o) => o.TableGen);
   const written = [];
   let failed = 0;
+  // Each template is read and parsed once; null when the package lacks it.
+  const templates = new Map();
+  const templateAt = (templatePath) => {
+    if (!templates.has(templatePath))
+      templates.set(templatePath, fs.existsSync(templatePath) ? parse(fs.readFileSync(templatePath, 'utf8')) : null);
+    return templates.get(templatePath);
+  };
   job.files.forEach((file, index) => {
     const object = file.object ? objects.get(file.object) : null;
     const templatePath = path.join(job.templateFolder, file.template);
@@ -221,14 +238,22 @@ function generate(jobFile, log = console.log) {
       log(`Error: ${file.fileName}: ${file.outputPath} lies outside the project folder.`);
       return;
     }
-    if (!fs.existsSync(templatePath)) {
+    let template;
+    try {
+      template = templateAt(templatePath);
+    } catch (e) {
+      failed++;
+      log(`Error: ${file.fileName}: ${e.message}`);
+      return;
+    }
+    if (!template) {
       log(`\x1b[32m${percent}%\x1b[0m ${file.fileName} skipped: the template package has no ${file.template}`);
       return;
     }
     try {
       const fileValues = { FileName: file.fileName, NoHeaderFooter: file.noHeaderFooter };
       const scopes = [object, fileValues, job.project, job.site, job.database, job.settings];
-      const text = render(parse(fs.readFileSync(templatePath, 'utf8')), scopes, { object, generated });
+      const text = render(template, scopes, { object, generated });
       writeFile(file.outputPath, text);
       written.push(file.outputPath);
       log(`\x1b[32m${percent}%\x1b[0m ${file.fileName}`);
