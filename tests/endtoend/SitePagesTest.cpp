@@ -175,6 +175,9 @@ protected:
         field("orders", "customer")->Set_LinkField("customer_id");
         field("orders", "customer")->Set_DisplayField1("name");
         field("odd name", "photo")->Set_FieldViewTag("IMAGE");
+        field("orders", "amount")->Set_Validate("RANGE");
+        field("orders", "amount")->Set_ValidateMin("0");
+        field("orders", "amount")->Set_ValidateMax("1000");
         field("orders", "amount")->Set_FieldSearch(true);
         field("orders", "amount")->Set_FieldSearchOpr1(">=");
         ModelRoot->AddCustomView("big_orders", "SELECT order_id, amount FROM orders WHERE amount > 10", false);
@@ -296,6 +299,10 @@ protected:
              {"name is required."}, {}, "SELECT COUNT(*) FROM customers WHERE customer_id = 7", "0", true},
             {"a wrong type is refused and the typed values kept", "/orders/ordersAdd", {{"f1", "1"}, {"f2", "lots"}}, 200,
              {"amount must be a number.", "value=\"lots\""}, {}, "SELECT COUNT(*) FROM orders", "3", true},
+            {"a value out of range is refused", "/orders/ordersAdd", {{"f1", "3"}, {"f2", "5000"}}, 200,
+             {"amount must be between 0 and 1000."}, {}, "SELECT COUNT(*) FROM orders", "3", true},
+            {"an add through the lookup's choice is stored", "/orders/ordersAdd", {{"f1", "4"}, {"f2", "7"}}, 302, {}, {},
+             "SELECT customer FROM orders WHERE amount = 7", "4", true},
             {"a duplicate is refused", "/customers/customersAdd", {{"f0", "8"}, {"f1", "Ann"}}, 200, {"already used"},
              {}, "SELECT COUNT(*) FROM customers WHERE name = 'Ann'", "1", true},
             {"a bad e-mail is refused", "/customers/customersAdd", {{"f0", "8"}, {"f1", "Hal"}, {"f2", "hal"}}, 200,
@@ -308,12 +315,15 @@ protected:
              "SELECT COUNT(*) FROM order_lines", "1", true},
             {"the custom view reads its own query", "/big_orders/big_ordersList", {}, 200, {"<td>25</td>"},
              {"<td>5</td>"}},
-            {"the report groups and totals", "/sales/sales", {}, 200, {"Grand total", "<td>42.5</td>"}, {}},
+            {"the report groups and totals", "/sales/sales", {}, 200, {"Grand total", "<td>49.5</td>"}, {}},
             {"an odd table name works, its picture shown through the page's handler", "/odd%20name/odd%20nameList", {},
              200, {"<td>x</td>", "<img src=\"/shop/odd%20name/odd%20nameList?handler=Image&amp;field=2&amp;k0=1\""},
              {"8 bytes"}},
             {"the picture handler answers with the bytes", "/odd%20name/odd%20nameList?handler=Image&field=2&k0=1", {},
              200, {"PNG"}, {}},
+            {"the add form offers the lookup's choices", "/orders/ordersAdd", {}, 200, {"<option value=\"4\">Di</option>"}, {}},
+            {"logout signs out", login + "?handler=Logout", {}, 302, {}, {}, nullptr, nullptr, true},
+            {"after logout the home page asks for a login again", "/", {}, 302, {}, {}},
         };
         for (const PageCase& c : cases) {
             SCOPED_TRACE(c.what);
@@ -421,6 +431,8 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
     execAll(open, QStringList{
         "CREATE TABLE customers (customer_id integer PRIMARY KEY, name varchar(40) NOT NULL, email varchar(60))",
         "CREATE TABLE orders (order_id serial PRIMARY KEY, customer integer NOT NULL REFERENCES customers, amount numeric)",
+        "CREATE SEQUENCE after_samples START 4",
+        "ALTER TABLE orders ALTER COLUMN order_id SET DEFAULT nextval('after_samples')",
         "CREATE TABLE order_lines (order_id integer, line_no integer, item varchar(20) NOT NULL, PRIMARY KEY (order_id, line_no))",
         "CREATE TABLE \"odd name\" (id integer PRIMARY KEY, \"a-b\" text, photo bytea)",
         "INSERT INTO \"odd name\" VALUES (1, 'x', '\\x89504e470d0a1a0a')",
