@@ -13,8 +13,10 @@
 #include "kwd/KwdRelationship.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
+#include "kwd/SiteNames.h"
 #include "kwd/SiteConnection.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QSet>
@@ -52,16 +54,24 @@ QJsonObject defaultsOf(const TPropertyTable& table)
     return values;
 }
 
-QJsonObject objectOf(const TKwdTable& table)
+// `fileBase`: the object's name in its file and folder names, from which the
+// engine derives its class name, so files and classes go by one name.
+QJsonObject objectOf(const TKwdTable& table, const QString& fileBase)
 {
     QJsonObject object = valuesOf(table.props());
     QJsonArray fields;
     for (const auto& field : table.fields().all())
         fields.append(valuesOf(field->props()));
     object.insert(QStringLiteral("fields"), fields);
-    // Where the list page is written, so that menus can link to it.
-    if (const auto list = table.outputFiles().findById(QStringLiteral("list")))
-        object.insert(QStringLiteral("ListPath"), list->Get_OutputPath());
+    object.insert(QStringLiteral("FileBase"), fileBase);
+    // Where each page is written, so that pages and menus can link to it.
+    QJsonObject pagePaths;
+    for (const auto& file : table.outputFiles().all())
+        if (!file->Get_OutputPath().isEmpty())
+            pagePaths.insert(file->Get_Id(), file->Get_OutputPath());
+    object.insert(QStringLiteral("PagePaths"), pagePaths);
+    if (pagePaths.contains(QStringLiteral("list")))
+        object.insert(QStringLiteral("ListPath"), pagePaths.value(QStringLiteral("list")));
     return object;
 }
 
@@ -212,6 +222,7 @@ QJsonObject TGenerationJob::build(TKwdProject& project, const QString& templateF
     QJsonObject defaults;
     defaults.insert(QStringLiteral("project"), defaultsOf(project.props().table()));
     job.insert(QStringLiteral("project"), valuesOf(project.props()));
+    job.insert(QStringLiteral("siteNamespace"), TSiteNames::siteNamespace(project.Get_ProjectName()));
     job.insert(QStringLiteral("settings"), QJsonObject::fromVariantMap(project.settings().toMap()));
     QJsonArray objects;
     QJsonArray files;
@@ -219,12 +230,13 @@ QJsonObject TGenerationJob::build(TKwdProject& project, const QString& templateF
         defaults.insert(QStringLiteral("database"), defaultsOf(database->props().table()));
         job.insert(QStringLiteral("database"), valuesOf(database->props()));
         job.insert(QStringLiteral("site"), TSiteConnection::from(ConnectionFromBag(database->props())).toJson());
+        const QHash<QString, QString> bases = TSiteNames::objectBases(project);
         for (const auto& table : database->tables().ordered()) {
             if (!defaults.contains(QStringLiteral("table")))
                 defaults.insert(QStringLiteral("table"), defaultsOf(table->props().table()));
             if (!defaults.contains(QStringLiteral("field")) && !table->fields().all().empty())
                 defaults.insert(QStringLiteral("field"), defaultsOf(table->fields().all().front()->props().table()));
-            objects.append(objectOf(*table));
+            objects.append(objectOf(*table, bases.value(table->name())));
             if (table->Get_TableGen())
                 addFiles(files, table->outputFiles(), table->name(), table->type(), allFiles);
         }

@@ -5,9 +5,10 @@
 #include "kwd/KwdProject.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
+#include "kwd/SiteNames.h"
 
 #include <QDir>
-#include <QSet>
+#include <QHash>
 
 namespace {
 
@@ -31,7 +32,7 @@ const Page Pages[] = {
 
 QString pageName(const QString& object, const QString& page, const TOutputFileCatalog::Naming& naming)
 {
-    const QString text = naming.text.isEmpty() ? QString() : TOutputFileCatalog::safeFileName(naming.text);
+    const QString text = TSiteNames::asciiWords(naming.text);
     QString name = object + page;
     if (naming.style == QLatin1String("Prefix"))
         name = text + object + page;
@@ -39,6 +40,9 @@ QString pageName(const QString& object, const QString& page, const TOutputFileCa
         name = object + text + page;
     else if (naming.style == QLatin1String("Suffix"))
         name = object + page + text;
+    // A page whose name starts with "_" is no page to the site: it answers 404.
+    while (name.startsWith(QLatin1Char('_')))
+        name.remove(0, 1);
     return naming.lowercase ? name.toLower() : name;
 }
 
@@ -65,7 +69,7 @@ QString TOutputFileCatalog::safeFileName(const QString& name)
 QVector<TOutputFileCatalog::Entry> TOutputFileCatalog::objectFiles(const TKwdTable& table, const Naming& naming,
                                                                    const QString& fileBase)
 {
-    const QString name = fileBase.isEmpty() ? safeFileName(table.name()) : fileBase;
+    const QString name = fileBase.isEmpty() ? TSiteNames::routeSafeName(table.name()) : fileBase;
     const QString folder = QStringLiteral("Views/") + (naming.lowercase ? name.toLower() : name);
     QVector<Entry> entries;
     if (table.type() == QLatin1String("REPORT")) {
@@ -136,16 +140,8 @@ void TOutputFileCatalog::refresh(TKwdProject& project)
     const Naming naming{project.Get_OutputFileNameStyle(), project.Get_OutputFileExtension(),
                         project.Get_LowercaseFileNames()};
     if (const auto database = project.database()) {
-        // Names that differ only in characters a file name cannot hold ("a/b",
-        // "a_b") or in case would otherwise write each other's files.
-        QSet<QString> taken;
-        for (const auto& table : database->tables().ordered()) {
-            const QString safe = safeFileName(table->name());
-            QString base = safe;
-            for (int n = 2; taken.contains(base.toLower()); ++n)
-                base = safe + QLatin1Char('_') + QString::number(n);
-            taken.insert(base.toLower());
-            table->outputFiles().refresh(objectFiles(*table, naming, base), root);
-        }
+        const QHash<QString, QString> bases = TSiteNames::objectBases(project);
+        for (const auto& table : database->tables().ordered())
+            table->outputFiles().refresh(objectFiles(*table, naming, bases.value(table->name())), root);
     }
 }

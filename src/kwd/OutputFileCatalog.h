@@ -9,7 +9,9 @@ class TKwdTable;
 // Which files a generation writes: per object its pages, as its options ask
 // for them, and the project's other files, among them the stylesheets and
 // bundles of the special ids ("@css", ...). Paths lie in the project folder;
-// object names are made safe as file names so no path leaves it.
+// each object's files lie in a folder of its own named by TSiteNames, so no
+// path leaves the folder, no two objects share a file and every page answers
+// its address.
 class TOutputFileCatalog
 {
 public:
@@ -32,7 +34,7 @@ public:
         bool lowercase = false;
     };
 
-    // `fileBase` is the object's name in file names; empty: its safe name.
+    // `fileBase` is the object's name in file names; empty: its route-safe name.
     static QVector<Entry> objectFiles(const TKwdTable& table, const Naming& naming,
                                       const QString& fileBase = QString());
     static QVector<Entry> otherFiles();

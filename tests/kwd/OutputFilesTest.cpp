@@ -110,9 +110,11 @@ TEST_F(OutputFilesTest, PageNamesFollowTheNamingChoices)
     const Case cases[] = {
         {"Original", "x", false, "OrdersList.cshtml"},
         {"Prefix", "my_", false, "my_OrdersList.cshtml"},
-        {"Infix", "-", false, "Orders-List.cshtml"},
+        {"Infix", "-", false, "Orders_List.cshtml"},
         {"Suffix", "_page", true, "orderslist_page.cshtml"},
-        {"Prefix", "../", false, "_._OrdersList.cshtml"},
+        // A page name starting with "_" would be no page to the site.
+        {"Prefix", "../", false, "OrdersList.cshtml"},
+        {"Prefix", "{x}", false, "x_OrdersList.cshtml"},
     };
     _KWDTablePtr orders = project->Get_Database()->Get_Table("Orders");
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // Our own template package (templates/vexlon2018.zip, packed at build time)
 // and the generation engine (the "vexlon" node module) together.
 
+#include "EveryPageOn.h"
 #include "FakeSchemaSource.h"
 #include "NodeRun.h"
 #include "support/GeneratedFiles.h"
@@ -120,15 +121,33 @@ protected:
         project->Set_TemplateFile(shippedPackage());
         project->Set_HtmlTitle("Shop & Co");
         project->Get_Database()->Get_Table("Skipped")->Set_TableGen(false);
-        for (const char* name : {"Orders", "Order \"Items\" <x>"}) {
-            _KWDTablePtr table = project->Get_Database()->Get_Table(name);
-            table->Set_TableView(true);
-            table->Set_TableAdd(true);
-            table->Set_TableEdit(true);
-            table->Set_TableDelete(true);
-            table->Set_TableSearch(true);
-        }
+        for (const char* name : {"Orders", "Order \"Items\" <x>"})
+            turnOnEveryPage(project->Get_Database()->Get_Table(name));
         root->RefreshOutputFiles();
+    }
+
+    // Runs the engine on a job written by hand: the file "project/x.tmpl"
+    // ("text") to each output path, with "site" as the project folder.
+    QString runHandJob(const QStringList& outputPaths, int& exitCode)
+    {
+        QDir().mkpath(dir.path() + "/t/project");
+        QFile templ(dir.path() + "/t/project/x.tmpl");
+        EXPECT_TRUE(templ.open(QIODevice::WriteOnly));
+        templ.write("text");
+        templ.close();
+        QJsonArray files;
+        for (const QString& path : outputPaths)
+            files.append(QJsonObject{{"fileName", QFileInfo(path).fileName()}, {"outputPath", path},
+                                     {"template", "project/x.tmpl"}, {"object", ""}});
+        const QJsonObject job{{"templateFolder", dir.path() + "/t"}, {"projectFolder", dir.path() + "/site"},
+                              {"project", QJsonObject{}}, {"settings", QJsonObject{}}, {"objects", QJsonArray{}},
+                              {"files", files}};
+        const QString jobFile = dir.path() + "/job.json";
+        QFile out(jobFile);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(job).toJson());
+        out.close();
+        return runNodeWithModules({"-e", "require('vexlon').run(process.argv[1])", jobFile}, exitCode);
     }
 
     FakeDatabase db;
@@ -164,7 +183,7 @@ TEST_F(ShippedTemplateRun, EveryFileIsWrittenFromTheShippedPackageAndTheJobIsDel
         EXPECT_TRUE(model.contains(field)) << field << qPrintable(model);
     EXPECT_TRUE(model.contains(R"(Name = "Orders")")) << qPrintable(model);
     EXPECT_TRUE(model.contains(R"(ListUrl = "~/Orders/OrdersList")")) << qPrintable(model);
-    const QString odd = readText(site + "/Models/Order _Items_ _x_.cs");
+    const QString odd = readText(site + "/Models/Order_Items_x.cs");
     EXPECT_TRUE(odd.contains(R"(Caption = "Order \"Items\" <x>")")) << qPrintable(odd);
     EXPECT_TRUE(odd.contains(R"(Name = "Price@Net")")) << qPrintable(odd);
     EXPECT_TRUE(readText(site + "/Views/Shared/_Layout.cshtml").contains(">Shop &amp; Co</a>"));
@@ -186,31 +205,61 @@ TEST_F(ShippedTemplateRun, EveryFileIsWrittenFromTheShippedPackageAndTheJobIsDel
 TEST_F(ShippedTemplateRun, TheEngineRefusesOutputPathsOutsideTheProjectFolder)
 {
     QDir().mkpath(dir.path() + "/site");
-    QDir().mkpath(dir.path() + "/t/project");
-    QFile templ(dir.path() + "/t/project/x.tmpl");
-    ASSERT_TRUE(templ.open(QIODevice::WriteOnly));
-    templ.write("text");
-    templ.close();
-    QJsonArray files;
-    for (const QString& path : {dir.path() + "/site/../outside.txt", dir.path() + "/elsewhere.txt",
-                                dir.path() + "/site", dir.path() + "/site/inside.txt"})
-        files.append(QJsonObject{{"fileName", QFileInfo(path).fileName()}, {"outputPath", path},
-                                 {"template", "project/x.tmpl"}, {"object", ""}});
-    const QJsonObject job{{"templateFolder", dir.path() + "/t"}, {"projectFolder", dir.path() + "/site"},
-                          {"project", QJsonObject{}}, {"settings", QJsonObject{}}, {"objects", QJsonArray{}},
-                          {"files", files}};
-    const QString jobFile = dir.path() + "/job.json";
-    QFile out(jobFile);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(QJsonDocument(job).toJson());
-    out.close();
-
     int exitCode = 0;
-    const QString output = runNodeWithModules({"-e", "require('vexlon').run(process.argv[1])", jobFile}, exitCode);
+    const QString output = runHandJob({dir.path() + "/site/../outside.txt", dir.path() + "/elsewhere.txt",
+                                       dir.path() + "/site", dir.path() + "/site/inside.txt"},
+                                      exitCode);
     EXPECT_EQ(exitCode, 1) << qPrintable(output);
     EXPECT_EQ(output.count("lies outside the project folder"), 3) << qPrintable(output);
     EXPECT_FALSE(QFile::exists(dir.path() + "/outside.txt"));
     EXPECT_FALSE(QFile::exists(dir.path() + "/elsewhere.txt"));
     EXPECT_EQ(readText(dir.path() + "/site/inside.txt"), "text");
-    EXPECT_FALSE(QFile::exists(jobFile));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/job.json"));
+}
+
+// Symbolic links inside the project folder lead nowhere outside it: a path
+// through a linked folder or onto a linked file is refused, while the project
+// folder reached through a link of its own is still the project folder.
+TEST_F(ShippedTemplateRun, TheEngineFollowsNoSymbolicLinkOutOfTheProjectFolder)
+{
+    const QString site = dir.path() + "/site";
+    const QString outside = dir.path() + "/outside";
+    QDir().mkpath(site);
+    QDir().mkpath(outside);
+    QFile kept(outside + "/kept.txt");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("kept");
+    kept.close();
+    ASSERT_TRUE(QFile::link(outside, site + "/linked"));
+    ASSERT_TRUE(QFile::link(outside + "/kept.txt", site + "/kept-link.txt"));
+    ASSERT_TRUE(QFile::link(outside + "/never.txt", site + "/dangling.txt"));
+    ASSERT_TRUE(QFile::link(site, dir.path() + "/alias"));
+
+    struct Case
+    {
+        QString outputPath;
+        bool written;
+    };
+    const Case cases[] = {
+        {site + "/linked/escaped.txt", false},
+        {site + "/linked/new/deeper/escaped.txt", false},
+        {site + "/kept-link.txt", false},
+        {site + "/dangling.txt", true}, // the link itself is replaced, nothing lands outside
+        {dir.path() + "/alias/through-alias.txt", true},
+        {site + "/new/inside.txt", true},
+    };
+    QStringList paths;
+    for (const Case& c : cases)
+        paths << c.outputPath;
+    int exitCode = 0;
+    const QString output = runHandJob(paths, exitCode);
+    EXPECT_EQ(exitCode, 1) << qPrintable(output);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outputPath.toStdString());
+        EXPECT_EQ(output.contains(c.outputPath + " lies outside the project folder"), !c.written) << qPrintable(output);
+        if (c.written)
+            EXPECT_EQ(readText(c.outputPath), "text");
+    }
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"kept.txt"}));
+    EXPECT_EQ(readText(outside + "/kept.txt"), "kept");
 }

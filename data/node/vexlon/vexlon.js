@@ -18,17 +18,13 @@
 // Names are looked up in the field (inside a fields block), the object, the
 // file (FileName, NoHeaderFooter), the project, the site connection (Provider,
 // ConnectionString), the database and the project's named settings, in that
-// order. Derived values: Namespace (project); ClassName, SqlName, SelectList,
-// ListFieldCount, ListUrl (object); PropertyName, SqlName, ListIndex (field).
+// order. Derived values (names.js): Namespace (project); ClassName, FolderName,
+// SqlName, SelectList, ListFieldCount, ListUrl and the other pages' <Id>Url and
+// <Id>Page (object); PropertyName, SqlName, ListIndex (field).
 const fs = require('fs');
 const path = require('path');
+const names = require('./names');
 const { describe } = require('./pagevalues');
-
-const CSharpKeywords = new Set(('abstract as base bool break byte case catch char checked class const continue ' +
-  'decimal default delegate do double else enum event explicit extern false finally fixed float for foreach goto ' +
-  'if implicit in int interface internal is lock long namespace new null object operator out override params ' +
-  'private protected public readonly ref return sbyte sealed short sizeof stackalloc static string struct switch ' +
-  'this throw true try typeof uint ulong unchecked unsafe ushort using virtual void volatile while').split(' '));
 
 const Filters = {
   html: (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
@@ -37,25 +33,10 @@ const Filters = {
   cs: (text) => text.replace(/[\\"]/g, '\\$&').replace(/\r/g, '\\r').replace(/\n/g, '\\n').replace(/\t/g, '\\t')
     .replace(/[\u0000-\u001f\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0')),
   json: (text) => JSON.stringify(text).slice(1, -1),
-  ident: identifier,
+  ident: (text) => names.identifier(text),
   bool: (text) => (text === 'true' || (text !== '' && text !== 'false' && Number(text) !== 0) ? 'true' : 'false'),
   int: (text) => String(Number.isFinite(parseInt(text, 10)) ? parseInt(text, 10) : 0),
 };
-
-function identifier(text) {
-  let name = String(text).replace(/[^A-Za-z0-9_]/g, '_');
-  if (!name || /^[0-9]/.test(name)) name = '_' + name;
-  return CSharpKeywords.has(name) ? '@' + name : name;
-}
-
-// A C# identifier for `text` that none of `taken` (lower case) holds yet.
-function uniqueIdentifier(text, taken) {
-  const base = identifier(text);
-  let name = base;
-  for (let n = 2; taken.has(name.toLowerCase()); n++) name = base + '_' + n;
-  taken.add(name.toLowerCase());
-  return name;
-}
 
 function parse(text) {
   const root = { children: [] };
@@ -123,50 +104,33 @@ function render(nodes, scopes, context) {
   return out;
 }
 
-function quoteFor(provider) {
-  if (provider === 'MySqlConnector') return (name) => '`' + name.replace(/`/g, '``') + '`';
-  return (name) => '"' + name.replace(/"/g, '""') + '"';
-}
-
-// Adds the values templates derive from the model's: C# names unique in their
-// scope and quoted SQL names.
-function derive(job) {
-  const quote = quoteFor(job.site.Provider);
-  const classes = new Set();
-  job.project.Namespace = identifier(job.project.ProjectName || 'Site').replace(/^@/, '_');
-  for (const object of job.objects) {
-    object.ClassName = uniqueIdentifier(object.TableName, classes).replace(/^@/, '_');
-    object.SqlName = quote(object.TableName);
-    const properties = new Set([object.ClassName.toLowerCase(), object.ClassName.toLowerCase() + 'row']);
-    const listed = [];
-    for (const field of object.fields || []) {
-      field.PropertyName = uniqueIdentifier(field.FieldName, properties);
-      field.SqlName = quote(field.FieldName);
-      if (field.FieldList) {
-        field.ListIndex = listed.length;
-        listed.push(field.SqlName);
-      } else {
-        field.ListIndex = -1;
-      }
+// The real path of `target`: symbolic links resolved in the part that exists,
+// the rest (folders and files not written yet) appended as named.
+function realPath(target) {
+  const missing = [];
+  let existing = path.resolve(target);
+  for (;;) {
+    try {
+      return path.join(fs.realpathSync(existing), ...missing.reverse());
+    } catch (e) {
+      const parent = path.dirname(existing);
+      if (e.code !== 'ENOENT' || parent === existing) throw e;
+      missing.push(path.basename(existing));
+      existing = parent;
     }
-    object.ListUrl = pageUrl(job.projectFolder, object.ListPath);
-    object.SelectList = listed.join(', ');
-    object.ListFieldCount = listed.length;
   }
 }
 
-// The address of a page below the site's Views folder ("~/Orders/OrdersList"),
-// empty when the page lies elsewhere.
-function pageUrl(projectFolder, pagePath) {
-  const views = path.join(projectFolder || '', 'Views');
-  if (!pagePath || !projectFolder || !isInside(views, pagePath)) return '';
-  const relative = path.relative(views, pagePath).replace(/\.cshtml$/i, '');
-  return '~/' + relative.split(path.sep).map(encodeURIComponent).join('/');
-}
-
+// Whether writing `target` writes below `folder`, symbolic links followed as
+// the write would follow them.
 function isInside(folder, target) {
-  const relative = path.relative(path.resolve(folder), path.resolve(target));
-  return relative !== '' && !relative.startsWith('..') && !path.isAbsolute(relative);
+  let relative;
+  try {
+    relative = path.relative(realPath(folder), realPath(target));
+  } catch (e) {
+    return false;
+  }
+  return relative !== '' && relative !== '..' && !relative.startsWith('..' + path.sep) && !path.isAbsolute(relative);
 }
 
 // Folders already made in this run: a large project writes thousands of files
@@ -216,7 +180,7 @@ function generate(jobFile, log = console.log) {
   fs.unlinkSync(jobFile);
   expandDefaults(job);
   job.site = job.site || {};
-  derive(job);
+  names.derive(job);
   describe(job);
   const objects = new Map(job.objects.map((o) => [o.TableName, o]));
   const generated = job.objects.filter((o) => o.TableGen);
@@ -277,4 +241,4 @@ function run(jobFile) {
   }
 }
 
-module.exports = { generate, run, parse, render, identifier, isInside };
+module.exports = { generate, run, parse, render, identifier: names.identifier, isInside };
