@@ -202,6 +202,8 @@ protected:
         EXPECT_TRUE(readText(site + "/Models/" + customers + ".cs").contains("Name = \"" + customers + "\""));
         const QString menu = readText(site + "/Views/Shared/_Layout.cshtml");
         EXPECT_TRUE(menu.contains(">" + customers + "</a>") && menu.contains(">Shop &amp; Co</a>"));
+        EXPECT_TRUE(menu.contains("~/js/vexlon-bundle.js") && menu.contains("~/css/vexlon-bundle.css"))
+            << "the bundles written are linked";
 
         const GeneratedFiles files(site);
         EXPECT_EQ(files.logged, files.onDisk);

@@ -271,7 +271,7 @@ protected:
             {"the right login signs in", login, {{"username", "boss"}, {"password", "s3cret"}}, 302, {}, {}, nullptr,
              nullptr, true},
             {"the home page answers under the area once signed in, with the project's menu and script", "/", {}, 200,
-             {">Customers list</a>", "window.siteStarted = 1;"}, {"window.customersScript"}},
+             {">Customers list</a>", "window.siteStarted = 1;"}, {"window.customersScript", "vexlon-bundle"}},
             {"a master's view shows its detail rows", "/customers/customersView?k0=3", {}, 200,
              {"<dd>Cy</dd>", "<td>25</td>", "<td>5</td>"}, {"<td>12.5</td>"}},
             {"page 2 of 3 holds the third and fourth rows", "/customers/customersList?page=2", {}, 200,

@@ -26,11 +26,15 @@ const path = require('path');
 const names = require('./names');
 const { describe } = require('./pagevalues');
 
+// What a C# "..." literal cannot hold as it stands.
+const CsSpecial = /[\\"\u0000-\u001f\u2028\u2029]/;
+
 const Filters = {
   html: (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
     .replace(/"/g, '&quot;').replace(/'/g, '&#39;').replace(/@/g, '&#64;')
     .replace(/\{/g, '&#123;').replace(/\}/g, '&#125;'),
-  cs: (text) => text.replace(/[\\"]/g, '\\$&').replace(/\r/g, '\\r').replace(/\n/g, '\\n').replace(/\t/g, '\\t')
+  cs: (text) => !CsSpecial.test(text) ? text : text.replace(/[\\"]/g, '\\$&').replace(/\r/g, '\\r')
+    .replace(/\n/g, '\\n').replace(/\t/g, '\\t')
     .replace(/[\u0000-\u001f\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0')),
   json: (text) => JSON.stringify(text).slice(1, -1),
   ident: (text) => names.identifier(text),
@@ -137,7 +141,14 @@ function isInside(folder, target) {
 // into a few folders each.
 const madeFolders = new Set();
 
+// Writes through a temporary file; a file that already holds the text is left
+// alone, so a build after regenerating recompiles only what changed.
 function writeFile(target, text) {
+  try {
+    if (fs.readFileSync(target, 'utf8') === text) return;
+  } catch (e) {
+    // not there yet, or unreadable: written below
+  }
   const folder = path.dirname(target);
   if (!madeFolders.has(folder)) {
     fs.mkdirSync(folder, { recursive: true });
