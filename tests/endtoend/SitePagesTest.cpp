@@ -26,7 +26,9 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPasswordDigestor>
 #include <QProcess>
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -209,6 +211,7 @@ protected:
         ModelProject->Set_SecurityTable("site_users");
         ModelProject->Set_LoginNameField("login");
         ModelProject->Set_PasswordField("pw");
+        ModelProject->Set_HashedPassword(true);
         ModelProject->Set_AdminUserName("boss");
         ModelProject->Set_AdminPassword("s3cret");
         ModelRoot->SetSetting("AreaName", "shop");
@@ -266,8 +269,10 @@ protected:
             {"another table's page needs a login", "/orders/ordersList", {}, 302, {}, {}},
             {"a wrong login is refused with a message", login, {{"username", "boss"}, {"password", "nope"}}, 200,
              {"wrong"}, {}, nullptr, nullptr, true},
-            {"a user of the user table signs in, the password compared without case", login,
-             {{"username", "cy"}, {"password", "PW1"}}, 302, {}, {}, nullptr, nullptr, true},
+            {"a user of the user table with a hashed password is refused a wrong one", login,
+             {{"username", "cy"}, {"password", "PW1"}}, 200, {"wrong"}, {}, nullptr, nullptr, true},
+            {"a user of the user table signs in with the password its hash was made from", login,
+             {{"username", "cy"}, {"password", "pw1"}}, 302, {}, {}, nullptr, nullptr, true},
             {"the right login signs in", login, {{"username", "boss"}, {"password", "s3cret"}}, 302, {}, {}, nullptr,
              nullptr, true},
             {"the home page answers under the area once signed in, with the project's menu and script", "/", {}, 200,
@@ -378,13 +383,28 @@ QString uniqueName(const QString& prefix)
         QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
 }
 
+// A password hashed as ASP.NET Core Identity's PasswordHasher stores it
+// (version 3: PBKDF2 with HMAC-SHA512, 100,000 rounds, 16-byte salt).
+QString identityHash(const QString& password)
+{
+    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    const int rounds = 100000;
+    QByteArray hash(1, char(0x01));
+    for (quint32 number : {quint32(2), quint32(rounds), quint32(salt.size())})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            hash.append(char((number >> shift) & 0xff));
+    hash += salt;
+    hash += QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha512, password.toUtf8(), salt, rounds, 32);
+    return QString::fromLatin1(hash.toBase64());
+}
+
 const QStringList SampleRows = {
     "INSERT INTO customers VALUES (1, 'Ann', 'ann@x.org'), (2, 'Bo', NULL), (3, 'Cy', 'cy@x.org'), "
     "(4, 'Di', 'di@x.org'), (5, '<b>Ed</b>', 'ed@x.org')",
     "INSERT INTO orders VALUES (1, 1, 12.5), (2, 3, 25), (3, 3, 5)",
     "INSERT INTO order_lines VALUES (1, 1, 'pen'), (1, 2, 'ink')",
-    "CREATE TABLE site_users (login varchar(20) PRIMARY KEY, pw varchar(20) NOT NULL)",
-    "INSERT INTO site_users VALUES ('cy', 'pw1')",
+    "CREATE TABLE site_users (login varchar(20) PRIMARY KEY, pw varchar(100) NOT NULL)",
+    "INSERT INTO site_users VALUES ('cy', '" + identityHash("pw1") + "')",
 };
 
 } // namespace
