@@ -11,7 +11,10 @@ class TKwdProject;
 // relationships ("relationships"), the menu items in the menu editor's tree
 // order ("menuItems"), the client scripts ("clientScripts") and stylesheets
 // ("stylesheets"). Values appear under their member names, so templates name
-// them as the interfaces do.
+// them as the interfaces do. Each object also carries its name in file names
+// ("FileBase") and where each of its pages is written ("PagePaths"), and the
+// job the site's namespace ("siteNamespace"), so that the engine's class names
+// and addresses agree with the files.
 class TGenerationJob
 {
 public:

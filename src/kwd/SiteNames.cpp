@@ -9,31 +9,27 @@
 
 namespace {
 
-const char* const CSharpKeywords[] = {
-    "abstract", "as",       "base",      "bool",      "break",     "byte",     "case",     "catch",    "char",
-    "checked",  "class",    "const",     "continue",  "decimal",   "default",  "delegate", "do",       "double",
-    "else",     "enum",     "event",     "explicit",  "extern",    "false",    "finally",  "fixed",    "float",
-    "for",      "foreach",  "goto",      "if",        "implicit",  "in",       "int",      "interface", "internal",
-    "is",       "lock",     "long",      "namespace", "new",       "null",     "object",   "operator", "out",
-    "override", "params",   "private",   "protected", "public",    "readonly", "ref",      "return",   "sbyte",
-    "sealed",   "short",    "sizeof",    "stackalloc", "static",   "string",   "struct",   "switch",   "this",
-    "throw",    "true",     "try",       "typeof",    "uint",      "ulong",    "unchecked", "unsafe",  "ushort",
-    "using",    "virtual",  "void",      "volatile",  "while"};
+// C#'s reserved words: the page compiler makes folders namespace segments.
+const char* const CSharpKeywords =
+    "abstract as base bool break byte case catch char checked class const continue decimal default delegate do "
+    "double else enum event explicit extern false finally fixed float for foreach goto if implicit in int interface "
+    "internal is lock long namespace new null object operator out override params private protected public readonly "
+    "ref return sbyte sealed short sizeof stackalloc static string struct switch this throw true try typeof uint "
+    "ulong unchecked unsafe ushort using virtual void volatile while";
 
 // Namespaces and folders the site's own code names: the frameworks it
 // imports, its own namespaces, the layout's and login's folders, and "Index",
 // whose own page would answer the home page's route.
-const char* const SiteNamespaces[] = {"System", "Microsoft", "Npgsql", "MySqlConnector", "SQLitePCL",
-                                      "Models", "Data",      "Views",  "Pages",          "Shared",
-                                      "Account", "Index",    "Program", "Database"};
+const char* const SiteNamespaces =
+    "System Microsoft Npgsql MySqlConnector SQLitePCL Models Data Views Pages Shared Account Index Program Database";
 
+// Lower case, as names are compared ignoring case.
 QSet<QString> reservedNames()
 {
     QSet<QString> names;
-    for (const char* keyword : CSharpKeywords)
-        names.insert(QString::fromLatin1(keyword));
-    for (const char* name : SiteNamespaces)
-        names.insert(QString::fromLatin1(name).toLower());
+    for (const char* list : {CSharpKeywords, SiteNamespaces})
+        for (const QString& name : QString::fromLatin1(list).split(QLatin1Char(' ')))
+            names.insert(name.toLower());
     return names;
 }
 

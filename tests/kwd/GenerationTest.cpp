@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -253,4 +254,60 @@ TEST_F(GenerationTest, TheJobCarriesRelationshipsTheMenuTreeAndClientScripts)
     EXPECT_EQ(job["stylesheets"].toArray(),
               QJsonArray({entry("Global", "", "", "", "Css", "", "body { color: red; }"),
                           entry("Global", "", "", "", "File", "css/x.css", "")}));
+}
+
+// The engine names what menu items and relationships refer to as the classes
+// and pages call it: a menu item leads to its object's page (nowhere when the
+// object is not generated), a custom item where the user said, a group title
+// nowhere; a relationship's fields get their property names.
+TEST(GenerationEngine, MenuItemsAndRelationshipsGetTheNamesOfTheirObjects)
+{
+    if (QStandardPaths::findExecutable("node").isEmpty())
+        GTEST_SKIP() << "Node.js is not installed";
+    const QString views = "/srv/site/Views/";
+    const auto object = [&](const char* name, bool generated, const QString& pageId, const QString& page,
+                            const char* field) {
+        return QJsonObject{{"TableName", name},
+                           {"FileBase", name},
+                           {"TableGen", generated},
+                           {"PagePaths", QJsonObject{{pageId, views + name + "/" + page + ".cshtml"}}},
+                           {"fields", QJsonArray{QJsonObject{{"FieldName", field}}}}};
+    };
+    const auto item = [](const char* text, const char* url, bool group, bool customUrl) {
+        return QJsonObject{{"Text", text}, {"Url", url}, {"IsGroup", group}, {"CustomUrl", customUrl}, {"Source", ""}};
+    };
+    const QJsonObject job{
+        {"projectFolder", "/srv/site"},
+        {"site", QJsonObject{}},
+        {"project", QJsonObject{{"ProjectName", "shop"}}},
+        {"objects", QJsonArray{object("Customers", true, "list", "CustomersList", "Customer ID"),
+                               object("Orders", false, "list", "OrdersList", "customer-id"),
+                               object("Sales", true, "report", "Sales", "Total")}},
+        {"relationships", QJsonArray{QJsonObject{
+                              {"MasterTable", "Customers"},
+                              {"DetailTable", "Orders"},
+                              {"Fields", QJsonArray{QJsonObject{{"MasterField", "Customer ID"},
+                                                                {"DetailField", "customer-id"}}}}}}},
+        {"menuItems", QJsonArray{item("Shop", "", true, false), item("Customers", "Customers", false, false),
+                                 item("Orders", "Orders", false, false), item("Sales", "Sales", false, false),
+                                 item("Help", "https://example.org/help", false, true)}}};
+    int exitCode = -1;
+    const QString output = runNodeWithModules(
+        {"-e", "const job = JSON.parse(process.argv[1]); require('vexlon/names').derive(job);"
+               "console.log(JSON.stringify(job));",
+         QString::fromUtf8(QJsonDocument(job).toJson(QJsonDocument::Compact))},
+        exitCode);
+    ASSERT_EQ(exitCode, 0) << qPrintable(output);
+    const QJsonObject derived = QJsonDocument::fromJson(output.toUtf8()).object();
+    QStringList hrefs;
+    for (const auto& menuItem : derived["menuItems"].toArray())
+        hrefs << menuItem.toObject()["Href"].toString();
+    EXPECT_EQ(hrefs, QStringList({"", "~/Customers/CustomersList", "", "~/Sales/Sales", "https://example.org/help"}));
+    const QJsonObject relationship = derived["relationships"].toArray().at(0).toObject();
+    EXPECT_EQ(relationship["MasterClassName"], "Customers");
+    EXPECT_EQ(relationship["DetailClassName"], "Orders");
+    const QJsonObject pair = relationship["Fields"].toArray().at(0).toObject();
+    EXPECT_EQ(pair["MasterPropertyName"], "Customer_ID");
+    EXPECT_EQ(pair["DetailPropertyName"], "customer_id");
+    EXPECT_EQ(derived["objects"].toArray().at(2).toObject()["ReportPage"], "/Sales/Sales");
 }

@@ -97,7 +97,7 @@ namespace {
 // project's name, a leading "_" (no page) and a leading digit.
 const QStringList OddNames = {
     "a-b", "A_B", "a b", "x\"y'z", "{curly}", QString("line") + QChar(0x2028) + "sep",
-    QString("para") + QChar(0x2029) + "sep", "Größe", "顧客", "class", "var", "Index", "Shared", "Account",
+    QString("para") + QChar(0x2029) + "sep", QString("next") + QChar(0x85) + "line", "Größe", "顧客", "class", "var", "Index", "Shared", "Account",
     "Models", "Data", "Views", "project1", "_under", "2019 sales", "Equals", "User"};
 
 // The same odd names as fields, each object holding all of them.

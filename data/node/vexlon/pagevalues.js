@@ -18,7 +18,7 @@ function pageUrl(projectFolder, pagePath) {
 }
 
 function csString(text) {
-  return '"' + String(text).replace(/[\\"]/g, '\\$&').replace(/[\u0000-\u001f\u2028\u2029]/g,
+  return '"' + String(text).replace(/[\\"]/g, '\\$&').replace(/[\u0000-\u001f\u0085\u2028\u2029]/g,
     (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0')) + '"';
 }
 

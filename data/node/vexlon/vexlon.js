@@ -19,23 +19,25 @@
 // file (FileName, NoHeaderFooter), the project, the site connection (Provider,
 // ConnectionString), the database and the project's named settings, in that
 // order. Derived values (names.js): Namespace (project); ClassName, FolderName,
-// SqlName, SelectList, ListFieldCount, ListUrl and the other pages' <Id>Url and
-// <Id>Page (object); PropertyName, SqlName, ListIndex (field).
+// SqlName, SelectList, ListFieldCount, ListUrl, HomeUrl and the other pages'
+// <Id>Url and <Id>Page (object); PropertyName, SqlName, ListIndex (field); and
+// those of the job's relationships and menu items.
 const fs = require('fs');
 const path = require('path');
 const names = require('./names');
 const { describe } = require('./pagevalues');
 
 // What a C# "..." literal cannot hold as it stands.
-const CsSpecial = /[\\"\u0000-\u001f\u2028\u2029]/;
+const CsSpecial = /[\\"\u0000-\u001f\u0085\u2028\u2029]/;
 
 const Filters = {
   html: (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
     .replace(/"/g, '&quot;').replace(/'/g, '&#39;').replace(/@/g, '&#64;')
-    .replace(/\{/g, '&#123;').replace(/\}/g, '&#125;'),
+    .replace(/\{/g, '&#123;').replace(/\}/g, '&#125;')
+    .replace(/[\u0085\u2028\u2029]/g, (c) => '&#' + c.charCodeAt(0) + ';'),
   cs: (text) => !CsSpecial.test(text) ? text : text.replace(/[\\"]/g, '\\$&').replace(/\r/g, '\\r')
     .replace(/\n/g, '\\n').replace(/\t/g, '\\t')
-    .replace(/[\u0000-\u001f\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0')),
+    .replace(/[\u0000-\u001f\u0085\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0')),
   json: (text) => JSON.stringify(text).slice(1, -1),
   ident: (text) => names.identifier(text),
   bool: (text) => (text === 'true' || (text !== '' && text !== 'false' && Number(text) !== 0) ? 'true' : 'false'),
