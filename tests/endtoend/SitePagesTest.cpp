@@ -119,6 +119,7 @@ struct PageCase
     const char* readBack = nullptr;
     const char* stored = nullptr;
     bool post = false;
+    const char* goesTo = nullptr;   // what the redirect's address must hold
 };
 
 class SitePagesTest : public GenerationWindow
@@ -168,6 +169,9 @@ protected:
         field("customers", "name")->Set_FieldSearch(true);
         field("customers", "name")->Set_FieldSearchOpr1("LIKE");
         field("customers", "email")->Set_Validate("EMAIL");
+        field("customers", "email")->Set_FieldCaption("E-mail <address>");
+        table("order_lines")->Set_TableCaption("Order lines");
+        table("customers")->Set_ReturnOnAdd("_VIEW");
         field("customers", "email")->Set_FieldSearch(true);
         field("customers", "email")->Set_FieldSearchOpr1("IS NULL");
         field("customers", "customer_id")->Set_FieldSearch(true);
@@ -265,7 +269,8 @@ protected:
         const QList<PageCase> cases = {
             {"the area's home page asks for a login first", "/", {}, 302, {}, {}},
             {"an anonymous list is open to visitors, its links under the area", "/customers/customersList", {}, 200,
-             {"Page 1 of 3", "href=\"/shop/customers/customersAdd\"", "window.customersScript = 2;"}, {}},
+             {"Page 1 of 3", "href=\"/shop/customers/customersAdd\"", "window.customersScript = 2;",
+              ">E-mail &lt;address&gt;</a></th>"}, {}},
             {"another table's page needs a login", "/orders/ordersList", {}, 302, {}, {}},
             {"a wrong login is refused with a message", login, {{"username", "boss"}, {"password", "nope"}}, 200,
              {"wrong"}, {}, nullptr, nullptr, true},
@@ -287,7 +292,8 @@ protected:
              200, {"<td>Ann</td>"}, {"<td>Di</td>"}},
             {"html in the data is shown as text", "/customers/customersList?page=3", {}, 200,
              {"<td>&lt;b&gt;Ed&lt;/b&gt;</td>"}, {"<b>Ed</b>"}},
-            {"a composite key names one line", "/order_lines/order_linesView?k0=1&k1=2", {}, 200, {"<dd>ink</dd>"}, {"<dd>pen</dd>"}},
+            {"a composite key names one line", "/order_lines/order_linesView?k0=1&k1=2", {}, 200,
+             {"<h1>Order lines: View</h1>", "<dd>ink</dd>"}, {"<dd>pen</dd>"}},
             {"sql in a key is no key", "/order_lines/order_linesView?k0=1%20OR%201%3D1&k1=1", {}, 404, {}, {}},
             {"html in a parameter is shown as text", login + "?ReturnUrl=%22%3E%3Cscript%3Ealert(1)%3C/script%3E", {}, 200,
              {"&quot;&gt;&lt;script&gt;alert(1)"}, {"<script>alert(1)"}},
@@ -302,7 +308,8 @@ protected:
              {"(0 records)"}, {}},
             {"a valid add is stored", "/customers/customersAdd",
              {{"f0", "6"}, {"f1", "Fay'); DROP TABLE customers;--"}, {"f2", "fay@x.org"}}, 302, {}, {},
-             "SELECT name FROM customers WHERE customer_id = 6", "Fay'); DROP TABLE customers;--", true},
+             "SELECT name FROM customers WHERE customer_id = 6", "Fay'); DROP TABLE customers;--", true,
+             "/shop/customers/customersView?k0=6"},
             {"a missing required value is refused", "/customers/customersAdd", {{"f0", "7"}, {"f1", ""}}, 200,
              {"name is required."}, {}, "SELECT COUNT(*) FROM customers WHERE customer_id = 7", "0", true},
             {"a wrong type is refused and the typed values kept", "/orders/ordersAdd", {{"f1", "1"}, {"f2", "lots"}}, 200,
@@ -343,6 +350,8 @@ protected:
                 EXPECT_FALSE(answer.body.contains(text)) << qPrintable(text);
             if (c.readBack)
                 EXPECT_EQ(scalar(c.readBack), QString(c.stored));
+            if (c.goesTo)
+                EXPECT_TRUE(answer.location.contains(c.goesTo)) << qPrintable(answer.location);
         }
     }
 
