@@ -195,12 +195,15 @@ protected:
         EXPECT_FALSE(QFile::exists(site + "/wwwroot/js/site.js.bak"));
 
         const QString list = readText(site + "/Views/" + orders + "/" + orders + "List.cshtml");
-        EXPECT_TRUE(list.contains("<h1>" + orders + "</h1>")) << qPrintable(list);
-        for (const char* column : {"<th>order_id</th>", "<th>customer</th>", "<th>amount</th>"})
-            EXPECT_TRUE(list.contains(column)) << column;
-        EXPECT_TRUE(readText(site + "/Models/" + customers + ".cs").contains("FROM \\\"" + customers + "\\\""));
+        EXPECT_TRUE(list.contains("Models." + orders + "ListModel")) << qPrintable(list);
+        const QString model = readText(site + "/Models/" + orders + ".cs");
+        for (const char* column : {"Name = \"order_id\"", "Name = \"customer\"", "Name = \"amount\""})
+            EXPECT_TRUE(model.contains(column)) << column;
+        EXPECT_TRUE(readText(site + "/Models/" + customers + ".cs").contains("Name = \"" + customers + "\""));
         const QString menu = readText(site + "/Views/Shared/_Layout.cshtml");
         EXPECT_TRUE(menu.contains(">" + customers + "</a>") && menu.contains(">Shop &amp; Co</a>"));
+        EXPECT_TRUE(menu.contains("~/js/vexlon-bundle.js") && menu.contains("~/css/vexlon-bundle.css"))
+            << "the bundles written are linked";
 
         const GeneratedFiles files(site);
         EXPECT_EQ(files.logged, files.onDisk);

@@ -175,17 +175,17 @@ TEST_F(ShippedTemplateRun, EveryFileIsWrittenFromTheShippedPackageAndTheJobIsDel
     EXPECT_FALSE(QFile::exists(job)) << "the engine deletes the job once read";
 
     const QString site = dir.path() + "/site";
+    // The pages read their table's description from its model at run time.
     const QString list = readText(site + "/Views/Orders/OrdersList.cshtml");
-    EXPECT_TRUE(list.contains("<th>Customer</th>")) << qPrintable(list);
-    EXPECT_TRUE(list.contains("@(row._class)")) << "a C# keyword as a field name";
+    EXPECT_TRUE(list.contains("@model global::my_shop.Models.OrdersListModel")) << qPrintable(list);
     const QString model = readText(site + "/Models/Orders.cs");
-    EXPECT_TRUE(model.contains("public object? a_b { get; set; }"));
-    EXPECT_TRUE(model.contains("public object? a_b_2 { get; set; }")) << "names that meet as identifiers stay apart";
-    EXPECT_TRUE(model.contains(R"(SELECT \"OrderID\", \"Customer\", \"class\", \"a b\", \"a_b\" FROM \"Orders\")"))
-        << qPrintable(model);
-    const QString odd = readText(site + "/Views/Order_Items_x/Order_Items_xList.cshtml");
-    EXPECT_TRUE(odd.contains("<h1>Order &quot;Items&quot; &lt;x&gt;</h1>")) << qPrintable(odd);
-    EXPECT_TRUE(odd.contains(R"(ViewData["Title"] = "Order \"Items\" <x>";)")) << qPrintable(odd);
+    for (const char* field : {R"(Name = "Customer")", R"(Name = "class")", R"(Name = "a b")", R"(Name = "a_b")"})
+        EXPECT_TRUE(model.contains(field)) << field << qPrintable(model);
+    EXPECT_TRUE(model.contains(R"(Name = "Orders")")) << qPrintable(model);
+    EXPECT_TRUE(model.contains(R"(ListUrl = "~/Orders/OrdersList")")) << qPrintable(model);
+    const QString odd = readText(site + "/Models/Order_Items_x.cs");
+    EXPECT_TRUE(odd.contains(R"(Caption = "Order \"Items\" <x>")")) << qPrintable(odd);
+    EXPECT_TRUE(odd.contains(R"(Name = "Price@Net")")) << qPrintable(odd);
     EXPECT_TRUE(readText(site + "/Views/Shared/_Layout.cshtml").contains(">Shop &amp; Co</a>"));
     EXPECT_TRUE(readText(site + "/Views/Index.cshtml").contains("href=\"~/Orders/OrdersList\""));
     EXPECT_FALSE(QFile::exists(site + "/Views/Skipped")) << "not marked for generation";

@@ -63,10 +63,10 @@ void GenerationWindow::TearDown()
 
 void GenerationWindow::openProject(const QString& dbName, const QString& dbType, const QString& connStr,
                                    const QString& schema, const QString& host, const QString& port,
-                                   const QString& user, const QStringList& keep)
+                                   const QString& user, const QStringList& keep, const QString& password)
 {
     form->NewProj();
-    ModelRoot->Connect(dbName, dbType, "", "", false, connStr, schema, host, port, user, "", "", "DIRECT", "", "");
+    ModelRoot->Connect(dbName, dbType, "", "", false, connStr, schema, host, port, user, password, "", "DIRECT", "", "");
     ASSERT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
     ASSERT_EQ(ModelRoot->Get_DatabaseCount(), 1);
     DatabaseName = dbName;

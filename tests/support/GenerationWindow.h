@@ -40,7 +40,7 @@ protected:
     // (when given) are not generated.
     void openProject(const QString& dbName, const QString& dbType, const QString& connStr, const QString& schema = {},
                      const QString& host = {}, const QString& port = {}, const QString& user = {},
-                     const QStringList& keep = {});
+                     const QStringList& keep = {}, const QString& password = {});
     // A new project on a SQLite file made with the given statements, reached
     // through the ODBC driver by a connection string.
     void openSqliteProject(const QStringList& statements);

@@ -8,9 +8,11 @@
 //   {{Name}}                  a value, as it stands
 //   {{filter Name}}           a value through a filter: html, cs (inside a C#
 //                             "..." literal), json (inside a JSON string),
-//                             ident (a C# identifier)
+//                             ident (a C# identifier), bool (C# true or
+//                             false), int (a whole number, 0 when none)
 //   {{#fields}}...{{/fields}} once per field of the file's object
 //   {{#objects}}...{{/objects}} once per object marked for generation
+//   {{#each Name}}...{{/each}} once per item of the list Name
 //   {{#if Name}}...{{/if}}    when the value is true, non-zero or non-empty
 //   {{#unless Name}}...{{/unless}}
 // Names are looked up in the field (inside a fields block), the object, the
@@ -23,16 +25,23 @@
 const fs = require('fs');
 const path = require('path');
 const names = require('./names');
+const { describe } = require('./pagevalues');
+
+// What a C# "..." literal cannot hold as it stands.
+const CsSpecial = /[\\"\u0000-\u001f\u0085\u2028\u2029]/;
 
 const Filters = {
   html: (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
     .replace(/"/g, '&quot;').replace(/'/g, '&#39;').replace(/@/g, '&#64;')
     .replace(/\{/g, '&#123;').replace(/\}/g, '&#125;')
     .replace(/[\u0085\u2028\u2029]/g, (c) => '&#' + c.charCodeAt(0) + ';'),
-  cs: (text) => text.replace(/[\\"]/g, '\\$&').replace(/\r/g, '\\r').replace(/\n/g, '\\n').replace(/\t/g, '\\t')
+  cs: (text) => !CsSpecial.test(text) ? text : text.replace(/[\\"]/g, '\\$&').replace(/\r/g, '\\r')
+    .replace(/\n/g, '\\n').replace(/\t/g, '\\t')
     .replace(/[\u0000-\u001f\u0085\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0')),
   json: (text) => JSON.stringify(text).slice(1, -1),
   ident: (text) => names.identifier(text),
+  bool: (text) => (text === 'true' || (text !== '' && text !== 'false' && Number(text) !== 0) ? 'true' : 'false'),
+  int: (text) => String(Number.isFinite(parseInt(text, 10)) ? parseInt(text, 10) : 0),
 };
 
 function parse(text) {
@@ -53,7 +62,7 @@ function parse(text) {
       stack.pop();
     } else {
       const words = tag[2].split(/\s+/);
-      if (words.length > 2 || (words.length === 2 && !Filters[words[0]]))
+      if (words.length > 2 || (words.length === 2 && !Object.prototype.hasOwnProperty.call(Filters, words[0])))
         throw new Error('unknown filter in {{' + tag[2] + '}}');
       top.children.push(words.length === 2 ? { value: words[1], filter: Filters[words[0]] } : { value: words[0] });
     }
@@ -87,6 +96,9 @@ function render(nodes, scopes, context) {
     } else if (node.kind === 'objects') {
       for (const object of context.generated)
         out += render(node.children, [object, ...scopes], { ...context, object });
+    } else if (node.kind === 'each') {
+      const items = lookup(scopes, node.name);
+      for (const item of Array.isArray(items) ? items : []) out += render(node.children, [item, ...scopes], context);
     } else if (node.kind === 'if') {
       if (truthy(lookup(scopes, node.name))) out += render(node.children, scopes, context);
     } else if (node.kind === 'unless') {
@@ -127,8 +139,23 @@ function isInside(folder, target) {
   return relative !== '' && relative !== '..' && !relative.startsWith('..' + path.sep) && !path.isAbsolute(relative);
 }
 
+// Folders already made in this run: a large project writes thousands of files
+// into a few folders each.
+const madeFolders = new Set();
+
+// Writes through a temporary file; a file that already holds the text is left
+// alone, so a build after regenerating recompiles only what changed.
 function writeFile(target, text) {
-  fs.mkdirSync(path.dirname(target), { recursive: true });
+  try {
+    if (fs.readFileSync(target, 'utf8') === text) return;
+  } catch (e) {
+    // not there yet, or unreadable: written below
+  }
+  const folder = path.dirname(target);
+  if (!madeFolders.has(folder)) {
+    fs.mkdirSync(folder, { recursive: true });
+    madeFolders.add(folder);
+  }
   const temporary = target + '.vexlon-tmp';
   fs.writeFileSync(temporary, text);
   fs.renameSync(temporary, target);
@@ -139,7 +166,8 @@ function writeFile(target, text) {
 function recordWritten(projectFolder, written) {
   const logFile = path.join(projectFolder, 'Vexlon.log');
   const lines = fs.existsSync(logFile) ? fs.readFileSync(logFile, 'utf8').split(/\r?\n/).filter((l) => l.trim()) : [];
-  for (const file of written) if (!lines.includes(file)) lines.push(file);
+  const listed = new Set(lines);
+  for (const file of written) if (!listed.has(file)) lines.push(file), listed.add(file);
   writeFile(logFile, lines.join('\n') + '\n');
 }
 
@@ -160,15 +188,24 @@ function expandDefaults(job) {
 // Reads the job (and deletes it), writes its files; the number of files that
 // failed. Progress and failures go to the console, one line each.
 function generate(jobFile, log = console.log) {
+  madeFolders.clear();
   const job = JSON.parse(fs.readFileSync(jobFile, 'utf8'));
   fs.unlinkSync(jobFile);
   expandDefaults(job);
   job.site = job.site || {};
   names.derive(job);
+  describe(job);
   const objects = new Map(job.objects.map((o) => [o.TableName, o]));
   const generated = job.objects.filter((o) => o.TableGen);
   const written = [];
   let failed = 0;
+  // Each template is read and parsed once; null when the package lacks it.
+  const templates = new Map();
+  const templateAt = (templatePath) => {
+    if (!templates.has(templatePath))
+      templates.set(templatePath, fs.existsSync(templatePath) ? parse(fs.readFileSync(templatePath, 'utf8')) : null);
+    return templates.get(templatePath);
+  };
   job.files.forEach((file, index) => {
     const object = file.object ? objects.get(file.object) : null;
     const templatePath = path.join(job.templateFolder, file.template);
@@ -178,14 +215,22 @@ function generate(jobFile, log = console.log) {
       log(`Error: ${file.fileName}: ${file.outputPath} lies outside the project folder.`);
       return;
     }
-    if (!fs.existsSync(templatePath)) {
+    let template;
+    try {
+      template = templateAt(templatePath);
+    } catch (e) {
+      failed++;
+      log(`Error: ${file.fileName}: ${e.message}`);
+      return;
+    }
+    if (!template) {
       log(`\x1b[32m${percent}%\x1b[0m ${file.fileName} skipped: the template package has no ${file.template}`);
       return;
     }
     try {
       const fileValues = { FileName: file.fileName, NoHeaderFooter: file.noHeaderFooter };
       const scopes = [object, fileValues, job.project, job.site, job.database, job.settings];
-      const text = render(parse(fs.readFileSync(templatePath, 'utf8')), scopes, { object, generated });
+      const text = render(template, scopes, { object, generated });
       writeFile(file.outputPath, text);
       written.push(file.outputPath);
       log(`\x1b[32m${percent}%\x1b[0m ${file.fileName}`);

@@ -1,0 +1,128 @@
+'use strict';
+// The values the site's page templates read beside the model's own: page
+// addresses, captions, keys, master/detail links and the menu.
+const path = require('path');
+
+const PageIds = ['list', 'view', 'add', 'edit', 'delete', 'search', 'report', 'custom'];
+const KeyColumnBit = 0x8000;
+const UpdatableBits = 0x4 | 0x8;
+
+// The address of a page below the site's Views folder ("~/Orders/OrdersList"),
+// empty when the page lies elsewhere.
+function pageUrl(projectFolder, pagePath) {
+  if (!pagePath || !projectFolder) return '';
+  const views = path.resolve(projectFolder, 'Views');
+  const relative = path.relative(views, path.resolve(pagePath));
+  if (!relative || relative.startsWith('..') || path.isAbsolute(relative)) return '';
+  return '~/' + relative.replace(/\.cshtml$/i, '').split(path.sep).map(encodeURIComponent).join('/');
+}
+
+function csString(text) {
+  return '"' + String(text).replace(/[\\"]/g, '\\$&').replace(/[\u0000-\u001f\u0085\u2028\u2029]/g,
+    (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0')) + '"';
+}
+
+function describeFields(object) {
+  const fields = object.fields || [];
+  const chosenKey = fields.some((f) => f.FieldPrimaryKey === true);
+  for (const field of fields) {
+    field.Caption = field.FieldCaption || field.FieldName;
+    field.Key = chosenKey ? field.FieldPrimaryKey === true : ((field.FieldAttributes || 0) & KeyColumnBit) !== 0;
+    field.Updatable = ((field.FieldAttributes || 0) & UpdatableBits) !== 0;
+    field.SortDescending = String(field.SortDirection || '').toUpperCase() === 'DESC';
+  }
+}
+
+// Each relationship's field pairs, whatever list form the job gives them in.
+function pairsOf(relationship) {
+  const pairs = relationship.Fields || relationship.fields || [];
+  const masters = relationship.MasterFields || pairs.map((p) => p.MasterField);
+  const details = relationship.DetailFields || pairs.map((p) => p.DetailField);
+  return { masters, details };
+}
+
+function describeDetails(job, objects) {
+  for (const object of job.objects) object.Details = [];
+  for (const relationship of job.relationships || []) {
+    const master = objects.get(relationship.MasterTable);
+    const detail = objects.get(relationship.DetailTable);
+    if (!master || !detail) continue;
+    const { masters, details } = pairsOf(relationship);
+    master.Details.push({
+      DetailTable: detail.TableName,
+      DetailCaption: detail.Caption,
+      DetailListUrl: detail.ListUrl || '',
+      MasterFieldList: masters.map(csString).join(', '),
+      DetailFieldList: details.map(csString).join(', '),
+    });
+  }
+}
+
+// The menu: the project's items in their order, nested under their groups,
+// else one item per generated object with a page.
+function describeMenu(job, objects, generated) {
+  const items = (job.menuItems || []).filter((item) => item.Show !== false);
+  const entry = (item) => {
+    const object = !item.CustomUrl && objects.get(item.Url);
+    const url = object ? object.PageUrl : (item.Url || item.ExtUrl || '');
+    return { Text: item.Text || (object && object.Caption) || item.Url || '', Url: url, IsGroup: !!item.IsGroup,
+             Children: [] };
+  };
+  if (items.length) {
+    const sorted = [...items].sort((a, b) => (a.DisplayOrder || 0) - (b.DisplayOrder || 0));
+    const byId = new Map(sorted.map((item) => [item.Id, entry(item)]));
+    const top = [];
+    for (const item of sorted) {
+      const parent = item.ParentId ? byId.get(item.ParentId) : null;
+      (parent ? parent.Children : top).push(byId.get(item.Id));
+    }
+    job.project.Menu = top.filter((m) => m.Url || m.Children.length);
+  } else {
+    job.project.Menu = generated.filter((o) => o.PageUrl).map((o) => ({ Text: o.Caption, Url: o.PageUrl, Children: [] }));
+  }
+  for (const item of job.project.Menu) item.Children = item.Children.filter((c) => c.Url);
+}
+
+// The Code page's client code: the global code for the layout, each table's
+// code for that table's pages. Script files are bundled by the program.
+function describeScripts(job, objects) {
+  const code = (entries) => entries.filter((e) => (e.Kind === 'Startup' || e.Kind === 'Code') && e.Code)
+    .map((e) => e.Code).join('\n');
+  const scripts = job.clientScripts || [];
+  job.project.GlobalClientScript = code(scripts.filter((e) => e.Level === 'Global'));
+  for (const object of job.objects)
+    object.ClientScript = code(scripts.filter((e) => e.Level === 'Table' && e.TableName === object.TableName));
+}
+
+function describe(job) {
+  const objects = new Map(job.objects.map((o) => [o.TableName, o]));
+  const project = job.project;
+  const settings = job.settings || {};
+  const recordsPerPage = parseInt(project.RecordsPerPage, 10) > 0 ? parseInt(project.RecordsPerPage, 10) : 20;
+  for (const object of job.objects) {
+    object.Caption = object.TableCaption || object.TableName;
+    object.PageSize = parseInt(object.RecPerPage, 10) > 0 ? parseInt(object.RecPerPage, 10) : recordsPerPage;
+    for (const id of PageIds) if (id !== 'list') object[id.charAt(0).toUpperCase() + id.slice(1) + 'Url'] = '';
+    object.ListUrl = object.ListUrl || '';
+    describeFields(object);
+  }
+  for (const file of job.files || []) {
+    const object = file.object ? objects.get(file.object) : null;
+    if (object && PageIds.includes(file.id))
+      object[file.id.charAt(0).toUpperCase() + file.id.slice(1) + 'Url'] = pageUrl(job.projectFolder, file.outputPath);
+  }
+  for (const object of job.objects) {
+    const source = objects.get(object.ReportSourceTable);
+    object.ReportSourceType = (source && source.TableType) || 'TABLE';
+    object.ReportSourceSql = (source && source.CustomViewSQL) || '';
+  }
+  for (const object of job.objects) object.PageUrl = object.ListUrl || object.ReportUrl || object.CustomUrl || '';
+  describeDetails(job, objects);
+  describeMenu(job, objects, job.objects.filter((o) => o.TableGen));
+  describeScripts(job, objects);
+  project.AreaName = String(settings.AreaName || '').trim().replace(/^\/+|\/+$/g, '');
+  project.HasScriptBundle = String(project.GlobalScripts || '').trim() !== '';
+  project.HasStyleBundle = String(project.GlobalStylesheets || '').trim() !== '';
+}
+
+module.exports = { describe, pageUrl };

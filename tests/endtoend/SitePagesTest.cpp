@@ -1,0 +1,505 @@
+// The generated site's pages, driven over HTTP as a browser would: one site
+// per database server, generated, built and started once, then a table of
+// requests, each followed by reading the database back.
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "model/KWD.h"
+#include "model/KWDDatabase.h"
+#include "model/KWDCustomScript.h"
+#include "model/KWDField.h"
+#include "model/KWDFields.h"
+#include "model/KWDProject.h"
+#include "model/KWDRelationship.h"
+#include "model/KWDTable.h"
+#include "support/GenerationWindow.h"
+#include "support/TestDatabases.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPasswordDigestor>
+#include <QProcess>
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Answer
+{
+    int status = 0;
+    QString body;
+    QString location;
+};
+
+// A browser's part: cookies kept, redirects not followed, forms posted with
+// the antiforgery token of the page they came from.
+class SiteClient
+{
+public:
+    explicit SiteClient(const QString& base) : m_base(base) { m_network.setProxy(QNetworkProxy::NoProxy); }
+
+    Answer get(const QString& path) { return send(QNetworkRequest(QUrl(m_base + path)), nullptr); }
+
+    Answer post(const QString& path, const QList<QPair<QString, QString>>& fields)
+    {
+        const Answer form = get(path);
+        const QRegularExpression token(R"re(name="__RequestVerificationToken" type="hidden" value="([^"]+)")re");
+        QUrlQuery body;
+        body.addQueryItem("__RequestVerificationToken", token.match(form.body).captured(1));
+        for (const auto& field : fields)
+            body.addQueryItem(field.first, QString::fromUtf8(QUrl::toPercentEncoding(field.second)));
+        QNetworkRequest request{QUrl(m_base + path)};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        const QByteArray data = body.toString(QUrl::FullyEncoded).toUtf8();
+        return send(request, &data);
+    }
+
+private:
+    Answer send(QNetworkRequest request, const QByteArray* data)
+    {
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        std::unique_ptr<QNetworkReply> reply(data ? m_network.post(request, *data) : m_network.get(request));
+        if (!reply->isFinished()) {
+            QEventLoop loop;
+            QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        Answer answer;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.body = QString::fromUtf8(reply->readAll());
+        answer.location = QString::fromUtf8(reply->rawHeader("Location"));
+        return answer;
+    }
+
+    QString m_base;
+    QNetworkAccessManager m_network;
+};
+
+int freePort()
+{
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    return server.serverPort();
+}
+
+QString readText(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// One request and what must follow: its status, texts the page must and must
+// not hold, and a query whose first value must then be `stored`.
+struct PageCase
+{
+    const char* what;
+    QString path;
+    QList<QPair<QString, QString>> form;   // posted when not empty
+    int status;
+    QStringList holds;
+    QStringList lacks;
+    const char* readBack = nullptr;
+    const char* stored = nullptr;
+    bool post = false;
+    const char* goesTo = nullptr;   // what the redirect's address must hold
+};
+
+class SitePagesTest : public GenerationWindow
+{
+protected:
+    void SetUp() override
+    {
+        GenerationWindow::SetUp();
+        if (QStandardPaths::findExecutable("dotnet").isEmpty() || QStandardPaths::findExecutable("node").isEmpty()) {
+            if (TestDatabases::required())
+                FAIL() << "dotnet and node are needed";
+            GTEST_SKIP() << "dotnet or node is not installed";
+        }
+    }
+
+    void TearDown() override
+    {
+        if (m_site.state() != QProcess::NotRunning) {
+            m_site.kill();
+            m_site.waitForFinished(10000);
+        }
+        GenerationWindow::TearDown();
+    }
+
+    _KWDTablePtr table(const QString& name) { return ModelProject->Get_Database()->Get_Table(name); }
+    _KWDFieldPtr field(const QString& tableName, const QString& name)
+    {
+        return table(tableName)->Get_Fields()->Get_Item(name);
+    }
+
+    // The project's settings the cases rely on: every page on, two rows a
+    // page, a lookup, searches, checks, a custom view, a report, a login.
+    void configureProject()
+    {
+        for (const char* name : {"customers", "orders", "order_lines", "odd name"}) {
+            const _KWDTablePtr t = table(name);
+            ASSERT_TRUE(t) << name;
+            t->Set_TableView(true);
+            t->Set_TableAdd(true);
+            t->Set_TableEdit(true);
+            t->Set_TableDelete(true);
+            t->Set_TableSearch(true);
+        }
+        table("customers")->Set_RecPerPage(2);
+        table("customers")->Set_AnonymousPermissions(8);
+        field("customers", "name")->Set_CheckDuplicate(true);
+        field("customers", "name")->Set_FieldSearch(true);
+        field("customers", "name")->Set_FieldSearchOpr1("LIKE");
+        field("customers", "email")->Set_Validate("EMAIL");
+        field("customers", "email")->Set_FieldCaption("E-mail <address>");
+        table("order_lines")->Set_TableCaption("Order lines");
+        table("customers")->Set_ReturnOnAdd("_VIEW");
+        field("customers", "email")->Set_FieldSearch(true);
+        field("customers", "email")->Set_FieldSearchOpr1("IS NULL");
+        field("customers", "customer_id")->Set_FieldSearch(true);
+        field("customers", "customer_id")->Set_FieldSearchOpr1("BETWEEN");
+        field("orders", "customer")->Set_FieldEditTag("SELECT");
+        field("orders", "customer")->Set_LookupTable("customers");
+        field("orders", "customer")->Set_LinkField("customer_id");
+        field("orders", "customer")->Set_DisplayField1("name");
+        field("odd name", "photo")->Set_FieldViewTag("IMAGE");
+        field("orders", "amount")->Set_Validate("RANGE");
+        field("orders", "amount")->Set_ValidateMin("0");
+        field("orders", "amount")->Set_ValidateMax("1000");
+        field("orders", "amount")->Set_FieldSearch(true);
+        field("orders", "amount")->Set_FieldSearchOpr1(">=");
+        ModelRoot->AddCustomView("big_orders", "SELECT order_id, amount FROM orders WHERE amount > 10", false);
+        ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+        ModelRoot->AddReport("sales", "orders");
+        ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+        for (int i = 1; i <= table("sales")->Get_Fields()->Get_Count(); ++i) {
+            const _KWDFieldPtr f = table("sales")->Get_Fields()->Get_ItemByIndex(i);
+            if (f->Get_FieldName() == "customer")
+                f->Set_GroupLevel(1);
+            if (f->Get_FieldName() == "amount")
+                f->Set_SummarySum(true);
+        }
+        table("sales")->Set_ShowGrandSummary(true);
+        ASSERT_TRUE(ModelProject->AddRelationship("customers", "orders"));
+        ModelProject->FindRelationship("customers", "orders")->AddFieldPair("customer_id", "customer");
+        table("customers")->Set_TableDetailView(true);
+        ModelProject->AddMenuItem(1, "Shop data", 0, true, "", "", 0, "", "", false, 0, true, 1, "");
+        ModelProject->AddMenuItem(2, "Customers list", 1, false, "", "", 0, "", "customers", false, 1, true, 2, "");
+        const QStringList scripts[] = {{"Client", "Global", "Startup Script", "JavaScript", "HeaderFooter", "", ""},
+                                       {"Client", "Table", "Client Script", "JavaScript", "List", "customers", ""}};
+        const char* codes[] = {"window.siteStarted = 1;", "window.customersScript = 2;"};
+        for (int i = 0; i < 2; ++i) {
+            const QStringList& k = scripts[i];
+            ASSERT_TRUE(ModelProject->AddCustomScript(k[0], k[1], k[2], k[3], k[4], k[5], k[6]));
+            ModelProject->GetCustomScript(k[0], k[1], k[2], k[3], k[4], k[5], k[6])->Set_Code(codes[i]);
+        }
+        ModelProject->Set_SecurityType("Both");
+        ModelProject->Set_SecurityTable("site_users");
+        ModelProject->Set_LoginNameField("login");
+        ModelProject->Set_PasswordField("pw");
+        ModelProject->Set_HashedPassword(true);
+        ModelProject->Set_AdminUserName("boss");
+        ModelProject->Set_AdminPassword("s3cret");
+        ModelRoot->SetSetting("AreaName", "shop");
+        ModelRoot->RefreshOutputFiles();
+    }
+
+    // Generates, builds and starts the site; its address with the area.
+    QString startSite(const QString& folder, const QString& databasePassword)
+    {
+        showGeneratePage(folder);
+        const RunLog log = clickGenerate();
+        EXPECT_FALSE(log.hasError) << qPrintable(log.text);
+        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            EXPECT_FALSE(readText(it.next()).contains("s3cret")) << "the password is read from configuration only: "
+                                                                  << qPrintable(it.filePath());
+        QString output;
+        if (!DotnetBuild(folder, output) || !output.contains(" 0 Warning(s)")) {
+            ADD_FAILURE() << qPrintable(output);
+            return {};
+        }
+        const QString assembly =
+            QRegularExpression("<AssemblyName>([^<]+)</AssemblyName>").match(readText(folder + "/Site.csproj")).captured(1);
+        const int port = freePort();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASPNETCORE_URLS", QString("http://127.0.0.1:%1").arg(port));
+        environment.insert("Security__AdminPassword", "s3cret");
+        environment.insert("Database__Password", databasePassword);
+        environment.insert("DOTNET_NOLOGO", "1");
+        m_site.setProcessEnvironment(environment);
+        m_site.setWorkingDirectory(folder);
+        m_site.setProcessChannelMode(QProcess::MergedChannels);
+        m_site.start("dotnet", {folder + "/bin/Debug/net10.0/" + assembly + ".dll"});
+        EXPECT_TRUE(m_site.waitForStarted(30000));
+        QEventLoop loop;
+        QObject::connect(&m_site, &QProcess::readyRead, &loop, [&] {
+            if (m_site.peek(1 << 20).contains("Now listening on"))
+                loop.quit();
+        });
+        QObject::connect(&m_site, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_TRUE(m_site.peek(1 << 20).contains("Now listening on")) << m_site.readAll().constData();
+        return QString("http://127.0.0.1:%1/shop").arg(port);
+    }
+
+    // Runs every case; `scalar` answers a read-back query.
+    void driveSite(const QString& base, const std::function<QString(const QString&)>& scalar)
+    {
+        SiteClient client(base);
+        const QString login = "/Account/Login";
+        const QList<PageCase> cases = {
+            {"the area's home page asks for a login first", "/", {}, 302, {}, {}},
+            {"an anonymous list is open to visitors, its links under the area", "/customers/customersList", {}, 200,
+             {"Page 1 of 3", "href=\"/shop/customers/customersAdd\"", "window.customersScript = 2;",
+              ">E-mail &lt;address&gt;</a></th>"}, {}},
+            {"another table's page needs a login", "/orders/ordersList", {}, 302, {}, {}},
+            {"a wrong login is refused with a message", login, {{"username", "boss"}, {"password", "nope"}}, 200,
+             {"wrong"}, {}, nullptr, nullptr, true},
+            {"a user of the user table with a hashed password is refused a wrong one", login,
+             {{"username", "cy"}, {"password", "PW1"}}, 200, {"wrong"}, {}, nullptr, nullptr, true},
+            {"a user of the user table signs in with the password its hash was made from", login,
+             {{"username", "cy"}, {"password", "pw1"}}, 302, {}, {}, nullptr, nullptr, true},
+            {"the right login signs in", login, {{"username", "boss"}, {"password", "s3cret"}}, 302, {}, {}, nullptr,
+             nullptr, true},
+            {"the home page answers under the area once signed in, with the project's menu and script", "/", {}, 200,
+             {">Customers list</a>", "window.siteStarted = 1;"}, {"window.customersScript", "vexlon-bundle"}},
+            {"a master's view shows its detail rows", "/customers/customersView?k0=3", {}, 200,
+             {"<dd>Cy</dd>", "<td>25</td>", "<td>5</td>"}, {"<td>12.5</td>"}},
+            {"page 2 of 3 holds the third and fourth rows", "/customers/customersList?page=2", {}, 200,
+             {"<td>Cy</td>", "<td>Di</td>", "Page 2 of 3 (5 records)"}, {"<td>Ann</td>", "<td>Ed</td>"}},
+            {"sorting by a column puts the last name first", "/customers/customersList?sort=name&dir=desc", {}, 200,
+             {"<td>Di</td>"}, {"<td>Ann</td>"}},
+            {"sorting by no column is ignored", "/customers/customersList?sort=name%3BDROP%20TABLE%20x&dir=desc", {},
+             200, {"<td>Ann</td>"}, {"<td>Di</td>"}},
+            {"html in the data is shown as text", "/customers/customersList?page=3", {}, 200,
+             {"<td>&lt;b&gt;Ed&lt;/b&gt;</td>"}, {"<b>Ed</b>"}},
+            {"a composite key names one line", "/order_lines/order_linesView?k0=1&k1=2", {}, 200,
+             {"<h1>Order lines: View</h1>", "<dd>ink</dd>"}, {"<dd>pen</dd>"}},
+            {"sql in a key is no key", "/order_lines/order_linesView?k0=1%20OR%201%3D1&k1=1", {}, 404, {}, {}},
+            {"html in a parameter is shown as text", login + "?ReturnUrl=%22%3E%3Cscript%3Ealert(1)%3C/script%3E", {}, 200,
+             {"&quot;&gt;&lt;script&gt;alert(1)"}, {"<script>alert(1)"}},
+            {"an unknown key is not found", "/order_lines/order_linesView?k0=9&k1=9", {}, 404, {}, {}},
+            {"a lookup shows its display field", "/orders/ordersList", {}, 200, {"<td>Ann</td>"}, {}},
+            {"contains search", "/customers/customersList?f1=i", {}, 200, {"<td>Di</td>"}, {"<td>Cy</td>"}},
+            {"between search", "/customers/customersList?f0=2&f0_2=3", {}, 200, {"<td>Bo</td>", "<td>Cy</td>"},
+             {"<td>Di</td>"}},
+            {"is-null search", "/customers/customersList?f2=1", {}, 200, {"<td>Bo</td>"}, {"<td>Ann</td>"}},
+            {"greater-or-equal search", "/orders/ordersList?f2=20", {}, 200, {"<td>25</td>"}, {"<td>12.5</td>"}},
+            {"sql in a search value matches nothing", "/customers/customersList?f1=%27%20OR%201%3D1--", {}, 200,
+             {"(0 records)"}, {}},
+            {"a valid add is stored", "/customers/customersAdd",
+             {{"f0", "6"}, {"f1", "Fay'); DROP TABLE customers;--"}, {"f2", "fay@x.org"}}, 302, {}, {},
+             "SELECT name FROM customers WHERE customer_id = 6", "Fay'); DROP TABLE customers;--", true,
+             "/shop/customers/customersView?k0=6"},
+            {"a missing required value is refused", "/customers/customersAdd", {{"f0", "7"}, {"f1", ""}}, 200,
+             {"name is required."}, {}, "SELECT COUNT(*) FROM customers WHERE customer_id = 7", "0", true},
+            {"a wrong type is refused and the typed values kept", "/orders/ordersAdd", {{"f1", "1"}, {"f2", "lots"}}, 200,
+             {"amount must be a number.", "value=\"lots\""}, {}, "SELECT COUNT(*) FROM orders", "3", true},
+            {"a value out of range is refused", "/orders/ordersAdd", {{"f1", "3"}, {"f2", "5000"}}, 200,
+             {"amount must be between 0 and 1000."}, {}, "SELECT COUNT(*) FROM orders", "3", true},
+            {"an add through the lookup's choice is stored", "/orders/ordersAdd", {{"f1", "4"}, {"f2", "7"}}, 302, {}, {},
+             "SELECT customer FROM orders WHERE amount = 7", "4", true},
+            {"a duplicate is refused", "/customers/customersAdd", {{"f0", "8"}, {"f1", "Ann"}}, 200, {"already used"},
+             {}, "SELECT COUNT(*) FROM customers WHERE name = 'Ann'", "1", true},
+            {"a bad e-mail is refused", "/customers/customersAdd", {{"f0", "8"}, {"f1", "Hal"}, {"f2", "hal"}}, 200,
+             {"e-mail"}, {}, "SELECT COUNT(*) FROM customers WHERE customer_id = 8", "0", true},
+            {"an edit is stored", "/customers/customersEdit?k0=2", {{"f1", "Bob <i>"}, {"f2", ""}}, 302, {}, {},
+             "SELECT name FROM customers WHERE customer_id = 2", "Bob <i>", true},
+            {"a delete refused by a foreign key keeps the row", "/customers/customersDelete?k0=1", {}, 200,
+             {"was not deleted"}, {}, "SELECT COUNT(*) FROM customers WHERE customer_id = 1", "1", true},
+            {"a delete by the whole key removes one line", "/order_lines/order_linesDelete?k0=1&k1=1", {}, 302, {}, {},
+             "SELECT COUNT(*) FROM order_lines", "1", true},
+            {"the custom view reads its own query", "/big_orders/big_ordersList", {}, 200, {"<td>25</td>"},
+             {"<td>5</td>"}},
+            {"the report groups and totals", "/sales/sales", {}, 200, {"Grand total", "<td>49.5</td>"}, {}},
+            {"an odd table name works, its picture shown through the page's handler", "/odd_name/odd_nameList", {},
+             200, {"<td>x</td>", "<img src=\"/shop/odd_name/odd_nameList?handler=Image&amp;field=2&amp;k0=1\""},
+             {"8 bytes"}},
+            {"the picture handler answers with the bytes", "/odd_name/odd_nameList?handler=Image&field=2&k0=1", {},
+             200, {"PNG"}, {}},
+            {"the add form offers the lookup's choices", "/orders/ordersAdd", {}, 200, {"<option value=\"4\">Di</option>"}, {}},
+            {"logout signs out", login + "?handler=Logout", {}, 302, {}, {}, nullptr, nullptr, true},
+            {"after logout the home page asks for a login again", "/", {}, 302, {}, {}},
+        };
+        for (const PageCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const Answer answer = c.post ? client.post(c.path, c.form) : client.get(c.path);
+            EXPECT_EQ(answer.status, c.status) << qPrintable(answer.body.left(3000));
+            for (const QString& text : c.holds)
+                EXPECT_TRUE(answer.body.contains(text)) << qPrintable(text) << "\n" << qPrintable(answer.body.left(4000));
+            for (const QString& text : c.lacks)
+                EXPECT_FALSE(answer.body.contains(text)) << qPrintable(text);
+            if (c.readBack)
+                EXPECT_EQ(scalar(c.readBack), QString(c.stored));
+            if (c.goesTo)
+                EXPECT_TRUE(answer.location.contains(c.goesTo)) << qPrintable(answer.location);
+        }
+    }
+
+    QProcess m_site;
+};
+
+// The first value of the query's first row, on a connection `open` makes.
+QString readScalar(const std::function<QSqlDatabase(const QString&)>& open, const QString& sql)
+{
+    QString value;
+    {
+        QSqlDatabase db = open("site-pages-read");
+        QSqlQuery query(db);
+        if (query.exec(sql) && query.next())
+            value = query.value(0).toString();
+        else
+            value = query.lastError().text();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("site-pages-read");
+    return value;
+}
+
+void execAll(const std::function<QSqlDatabase(const QString&)>& open, const QStringList& statements)
+{
+    {
+        QSqlDatabase db = open("site-pages-setup");
+        ASSERT_TRUE(db.isOpen()) << qPrintable(db.lastError().text());
+        for (const QString& statement : statements) {
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(statement)) << qPrintable(statement + ": " + query.lastError().text());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("site-pages-setup");
+}
+
+QString uniqueName(const QString& prefix)
+{
+    return prefix + QString::number(QCoreApplication::applicationPid()) + "_" +
+        QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+}
+
+// A password hashed as ASP.NET Core Identity's PasswordHasher stores it
+// (version 3: PBKDF2 with HMAC-SHA512, 100,000 rounds, 16-byte salt).
+QString identityHash(const QString& password)
+{
+    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    const int rounds = 100000;
+    QByteArray hash(1, char(0x01));
+    for (quint32 number : {quint32(2), quint32(rounds), quint32(salt.size())})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            hash.append(char((number >> shift) & 0xff));
+    hash += salt;
+    hash += QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha512, password.toUtf8(), salt, rounds, 32);
+    return QString::fromLatin1(hash.toBase64());
+}
+
+const QStringList SampleRows = {
+    "INSERT INTO customers VALUES (1, 'Ann', 'ann@x.org'), (2, 'Bo', NULL), (3, 'Cy', 'cy@x.org'), "
+    "(4, 'Di', 'di@x.org'), (5, '<b>Ed</b>', 'ed@x.org')",
+    "INSERT INTO orders VALUES (1, 1, 12.5), (2, 3, 25), (3, 3, 5)",
+    "INSERT INTO order_lines VALUES (1, 1, 'pen'), (1, 2, 'ink')",
+    "CREATE TABLE site_users (login varchar(20) PRIMARY KEY, pw varchar(100) NOT NULL)",
+    "INSERT INTO site_users VALUES ('cy', '" + identityHash("pw1") + "')",
+};
+
+} // namespace
+
+TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
+{
+    const QString odbc = TestDatabases::odbcSqliteDsn();
+    if (odbc.isEmpty())
+        VEXLON_MISSING("ODBC data source unset");
+    QStringList statements = {
+        "CREATE TABLE customers (customer_id INTEGER PRIMARY KEY, name TEXT NOT NULL, email TEXT)",
+        "CREATE TABLE orders (order_id INTEGER PRIMARY KEY, customer INTEGER NOT NULL REFERENCES customers(customer_id), "
+        "amount NUMERIC(10,2))",
+        "CREATE TABLE order_lines (order_id INTEGER NOT NULL, line_no INTEGER NOT NULL, item TEXT NOT NULL, "
+        "PRIMARY KEY (order_id, line_no))",
+        "CREATE TABLE \"odd name\" (id INTEGER PRIMARY KEY, \"a-b\" TEXT, photo BLOB)",
+        "INSERT INTO \"odd name\" VALUES (1, 'x', x'89504E470D0A1A0A')",
+    };
+    openSqliteProject(statements + SampleRows);
+    configureProject();
+    const QString base = startSite(dir.filePath("sqlite site"), "");
+    ASSERT_FALSE(base.isEmpty());
+    driveSite(base, [&](const QString& sql) {
+        return readScalar([&](const QString& name) {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setDatabaseName(dir.filePath("shop.db"));
+            db.open();
+            return db;
+        }, sql);
+    });
+}
+
+TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
+{
+    const ServerAddress pg = TestDatabases::postgres();
+    VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
+    const QString schema = uniqueName("pages_");
+    const auto open = [&](const QString& name) {
+        QSqlDatabase db = TestDatabases::openPostgres(name);
+        QSqlQuery(db).exec("SET search_path TO " + schema);
+        return db;
+    };
+    execAll([](const QString& name) { return TestDatabases::openPostgres(name); }, {"CREATE SCHEMA " + schema});
+    execAll(open, QStringList{
+        "CREATE TABLE customers (customer_id integer PRIMARY KEY, name varchar(40) NOT NULL, email varchar(60))",
+        "CREATE TABLE orders (order_id serial PRIMARY KEY, customer integer NOT NULL REFERENCES customers, amount numeric)",
+        "CREATE SEQUENCE after_samples START 4",
+        "ALTER TABLE orders ALTER COLUMN order_id SET DEFAULT nextval('after_samples')",
+        "CREATE TABLE order_lines (order_id integer, line_no integer, item varchar(20) NOT NULL, PRIMARY KEY (order_id, line_no))",
+        "CREATE TABLE \"odd name\" (id integer PRIMARY KEY, \"a-b\" text, photo bytea)",
+        "INSERT INTO \"odd name\" VALUES (1, 'x', '\\x89504e470d0a1a0a')",
+    } + SampleRows);
+    openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
+    configureProject();
+    const QString base = startSite(dir.filePath("pg site"), pg.password);
+    ASSERT_FALSE(base.isEmpty());
+    driveSite(base, [&](const QString& sql) { return readScalar(open, sql); });
+    execAll([](const QString& name) { return TestDatabases::openPostgres(name); }, {"DROP SCHEMA " + schema + " CASCADE"});
+}
+
+TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
+{
+    const ServerAddress maria = TestDatabases::mariadb();
+    VEXLON_REQUIRE_SERVER(maria, "MariaDB");
+    const QString database = uniqueName("pages_");
+    const auto open = [&](const QString& name) {
+        QSqlDatabase db = TestDatabases::openMariaDb(name);
+        QSqlQuery(db).exec("USE " + database);
+        return db;
+    };
+    execAll([](const QString& name) { return TestDatabases::openMariaDb(name); }, {"CREATE DATABASE " + database});
+    execAll(open, QStringList{
+        "CREATE TABLE customers (customer_id int PRIMARY KEY, name varchar(40) NOT NULL, email varchar(60))",
+        "CREATE TABLE orders (order_id int AUTO_INCREMENT PRIMARY KEY, customer int NOT NULL, amount double, "
+        "FOREIGN KEY (customer) REFERENCES customers (customer_id))",
+        "CREATE TABLE order_lines (order_id int, line_no int, item varchar(20) NOT NULL, PRIMARY KEY (order_id, line_no))",
+        "CREATE TABLE `odd name` (id int PRIMARY KEY, `a-b` text, photo blob)",
+        "INSERT INTO `odd name` VALUES (1, 'x', x'89504E470D0A1A0A')",
+    } + SampleRows);
+    openProject(database, "MySQL", "", "", maria.host, QString::number(maria.port), maria.user, {}, maria.password);
+    configureProject();
+    const QString base = startSite(dir.filePath("maria site"), maria.password);
+    ASSERT_FALSE(base.isEmpty());
+    driveSite(base, [&](const QString& sql) { return readScalar(open, sql); });
+    execAll([](const QString& name) { return TestDatabases::openMariaDb(name); }, {"DROP DATABASE " + database});
+}
