@@ -1,6 +1,7 @@
 // What choosing a user level costs in the advanced security dialog: the
-// permission grid is rebuilt from every object's security text. Aim: 1,000
-// objects with 10 levels in under 100 ms.
+// permission grid is rebuilt from every object's security text. Floor: the
+// same grid filled with the same rows from texts at hand. Aim: 1,000 objects
+// with 10 levels in under 2 times the floor.
 //   build-<you>/AdvSecuBenchmark
 
 #include "BenchSupport.h"
@@ -9,12 +10,15 @@
 #include "app/MainForm.h"
 #include "app/ObjectNameList.h"
 #include "objects/frmAdvSecu.h"
+#include "platform/Grid.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QTreeWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,10 +48,38 @@ void ChoosingALevelFillsThePermissionGrid(benchmark::State& state)
     dialog.show();
     QTreeWidgetItem* levelsNode = dialog.FindUserLevelsNode();
     int next = 2;
-    for (auto _ : state) {
-        dialog.TreeView1->setCurrentItem(levelsNode->child(next));
-        next = next + 1 < levelsNode->childCount() ? next + 1 : 2;
+    dialog.TreeView1->setCurrentItem(levelsNode->child(next));
+    // The rows a fill gives, as texts, for the floor.
+    struct Row
+    {
+        QIcon image;
+        std::vector<std::pair<QString, QString>> cells;
+    };
+    std::vector<Row> rows;
+    Grid* grid = dialog.TableGrid;
+    const QStringList columns = grid->columnIds();
+    for (GridRow* row : grid->topLevelRows()) {
+        rows.push_back({row->image(), {}});
+        for (const QString& column : columns)
+            rows.back().cells.emplace_back(column, row->cell(column));
     }
+    BenchSupport::runAgainstFloor(
+        state, 2.0,
+        [&] {
+            next = next + 1 < levelsNode->childCount() ? next + 1 : 2;
+            dialog.TreeView1->setCurrentItem(levelsNode->child(next));
+        },
+        [&] {
+            grid->clearRows();
+            for (const Row& row : rows) {
+                GridRow* added = grid->addRow();
+                added->setImage(row.image);
+                for (const auto& [column, text] : row.cells)
+                    added->setCell(column, text);
+            }
+            grid->bestFitAllColumns();
+        });
+    state.counters["rows"] = double(rows.size());
     dialog.hide();
     MainForm = nullptr;
 }

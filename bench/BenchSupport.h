@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 namespace BenchSupport {
@@ -41,6 +43,32 @@ inline int runWithWindow(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// Runs `work`, the figure, with `floor` (the least the same result can cost)
+// beside it in every iteration, untimed, so that a busy shared machine slows
+// both alike. Prints the floor, the ratio and the goal for that ratio next
+// to the figure.
+template <class Work, class Floor>
+void runAgainstFloor(benchmark::State& state, double goal, Work work, Floor floor)
+{
+    qint64 workNs = 0;
+    qint64 floorNs = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        work();
+        workNs += timer.nsecsElapsed();
+        state.PauseTiming();
+        timer.start();
+        floor();
+        floorNs += timer.nsecsElapsed();
+        state.ResumeTiming();
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["floor_ms"] = double(floorNs) / 1e6 / iterations;
+    state.counters["ratio"] = floorNs > 0 ? double(workNs) / double(floorNs) : 0.0;
+    state.counters["goal"] = goal;
 }
 
 // Runs the registered benchmarks of the model alone.

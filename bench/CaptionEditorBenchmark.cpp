@@ -1,7 +1,8 @@
 // What the multi-language property editor costs on a large project: loading
 // "Field Captions" of 1,000 objects of 30 fields in three languages (90,000
 // cells), and writing all of them back.
-// Aims: loading under 1 s, saving under 2 s.
+// Floor of loading: a plain model/view of the same rows and columns, filled
+// with the same texts. Aims: loading under 1.5 times its floor, saving under 2 s.
 //   build-<you>/CaptionEditorBenchmark
 
 #include "BenchSupport.h"
@@ -13,6 +14,9 @@
 #include "settings/frmCaptions.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QStandardItemModel>
+#include <QTreeView>
 
 namespace {
 
@@ -31,9 +35,30 @@ void BM_LoadFieldCaptions(benchmark::State& state)
 {
     const auto form = multiLingualWindow(int(state.range(0)), int(state.range(1)));
     TfrmCaptions editor(form.get());
-    for (auto _ : state)
-        editor.LoadProperty(FieldCaptions);
-    state.counters["rows"] = double(editor.CaptionGrid->allRows().size());
+    editor.LoadProperty(FieldCaptions);
+    const QStringList columns = editor.CaptionGrid->columnIds();
+    QList<QStringList> rows;
+    for (GridRow* row : editor.CaptionGrid->allRows()) {
+        rows.append(QStringList());
+        for (const QString& column : columns)
+            rows.last() << row->cell(column);
+    }
+    QTreeView plainView;
+    QStandardItemModel plainModel;
+    plainView.setModel(&plainModel);
+    BenchSupport::runAgainstFloor(
+        state, 1.5, [&] { editor.LoadProperty(FieldCaptions); },
+        [&] {
+            plainModel.clear();
+            plainModel.setColumnCount(int(columns.size()));
+            for (const QStringList& texts : rows) {
+                QList<QStandardItem*> items;
+                for (const QString& text : texts)
+                    items << new QStandardItem(text);
+                plainModel.appendRow(items);
+            }
+        });
+    state.counters["rows"] = double(rows.size());
     state.counters["languages"] = double(editor.SL2.size());
     MainForm = nullptr;
 }

@@ -1,6 +1,8 @@
 // What the project object model costs where the program leans on it: the
 // grids read every property of every row, and large databases mean large
-// project files and long synchronisations.
+// project files and long synchronisations. Open and save print their floors
+// (a bare parse of the same file; writing its bytes with a sync) and the
+// heap an open project holds beside its file's size.
 //   build-<you>/ModelBenchmark --benchmark_filter=Save
 
 #include "BenchSupport.h"
@@ -16,6 +18,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <malloc.h>
+#include <pugixml.hpp>
+#include <unistd.h>
 
 namespace {
 
@@ -116,25 +122,68 @@ void BM_FieldGridFill(benchmark::State& state)
 }
 BENCHMARK(BM_FieldGridFill)->Arg(20)->Arg(200);
 
+// Floor of saving: writing the same bytes to a file and syncing it to the disk.
+void writeWithSync(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(bytes);
+        file.flush();
+        ::fsync(file.handle());
+    }
+}
+
+// Heap bytes in use, for what an open project holds.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
 void BM_SaveProject(benchmark::State& state)
 {
     _KWDPtr root = connectedModel(int(state.range(0)), int(state.range(1)));
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/bench.vxp");
-    for (auto _ : state)
-        root->SaveProject(file);
+    const QString floorFile = dir.path() + QStringLiteral("/floor.vxp");
+    root->SaveProject(file);
+    QFile saved(file);
+    saved.open(QIODevice::ReadOnly);
+    const QByteArray bytes = saved.readAll();
+    BenchSupport::runAgainstFloor(
+        state, 2.0, [&] { root->SaveProject(file); }, [&] { writeWithSync(floorFile, bytes); });
     state.SetLabel(QStringLiteral("%1 tables x %2 fields").arg(state.range(0)).arg(state.range(1)).toStdString());
 }
 BENCHMARK(BM_SaveProject)->Args({10, 20})->Args({100, 20})->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
+// Opening beside a bare parse of the same bytes, and the heap the opened
+// project holds beside the file's size (aim: under 4 times).
 void BM_OpenProject(benchmark::State& state)
 {
-    _KWDPtr root = connectedModel(int(state.range(0)), int(state.range(1)));
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/bench.vxp");
-    root->SaveProject(file);
-    for (auto _ : state)
-        root->OpenProject(file, false);
+    connectedModel(int(state.range(0)), int(state.range(1)))->SaveProject(file);
+    QFile saved(file);
+    saved.open(QIODevice::ReadOnly);
+    const QByteArray bytes = saved.readAll();
+    double heldBytes = 0;
+    {
+        _KWDPtr fresh = CreateCoKWD([] { return std::make_unique<GeneratedSource>(0, 0); });
+        const qint64 before = heapInUse();
+        fresh->OpenProject(file, false);
+        heldBytes = double(heapInUse() - before);
+    }
+    _KWDPtr root = CreateCoKWD([] { return std::make_unique<GeneratedSource>(0, 0); });
+    BenchSupport::runAgainstFloor(
+        state, 3.0, [&] { root->OpenProject(file, false); },
+        [&] {
+            pugi::xml_document document;
+            benchmark::DoNotOptimize(document.load_buffer(bytes.constData(), size_t(bytes.size())));
+        });
+    state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
+    state.counters["memory_MB"] = heldBytes / (1024 * 1024);
+    state.counters["memory_x_file"] = heldBytes / double(bytes.size());
+    state.counters["memory_goal"] = 4.0;
     state.SetLabel(QStringLiteral("%1 tables x %2 fields").arg(state.range(0)).arg(state.range(1)).toStdString());
 }
 BENCHMARK(BM_OpenProject)->Args({10, 20})->Args({100, 20})->Args({1000, 30})->Unit(benchmark::kMillisecond);

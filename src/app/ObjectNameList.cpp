@@ -8,8 +8,10 @@
 
 void ObjectNameList::add(const QString& name, int kind)
 {
-    if (contains(name))
+    const QString folded = name.toCaseFolded();
+    if (m_kinds.contains(folded))
         return;
+    m_kinds.insert(folded, kind);
     const Entry entry{name, kind};
     if (!m_sorted) {
         m_entries.append(entry);
@@ -36,6 +38,8 @@ void ObjectNameList::sort()
 
 int ObjectNameList::indexOf(const QString& name) const
 {
+    if (!contains(name))
+        return -1;
     for (int i = 0; i < m_entries.size(); ++i) {
         if (m_entries.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -45,8 +49,7 @@ int ObjectNameList::indexOf(const QString& name) const
 
 int ObjectNameList::kindOf(const QString& name) const
 {
-    const int index = indexOf(name);
-    return index < 0 ? -1 : m_entries.at(index).kind;
+    return m_kinds.value(name.toCaseFolded(), -1);
 }
 
 bool ObjectNameList::remove(const QString& name)
@@ -55,6 +58,7 @@ bool ObjectNameList::remove(const QString& name)
     if (index < 0)
         return false;
     m_entries.removeAt(index);
+    m_kinds.remove(name.toCaseFolded());
     return true;
 }
 
@@ -63,6 +67,8 @@ bool ObjectNameList::rename(const QString& oldName, const QString& newName)
     const int index = indexOf(oldName);
     if (index < 0)
         return false;
+    m_kinds.remove(oldName.toCaseFolded());
+    m_kinds.insert(newName.toCaseFolded(), m_entries.at(index).kind);
     m_entries[index].name = newName;
     if (m_sorted)
         sort();

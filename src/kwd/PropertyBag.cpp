@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <string_view>
@@ -85,7 +86,7 @@ QString valueToText(const QVariant& value)
 
 // Reads a value as the project file writes it; texts the writer does not
 // produce (hand-edited files) take the general conversion.
-bool readText(const TPropertyDef& def, QStringView text, QVariant& result)
+bool readText(const TPropertyDef& def, const QString& text, QVariant& result)
 {
     bool ok = false;
     switch (def.type().id()) {
@@ -102,12 +103,12 @@ bool readText(const TPropertyDef& def, QStringView text, QVariant& result)
         }
         break;
     case QMetaType::QString:
-        result = XmlRestoredText(text.toString());
+        result = XmlRestoredText(text);
         return true;
     default:
         break;
     }
-    return TPropertyBag::convert(def, XmlRestoredText(text.toString()), result);
+    return TPropertyBag::convert(def, XmlRestoredText(text), result);
 }
 
 // The same for a value as the file holds it, in UTF-8: what the writer
@@ -145,9 +146,23 @@ bool sameTyped(const QVariant& a, const QVariant& b)
 } // namespace
 
 TPropertyBag::TPropertyBag(const TPropertyTable& table, std::shared_ptr<TChangeTracker> tracker)
-    : m_table(&table), m_tracker(std::move(tracker)), m_slots(size_t(table.size()), 0)
+    : m_table(&table), m_tracker(std::move(tracker))
 {
-    Q_ASSERT(table.size() < std::numeric_limits<quint16>::max());
+}
+
+std::vector<TPropertyBag::Entry>::iterator TPropertyBag::place(int index)
+{
+    // Values arrive mostly in row order (as files hold them): look at the end first.
+    if (m_values.empty() || m_values.back().index < index)
+        return m_values.end();
+    return std::lower_bound(m_values.begin(), m_values.end(), index,
+                            [](const Entry& entry, int wanted) { return entry.index < wanted; });
+}
+
+const QVariant* TPropertyBag::find(int index) const
+{
+    const auto it = const_cast<TPropertyBag*>(this)->place(index);
+    return it != m_values.end() && it->index == index ? &it->value : nullptr;
 }
 
 bool TPropertyBag::sameValue(const QVariant& a, const QVariant& b)
@@ -174,8 +189,8 @@ bool TPropertyBag::sameValue(const QVariant& a, const QVariant& b)
 
 const QVariant& TPropertyBag::at(int index) const
 {
-    const quint16 slot = m_slots[size_t(index)];
-    return slot ? m_values[slot - 1u].value : m_table->at(index).defaultValue;
+    const QVariant* stored = find(index);
+    return stored ? *stored : m_table->at(index).defaultValue;
 }
 
 quint64 TPropertyBag::orderChanges()
@@ -185,29 +200,19 @@ quint64 TPropertyBag::orderChanges()
 
 bool TPropertyBag::store(int index, QVariant value)
 {
-    quint16& slot = m_slots[size_t(index)];
+    const auto it = place(index);
+    const bool stored = it != m_values.end() && it->index == index;
     const QVariant& defaultValue = m_table->at(index).defaultValue;
-    if (sameValue(slot ? m_values[slot - 1u].value : defaultValue, value))
+    if (sameValue(stored ? it->value : defaultValue, value))
         return false;
     if (m_table->at(index).ordering)
         s_orderChanges.fetch_add(1, std::memory_order_relaxed);
-    if (!sameValue(defaultValue, value)) {
-        if (slot) {
-            m_values[slot - 1u].value = std::move(value);
-        } else {
-            m_values.push_back(Entry{index, std::move(value)});
-            slot = quint16(m_values.size());
-        }
-        return true;
-    }
-    // Back at its default: the last value takes the freed place.
-    const size_t position = slot - 1u;
-    if (position + 1 != m_values.size()) {
-        m_values[position] = std::move(m_values.back());
-        m_slots[size_t(m_values[position].index)] = quint16(position + 1);
-    }
-    m_values.pop_back();
-    slot = 0;
+    if (sameValue(defaultValue, value))
+        m_values.erase(it); // back at its default
+    else if (stored)
+        it->value = std::move(value);
+    else
+        m_values.insert(it, Entry{index, std::move(value)});
     return true;
 }
 
@@ -297,11 +302,11 @@ void TPropertyBag::copySettingsFrom(const TPropertyBag& source, const QStringLis
 void TPropertyBag::writeAttributes(TXmlWriter& writer) const
 {
     // Only values that differ from their defaults are stored; all of them are written, in row order.
-    for (int index = 0; index < m_table->size(); ++index) {
-        const TPropertyDef& def = m_table->at(index);
-        if (!m_slots[size_t(index)] || def.transient)
+    for (const Entry& entry : m_values) {
+        const TPropertyDef& def = m_table->at(entry.index);
+        if (def.transient)
             continue;
-        const QVariant& current = m_values[m_slots[size_t(index)] - 1u].value;
+        const QVariant& current = entry.value;
         const QLatin1String name(def.xmlName.constData(), def.xmlName.size());
         switch (current.metaType().id()) {
         case QMetaType::Bool:

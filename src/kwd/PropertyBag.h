@@ -29,7 +29,7 @@ public:
 
     const QVariant& at(int index) const;
     // Whether a row still reads as its table's default.
-    bool isDefault(int index) const { return m_slots[size_t(index)] == 0; }
+    bool isDefault(int index) const { return !find(index); }
     void setAt(int index, const QVariant& value);
 
     QVariant value(const QString& name) const;
@@ -67,13 +67,17 @@ private:
         QVariant value;
     };
 
+    // The stored value of a row; null while it reads as its default.
+    const QVariant* find(int index) const;
+    std::vector<Entry>::iterator place(int index);
     int requireIndex(const QString& keyOrName) const;
     // Stores a converted value; false when the row already held it.
     bool store(int index, QVariant value);
 
     const TPropertyTable* m_table;
     std::shared_ptr<TChangeTracker> m_tracker;
-    std::vector<Entry> m_values;  // rows that differ from their default, in no particular order
-    std::vector<quint16> m_slots; // per row: 1 + its place in m_values, 0 while at its default
+    // Rows that differ from their default, in row order: a few per object,
+    // so a search costs about what a table per row did, without its memory.
+    std::vector<Entry> m_values;
     std::function<void(int)> m_onChanged;
 };

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -153,6 +155,61 @@ bool isBlank(const char* text)
     return true;
 }
 
+// The first attribute of an element whose name an earlier one of it has; null when none.
+pugi::xml_attribute repeatedAttribute(const pugi::xml_node& element)
+{
+    pugi::xml_attribute first = element.first_attribute();
+    if (!first || !first.next_attribute())
+        return {};
+    // Elements carry a few dozen attributes at most: comparing pairs costs less than hashing them.
+    int count = 0;
+    for (pugi::xml_attribute a = first; a && count <= 32; a = a.next_attribute())
+        ++count;
+    if (count <= 32) {
+        for (pugi::xml_attribute a = first.next_attribute(); a; a = a.next_attribute())
+            for (pugi::xml_attribute b = first; b != a; b = b.next_attribute())
+                if (std::strcmp(a.name(), b.name()) == 0)
+                    return a;
+        return {};
+    }
+    std::unordered_set<std::string_view> names;
+    for (pugi::xml_attribute a = first; a; a = a.next_attribute())
+        if (!names.insert(a.name()).second)
+            return a;
+    return {};
+}
+
+// Where the second `name` attribute of the start tag at `tag` begins; `tag` when it cannot be told.
+qsizetype repeatedAttributeOffset(const QByteArray& text, qsizetype tag, const char* name)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const std::string_view wanted(name);
+    qsizetype i = tag;
+    while (i < text.size() && !isSpace(text[i]) && text[i] != '>' && text[i] != '/') // the element's name
+        ++i;
+    int seen = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isSpace(text[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < text.size() && !isSpace(text[i]) && text[i] != '=' && text[i] != '>' && text[i] != '/')
+            ++i;
+        if (i == start)
+            break;
+        if (std::string_view(text.constData() + start, size_t(i - start)) == wanted && ++seen == 2)
+            return start;
+        while (i < text.size() && text[i] != '"' && text[i] != '\'')
+            ++i;
+        if (i >= text.size())
+            break;
+        const qsizetype close = text.indexOf(text[i], i + 1);
+        if (close < 0)
+            break;
+        i = close + 1;
+    }
+    return tag;
+}
+
 } // namespace
 
 bool TXmlDocument::load(const QByteArray& bytes, QString& error)
@@ -188,6 +245,30 @@ bool TXmlDocument::load(const QByteArray& bytes, QString& error)
     if (!m_root) {
         error = problemAtOffset(m_text.size(), QStringLiteral("Premature end of document."));
         return false;
+    }
+    return refuseRepeatedAttributes(error);
+}
+
+// The parser keeps both of two attributes of one name, and readers would then
+// see one value and save another: such a start tag is not well-formed XML.
+bool TXmlDocument::refuseRepeatedAttributes(QString& error) const
+{
+    pugi::xml_node node = m_root;
+    while (node) {
+        if (const pugi::xml_attribute repeated = repeatedAttribute(node)) {
+            const qsizetype tag = std::max<qsizetype>(0, qsizetype(node.offset_debug()));
+            error = problemAtOffset(repeatedAttributeOffset(m_text, tag, repeated.name()),
+                                    QStringLiteral("Attribute %1 is repeated.").arg(text(repeated.name())));
+            return false;
+        }
+        // Depth first without recursion: files may nest deeply.
+        pugi::xml_node next = node.first_child();
+        while (!next && node && node != m_root) {
+            next = node.next_sibling();
+            if (!next)
+                node = node.parent();
+        }
+        node = next;
     }
     return true;
 }

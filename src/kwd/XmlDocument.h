@@ -9,8 +9,9 @@
 // a thousand tables parses in a few tens of milliseconds. What it accepts:
 // UTF-8 (with or without its byte order mark), UTF-16 and UTF-32 with a byte
 // order mark or, without one, as the declaration names it; exactly one root
-// element; no text outside it. Entities other than XML's own are never
-// expanded (a reference stays text), and nothing outside the file is read.
+// element; no text outside it; no attribute twice in one start tag. Entities
+// other than XML's own are never expanded (a reference stays text), and
+// nothing outside the file is read.
 class TXmlDocument
 {
 public:
@@ -27,6 +28,7 @@ public:
     static QString text(const char* utf8);
 
 private:
+    bool refuseRepeatedAttributes(QString& error) const;
     QString problemAtOffset(qsizetype offset, const QString& what) const;
 
     QByteArray m_text;   // the document as UTF-8, untouched: where problems are

@@ -20,6 +20,10 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int MaskRole = Qt::UserRole;
@@ -79,32 +83,36 @@ void TfrmAdvSecu::FillPermissionGrid()
         return;
     const bool anonymous = FLevel == Anonymous;
     const bool administrator = FLevel == Administrator;
-    for (int kind = 1; kind <= 6; ++kind) {
-        auto addRow = [&](const QString& name, int mask, bool applicable) {
-            if (ObjectNames->kindOf(name) != kind)
-                return;
-            GridRow* row = TableGrid->addRow();
-            row->setCell(TableColumn, name);
-            row->setImage(DialogImage(ObjectImageIndex(kind, name)));
-            for (const QString& column : PermissionColumns)
-                row->setCell(column, applicable ? QString::number(mask & PermissionBit(column)) : QString());
-        };
+    // Rows go kind by kind, tables first; each object's kind is looked up once.
+    const int count = int(anonymous ? FAnonymousUser.size() : FUserLevels.size());
+    std::vector<std::pair<int, int>> order; // kind, place in the list
+    order.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int kind = ObjectNames->kindOf(anonymous ? FAnonymousUser.at(i).Name : FUserLevels.at(i).Name);
+        if (kind >= 1 && kind <= 6)
+            order.emplace_back(kind, i);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [kind, i] : order) {
+        QString name;
+        int mask = 0;
         if (anonymous) {
-            for (const TObjectPermission& object : FAnonymousUser)
-                addRow(object.Name, object.Permit, true);
-            continue;
-        }
-        for (const TObjectSecurity& object : FUserLevels) {
-            if (ObjectNames->kindOf(object.Name) != kind)
-                continue;
-            int mask = 0;
+            name = FAnonymousUser.at(i).Name;
+            mask = FAnonymousUser.at(i).Permit;
+        } else {
+            name = FUserLevels.at(i).Name;
             if (!administrator) {
-                const TUserLevelList levels = parsed(object);
+                const TUserLevelList levels = parsed(FUserLevels.at(i));
                 const int index = IndexOfLevel(levels, FLevel);
                 mask = index < 0 ? 0 : levels.at(index).Permit;
             }
-            addRow(object.Name, mask, !administrator);
         }
+        const bool applicable = anonymous || !administrator;
+        GridRow* row = TableGrid->addRow();
+        row->setCell(TableColumn, name);
+        row->setImage(DialogImage(ObjectImageIndex(kind, name)));
+        for (const QString& column : PermissionColumns)
+            row->setCell(column, applicable ? QString::number(mask & PermissionBit(column)) : QString());
     }
     TableGrid->bestFitAllColumns();
 }

@@ -165,6 +165,54 @@ TEST_F(DamagedProjectFilesTest, LatinOneBytesInAFileThatClaimsUtf8AreRefusedNotG
     expectRefused("latin1-edit.vxp", "Latin-1 byte in UTF-8");
 }
 
+// One name given twice in a start tag kept the last value while the name
+// checks read the first, so the next saves lost fields or whole tables.
+TEST_F(DamagedProjectFilesTest, AnAttributeGivenTwiceInOneElementRefusesTheFileNamingIt)
+{
+    QByteArray manyAttributes;
+    for (int i = 0; i < 40; ++i)
+        manyAttributes += "a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\" ";
+    const struct
+    {
+        const char* name;
+        QByteArray anchor;   // the repeat goes right after it
+        QByteArray repeated;
+        const char* attribute;
+    } cases[] = {
+        {"field-name.vxp", "FieldName=\"Customer\"", " FieldName=\"Notes\"", "FieldName"},
+        {"table-name.vxp", "TableName=\"Orders\"", " TableName=\"Orders\"", "TableName"},
+        {"root.vxp", "<VexlonProject", " format=\"1\" format=\"2\"", "format"},
+        {"pair.vxp", "master=\"Id\"", " master=\"Id\"", "master"},
+        {"unknown-element.vxp", "</Database>", "<Unknown x=\"1\" x=\"1\"/>", "x"},
+        {"many-attributes.vxp", "<Table ", manyAttributes + "a39=\"again\" ", "a39"},
+    };
+    for (const auto& c : cases) {
+        QByteArray edited = good;
+        const int at = edited.indexOf(c.anchor);
+        ASSERT_GE(at, 0) << c.name;
+        edited.insert(at + c.anchor.size(), c.repeated);
+        write(c.name, edited);
+        openAfterGood(c.name);
+        expectRefused(c.name, c.name);
+        const QString error = root->Get_Project()->Get_OpenErrorText();
+        const int line = 1 + edited.left(at).count('\n');
+        EXPECT_TRUE(error.contains(QStringLiteral("line %1,").arg(line))) << c.name << ": " << qPrintable(error);
+        EXPECT_TRUE(error.contains(QStringLiteral("Attribute %1 is repeated").arg(c.attribute)))
+            << c.name << ": " << qPrintable(error);
+    }
+}
+
+TEST_F(DamagedProjectFilesTest, AttributeNamesThatDifferOnlyInCaseAreTwoAttributes)
+{
+    QByteArray edited = good;
+    edited.replace("TableName=\"Orders\"", "tablename=\"x\" TableName=\"Orders\"");
+    ASSERT_NE(edited, good);
+    write("case.vxp", edited);
+    root->NewProject("other");
+    root->OpenProject(path("case.vxp"), false);
+    expectOpenedWhole("case.vxp");
+}
+
 TEST_F(DamagedProjectFilesTest, HandEditedOddValuesOpenWithTheRestIntact)
 {
     const QByteArray tableStart = "<Table ";

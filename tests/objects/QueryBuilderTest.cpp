@@ -77,6 +77,19 @@ protected:
         menu->close();
     }
 
+    // Picks from a sort or aggregate cell's list as a user does: a click opens
+    // the list, a key chooses the entry it starts.
+    void chooseInCell(int row, int column, Qt::Key key)
+    {
+        QTableWidget* grid = builder.columnGrid();
+        const QModelIndex cell = grid->model()->index(row, column);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        auto* list = qobject_cast<QComboBox*>(grid->indexWidget(cell));
+        ASSERT_NE(list, nullptr) << "no list in the cell";
+        QTest::keyClick(list, key);
+        QApplication::processEvents(); // the grid is filled again after each edit
+    }
+
     TQueryBuilder builder;
 };
 
@@ -139,14 +152,12 @@ TEST_F(QueryBuilderWidget, TheGridAndTheClausesEditTheQuery)
     QTableWidget* grid = builder.columnGrid();
     grid->item(0, TQueryBuilder::colAlias)->setText("Sum");
     QApplication::processEvents();  // the grid is filled again after each edit
-    static_cast<QComboBox*>(grid->cellWidget(0, TQueryBuilder::colAggregate))->setCurrentText("SUM");
-    QApplication::processEvents();
+    chooseInCell(0, TQueryBuilder::colAggregate, Qt::Key_S);
     grid->item(1, TQueryBuilder::colExpression)->setText("customer_id");
     QApplication::processEvents();
     grid->item(1, TQueryBuilder::colGrouping)->setCheckState(Qt::Checked);
     QApplication::processEvents();
-    static_cast<QComboBox*>(grid->cellWidget(0, TQueryBuilder::colSortType))->setCurrentIndex(2);
-    QApplication::processEvents();
+    chooseInCell(0, TQueryBuilder::colSortType, Qt::Key_D);
     builder.havingEdit()->setText("sum(total) > 10");
     emit builder.havingEdit()->editingFinished();
     EXPECT_EQ(builder.sql().toStdString(),
@@ -157,6 +168,25 @@ TEST_F(QueryBuilderWidget, TheGridAndTheClausesEditTheQuery)
     emit builder.whereEdit()->editingFinished();
     EXPECT_FALSE(builder.sql().contains("WHERE"));  // unreadable text leaves the query as it was
     EXPECT_EQ(builder.whereEdit()->text(), "total > (1");
+}
+
+TEST_F(QueryBuilderWidget, TheGridHoldsAListOnlyWhileACellIsChosenFrom)
+{
+    ASSERT_TRUE(builder.parse("select total, customer_id, id from orders"));
+    QTableWidget* grid = builder.columnGrid();
+    EXPECT_TRUE(grid->findChildren<QComboBox*>().isEmpty());
+    EXPECT_EQ(grid->item(1, TQueryBuilder::colAggregate)->text(), "");
+
+    chooseInCell(1, TQueryBuilder::colAggregate, Qt::Key_A); // AVG
+    EXPECT_EQ(builder.sql().toStdString(), "SELECT \"total\", AVG(\"customer_id\"), \"id\" FROM \"orders\"");
+    EXPECT_EQ(grid->item(1, TQueryBuilder::colAggregate)->text(), "AVG");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(grid->findChildren<QComboBox*>().isEmpty()) << "the list goes once the choice is made";
+
+    // The row that adds a column has no sort or aggregate to choose yet.
+    const QModelIndex adding = grid->model()->index(3, TQueryBuilder::colSortType);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(adding).center());
+    EXPECT_EQ(grid->indexWidget(adding), nullptr);
 }
 
 TEST_F(QueryBuilderWidget, AStatementItCannotReadLeavesTheBuilderAsItWasAndSaysWhere)

@@ -1,5 +1,9 @@
 #include "objects/querybuilder/QbQueryEdits.h"
 
+#include <QHash>
+#include <QPair>
+#include <QSet>
+
 namespace {
 
 SqlToken symbol(char c, bool spaceBefore = false)
@@ -263,6 +267,42 @@ bool QbQueryEdits::isOutput(int source, const QString& field) const
         if (c.output && c.aggregate.isEmpty() && c.alias.kind == SqlToken::End && refersTo(c.expression, source, field))
             return true;
     return false;
+}
+
+QVector<QVector<bool>> QbQueryEdits::outputFields() const
+{
+    // Each column is read once: a qualified field by its source, a bare one by its name.
+    QSet<QPair<int, QString>> qualified;
+    QSet<QString> bare;
+    for (const QbColumn& c : m_query.columns) {
+        if (!c.output || !c.aggregate.isEmpty() || c.alias.kind != SqlToken::End)
+            continue;
+        const QbRun& run = c.expression;
+        if (run.size() == 3 && run.at(1).isSymbol('.') && run.at(2).isName())
+            qualified.insert({m_query.sourceIndexOf(run.at(0), m_type), QbNameKey(m_type, run.at(2))});
+        else if (run.size() == 1 && run.at(0).isName())
+            bare.insert(QbNameKey(m_type, run.at(0)));
+    }
+    QVector<QStringList> keys(m_query.sources.size());
+    QHash<QString, int> owners; // how many sources have a field of that name
+    for (int i = 0; i < m_query.sources.size(); ++i) {
+        const QbMetaObject* object = objectOf(i);
+        if (!object)
+            continue;
+        QSet<QString> own;
+        for (const QbMetaField& f : object->fields) {
+            keys[i] << QbNameKey(m_type, QbNameToken(m_type, f.name));
+            if (!own.contains(keys[i].last())) {
+                own.insert(keys[i].last());
+                ++owners[keys[i].last()];
+            }
+        }
+    }
+    QVector<QVector<bool>> out(m_query.sources.size());
+    for (int i = 0; i < keys.size(); ++i)
+        for (const QString& key : std::as_const(keys[i]))
+            out[i] << (qualified.contains({i, key}) || (bare.contains(key) && owners.value(key) == 1));
+    return out;
 }
 
 void QbQueryEdits::setOutput(int source, const QString& field, bool output)

@@ -44,6 +44,9 @@ public:
     // Whether an output column is exactly this field, and ticking or
     // unticking it.
     bool isOutput(int source, const QString& field) const;
+    // isOutput of every field of every source's object at once (per source,
+    // in field order; empty for a source without an object).
+    QVector<QVector<bool>> outputFields() const;
     void setOutput(int source, const QString& field, bool output);
 
 private:

@@ -54,3 +54,12 @@ bool QbSameName(TqbType type, const SqlToken& a, const SqlToken& b)
     const QString right = b.kind == SqlToken::Word ? QbFoldedName(type, b.text) : SqlTokenizer::unquoted(b);
     return left == right;
 }
+
+QString QbNameKey(TqbType type, const SqlToken& name)
+{
+    if (!name.isName())
+        return QString();
+    if (!QbQuotesAllNames(type))
+        return SqlTokenizer::unquoted(name).toCaseFolded();
+    return name.kind == SqlToken::Word ? QbFoldedName(type, name.text) : SqlTokenizer::unquoted(name);
+}

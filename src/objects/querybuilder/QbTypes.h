@@ -35,3 +35,6 @@ QString QbQuoteName(TqbType type, const QString& name);
 QString QbFoldedName(TqbType type, const QString& word);
 // Whether two name tokens name the same object in the dialect.
 bool QbSameName(TqbType type, const SqlToken& a, const SqlToken& b);
+// A name token as a key: two name tokens have equal keys exactly when
+// QbSameName holds for them. Null for a token that is not a name.
+QString QbNameKey(TqbType type, const SqlToken& name);

@@ -1,5 +1,6 @@
 #include "objects/querybuilder/QueryBuilder.h"
 
+#include "objects/querybuilder/QbChoiceDelegate.h"
 #include "objects/querybuilder/QbParser.h"
 #include "objects/querybuilder/QbSqlWriter.h"
 #include "platform/DiagramBox.h"
@@ -18,10 +19,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char* const SortTypes[] = {"", "Ascending", "Descending"};
 const char* const Aggregates[] = {"", "COUNT", "SUM", "AVG", "MIN", "MAX"};
+
+constexpr Qt::ItemFlags CheckFlags = Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
+constexpr Qt::ItemFlags TextFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+constexpr Qt::ItemFlags FixedFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 
 QString joinName(QbJoinType join)
 {
@@ -46,6 +53,16 @@ TQueryBuilder::TQueryBuilder(QWidget* parent) : QWidget(parent)
     m_grid->setHorizontalHeaderLabels({tr("Output"), tr("Expression"), tr("Alias"), tr("Sort Type"), tr("Sort Order"),
                                        tr("Aggregate"), tr("Grouping")});
     m_grid->horizontalHeader()->setSectionResizeMode(colExpression, QHeaderView::Stretch);
+    QStringList sortTypes;
+    for (const char* text : SortTypes)
+        sortTypes << tr(text);
+    QStringList aggregates;
+    for (const char* text : Aggregates)
+        aggregates << QString::fromLatin1(text);
+    m_sortTypes = new QbChoiceDelegate(sortTypes, this);
+    m_aggregates = new QbChoiceDelegate(aggregates, this);
+    m_grid->setItemDelegateForColumn(colSortType, m_sortTypes);
+    m_grid->setItemDelegateForColumn(colAggregate, m_aggregates);
     m_where = new QLineEdit;
     m_having = new QLineEdit;
 
@@ -83,6 +100,7 @@ TQueryBuilder::TQueryBuilder(QWidget* parent) : QWidget(parent)
         if (!m_filling)
             gridEdited(row, column);
     });
+    connect(m_grid, &QTableWidget::cellClicked, this, &TQueryBuilder::openChoiceList);
     connect(m_where, &QLineEdit::editingFinished, this, [this] { clauseEdited(m_where, m_query.where, "WHERE"); });
     connect(m_having, &QLineEdit::editingFinished, this, [this] { clauseEdited(m_having, m_query.having, "HAVING"); });
     rebuild();
@@ -190,6 +208,7 @@ void TQueryBuilder::rebuildDiagram()
     m_linkItems.clear();
 
     QbQueryEdits e = edits();
+    const QVector<QVector<bool>> outputs = e.outputFields();
     for (int i = 0; i < m_query.sources.size(); ++i) {
         const QbSource& s = m_query.sources.at(i);
         QString caption = SqlTokenizer::unquoted(s.name);
@@ -200,9 +219,8 @@ void TQueryBuilder::rebuildDiagram()
         auto* box = new DiagramBox(caption, fields, true);
         m_scene->addItem(box);
         box->setPos(m_places.value(caption, QPointF(20 + 200 * i, 20 + 30 * (i % 2))));
-        if (object)
-            for (int line = 0; line < fields.size(); ++line)
-                box->setChecked(line, e.isOutput(i, object->fields.at(line).name));
+        for (int line = 0; line < outputs.at(i).size() && line < fields.size(); ++line)
+            box->setChecked(line, outputs.at(i).at(line));
         connect(box, &DiagramBox::lineToggled, this, [this, i](int line, bool checked) { fieldToggled(i, line, checked); });
         connect(box, &DiagramBox::lineDropped, this, [this, i](int line, const QPointF& pos) { fieldDropped(i, line, pos); });
         m_boxes << box;
@@ -228,42 +246,68 @@ void TQueryBuilder::rebuildDiagram()
     }
 }
 
+// The grid keeps its items and changes only the cells whose text or state
+// differs: a rebuild after each edit costs little even for hundreds of rows.
 void TQueryBuilder::rebuildGrid()
 {
     m_filling = true;
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(m_query.columns.size() + 1);  // the last row adds a column
+    const int rows = int(m_query.columns.size()) + 1; // the last row adds a column
+    m_grid->setRowCount(rows);
     const QbSqlWriter writer(m_type);
-    for (int row = 0; row <= m_query.columns.size(); ++row) {
-        const bool isNew = row == m_query.columns.size();
+    for (int row = 0; row < rows; ++row) {
+        const bool isNew = row == rows - 1;
         const QbColumn c = isNew ? QbColumn() : m_query.columns.at(row);
-        auto* output = new QTableWidgetItem;
-        output->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        output->setCheckState(c.output && !isNew ? Qt::Checked : Qt::Unchecked);
-        m_grid->setItem(row, colOutput, output);
-        m_grid->setItem(row, colExpression, new QTableWidgetItem(writer.run(c.expression)));
-        m_grid->setItem(row, colAlias, new QTableWidgetItem(c.alias.kind == SqlToken::End ? QString() : c.alias.text));
-        m_grid->setItem(row, colSortOrder, new QTableWidgetItem(c.sortOrder > 0 ? QString::number(c.sortOrder) : QString()));
-        auto* grouping = new QTableWidgetItem;
-        grouping->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        grouping->setCheckState(c.grouping ? Qt::Checked : Qt::Unchecked);
-        m_grid->setItem(row, colGrouping, grouping);
-        if (isNew)
-            continue;
-        auto* sortType = new QComboBox;
-        for (const char* text : SortTypes)
-            sortType->addItem(tr(text));
-        sortType->setCurrentIndex(c.sortOrder == 0 ? 0 : c.sort == QbSortType::Asc ? 1 : 2);
-        connect(sortType, &QComboBox::currentIndexChanged, this, [this, row] { gridEdited(row, colSortType); });
-        m_grid->setCellWidget(row, colSortType, sortType);
-        auto* aggregate = new QComboBox;
-        for (const char* text : Aggregates)
-            aggregate->addItem(QString::fromLatin1(text));
-        aggregate->setCurrentText(c.aggregate);
-        connect(aggregate, &QComboBox::currentIndexChanged, this, [this, row] { gridEdited(row, colAggregate); });
-        m_grid->setCellWidget(row, colAggregate, aggregate);
+        const int sortType = c.sortOrder == 0 ? 0 : c.sort == QbSortType::Asc ? 1 : 2;
+        setCheckCell(row, colOutput, c.output && !isNew);
+        setTextCell(row, colExpression, writer.run(c.expression), TextFlags);
+        setTextCell(row, colAlias, c.alias.kind == SqlToken::End ? QString() : c.alias.text, TextFlags);
+        // Sort and aggregate apply once the row has an expression.
+        setTextCell(row, colSortType, isNew ? QString() : m_sortTypes->choices().at(sortType),
+                    isNew ? FixedFlags : TextFlags);
+        setTextCell(row, colSortOrder, c.sortOrder > 0 ? QString::number(c.sortOrder) : QString(), TextFlags);
+        setTextCell(row, colAggregate, isNew ? QString() : c.aggregate, isNew ? FixedFlags : TextFlags);
+        setCheckCell(row, colGrouping, c.grouping);
     }
     m_filling = false;
+}
+
+QTableWidgetItem* TQueryBuilder::gridItem(int row, int column, Qt::ItemFlags flags)
+{
+    QTableWidgetItem* item = m_grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setFlags(flags);
+        m_grid->setItem(row, column, item);
+    } else if (item->flags() != flags) {
+        item->setFlags(flags);
+    }
+    return item;
+}
+
+void TQueryBuilder::setTextCell(int row, int column, const QString& text, Qt::ItemFlags flags)
+{
+    QTableWidgetItem* item = gridItem(row, column, flags);
+    if (item->text() != text)
+        item->setText(text);
+}
+
+void TQueryBuilder::setCheckCell(int row, int column, bool checked)
+{
+    QTableWidgetItem* item = gridItem(row, column, CheckFlags);
+    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
+    if (item->data(Qt::CheckStateRole).isNull() || item->checkState() != state)
+        item->setCheckState(state);
+}
+
+// A click on a sort or aggregate cell opens its list at once, as a list in a cell does.
+void TQueryBuilder::openChoiceList(int row, int column)
+{
+    QTableWidgetItem* item = m_grid->item(row, column);
+    if ((column != colSortType && column != colAggregate) || !item || !(item->flags() & Qt::ItemIsEditable))
+        return;
+    m_grid->editItem(item);
+    if (auto* list = qobject_cast<QComboBox*>(m_grid->indexWidget(m_grid->model()->index(row, column))))
+        list->showPopup();
 }
 
 // One grid cell as the user left it: the row's column is read again from
@@ -313,7 +357,7 @@ void TQueryBuilder::gridEdited(int row, int gridColumn)
     } else if (gridColumn == colSortOrder) {
         c.sortOrder = qMax(0, text(colSortOrder).toInt());
     } else if (gridColumn == colSortType) {
-        const int index = static_cast<QComboBox*>(m_grid->cellWidget(row, colSortType))->currentIndex();
+        const int index = std::max(0, int(m_sortTypes->choices().indexOf(text(colSortType))));
         if (index == 0) {
             c.sortOrder = 0;
         } else {
@@ -325,7 +369,7 @@ void TQueryBuilder::gridEdited(int row, int gridColumn)
             }
         }
     } else if (gridColumn == colAggregate) {
-        c.aggregate = static_cast<QComboBox*>(m_grid->cellWidget(row, colAggregate))->currentText();
+        c.aggregate = text(colAggregate);
     }
     if (isNew)
         m_query.columns << c;

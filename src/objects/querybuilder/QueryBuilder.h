@@ -13,11 +13,13 @@
 #include <QWidget>
 
 class DiagramBox;
+class QbChoiceDelegate;
 class DiagramLink;
 class QGraphicsScene;
 class QGraphicsView;
 class QLineEdit;
 class QTableWidget;
+class QTableWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -76,6 +78,10 @@ private:
     void rebuildTree();
     void rebuildDiagram();
     void rebuildGrid();
+    QTableWidgetItem* gridItem(int row, int column, Qt::ItemFlags flags);
+    void setTextCell(int row, int column, const QString& text, Qt::ItemFlags flags);
+    void setCheckCell(int row, int column, bool checked);
+    void openChoiceList(int row, int column);
     void showDiagramMenu(const QPoint& viewPos);
     void linkMenu(int link, const QPoint& globalPos);
     void boxMenu(int source, const QPoint& globalPos);
@@ -94,6 +100,8 @@ private:
     QGraphicsScene* m_scene;
     QGraphicsView* m_view;
     QTableWidget* m_grid;
+    QbChoiceDelegate* m_sortTypes;
+    QbChoiceDelegate* m_aggregates;
     QLineEdit* m_where;
     QLineEdit* m_having;
     QVector<DiagramBox*> m_boxes;
