@@ -7,6 +7,7 @@
 #include "generation/ScriptTreeItem.h"
 #include "generation/frmCodeRepository.h"
 #include "model/KWD.h"
+#include "platform/CodeEditorFont.h"
 #include "platform/Dialogs.h"
 #include "platform/SciFindReplaceDialog.h"
 #include "platform/SettingsStore.h"
@@ -22,7 +23,6 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QFont>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
@@ -59,12 +59,16 @@ QVBoxLayout* PageLayout(QWidget* Page)
     return new QVBoxLayout(Page);
 }
 
-QFont EditorFont()
+QString EndOfLine(const QsciScintilla* Editor)
 {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(13);
-    return font;
+    switch (Editor->eolMode()) {
+    case QsciScintilla::EolWindows:
+        return QStringLiteral("\r\n");
+    case QsciScintilla::EolMac:
+        return QStringLiteral("\r");
+    default:
+        return QStringLiteral("\n");
+    }
 }
 
 // A node by its path of captions joined by "\": a caption holding "\" is
@@ -174,7 +178,6 @@ void CodePage::SetupEventEditor(QWidget* Parent)
 {
     smEvent = new QsciScintilla(Parent);
     smEvent->setObjectName(QStringLiteral("smEvent"));
-    smEvent->setFont(EditorFont());
     smEvent->setTabWidth(TabWidth);
     smEvent->setIndentationsUseTabs(true);
     smEvent->setAutoIndent(true);
@@ -182,6 +185,7 @@ void CodePage::SetupEventEditor(QWidget* Parent)
     smEvent->setMarginType(0, QsciScintilla::NumberMargin);
     smEvent->setMarginWidth(0, QStringLiteral("00000"));
     smEvent->setMarginLineNumbers(0, true);
+    CodeEditorFont::Apply(smEvent);
     smEvent->setProperty(TagProperty, 0);
     // Ctrl+Space opens our placeholder list, not the editor's own completion.
     if (QsciCommand* own = smEvent->standardCommands()->boundTo(Qt::CTRL | Qt::Key_Space))
@@ -500,8 +504,7 @@ void CodePage::SetLexerFor(const QString& Language)
         lexer = new QsciLexerCSharp(smEvent);
     else
         lexer = new QsciLexerHTML(smEvent);
-    lexer->setDefaultFont(EditorFont());
-    lexer->setFont(EditorFont());
+    CodeEditorFont::Apply(lexer);
     smEvent->setLexer(lexer);
     delete FLexer;
     FLexer = lexer;
@@ -715,8 +718,32 @@ void CodePage::AddSnippet(const QString& Code, const QString& GlobalCode)
         mainForm->PageControl1->setCurrentWidget(mainForm->TabEvents);
     // Inserted as typing would be, without going through the user's clipboard.
     if (!smEvent->isReadOnly())
-        smEvent->replaceSelectedText(Code);
+        smEvent->replaceSelectedText(OnItsOwnLines(Code));
     AddGlobalCode(GlobalCode);
+}
+
+// A snippet is whole lines of code: it starts a line of its own and the text
+// after the cursor goes on below it.
+QString CodePage::OnItsOwnLines(const QString& Code) const
+{
+    int line = 0;
+    int index = 0;
+    int lineTo = 0;
+    int indexTo = 0;
+    smEvent->getSelection(&line, &index, &lineTo, &indexTo);
+    if (line < 0) {
+        smEvent->getCursorPosition(&line, &index);
+        lineTo = line;
+        indexTo = index;
+    }
+    const QString eol = EndOfLine(smEvent);
+    QString text = Code;
+    if (!smEvent->text(line).left(index).trimmed().isEmpty())
+        text.prepend(eol);
+    const bool endsLine = text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+    if (!smEvent->text(lineTo).mid(indexTo).trimmed().isEmpty() && !endsLine)
+        text.append(eol);
+    return text;
 }
 
 void CodePage::dxBarBtnCodeRepositoryClick()

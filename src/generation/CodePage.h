@@ -134,6 +134,8 @@ protected:
                                const TXMLScriptcodeType& Level, const TXMLScriptsType& Group);
 
 private:
+    // Code with the line breaks that put it on lines of its own at the cursor.
+    QString OnItsOwnLines(const QString& Code) const;
     // The script the editor shows, as it was when loaded.
     struct TShownScript
     {

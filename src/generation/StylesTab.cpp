@@ -6,6 +6,7 @@
 #include "generation/frmCodeEditor.h"
 #include "model/KWDProject.h"
 #include "objects/OptionControls.h"
+#include "platform/CodeEditorFont.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "platform/HourglassCursor.h"
@@ -15,7 +16,6 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -111,11 +111,12 @@ QsciScintilla* StylesTab::CssEditor(QWidget* Page, const char* Name)
 {
     auto* editor = Named(new QsciScintilla(Page), Name);
     auto* lexer = new QsciLexerCSS(editor);
-    lexer->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    CodeEditorFont::Apply(lexer);
     editor->setLexer(lexer);
     editor->setUtf8(true);
     editor->setMarginWidth(0, 0);
     editor->setMarginWidth(1, 0);
+    CodeEditorFont::Apply(editor);
     auto* layout = new QVBoxLayout(Page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(editor);

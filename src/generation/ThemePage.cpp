@@ -172,7 +172,7 @@ void ThemePage::connectThemeEvents()
 {
     // Only the user's choice applies a theme; code that selects an item
     // applies it itself.
-    QObject::connect(cbTheme, &QComboBox::activated, cbTheme, [this] { cbThemeChange(); });
+    QObject::connect(cbTheme, &QComboBox::activated, cbTheme, [this] { cbThemeChosen(); });
     QObject::connect(btnImportTheme, &QPushButton::clicked, btnImportTheme, [this] { btnImportThemeClick(); });
     QObject::connect(btnExportTheme, &QPushButton::clicked, btnExportTheme, [this] { btnExportThemeClick(); });
     QObject::connect(vgTheme, &VerticalGrid::valueChanged, vgTheme,
@@ -343,12 +343,36 @@ QList<QTreeWidgetItem*> ShownRowsFromTop(const VerticalGrid* Grid)
 
 } // namespace
 
+// The user's own changes of the shown values would be overwritten by the
+// chosen theme: as with an unsaved project, the user decides first (Yes
+// exports them to a theme file, No lets them go, Cancel keeps the theme).
+void ThemePage::cbThemeChosen()
+{
+    const int index = cbTheme->currentIndex();
+    if (FThemeEdited && index != FShownThemeIndex) {
+        const QString shown = FShownThemeIndex >= 0 ? QStringLiteral("theme \"%1\"").arg(cbTheme->itemText(FShownThemeIndex))
+                                                    : QStringLiteral("the theme");
+        const int answer = Dialogs::AskYesNoCancel(
+            QStringLiteral("You changed values of %1. Theme \"%2\" will replace them.\n\n"
+                           "Do you want to export your changes to a theme file first?")
+                .arg(shown, cbTheme->itemText(index)));
+        if (answer == mrCancel || (answer == mrYes && !btnExportThemeClick())) {
+            const QSignalBlocker blocker(cbTheme);
+            cbTheme->setCurrentIndex(FShownThemeIndex);
+            return;
+        }
+    }
+    cbThemeChange();
+}
+
 void ThemePage::cbThemeChange()
 {
     const int index = cbTheme->currentIndex();
     TTheme* theme = ThemeOfItem(index);
     if (!theme)
         return;
+    FThemeEdited = false;
+    FShownThemeIndex = index;
     if (ModelProject)
         ModelProject->Set_Theme(cbTheme->itemText(index));
     if (!QFileInfo(theme->XmlFile).isFile()) {
@@ -451,6 +475,8 @@ QString ThemePage::GetThemeRowText(const VerticalGridRow* Row) const
 
 void ThemePage::ShowProjectTheme()
 {
+    FThemeEdited = false;
+    FShownThemeIndex = -1;
     QString name = ModelProject ? ModelProject->Get_Theme() : QString();
     if (name.isEmpty() && ProjectSettingText(QStringLiteral("ThemeGridLineWidth")).isEmpty())
         name = SettingsStore().readString(QStringLiteral("Settings\\Project"), QStringLiteral("ApplicationTheme"),
@@ -468,6 +494,11 @@ void ThemePage::ShowProjectTheme()
     GridUpdateBracket bracket(vgTheme);
     for (VerticalGridRow* row : vgTheme->editorRows())
         SetThemeRowText(row, ProjectSettingText(row->name()));
+}
+
+bool ThemePage::ThemeEdited() const
+{
+    return FThemeEdited;
 }
 
 void ThemePage::btnImportThemeClick()
@@ -490,6 +521,8 @@ void ThemePage::btnImportThemeClick()
         const QSignalBlocker blocker(cbTheme);
         cbTheme->setCurrentIndex(-1);
     }
+    FThemeEdited = false;
+    FShownThemeIndex = -1;
     if (ModelProject)
         ModelProject->Set_Theme(QString());
     WarnRefusedValues(refused);
@@ -497,7 +530,7 @@ void ThemePage::btnImportThemeClick()
     FocusThemePicker();
 }
 
-void ThemePage::btnExportThemeClick()
+bool ThemePage::btnExportThemeClick()
 {
     TXMLThemeType theme = NewTheme();
     for (const VerticalGridRow* row : vgTheme->editorRows()) {
@@ -508,7 +541,7 @@ void ThemePage::btnExportThemeClick()
     QString file = FileDialogs::SaveFile(vgTheme->window(), QStringLiteral("Export Theme"), QString(), QString(),
                                          ThemeFileFilter);
     if (file.isEmpty())
-        return;
+        return false;
     const QFileInfo chosen(file);
     file = chosen.dir().filePath(chosen.completeBaseName() + QStringLiteral(".xml"));
     theme.Set_Name(chosen.completeBaseName());
@@ -518,11 +551,14 @@ void ThemePage::btnExportThemeClick()
         SaveTheme(theme, file);
     } catch (const EXMLFileError& e) {
         Dialogs::ShowError(QString::fromUtf8(e.what()));
+        return false;
     }
+    return true;
 }
 
 void ThemePage::vgThemeEditValueChanged(VerticalGridRow*)
 {
+    FThemeEdited = true;
     // The grid writes every edit through already; the preview follows.
     try {
         AskPreviewRefresh();
@@ -559,8 +595,10 @@ void ThemePage::vgThemeEditorRowEditPropertiesSelectCustomColor(VerticalGrid* Gr
         return;
     Grid->closeOpenEditor();
     SetColorRowValue(Row, true, ColorToHtml(color));
-    if (Grid == vgTheme)
+    if (Grid == vgTheme) {
+        FThemeEdited = true;
         AskPreviewRefresh();
+    }
 }
 
 void ThemePage::WarnRefusedValues(const QStringList& Ids)

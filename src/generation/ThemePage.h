@@ -68,6 +68,11 @@ public:
     // then sets the grid from its file, "themes/bootstrap.xml" and
     // "themes/adminlte.xml" in that order (later values win).
     void cbThemeChange();
+    // The user's choice in cbTheme: asks first when the shown values were
+    // changed by the user, then applies the theme (or keeps the shown one).
+    void cbThemeChosen();
+    // Whether the user changed a shown value since a theme was applied or shown.
+    bool ThemeEdited() const;
     // Sets every editor row named by a style id (without regard to case) from
     // the style's value, in document order. A value that does not fit its
     // variable's type leaves its row as it was; their ids are returned.
@@ -83,7 +88,8 @@ public:
     // project without theme values), else loads the rows from the project.
     void ShowProjectTheme();
     void btnImportThemeClick();
-    void btnExportThemeClick();
+    // True when a theme file was written.
+    bool btnExportThemeClick();
     void vgThemeEditValueChanged(VerticalGridRow* Row);
     // Runs the colour picker for a colour row of Grid (the theme grid or an
     // extension grid), placed right-aligned at the grid below the row.
@@ -107,4 +113,6 @@ private:
     void AskPreviewRefresh();
 
     std::vector<std::unique_ptr<TTheme>> FThemes;
+    bool FThemeEdited = false;
+    int FShownThemeIndex = -1;   // the cbTheme item whose values the grid shows
 };

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "model/KWD.h"
+#include "platform/CodeEditorFont.h"
 #include "platform/Dialogs.h"
 #include "platform/FormPlacement.h"
 
@@ -15,7 +16,6 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -29,13 +29,6 @@
 namespace {
 
 const QString PlacementKey = QStringLiteral("frmCssEditor");
-
-QFont EditorFont()
-{
-    QFont font(QStringLiteral("Courier New"), 10);
-    font.setStyleHint(QFont::TypeWriter);
-    return font;
-}
 
 QStringList EditorLines(const QsciScintilla* Editor)
 {
@@ -101,13 +94,13 @@ TfrmCodeEditor::TfrmCodeEditor(QWidget* Parent) : QDialog(Parent)
     auto* codeLayout = new QVBoxLayout(tsCode);
     smEditor = new QsciScintilla(tsCode);
     smEditor->setObjectName(QStringLiteral("smEditor"));
-    smEditor->setFont(EditorFont());
     smEditor->setIndentationsUseTabs(true);
     smEditor->setAutoIndent(true);
     smEditor->setCaretLineVisible(true);
     smEditor->setMarginLineNumbers(0, true);
     smEditor->setMarginWidth(0, QStringLiteral("00000"));
     smEditor->setAutoCompletionSource(QsciScintilla::AcsNone);
+    CodeEditorFont::Apply(smEditor);
     codeLayout->addWidget(smEditor);
     pcEditor->addTab(tsCode, QStringLiteral("Code"));
     tsScript = ListPage(smScript, QStringLiteral("tsScript"), QStringLiteral("Scripts (Global)"), QStringLiteral("Script"));
@@ -149,7 +142,7 @@ QWidget* TfrmCodeEditor::ListPage(QsciScintilla*& Editor, const QString& Name, c
     auto* layout = new QHBoxLayout(page);
     Editor = new QsciScintilla(page);
     Editor->setObjectName(Name == QLatin1String("tsScript") ? QStringLiteral("smScript") : QStringLiteral("smStylesheet"));
-    Editor->setFont(EditorFont());
+    CodeEditorFont::Apply(Editor);
     Editor->setMarginWidth(0, 0);
     Editor->setMarginWidth(1, 0);
     Editor->installEventFilter(this);
@@ -203,7 +196,7 @@ void TfrmCodeEditor::SetLanguage(TpsLanguage Language)
         lexer = new QsciLexerHTML(smEditor);
         break;
     }
-    lexer->setDefaultFont(EditorFont());
+    CodeEditorFont::Apply(lexer);
     QsciLexer* old = smEditor->lexer();
     smEditor->setLexer(lexer);
     delete old;

@@ -6,6 +6,7 @@
 #include "generation/ExtensionSettingsText.h"
 #include "generation/ListItems.h"
 #include "model/KWD.h"
+#include "platform/CodeEditorFont.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/SettingsStore.h"
@@ -16,7 +17,6 @@
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QFont>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
@@ -156,12 +156,13 @@ void TfrmExtension::BuildControls()
     smEditor = new QsciScintilla(pcExt2);
     smEditor->setObjectName(QStringLiteral("smEditor"));
     auto* lexer = new QsciLexerHTML(smEditor);
-    lexer->setDefaultFont(QFont(QStringLiteral("Courier New"), 10));
+    CodeEditorFont::Apply(lexer);
     smEditor->setLexer(lexer);
     smEditor->setReadOnly(true);
     smEditor->setTabWidth(4);
     smEditor->setMarginLineNumbers(0, true);
     smEditor->setMarginWidth(0, QStringLiteral("0000"));
+    CodeEditorFont::Apply(smEditor);
     pcExt2->addTab(smEditor, QStringLiteral("Code"));
     mmScript = memo(QStringLiteral("mmScript"), QStringLiteral("Scripts"));
     mmStylesheet = memo(QStringLiteral("mmStylesheet"), QStringLiteral("Stylesheets"));

@@ -8,6 +8,7 @@
 #include "model/KWDProject.h"
 #include "objects/OptionControls.h"
 #include "platform/Dialogs.h"
+#include "platform/ProblemMark.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,6 +109,10 @@ void UploadEmailOptions::connectHandlers()
     OnChange(chkDeleteUploadedFile, &QCheckBox::toggled, [this] { chkDeleteUploadedFileChange(); });
     OnChange(edSMTPServer, &QLineEdit::textChanged, [this] { edSMTPServerChange(); });
     OnChange(edSMTPServerPort, &QLineEdit::textChanged, [this] { edSMTPServerPortChange(); });
+    OnEvent(edSMTPServerPort, QEvent::FocusOut, [this] {
+        if (HasModelProject())
+            RunHandler([this] { edSMTPServerPortExit(); });
+    });
     OnChange(edSMTPServerUsername, &QLineEdit::textChanged, [this] { edSMTPServerUsernameChange(); });
     OnChange(edSMTPServerPassword, &QLineEdit::textChanged, [this] { edSMTPServerPasswordChange(); });
     OnChange(edFromEmail, &QLineEdit::textChanged, [this] { edFromEmailChange(); });
@@ -193,26 +198,48 @@ void UploadEmailOptions::edSMTPServerChange()
     ModelProject->Set_SmtpServer(edSMTPServer->text());
 }
 
-void UploadEmailOptions::edSMTPServerPortChange()
+QString UploadEmailOptions::SmtpPortProblem(const QString& Text, qint64& Port)
 {
-    const QString text = edSMTPServerPort->text().trimmed();
+    const QString text = Text.trimmed();
     if (text.isEmpty()) {
-        ModelProject->Set_SmtpServerPort(DefaultSmtpPort);
-        return;
+        Port = DefaultSmtpPort;
+        return QString();
     }
     int port = 0;
-    const bool isInteger = TryParseInteger(text, port);
-    const bool inRange = isInteger && port >= 1 && port <= 65535;
-    if (!inRange) {
-        // A stored port the field cannot take stays as it is; showing the
-        // tab does not complain about it.
-        if (m_loading)
-            return;
-        Dialogs::ShowError(isInteger ? QStringLiteral("Port must be between 1 and 65535.")
-                                     : QStringLiteral("Port is not a valid integer."));
+    if (!TryParseInteger(text, port))
+        return QStringLiteral("Port is not a valid integer.");
+    if (port < 1 || port > 65535)
+        return QStringLiteral("Port must be between 1 and 65535.");
+    Port = port;
+    return QString();
+}
+
+// Each keystroke stores a port the text holds; other text only marks the box,
+// so the user can type on. A stored port the box cannot take is shown as it
+// is when the tab loads, without a mark.
+void UploadEmailOptions::edSMTPServerPortChange()
+{
+    qint64 port = 0;
+    const QString problem = SmtpPortProblem(edSMTPServerPort->text(), port);
+    ProblemMark::Mark(edSMTPServerPort, m_loading ? QString() : problem);
+    if (problem.isEmpty())
+        ModelProject->Set_SmtpServerPort(port);
+}
+
+// Leaving the box with a text that is no port says so once and shows the
+// stored port again.
+void UploadEmailOptions::edSMTPServerPortExit()
+{
+    const QString problem = ProblemMark::Of(edSMTPServerPort);
+    if (problem.isEmpty())
         return;
+    const qint64 stored = ModelProject->Get_SmtpServerPort();
+    {
+        const LoadingFlag loading(m_loading);
+        edSMTPServerPort->setText(QString::number(stored));
     }
-    ModelProject->Set_SmtpServerPort(qint64(port));
+    ProblemMark::Mark(edSMTPServerPort, QString());
+    Dialogs::ShowError(QStringLiteral("%1 The SMTP server port stays %2.").arg(problem).arg(stored));
 }
 
 void UploadEmailOptions::edSMTPServerUsernameChange()

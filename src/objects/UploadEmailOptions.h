@@ -59,6 +59,10 @@ public:
     void chkDeleteUploadedFileChange();
     void edSMTPServerChange();
     void edSMTPServerPortChange();
+    void edSMTPServerPortExit();
+    // Why the text is no SMTP port (empty when it is one, given in Port;
+    // the empty text is the default port).
+    static QString SmtpPortProblem(const QString& Text, qint64& Port);
     void edSMTPServerUsernameChange();
     void edSMTPServerPasswordChange();
     void edFromEmailChange();

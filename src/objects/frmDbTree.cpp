@@ -317,8 +317,7 @@ void TfrmDbTree::BuildTree()
             }
     }
     tlMain->expandAll();
-    for (int c = 0; c < ColumnCount; ++c)
-        tlMain->resizeColumnToContents(c);
+    FitColumns();
     FFilling = false;
 }
 
@@ -435,6 +434,8 @@ void TfrmDbTree::NodeChanged(QTreeWidgetItem* Node, int Column)
     if (row < 0)
         return;
     const bool checked = Node->checkState(Column) == Qt::Checked;
+    if (Column == TextColumn || Column == Text2Column || Column == IconClassColumn)
+        FitColumns();
     switch (Column) {
     case TextColumn:
         FRows->SetValue(row, FListField, Node->text(TextColumn));
@@ -567,7 +568,20 @@ void TfrmDbTree::AddItem(bool Child)
         tlMain->addTopLevelItem(node);
     }
     tlMain->setCurrentItem(node, TextColumn);
+    FitColumns();
     PostUpdateButtons();
+}
+
+// Every column shows its whole texts, a new or edited item's included; the
+// header is hidden, so the user could not widen a column by hand.
+void TfrmDbTree::FitColumns()
+{
+    const int minimum = tlMain->fontMetrics().averageCharWidth() * 12;
+    for (int c = 0; c < ColumnCount; ++c) {
+        tlMain->resizeColumnToContents(c);
+        if (tlMain->columnWidth(c) < minimum)
+            tlMain->setColumnWidth(c, minimum);
+    }
 }
 
 void TfrmDbTree::DeleteFocused()

@@ -100,6 +100,7 @@ private:
     void EditFocused(int Column);
     void PostUpdateButtons();
     void ApplyColumns();
+    void FitColumns();
     void ApplyListMode();
     int KeyOf(const QTreeWidgetItem* Node) const;
     int ParentKeyOf(const QTreeWidgetItem* Node) const;

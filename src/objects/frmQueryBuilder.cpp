@@ -12,6 +12,7 @@
 #include "objects/DatabaseViews.h"
 #include "objects/querybuilder/QueryBuilder.h"
 #include "objects/querybuilder/QueryText.h"
+#include "platform/CodeEditorFont.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "platform/HourglassCursor.h"
@@ -116,6 +117,7 @@ void TfrmQueryBuilder::buildControls()
     mmSQL = new QsciScintilla;
     mmSQL->setLexer(new TSqlLexer(mmSQL));
     mmSQL->setUtf8(true);
+    CodeEditorFont::Apply(mmSQL);
     tsSQL = mmSQL;
     ResultGrid = new QTableView;
     m_result = new QSqlQueryModel(this);

@@ -469,10 +469,14 @@ bool Grid::applyUserValue(GridRow* row, const QString& columnId, const QString& 
 {
     if (!mayEdit(row, columnId))
         return false;
-    GridCellChange change{row, columnId, row->cell(columnId), value, true};
-    if (change.oldValue == change.newValue)
+    GridCellChange change{row, columnId, row->cell(columnId), value, true, QString()};
+    if (change.oldValue == change.newValue) {
+        row->setProblem(columnId, QString());
         return true;
-    if (!offerChange(change, signal))
+    }
+    const bool accepted = offerChange(change, signal);
+    row->setProblem(columnId, accepted ? QString() : change.problem);
+    if (!accepted)
         return false;
     row->setCell(columnId, change.newValue);
     emit cellChanged(row, columnId);

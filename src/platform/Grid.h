@@ -22,8 +22,11 @@ class QTreeView;
 
 // A user's change of one cell, offered to handlers before it is stored.
 // A handler refuses it by setting `accepted` to false: the cell (and an open
-// editor) keep the old value. A handler may also adjust `newValue`. Handlers
-// must run at once (direct connections, the default on the UI thread).
+// editor) keep the old value. A handler that refuses with a `problem` says
+// why: the cell shows the problem (GridRow::problem) and an open editor keeps
+// the typed text, so the user can type on. A handler may also adjust
+// `newValue`. Handlers must run at once (direct connections, the default on
+// the UI thread).
 struct GridCellChange
 {
     GridRow* row = nullptr;
@@ -31,6 +34,7 @@ struct GridCellChange
     QString oldValue;
     QString newValue;
     bool accepted = true;
+    QString problem;
 };
 
 // The one grid of the program: bands of columns above a tree of group and

@@ -5,6 +5,7 @@
 #include "platform/GridModel.h"
 #include "platform/GridRow.h"
 #include "platform/GridView.h"
+#include "platform/ProblemMark.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -143,7 +144,8 @@ QWidget* GridDelegate::createLineEditor(GridRow* row, const GridColumn& column, 
     line->setReadOnly(column.kind == GridColumnKind::Button && !column.textEditable);
     const QString id = column.id;
     connect(line, &QLineEdit::textEdited, this, [this, line, row, id](const QString& text) {
-        if (!m_grid->applyUserValue(row, id, text, &Grid::cellEditing))
+        // A refusal that says why leaves the typed text to be corrected.
+        if (!m_grid->applyUserValue(row, id, text, &Grid::cellEditing) && row->problem(id).isEmpty())
             line->setText(row->cell(id));
     });
     return line;
@@ -172,7 +174,7 @@ QWidget* GridDelegate::createListEditor(GridRow* row, const GridColumn& column, 
     });
     if (typed)
         connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, combo, row, id](const QString& text) {
-            if (!m_grid->applyUserValue(row, id, text, &Grid::cellEditing))
+            if (!m_grid->applyUserValue(row, id, text, &Grid::cellEditing) && row->problem(id).isEmpty())
                 combo->setEditText(row->cell(id));
         });
     return combo;
@@ -185,6 +187,7 @@ QWidget* GridDelegate::createSpinEditor(GridRow* row, const GridColumn& column, 
     spin->setRange(column.minimum, column.maximum);
     spin->setKeyboardTracking(true);
     const QString id = column.id;
+    ProblemMark::OnRefusedKey(spin, [row, id](const QString& problem) { row->setProblem(id, problem); });
     connect(spin, &QSpinBox::valueChanged, this, [this, spin, row, id](int value) {
         if (isLoading(spin))
             return;
@@ -237,10 +240,12 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     GridRow* row = m_grid->model()->rowOf(index);
     if (!row)
         return;
-    const QString value = row->cell(m_grid->model()->columnId(index.column()));
+    const QString id = m_grid->model()->columnId(index.column());
+    const QString value = row->cell(id);
     // A cell written through from this editor comes back here; leave the
-    // editor (and its cursor) alone when it already shows the value.
-    if (editor->property("gridLoaded").toBool() && editorText(editor) == value)
+    // editor (and its cursor) alone when it already shows the value, or
+    // holds the text the cell's problem is about.
+    if (editor->property("gridLoaded").toBool() && (editorText(editor) == value || !row->problem(id).isEmpty()))
         return;
     editor->setProperty("gridLoaded", true);
     editor->setProperty("gridLoading", true);

@@ -1,6 +1,7 @@
 #include "platform/GridModel.h"
 
 #include "platform/GridRow.h"
+#include "platform/ProblemMark.h"
 
 GridModel::GridModel(QObject* parent)
     : QAbstractItemModel(parent), m_root(new GridRow(this, nullptr, true))
@@ -144,6 +145,8 @@ QVariant GridModel::displayData(const GridRow* row, const GridColumn& column) co
 
 QVariant GridModel::decorationData(const GridRow* row, int logical) const
 {
+    if (!row->problem(m_columns.at(logical).id).isEmpty())
+        return ProblemMark::Icon();
     if (logical == 0 && !row->image().isNull())
         return row->image();
     const GridColumn& column = m_columns.at(logical);
@@ -168,6 +171,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return row->cell(column.id);
     case Qt::DecorationRole:
         return decorationData(row, index.column());
+    case Qt::ToolTipRole: {
+        const QString problem = row->problem(column.id);
+        return problem.isEmpty() ? QVariant() : QVariant(problem);
+    }
     default:
         return QVariant();
     }

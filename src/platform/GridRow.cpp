@@ -17,6 +17,15 @@ void GridRow::setCell(const QString& columnId, const QString& text)
     m_model->cellChanged(this, columnId);
 }
 
+void GridRow::setProblem(const QString& columnId, const QString& problem)
+{
+    if (problem.isEmpty() ? m_problems.remove(columnId) == 0 : m_problems.value(columnId) == problem)
+        return;
+    if (!problem.isEmpty())
+        m_problems.insert(columnId, problem);
+    m_model->cellChanged(this, columnId);
+}
+
 GridRow* GridRow::parentRow() const
 {
     // The model's invisible root is no row of the grid.

@@ -29,6 +29,11 @@ public:
     int indexInParent() const;
     int level() const;                    // 0 for top-level rows
 
+    // Why the user's last value of a cell was not stored (empty when it was):
+    // the cell shows a warning sign with the problem as its hint.
+    QString problem(const QString& columnId) const { return m_problems.value(columnId); }
+    void setProblem(const QString& columnId, const QString& problem);
+
     QIcon image() const { return m_image; }
     void setImage(const QIcon& image);
 
@@ -44,6 +49,7 @@ private:
     GridRow* m_parent;
     QList<GridRow*> m_children;
     QHash<QString, QString> m_cells;
+    QHash<QString, QString> m_problems;
     bool m_group;
     QIcon m_image;
     QVariant m_userData;

@@ -1,6 +1,7 @@
 #include "platform/VerticalGrid.h"
 
 #include "platform/Dialogs.h"
+#include "platform/ProblemMark.h"
 #include "platform/VerticalGridDelegate.h"
 
 #include <QColor>
@@ -16,6 +17,7 @@
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -104,6 +106,25 @@ VerticalGrid* VerticalGridRow::grid() const
 void VerticalGridRow::setHint(const QString& hint)
 {
     m_hint = hint;
+    refresh();
+}
+
+void VerticalGridRow::setCaptionImage(const QIcon& image)
+{
+    if (m_problem.isEmpty())
+        setIcon(0, image);
+    else
+        m_ownImage = image;
+}
+
+void VerticalGridRow::setProblem(const QString& problem)
+{
+    if (problem == m_problem)
+        return;
+    if (m_problem.isEmpty())
+        m_ownImage = icon(0);
+    m_problem = problem;
+    setIcon(0, problem.isEmpty() ? m_ownImage : ProblemMark::Icon());
     refresh();
 }
 
@@ -251,7 +272,7 @@ QVariant VerticalGridRow::data(int column, int role) const
             return m_value;
         break;
     case Qt::ToolTipRole:
-        return m_hint.isEmpty() ? QVariant() : QVariant(m_hint);
+        return hint().isEmpty() ? QVariant() : QVariant(hint());
     case Qt::FontRole:
         if (isCategory()) {
             QFont font = treeWidget() ? treeWidget()->font() : QFont();
@@ -295,7 +316,89 @@ VerticalGrid::VerticalGrid(QWidget* parent)
     setUniformRowHeights(true);
     setRootIsDecorated(true);
     header()->setStretchLastSection(true);
-    header()->resizeSection(0, 180);
+    // A width set from outside (the owner's design) is the one to keep.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        if (logical == 0 && !m_fitting)
+            m_captionWidth = newSize;
+    });
+    // New captions are measured once the rows of a build are all in.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_captionWidth >= 0 || m_fitPending)
+            return;
+        m_fitPending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_fitPending = false;
+            fitColumns();
+        }, Qt::QueuedConnection);
+    });
+}
+
+int VerticalGrid::minimumCaptionWidth() const
+{
+    return fontMetrics().averageCharWidth() * 10 + indentation();
+}
+
+int VerticalGrid::minimumValueWidth() const
+{
+    // Room for a table or field name and a row button.
+    return fontMetrics().averageCharWidth() * 20 + fontMetrics().height() * 2;
+}
+
+QSize VerticalGrid::minimumSizeHint() const
+{
+    QSize size = QTreeWidget::minimumSizeHint();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    size.setWidth(std::max(size.width(),
+                           minimumCaptionWidth() + minimumValueWidth() + 2 * frameWidth() + scrollBar));
+    return size;
+}
+
+// The widest caption with its indentation and picture.
+int VerticalGrid::widestCaption() const
+{
+    int widest = 0;
+    const QFontMetrics metrics = fontMetrics();
+    const int picture = iconSize().isValid() ? iconSize().width() : 16;
+    for (VerticalGridRow* candidate : rows()) {
+        if (candidate->isCategory())
+            continue;
+        int depth = 1;
+        for (QTreeWidgetItem* p = candidate->parent(); p; p = p->parent())
+            ++depth;
+        const int text = metrics.horizontalAdvance(candidate->caption());
+        widest = std::max(widest, depth * indentation() + picture + text + 2 * metrics.averageCharWidth());
+    }
+    return widest;
+}
+
+// The caption column takes the owner's width or fits the captions, but never
+// so much that the value column falls below its minimum, nor less than its own.
+void VerticalGrid::fitColumns()
+{
+    const int available = viewport()->width();
+    if (available <= 0)
+        return;
+    int caption = m_captionWidth >= 0 ? m_captionWidth : widestCaption();
+    if (m_captionWidth < 0)
+        caption = std::min(caption, available * 3 / 5);
+    caption = std::min(caption, available - minimumValueWidth());
+    caption = std::max(caption, minimumCaptionWidth());
+    if (caption == header()->sectionSize(0))
+        return;
+    const QScopedValueRollback<bool> fitting(m_fitting, true);
+    header()->resizeSection(0, caption);
+}
+
+void VerticalGrid::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void VerticalGrid::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    fitColumns();
 }
 
 VerticalGrid::~VerticalGrid() = default;
@@ -692,6 +795,9 @@ void VerticalGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
         m_refusedRow = nullptr;
     m_openEditor = nullptr;
     m_openRow = nullptr;
+    // What a colour or number row did not take gives way to the value it kept.
+    if (row && (row->editor() == VgEditor::Color || row->editor() == VgEditor::Spin || row->editor() == VgEditor::Float))
+        row->setProblem(QString());
     QTreeWidget::closeEditor(editor, hint);
     if (row)
         emit editFinished(row);

@@ -64,8 +64,14 @@ public:
 
     QString caption() const { return text(0); }
     void setCaption(const QString& caption) { setText(0, caption); }
-    QString hint() const { return m_hint; }
+    // The hint shown: the problem while the row has one, else its own hint.
+    QString hint() const { return m_problem.isEmpty() ? m_hint : m_problem; }
     void setHint(const QString& hint);
+
+    // A value the row could not take: a warning sign before the caption and
+    // the problem as the hint, until an empty problem takes both away.
+    QString problem() const { return m_problem; }
+    void setProblem(const QString& problem);
 
     // Changes the editor at run time (an open editor of the row is closed
     // first). The value is kept as it is.
@@ -100,7 +106,8 @@ public:
     // A picture before the caption that reacts to clicks
     // (VerticalGrid::captionImageClicked), for example a tick; null for none.
     QIcon captionImage() const { return icon(0); }
-    void setCaptionImage(const QIcon& image) { setIcon(0, image); }
+    // While the row shows a problem, a new image waits until the problem goes.
+    void setCaptionImage(const QIcon& image);
 
     // A free number the owner may use to mark rows (for example "whole number").
     int tag() const { return m_tag; }
@@ -160,6 +167,8 @@ private:
     VgEditor m_editor;
     QVariant m_value;
     QString m_hint;
+    QString m_problem;
+    QIcon m_ownImage;   // the caption image to show again when a problem goes
     QString m_nullText;
     int m_tag = 0;
     QStringList m_items;
@@ -176,6 +185,11 @@ private:
 
 // A vertical property grid: a caption column and a value column, category
 // rows that collapse, and typed editor rows.
+//
+// Both columns keep a usable width: the caption column fits the captions
+// (or takes the width the owner sets) as far as the value column keeps its
+// minimum, and the grid asks its layout for room for both minimums, so a
+// narrow dock or a restored window layout cannot squeeze either away.
 //
 // Edits are written through at once: valueChanged is emitted on every
 // keystroke of text editors and on every change of checks, lists and spins,
@@ -208,6 +222,11 @@ public:
     // editor of the moved rows closes first. False when the row or category
     // is not one of this grid's, or the category lies inside the row.
     bool moveRow(VerticalGridRow* row, VerticalGridRow* category, int position = -1);
+
+    // The narrowest the caption and the value column get.
+    int minimumCaptionWidth() const;
+    int minimumValueWidth() const;
+    QSize minimumSizeHint() const override;
 
     // Suspends painting while many rows change; calls nest.
     void beginUpdate();
@@ -268,6 +287,8 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class VerticalGridRow;
@@ -280,6 +301,8 @@ private:
     bool mayEdit(VerticalGridRow* row) const;
     bool passesValueCheck(VerticalGridRow* row, const QVariant& value);
     void closeEditorAnyway(QWidget* editor);
+    int widestCaption() const;
+    void fitColumns();
 
     VerticalGridDelegate* m_delegate;
     QPointer<QWidget> m_openEditor;
@@ -293,4 +316,7 @@ private:
     VerticalGridRow* m_refusedRow = nullptr;
     bool m_checkingValue = false;
     bool m_closingAnyway = false;
+    int m_captionWidth = -1;   // the owner's width for the caption column; -1 fits the captions
+    bool m_fitting = false;
+    bool m_fitPending = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/VerticalGridDelegate.h"
 
 #include "platform/CellPainter.h"
+#include "platform/ProblemMark.h"
 #include "platform/VerticalGrid.h"
 
 #include <QApplication>
@@ -159,12 +160,14 @@ QWidget* VerticalGridDelegate::createEditorFor(VerticalGridRow* row, QWidget* pa
         auto* spin = createSpin<QSpinBox, int>(row, parent, std::numeric_limits<int>::min(),
                                                std::numeric_limits<int>::max());
         connect(spin, &QSpinBox::valueChanged, this, [this, spin] { writeThrough(spin); });
+        markRefusedKeys(spin, row);
         return spin;
     }
     case VgEditor::Float: {
         auto* spin = createSpin<QDoubleSpinBox, double>(row, parent, -1e300, 1e300);
         spin->setDecimals(6);
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this, spin] { writeThrough(spin); });
+        markRefusedKeys(spin, row);
         return spin;
     }
     default: {
@@ -176,10 +179,28 @@ QWidget* VerticalGridDelegate::createEditorFor(VerticalGridRow* row, QWidget* pa
     }
 }
 
+// A key a number box refuses marks the row, until a number is written.
+void VerticalGridDelegate::markRefusedKeys(QAbstractSpinBox* spin, VerticalGridRow* row) const
+{
+    ProblemMark::OnRefusedKey(spin, [row](const QString& problem) { row->setProblem(problem); });
+}
+
 void VerticalGridDelegate::writeThrough(QWidget* editor) const
 {
     if (editor->property("vgLoading").toBool())
         return;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor); spin && m_grid->editingRow())
+        m_grid->editingRow()->setProblem(QString());
+    // A colour row keeps its colour until the typed text reads as one; the
+    // row says so meanwhile.
+    VerticalGridRow* row = m_grid->editingRow();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && row && row->editor() == VgEditor::Color) {
+        const QString text = line->text().trimmed();
+        const bool colour = text.isEmpty() || QColor::fromString(text).isValid();
+        row->setProblem(colour ? QString()
+                               : QStringLiteral("Not stored: '%1' is not a colour such as #RRGGBB.").arg(text));
+    }
     emit const_cast<VerticalGridDelegate*>(this)->commitData(editor);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QStyledItemDelegate>
 
+class QAbstractSpinBox;
 class VerticalGrid;
 class VerticalGridRow;
 
@@ -38,6 +39,7 @@ protected:
 private:
     QWidget* createEditorFor(VerticalGridRow* row, QWidget* parent) const;
     void writeThrough(QWidget* editor) const;
+    void markRefusedKeys(QAbstractSpinBox* spin, VerticalGridRow* row) const;
     void paintCheck(QPainter* painter, const QStyleOptionViewItem& option, const VerticalGridRow* row) const;
     void paintButtons(QPainter* painter, const QStyleOptionViewItem& option, const VerticalGridRow* row) const;
     static QRect valueArea(const QRect& cell, const VerticalGridRow* row);

@@ -80,10 +80,14 @@ struct WebPreview::TEngine
     }
 };
 
-bool WebPreview::EngineCanStart()
+QString WebPreview::WhyEngineCannotStart()
 {
-    // Chromium ends the whole process when it is run as root with its sandbox on.
-    return geteuid() != 0 || SandboxSwitchedOff();
+    // The engine ends the whole process when it is run as root with its sandbox on.
+    if (geteuid() == 0 && !SandboxSwitchedOff())
+        return QStringLiteral("The browser engine cannot run as root with its sandbox switched on. "
+                              "Start the program as an ordinary user, or switch the sandbox off by starting "
+                              "it with the environment variable QTWEBENGINE_DISABLE_SANDBOX=1.");
+    return QString();
 }
 
 void WebPreview::StartEngine()
@@ -107,9 +111,11 @@ void WebPreview::StartEngine()
     FEngine->View->setPage(page);
     connect(FEngine->View, &QWebEngineView::loadFinished, this, &WebPreview::loadFinished);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus Status, int) {
+            [this](QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode) {
                 if (Status != QWebEnginePage::NormalTerminationStatus)
-                    ShowNotAvailable();
+                    ShowNotAvailable(QStringLiteral("The browser engine's page process ended unexpectedly "
+                                                    "(exit code %1). Show the preview again to restart it.")
+                                         .arg(ExitCode));
             });
     FStack->addWidget(FEngine->View);
 }
@@ -124,6 +130,7 @@ void WebPreview::Navigate()
     if (!FEngine || FSource.isEmpty())
         return;
     FStack->setCurrentWidget(FEngine->View);
+    FReason.clear();
     FEngine->View->setUrl(FSource);
 }
 
@@ -145,9 +152,10 @@ struct WebPreview::TEngine
 {
 };
 
-bool WebPreview::EngineCanStart()
+QString WebPreview::WhyEngineCannotStart()
 {
-    return false;
+    return QStringLiteral("This build of the program has no browser engine (Qt WebEngine was not found when it "
+                          "was built). Install the Qt WebEngine development package and build it again.");
 }
 
 void WebPreview::StartEngine() {}
@@ -171,12 +179,19 @@ WebPreview::WebPreview(QWidget* Parent)
     FNotAvailable = new QLabel(QString(), this);
     FNotAvailable->setObjectName(QStringLiteral("PreviewNotAvailable"));
     FNotAvailable->setAlignment(Qt::AlignCenter);
+    FNotAvailable->setWordWrap(true);
+    FNotAvailable->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FStack->addWidget(FNotAvailable);
 }
 
 WebPreview::~WebPreview()
 {
     delete FEngine;
+}
+
+bool WebPreview::EngineCanStart()
+{
+    return WhyEngineCannotStart().isEmpty();
 }
 
 void WebPreview::showEvent(QShowEvent* Event)
@@ -186,16 +201,17 @@ void WebPreview::showEvent(QShowEvent* Event)
         return;
     FEngineTried = true;
     if (!EngineCanStart()) {
-        ShowNotAvailable();
+        ShowNotAvailable(WhyEngineCannotStart());
         return;
     }
     StartEngine();
     Navigate();
 }
 
-void WebPreview::ShowNotAvailable()
+void WebPreview::ShowNotAvailable(const QString& Reason)
 {
-    FNotAvailable->setText(NotAvailableText);
+    FReason = Reason;
+    FNotAvailable->setText(NotAvailableText + QStringLiteral("\n\n") + Reason);
     FStack->setCurrentWidget(FNotAvailable);
 }
 

@@ -10,8 +10,8 @@ class QStackedLayout;
 // a browser renders them. Scripts do not run and nothing but local files is
 // loaded. The browser engine starts when the widget is first shown, so a
 // window that never shows it pays nothing; where the engine cannot start
-// (not built in, or a sandbox it would be refused) the widget shows a
-// neutral "Preview not available" instead.
+// (not built in, or a sandbox it would be refused) or its page process ends,
+// the widget shows "Preview not available" with the reason and what to do.
 class WebPreview : public QWidget
 {
     Q_OBJECT
@@ -23,6 +23,8 @@ public:
 
     // Whether the engine can run in this process at all.
     static bool EngineCanStart();
+    // Why the engine cannot run in this process (empty when it can).
+    static QString WhyEngineCannotStart();
 
     // Shows a local file; any other address is refused (false).
     bool setSource(const QUrl& Url);
@@ -34,8 +36,10 @@ public:
     // The engine's view; null until the widget was first shown or when the
     // engine cannot start.
     QWidget* engineView() const;
-    // Whether the neutral text shows in place of the page.
+    // Whether "Preview not available" shows in place of the page.
     bool showsNotAvailable() const;
+    // The reason shown with it (empty while the page shows).
+    QString notAvailableReason() const { return FReason; }
 
 signals:
     // A page load ended, successfully or not.
@@ -46,7 +50,7 @@ protected:
 
 private:
     void StartEngine();
-    void ShowNotAvailable();
+    void ShowNotAvailable(const QString& Reason);
     void Navigate();
 
     struct TEngine;
@@ -54,5 +58,6 @@ private:
     QStackedLayout* FStack = nullptr;
     QLabel* FNotAvailable = nullptr;
     QUrl FSource;
+    QString FReason;
     bool FEngineTried = false;
 };

@@ -134,7 +134,7 @@ void EditTagPanel::LoadEditTag(const QString& Tag)
 void EditTagPanel::loadRow(VerticalGridRow* row, const _KWDFieldPtr& field)
 {
     const Row* spec = find(row->name());
-    markProblem(row, QString());
+    row->setProblem(QString());
     if (row->name() == Events) {
         QString code;
         GetClientEvents(field, code);
@@ -234,24 +234,16 @@ void EditTagPanel::writeWholeNumber(VerticalGridRow* row, const _KWDFieldPtr& fi
     const bool wide = row->name() == QLatin1String("vgrInputTagMaxLen");
     const std::optional<qint64> number = FieldPanelRows::WholeNumber(row->valueText(), wide);
     if (!number) {
-        markProblem(row, WholeNumberProblem(row->valueText()));
+        row->setProblem(WholeNumberProblem(row->valueText()));
         return;
     }
-    markProblem(row, QString());
+    row->setProblem(QString());
     spec->property.set(*field, wide ? QVariant(*number) : QVariant(int(*number)));
 }
 
 QString EditTagPanel::WholeNumberProblem(const QString& Text)
 {
     return FieldPanelRows::Problem(Text);
-}
-
-// A row with a problem shows a warning before its caption and the problem as
-// its hint; without one, its own hint again.
-void EditTagPanel::markProblem(VerticalGridRow* row, const QString& problem)
-{
-    const Row* spec = find(row->name());
-    FieldPanelRows::MarkProblem(row, problem, spec ? spec->hint : QString());
 }
 
 void EditTagPanel::linkTableChanged(bool useTable, const _KWDFieldPtr& field)

@@ -58,7 +58,6 @@ private:
     void loadRow(VerticalGridRow* row, const _KWDFieldPtr& field);
     void setOptionPanelsFor(const QString& tag, const _KWDFieldPtr& field);
     void writeWholeNumber(VerticalGridRow* row, const _KWDFieldPtr& field);
-    void markProblem(VerticalGridRow* row, const QString& problem);
     void linkTableChanged(bool useTable, const _KWDFieldPtr& field);
     void customValueEdited(VerticalGridRow* row);
     void fillFieldList(VerticalGridRow* row);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QSplitter>
+#include <QToolBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -143,6 +144,34 @@ void FieldDockPanels::SetOptionPanels(bool userValues, bool lookupTable)
     const bool editTagShown = !dpEditTag->isHidden();
     showOptionPanel(dpUserValues, userValues && editTagShown);
     showOptionPanel(dpLookupTable, lookupTable && editTagShown);
+}
+
+void FieldDockPanels::ShowNoField()
+{
+    TMainForm* window = form();
+    for (VerticalGrid* grid : {vgViewTag, window->vgEditTag, window->vgLookupTable}) {
+        if (!grid)
+            continue;
+        grid->closeOpenEditor();
+        for (VerticalGridRow* row : grid->editorRows()) {
+            row->clearValue();
+            row->setProblem(QString());
+        }
+    }
+    for (const char* bar : {"Edit Tag", "View As"})
+        if (QToolBar* tags = window->toolBar(QString::fromLatin1(bar)))
+            for (QAction* button : tags->actions()) {
+                button->setChecked(false);
+                button->setEnabled(false);
+            }
+    SetOptionPanels(false, false);
+    SetFieldPanelsEnabled(false);
+}
+
+void FieldDockPanels::SetFieldPanelsEnabled(bool enabled)
+{
+    for (QWidget* panel : {dpViewTag->widget(), dpEditTag->widget(), dpUserValues, dpLookupTable})
+        panel->setEnabled(enabled);
 }
 
 void FieldDockPanels::updateDockSite()

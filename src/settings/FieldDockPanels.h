@@ -57,6 +57,11 @@ public:
     bool IsFieldPanelShown(const QWidget* panel) const;
     // Shows the option panels as asked, as far as the Edit Tag panel shows.
     void SetOptionPanels(bool userValues, bool lookupTable);
+    // Without a current field the panels show nothing and take no input, so
+    // nothing of a field shown before can be read or changed there.
+    void ShowNoField();
+    // Lets the panels take input again for the field they now show.
+    void SetFieldPanelsEnabled(bool enabled);
 
     void dxBarBtnViewTagClick();
     void dxBarBtnEditTagClick();

@@ -4,7 +4,11 @@
 #include "model/KWDField.h"
 #include "settings/FieldTypes.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +62,14 @@ GridColumn imageColumn(const QString& id, const QString& caption, const QString&
     for (const QString& value : values)
         column.itemImages.append(imageOf(value));
     column.immediateEditor = false;
+    // The widest value shows whole with its picture, whatever width a stored
+    // layout holds.
+    const QFontMetrics metrics(QApplication::font());
+    int widest = 0;
+    for (const QString& value : values)
+        widest = std::max(widest, metrics.horizontalAdvance(value));
+    column.minWidth = widest + 16 + 3 * metrics.averageCharWidth();
+    column.width = std::max(column.width, column.minWidth);
     return column;
 }
 

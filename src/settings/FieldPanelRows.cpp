@@ -1,10 +1,9 @@
 #include "settings/FieldPanelRows.h"
 
+#include "platform/ProblemMark.h"
 #include "platform/VerticalGrid.h"
 
-#include <QApplication>
 #include <QRegularExpression>
-#include <QStyle>
 
 #include <limits>
 
@@ -39,19 +38,7 @@ std::optional<qint64> WholeNumber(const QString& text, bool wide)
 
 QString Problem(const QString& text)
 {
-    return QStringLiteral("\"%1\" is not a whole number; the stored value is kept.").arg(text);
-}
-
-void MarkProblem(VerticalGridRow* row, const QString& problem, const QString& ownHint)
-{
-    if (problem.isEmpty()) {
-        if (!row->captionImage().isNull())
-            row->setCaptionImage(QIcon());
-        row->setHint(ownHint);
-        return;
-    }
-    row->setCaptionImage(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    row->setHint(problem);
+    return ProblemMark::NotAWholeNumber(text);
 }
 
 } // namespace FieldPanelRows

@@ -10,7 +10,8 @@ class VerticalGridRow;
 
 // What the field panels' rows share when they write a field: the value a
 // row hands its property, and whole-number rows, which store typed text only
-// when it is one (otherwise the row is marked and the stored value stays).
+// when it is one (otherwise the row is marked, VerticalGridRow::setProblem,
+// and the stored value stays).
 namespace FieldPanelRows {
 
 // The row's value as its field property takes it: a check as a Boolean, a
@@ -22,8 +23,5 @@ QVariant StoredValue(const VerticalGridRow* row);
 std::optional<qint64> WholeNumber(const QString& text, bool wide);
 // The text that marks a row holding other text.
 QString Problem(const QString& text);
-// Marks the row with a warning picture and the problem as its hint; an empty
-// problem takes the mark away and gives the row ownHint again.
-void MarkProblem(VerticalGridRow* row, const QString& problem, const QString& ownHint);
 
 } // namespace FieldPanelRows

@@ -16,6 +16,7 @@
 #include "platform/CommaText.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "platform/ProblemMark.h"
 #include "platform/SettingsStore.h"
 #include "settings/FieldGridClick.h"
 #include "settings/FieldGridColumns.h"
@@ -256,6 +257,8 @@ void FieldsGrid::ShowFieldGrid(const QString& TableName, bool Rebuild)
         });
     if (count > 0 && FieldGrid->focusedRow())
         FieldGridChangeNode(FieldGrid->focusedRow());
+    else if (FieldGridHandlers.ShowFieldTags)
+        FieldGridHandlers.ShowFieldTags();   // no field: the panels show none
     if (count == 0)
         form()->UpdateStatusBar(false);
 }
@@ -475,6 +478,7 @@ void FieldsGrid::FieldGridEditChange(GridCellChange* change)
         const int page = change->newValue.toInt(&ok);
         if (!ok) {
             change->accepted = false;
+            change->problem = ProblemMark::NotAWholeNumber(change->newValue);
             return;
         }
         field->Set_FieldPageNo(page);
@@ -520,6 +524,8 @@ void FieldsGrid::FieldGridCloseUp(GridCellChange* change)
         change->accepted = !countOnly || value.isEmpty() || value == QLatin1String("COUNT");
         if (change->accepted)
             field->Set_FieldAggregate(value);
+        else
+            change->problem = QStringLiteral("Not stored: only COUNT applies to a field that is not numeric.");
     } else if (columnId == ViewAsColumn) {
         field->Set_FieldViewTag(value);
         change->row->setCell(columnId, value);

@@ -7,17 +7,16 @@
 #include "model/KWDTable.h"
 #include "objects/OptionControls.h"
 #include "platform/Dialogs.h"
+#include "platform/ProblemMark.h"
 #include "platform/VerticalGrid.h"
 #include "settings/GlobalTableOptions.h"
 #include "settings/TableGridColumns.h"
 #include "settings/TableOptionCodes.h"
 #include "settings/TableOptionRows.h"
 
-#include <QApplication>
 #include <QDockWidget>
 #include <QLayout>
 #include <QStringList>
-#include <QStyle>
 
 namespace {
 
@@ -71,9 +70,6 @@ void TablePage::setupTablePage(QWidget* tabTable, QWidget* tableOptionsHost)
     TableOptionRows::BuildTableOptionRows(vgTableOptions);
     if (tableOptionsHost->layout())
         tableOptionsHost->layout()->addWidget(vgTableOptions);
-    for (VerticalGrid* grid : {vgTable, vgTableOptions})
-        for (VerticalGridRow* row : grid->rows())
-            m_hints.insert(row->name(), row->hint());
     connectGrid(vgTable, &TablePage::vgTableEditValueChanged);
     connectGrid(vgTableOptions, &TablePage::vgTableOptionsEditValueChanged);
     fillFeatureSeams();
@@ -326,7 +322,7 @@ bool TablePage::wholeNumber(VerticalGridRow* row, int& number)
 {
     bool ok = false;
     number = row->value().toString().trimmed().toInt(&ok);
-    setRowProblem(row, ok ? QString() : QStringLiteral("Not stored: '%1' is not a whole number.").arg(row->valueText()));
+    setRowProblem(row, ok ? QString() : ProblemMark::NotAWholeNumber(row->valueText()));
     return ok;
 }
 
@@ -365,32 +361,24 @@ void TablePage::vgrExportPDFEditPropertiesEditValueChanged(VerticalGridRow* Row)
 
 QString TablePage::RowProblem(const QString& rowName) const
 {
-    return m_problems.value(rowName);
+    for (VerticalGrid* grid : {vgTable, vgTableOptions})
+        if (VerticalGridRow* row = grid->row(rowName))
+            return row->problem();
+    return QString();
 }
 
 // The row keeps what was typed and shows a warning sign whose hint says why
 // it was not stored; typing on stays possible and nothing pops up.
 void TablePage::setRowProblem(VerticalGridRow* row, const QString& problem)
 {
-    if (problem.isEmpty()) {
-        if (m_problems.remove(row->name()) == 0)
-            return;
-        row->setHint(m_hints.value(row->name()));
-        row->setCaptionImage(QIcon());
-        return;
-    }
-    m_problems.insert(row->name(), problem);
-    row->setHint(problem);
-    row->setCaptionImage(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    row->setProblem(problem);
 }
 
 void TablePage::clearRowProblems()
 {
-    const QStringList names = m_problems.keys();
-    for (const QString& name : names)
-        for (VerticalGrid* grid : {vgTable, vgTableOptions})
-            if (VerticalGridRow* row = grid->row(name))
-                setRowProblem(row, QString());
+    for (VerticalGrid* grid : {vgTable, vgTableOptions})
+        for (VerticalGridRow* row : grid->editorRows())
+            row->setProblem(QString());
 }
 
 // ---------------------------------------------------------------- buttons

@@ -3,7 +3,6 @@
 #include "app/MainFormFeature.h"
 #include "model/KWDFwd.h"
 
-#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -84,7 +83,4 @@ private:
     void clearRowProblems();
     void buttonClicked(VerticalGridRow* row, int index);
     void pageLabelsButtonClicked(int index);
-
-    QHash<QString, QString> m_problems;   // row name -> why its text was not stored
-    QHash<QString, QString> m_hints;      // row name -> its own hint
 };

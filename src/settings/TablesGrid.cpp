@@ -12,6 +12,7 @@
 #include "model/KWDTables.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "platform/ProblemMark.h"
 #include "settings/TableGridClick.h"
 #include "settings/TableGridColumns.h"
 
@@ -448,7 +449,7 @@ void TablesGrid::TableGridEditChange(GridCellChange* change)
         return;
     if (change->columnId == TableExtSearchFldPerRowColumn && !IsInteger(change->newValue)) {
         change->accepted = false;
-        Dialogs::ShowError(QStringLiteral("'%1' is not a valid integer value").arg(change->newValue));
+        change->problem = ProblemMark::NotAWholeNumber(change->newValue);
         return;
     }
     writeTypedText(table, change->columnId, change->newValue);

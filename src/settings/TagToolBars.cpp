@@ -144,8 +144,11 @@ void TagToolBars::SetTagButtons(const QString& BarName, const QString& Tag, bool
 void TagToolBars::ShowFieldTags()
 {
     GridRow* row = form()->FieldGrid->focusedRow();
-    if (!row)
+    if (!row || !form()->GetCurrentField()) {
+        form()->ShowNoField();
         return;
+    }
+    form()->SetFieldPanelsEnabled(true);
     ShowTag(row->cell(FGridIdx::TagColumn));
     ShowTag(row->cell(FGridIdx::ViewAsColumn));
 }

@@ -140,7 +140,7 @@ void ViewTagPanel::loadRow(VerticalGridRow* row, const _KWDFieldPtr& field)
     if (!spec)
         return;
     if (spec->stored == Stored::WholeNumber)
-        FieldPanelRows::MarkProblem(row, QString(), QString());
+        row->setProblem(QString());
     if (row->name() == Format) {
         const QString format = field->Get_ViewFormat();
         // Unknown text shows as "None" and stays stored until a format is chosen.
@@ -234,10 +234,10 @@ void ViewTagPanel::writeWholeNumber(VerticalGridRow* row, const _KWDFieldPtr& fi
 {
     const std::optional<qint64> number = FieldPanelRows::WholeNumber(row->valueText(), false);
     if (!number) {
-        FieldPanelRows::MarkProblem(row, FieldPanelRows::Problem(row->valueText()), QString());
+        row->setProblem(FieldPanelRows::Problem(row->valueText()));
         return;
     }
-    FieldPanelRows::MarkProblem(row, QString(), QString());
+    row->setProblem(QString());
     find(row->name())->property.set(*field, int(*number));
 }
 

@@ -4,11 +4,11 @@
 #include "app/MainForm.h"
 #include "app/MainHelpers.h"
 #include "model/KWDTable.h"
+#include "platform/CodeEditorFont.h"
 #include "settings/DialogParts.h"
 #include "settings/SqlLexer.h"
 
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -92,10 +92,7 @@ void TfrmProperties::buildButtons()
 
 void TfrmProperties::FormCreate()
 {
-    // The lexer styles the SQL editor, so its fonts are scaled there.
-    const QFont fixed = scaledFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    docSQL->setDefaultFont(fixed);
-    docSQL->setFont(fixed);
+    CodeEditorFont::Apply(mmSQL);
     mmError->setFont(scaledFont(mmError->font()));
 }
 

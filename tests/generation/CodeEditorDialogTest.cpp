@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,18 @@ TEST_F(CodeEditorDialogTest, TheLanguageSetsCaptionAndHighlighting)
         EXPECT_STREQ(dialog.smEditor->lexer()->language(), c.Lexer);
     }
     EXPECT_FALSE(dialog.pcEditor->isTabVisible(dialog.pcEditor->indexOf(dialog.tsScript)));
+}
+
+TEST_F(CodeEditorDialogTest, EveryEditorOfTheDialogWritesAtLeastAsLargeAsTheWindowsOwnText)
+{
+    const int platformPixels = QFontInfo(QApplication::font()).pixelSize();
+    TfrmCodeEditor dialog;
+    dialog.SetLanguage(TpsLanguage::psCSS);
+    for (QsciScintilla* editor : {dialog.smEditor, dialog.smScript, dialog.smStylesheet}) {
+        editor->setText("body { color: red; }");
+        const int lineHeight = int(editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
+        EXPECT_GE(lineHeight, platformPixels) << editor->objectName().toStdString();
+    }
 }
 
 TEST_F(CodeEditorDialogTest, EditStringGivesBackTheTextOnlyWhenItChangedAndOkClosed)

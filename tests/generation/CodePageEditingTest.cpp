@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -421,6 +422,21 @@ TEST_F(CodePageEditingTest, RepositoryFollowsTheKindOfTheSelectedScript)
     EXPECT_TRUE(repository->isVisible());
 }
 
+TEST_F(CodePageEditingTest, TheEditorTextIsAtLeastAsHighAsTheWindowsOwnTextInEveryLanguage)
+{
+    const int platformPixels = QFontInfo(QApplication::font()).pixelSize();
+    ASSERT_GT(platformPixels, 0);
+    selectObject("orders");
+    const QStringList scripts[] = {rowInserting, {ClientScripts, TableSpecific, "List Page", "Client Script"}};
+    for (const QStringList& script : scripts) {
+        selectScript(script);
+        const int lineHeight = int(form->smEvent->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
+        EXPECT_GE(lineHeight, platformPixels) << script.join('\\').toStdString();
+        const QFontInfo shown(form->smEvent->lexer()->font(0));
+        EXPECT_GE(shown.pixelSize(), platformPixels) << script.join('\\').toStdString();
+    }
+}
+
 TEST_F(CodePageEditingTest, AddToEditorInsertsAtTheCursorAndAppendsGlobalCodeOnce)
 {
     selectObject("orders");
@@ -436,7 +452,7 @@ TEST_F(CodePageEditingTest, AddToEditorInsertsAtTheCursorAndAppendsGlobalCodeOnc
     form->smEvent->setCursorPosition(0, 1);
     repository->btnOK->click();
     EXPECT_EQ(form->PageControl1->currentWidget(), form->TabEvents);
-    EXPECT_EQ(form->smEvent->text(), "A" + snippet.Code + "B");
+    EXPECT_EQ(form->smEvent->text(), "A\n" + snippet.Code + "\nB") << "the snippet goes in on lines of its own";
     EXPECT_EQ(QApplication::clipboard()->text(), "the user's own clipboard");
     const TScriptKeys global{"Server", "Global", "Global Code", "C#", "AllPages", "", ""};
     EXPECT_EQ(global.StoredCode(), snippet.GlobalCode.trimmed());
@@ -462,6 +478,32 @@ TEST_F(CodePageEditingTest, AddToEditorInsertsAtTheCursorAndAppendsGlobalCodeOnc
 }
 
 namespace {
+
+TEST_F(CodePageEditingTest, AddToEditorPutsTheSnippetOnLinesOfItsOwnWhereverTheCursorIs)
+{
+    selectObject("orders");
+    selectScript(rowInserting);
+    const struct
+    {
+        const char* text;
+        int line;
+        int index;
+        const char* result;
+    } cases[] = {
+        {"AB", 0, 1, "A\nX();\nB"},     // inside a line: the line is split around it
+        {"AB", 0, 2, "AB\nX();"},        // at the end of a line: on the next one
+        {"AB", 0, 0, "X();\nAB"},        // at the start of a line: above it
+        {"A\n", 1, 0, "A\nX();"},       // on an empty line: just there
+        {"", 0, 0, "X();"},
+        {"\tA", 0, 1, "\tX();\nA"},     // after the indentation: keeps it
+    };
+    for (const auto& c : cases) {
+        form->smEvent->setText(c.text);
+        form->smEvent->setCursorPosition(c.line, c.index);
+        form->AddSnippet("X();", QString());
+        EXPECT_EQ(form->smEvent->text(), c.result) << c.text << " at " << c.line << ':' << c.index;
+    }
+}
 
 TEST_F(CodePageEditingTest, ClientSnippetsAddTheirGlobalCodeToTheClientGlobalCode)
 {

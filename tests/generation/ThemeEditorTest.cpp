@@ -15,6 +15,7 @@
 #include "support/TestFolders.h"
 #include "xmlbinding/theme/XMLThemeType.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -214,6 +215,57 @@ TEST_F(ThemeEditorTest, ChoosingAThemeEndsWithTheBaseValuesAndStoresItsName)
     EXPECT_EQ(text("ThemeBodyBgColor"), "#AABBCC");
     EXPECT_EQ(text("ThemeTextColor"), "inherit");
     EXPECT_EQ(row("ThemeTextColor")->editor(), VgEditor::Text);
+    EXPECT_EQ(text("ThemeBorderRadius"), "7");
+}
+
+// The user picks a theme from the open list, as with the mouse.
+void chooseInList(QComboBox* Combo, const QString& Theme)
+{
+    const int index = Combo->findText(Theme);
+    ASSERT_GE(index, 0) << Theme.toStdString();
+    Combo->showPopup();
+    QAbstractItemView* list = Combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 2000));
+    const QModelIndex item = list->model()->index(index, 0);
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+}
+
+TEST_F(ThemeEditorTest, ChoosingAnotherThemeAsksBeforeTheUsersChangesAreReplaced)
+{
+    select("Fixture");
+    {
+        NoDialogExpected silent;   // nothing changed yet: nothing to ask
+        chooseInList(form->cbTheme, "Ocean");
+        EXPECT_EQ(ModelProject->Get_Theme(), "Ocean");
+        chooseInList(form->cbTheme, "Fixture");
+        EXPECT_EQ(text("ThemeBorderRadius"), "7");
+    }
+    ASSERT_TRUE(form->vgTheme->editValue(row("ThemeBorderRadius"), 12));
+    EXPECT_TRUE(form->ThemeEdited());
+
+    // Cancel keeps the theme and the change.
+    ModalAnswerer answers;
+    QStringList texts;
+    answers.answerBox("Cancel", texts);
+    chooseInList(form->cbTheme, "Ocean");
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains("\"Fixture\"")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("\"Ocean\"")) << texts[0].toStdString();
+    EXPECT_EQ(form->cbTheme->currentText(), "Fixture");
+    EXPECT_EQ(ModelProject->Get_Theme(), "Fixture");
+    EXPECT_EQ(text("ThemeBorderRadius"), "12");
+
+    // No lets the change go for the chosen theme, which then asks nothing more.
+    answers.answerBox("No", texts);
+    chooseInList(form->cbTheme, "Ocean");
+    EXPECT_EQ(texts.size(), 2);
+    EXPECT_EQ(form->cbTheme->currentText(), "Ocean");
+    EXPECT_EQ(ModelProject->Get_Theme(), "Ocean");
+    EXPECT_NE(text("ThemeBorderRadius"), "12");
+    EXPECT_FALSE(form->ThemeEdited());
+    NoDialogExpected silent;
+    chooseInList(form->cbTheme, "Fixture");
     EXPECT_EQ(text("ThemeBorderRadius"), "7");
 }
 

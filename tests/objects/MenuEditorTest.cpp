@@ -10,6 +10,7 @@
 #include "objects/frmDbTree.h"
 #include "support/ModalAnswerer.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -160,6 +161,28 @@ TEST_F(MenuEditorTest, OkSavesNewItemsAndDeletionsCancelKeepsEverything)
         return true;
     });
     EXPECT_EQ(texts(), QStringList({"Orders", "Customers"}));
+}
+
+TEST_F(MenuEditorTest, TheCaptionColumnShowsANewItemsWholeTextAndAnEditedOne)
+{
+    // Only short captions to start with: the column is fitted to them.
+    ModelProject->DeleteMenuItem(1);
+    ModelProject->DeleteMenuItem(7);
+    edit([](TfrmDbTree& editor) {
+        QTreeWidget* tree = editor.tlMain;
+        // The column is as wide as its texts need (what the view asks for them).
+        const auto shows = [tree](int column) { return tree->columnWidth(column) >= static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column); };
+        editor.miAdd->trigger();
+        QTreeWidgetItem* added = tree->currentItem();
+        EXPECT_NE(added, nullptr);
+        if (!added)
+            return false;
+        EXPECT_EQ(added->text(0), "New Menu Item");
+        EXPECT_TRUE(shows(0)) << tree->columnWidth(0) << " < " << static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0);
+        added->setText(0, "A much longer caption than the column was fitted to before");
+        EXPECT_TRUE(shows(0)) << tree->columnWidth(0) << " < " << static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0);
+        return false;
+    });
 }
 
 TEST_F(MenuEditorTest, ImportKeepsEarlierEditsEvenAfterCancel)

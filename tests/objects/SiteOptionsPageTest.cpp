@@ -10,6 +10,7 @@
 #include "platform/CloseUpComboBox.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/PopupEdit.h"
+#include "platform/ProblemMark.h"
 #include "MainWindowFixture.h"
 #include "support/ModalAnswerer.h"
 #include "support/NoDialogExpected.h"
@@ -447,19 +448,52 @@ TEST_F(SiteOptionsPageTest, PointingAtTheUploadFolderShowsItsHintInTheStatusBar)
 TEST_F(SiteOptionsPageTest, TheSmtpPortTakesWholeNumbersFrom1To65535AndEmptyMeans25)
 {
     project().Set_SmtpServerPort(2525);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     showTab();
+    form->pcGeneralOptions->setCurrentWidget(form->TabEmailSettings);
+    // Typed key by key, each text that is a port is stored at once (the
+    // emptied box stores the default 25); what follows only marks the box.
     const struct { const char* typed; const char* message; qint64 stored; } cases[] = {
-        {"x", "Port is not a valid integer.", 2525},
-        {"4294967297", "Port is not a valid integer.", 2525},
-        {"0", "Port must be between 1 and 65535.", 2525},
-        {"65536", "Port must be between 1 and 65535.", 2525},
+        {"x", "Port is not a valid integer.", 25},
+        {"4294967297", "Port is not a valid integer.", 42949},
+        {"0", "Port must be between 1 and 65535.", 25},
+        {"65536", "Port must be between 1 and 65535.", 6553},
         {"587", nullptr, 587},
         {" 465 ", nullptr, 465},
         {"", nullptr, 25},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        enter(form->edSMTPServerPort, c.typed, c.message);
+        // The window is active again after the last case's error box.
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->edSMTPServerPort->setFocus();
+        ASSERT_TRUE(form->edSMTPServerPort->hasFocus());
+        {
+            // Typing is never interrupted: a wrong text only marks the box.
+            NoDialogExpected silent;
+            type(form->edSMTPServerPort, c.typed);
+        }
+        EXPECT_EQ(form->edSMTPServerPort->text(), c.typed) << "every keystroke stays in the box";
+        EXPECT_EQ(project().Get_SmtpServerPort(), c.stored);
+        EXPECT_EQ(ProblemMark::Of(form->edSMTPServerPort), c.message ? QString(c.message) : QString());
+        // Leaving the box checks it: one error box, and the stored port shows again.
+        ModalAnswerer answers;
+        QStringList texts;
+        if (c.message)
+            answers.answerBox("OK", texts);
+        form->edFromEmail->setFocus();
+        if (c.message) {
+            ASSERT_EQ(texts.size(), 1);
+            EXPECT_TRUE(texts[0].startsWith(c.message)) << texts[0].toStdString();
+            EXPECT_TRUE(texts[0].endsWith("stays " + QString::number(c.stored) + ".")) << texts[0].toStdString();
+            EXPECT_EQ(form->edSMTPServerPort->text(), QString::number(c.stored));
+        } else {
+            EXPECT_EQ(texts, QStringList());
+        }
+        EXPECT_EQ(ProblemMark::Of(form->edSMTPServerPort), QString());
         EXPECT_EQ(project().Get_SmtpServerPort(), c.stored);
     }
 }

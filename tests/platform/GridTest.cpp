@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
@@ -222,6 +223,56 @@ TEST_F(GridFixture, TypingIsOfferedPerKeystrokeAndAVetoKeepsTheOldText)
     EXPECT_EQ(finished.size(), 1);
     EXPECT_FALSE(grid.isEditing());
     EXPECT_EQ(orders->cell("Caption"), "Or");
+}
+
+TEST_F(GridFixture, ARefusalThatSaysWhyMarksTheCellAndLeavesTheTypedTextToCorrect)
+{
+    GridRow* orders = member("orders");
+    orders->setCell("Caption", "7");
+    QObject::connect(&grid, &Grid::cellEditing, [&](GridCellChange* change) {
+        bool whole = false;
+        change->newValue.toInt(&whole);
+        if (!whole) {
+            change->accepted = false;
+            change->problem = "not a whole number: " + change->newValue;
+        }
+    });
+    const QModelIndex cell = grid.model()->indexOf(orders, grid.model()->logicalIndex("Caption"));
+    click(orders, "Caption");
+    auto* editor = qobject_cast<QLineEdit*>(grid.openEditorWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "1x");
+    EXPECT_EQ(orders->cell("Caption"), "1") << "the whole number before the wrong key is stored";
+    EXPECT_EQ(editor->text(), "1x") << "the typing stays to be corrected";
+    EXPECT_EQ(orders->problem("Caption"), "not a whole number: 1x");
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), "not a whole number: 1x");
+    EXPECT_FALSE(cell.data(Qt::DecorationRole).value<QIcon>().isNull()) << "a warning sign in the cell";
+    EXPECT_EQ(orders->problem("Name"), "") << "only the edited cell is marked";
+
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, "2");
+    EXPECT_EQ(orders->cell("Caption"), "12");
+    EXPECT_EQ(orders->problem("Caption"), "");
+    EXPECT_FALSE(cell.data(Qt::ToolTipRole).isValid());
+    EXPECT_TRUE(cell.data(Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+TEST_F(GridFixture, AKeyTheNumberBoxRefusesMarksTheCellUntilANumberIsStored)
+{
+    GridRow* orders = member("orders");
+    click(orders, "PerRow");
+    auto* spin = qobject_cast<QSpinBox*>(grid.openEditorWidget());
+    ASSERT_NE(spin, nullptr);
+    spin->selectAll();
+    QTest::keyClicks(spin, "3");
+    EXPECT_EQ(orders->problem("PerRow"), "");
+    QTest::keyClicks(spin, "a");
+    EXPECT_EQ(orders->cell("PerRow"), "3");
+    EXPECT_EQ(orders->problem("PerRow"), "Not stored: '3a' is not a whole number.");
+    QTest::keyClicks(spin, "4");
+    EXPECT_EQ(orders->cell("PerRow"), "34");
+    EXPECT_EQ(orders->problem("PerRow"), "");
 }
 
 TEST_F(GridFixture, AListChoiceIsACloseUpThatMayBeRefused)

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 
@@ -207,6 +208,33 @@ TEST_F(VerticalGridFixture, SpinKeepsToItsLimits)
     EXPECT_LE(spin->value().toInt(), 99);
 }
 
+TEST_F(VerticalGridFixture, AKeyTheNumberBoxRefusesMarksTheRowUntilANumberIsWritten)
+{
+    spin->setValue(5);
+    clickValue(spin);
+    auto* editor = qobject_cast<QSpinBox*>(grid.openEditorWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    const struct
+    {
+        const char* keys;
+        int value;
+        const char* problem;
+    } cases[] = {
+        {"4", 4, ""},
+        {"x", 4, "Not stored: '4x' is not a whole number."},
+        {"2", 42, ""},
+        {"7", 42, "Not stored: 427 is not between 1 and 99."},
+    };
+    for (const auto& c : cases) {
+        QTest::keyClicks(editor, c.keys);
+        EXPECT_EQ(spin->value(), QVariant(c.value)) << c.keys;
+        EXPECT_EQ(spin->problem(), c.problem) << c.keys;
+    }
+    grid.closeOpenEditor();
+    EXPECT_EQ(spin->problem(), "") << "the kept number shows again";
+}
+
 TEST_F(VerticalGridFixture, ButtonsReportWhichOneWasClickedEvenOnReadOnlyRows)
 {
     text->addButton({"...", "Edit"});
@@ -271,6 +299,77 @@ TEST_F(VerticalGridFixture, ColourRowsReadTypedColoursAndSwitchEditorsKeepingThe
     colour->setValue("inherit");
     colour->setEditor(VgEditor::Color);
     EXPECT_TRUE(colour->isNull()) << "text that is no colour gives no colour";
+}
+
+TEST_F(VerticalGridFixture, TypedTextThatIsNoColourMarksTheRowUntilItIsOneOrTheEditorCloses)
+{
+    VerticalGridRow* colour = grid.addRow(general, "ThemeColor", "Colour", VgEditor::Color);
+    colour->setHint("The page colour");
+    colour->setValue("#102030");
+    clickValue(colour, 40);
+    auto* editor = qobject_cast<QLineEdit*>(grid.openEditorWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "#12");
+    EXPECT_EQ(colour->valueText(), "#102030") << "the colour is kept";
+    EXPECT_EQ(colour->problem(), "Not stored: '#12' is not a colour such as #RRGGBB.");
+    EXPECT_EQ(colour->hint(), colour->problem());
+    EXPECT_FALSE(colour->captionImage().isNull());
+    QTest::keyClicks(editor, "3");
+    EXPECT_EQ(colour->valueText(), "#112233");
+    EXPECT_EQ(colour->problem(), "");
+    EXPECT_EQ(colour->hint(), "The page colour") << "the row's own hint comes back";
+    EXPECT_TRUE(colour->captionImage().isNull());
+
+    QTest::keyClicks(editor, "z");
+    EXPECT_FALSE(colour->problem().isEmpty());
+    grid.closeOpenEditor();
+    EXPECT_EQ(colour->valueText(), "#112233");
+    EXPECT_EQ(colour->problem(), "") << "the kept colour shows again";
+}
+
+TEST_F(VerticalGridFixture, AProblemShowsOverTheCaptionImageAndGivesItBack)
+{
+    const QIcon tick = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
+    text->setCaptionImage(tick);
+    text->setProblem("Not stored");
+    EXPECT_EQ(text->data(0, Qt::ToolTipRole).toString(), "Not stored");
+    EXPECT_NE(text->captionImage().cacheKey(), tick.cacheKey());
+    text->setProblem(QString());
+    EXPECT_EQ(text->captionImage().cacheKey(), tick.cacheKey());
+    EXPECT_FALSE(text->data(0, Qt::ToolTipRole).isValid());
+}
+
+struct ColumnWidthCase
+{
+    int gridWidth;
+    int ownerCaptionWidth;   // -1: fitted to the captions
+};
+
+TEST_F(VerticalGridFixture, BothColumnsKeepAUsableWidthInANarrowGridAndTheGridAsksForRoomForBoth)
+{
+    text->setCaption("A caption long enough to fill a narrow grid by itself alone");
+    const ColumnWidthCase cases[] = {{400, -1}, {260, -1}, {150, -1}, {400, 380}, {260, 249}};
+    for (const ColumnWidthCase& c : cases) {
+        VerticalGrid narrow;
+        VerticalGridRow* category = narrow.addCategory("vgrGeneral", "General");
+        narrow.addRow(category, "vgrCaption", text->caption(), VgEditor::Text);
+        narrow.addRow(category, "vgrSize", "Size", VgEditor::Spin);
+        if (c.ownerCaptionWidth >= 0)
+            narrow.setColumnWidth(0, c.ownerCaptionWidth);
+        narrow.resize(c.gridWidth, 200);
+        narrow.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+        QApplication::processEvents();
+        const int available = narrow.viewport()->width();
+        SCOPED_TRACE(QString("grid %1, owner %2, viewport %3").arg(c.gridWidth).arg(c.ownerCaptionWidth).arg(available).toStdString());
+        EXPECT_GE(narrow.columnWidth(0), narrow.minimumCaptionWidth());
+        if (available >= narrow.minimumCaptionWidth() + narrow.minimumValueWidth())
+            EXPECT_GE(available - narrow.columnWidth(0), narrow.minimumValueWidth()) << "the value column keeps its room";
+        if (c.ownerCaptionWidth >= 0 && available - c.ownerCaptionWidth >= narrow.minimumValueWidth())
+            EXPECT_EQ(narrow.columnWidth(0), c.ownerCaptionWidth) << "the owner's width where there is room for it";
+        EXPECT_GE(narrow.minimumSizeHint().width(), narrow.minimumCaptionWidth() + narrow.minimumValueWidth());
+    }
 }
 
 TEST_F(VerticalGridFixture, FocusFollowsTheRowAndCategoriesCollapse)

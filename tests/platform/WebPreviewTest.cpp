@@ -71,7 +71,7 @@ TEST(WebPreview, ShowsALocalPageAsRenderedWithoutScriptsOrRemoteRequestsAndReloa
     EXPECT_FALSE(view.showsNotAvailable());
 }
 
-TEST(WebPreview, SaysPreviewNotAvailableWhereTheEngineWouldBeRefused)
+TEST(WebPreview, SaysPreviewNotAvailableWithTheReasonAndTheSwitchWhereTheEngineWouldBeRefused)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the engine refuses only root with its sandbox on";
@@ -90,12 +90,17 @@ TEST(WebPreview, SaysPreviewNotAvailableWhereTheEngineWouldBeRefused)
         EXPECT_EQ(view.engineView(), nullptr);
         auto* text = view.findChild<QLabel*>("PreviewNotAvailable");
         ASSERT_TRUE(text);
-        EXPECT_EQ(text->text(), "Preview not available");
+        EXPECT_TRUE(text->text().startsWith("Preview not available")) << text->text().toStdString();
         EXPECT_TRUE(text->isVisible());
+        // The user learns why and how to switch the sandbox off.
+        EXPECT_EQ(view.notAvailableReason(), WebPreview::WhyEngineCannotStart());
+        EXPECT_TRUE(text->text().contains("as root")) << text->text().toStdString();
+        EXPECT_TRUE(text->text().contains("QTWEBENGINE_DISABLE_SANDBOX=1")) << text->text().toStdString();
     }
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     EXPECT_TRUE(WebPreview::EngineCanStart());
+    EXPECT_EQ(WebPreview::WhyEngineCannotStart(), "");
 }
 
 } // namespace

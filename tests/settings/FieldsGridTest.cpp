@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace FGridIdx;
@@ -523,6 +525,21 @@ TEST_F(FieldsGridTest, SetAllIsOfferedOnlyOnColumnsItSuits)
 }
 
 // ---------------------------------------------------------------- editing
+
+TEST_F(FieldsGridTest, TheTagColumnsShowTheirWidestValueWholeEvenAfterAStoredNarrowLayout)
+{
+    Grid* grid = form->FieldGrid;
+    const QFontMetrics metrics(grid->view()->font());
+    for (const QString& id : {ViewAsColumn, TagColumn}) {
+        int widest = 0;
+        for (const QString& value : grid->column(id).items)
+            widest = std::max(widest, metrics.horizontalAdvance(value));
+        grid->setColumnWidth(id, 20);   // what a layout stored by an older version may hold
+        grid->saveLayout("NarrowFields");
+        grid->loadLayout("NarrowFields");
+        EXPECT_GE(grid->columnWidth(id), widest + 16) << id.toStdString();
+    }
+}
 
 TEST_F(FieldsGridTest, TypedTextReachesTheFieldWithEveryKeystroke)
 {

@@ -31,9 +31,12 @@
 #include "support/TestDatabases.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -310,4 +313,76 @@ TEST_F(LookupTablePanelTest, AllowAddMarksTheLookupTableAndTheDisplayAndFilterFi
     ASSERT_TRUE(choose(AllowAdd, true));
     EXPECT_TRUE(field("category_id")->Get_AllowAdd());
     EXPECT_TRUE(boxes.take().isEmpty());
+}
+
+namespace {
+
+// Every value row of the three field panels.
+QList<VerticalGridRow*> fieldPanelRows(TMainForm& form)
+{
+    QList<VerticalGridRow*> rows;
+    for (VerticalGrid* grid : {form.vgViewTag, form.vgEditTag, form.vgLookupTable})
+        rows += grid->editorRows();
+    return rows;
+}
+
+QList<QAction*> tagButtons(TMainForm& form)
+{
+    return form.toolBar("Edit Tag")->actions() + form.toolBar("View As")->actions();
+}
+
+} // namespace
+
+TEST_F(LookupTablePanelTest, AnObjectWithNoFieldSelectedLeavesTheFieldPanelsEmptyAndDisabled)
+{
+    lookup("category_id", "categories", "id", "name");
+    focus("category_id");
+    ASSERT_EQ(row(LinkTableName)->valueText(), "categories");
+    ModelRoot->AddCustomView("Recent", "SELECT id, name FROM people", false);
+    form->BrowseData();
+    QTreeWidgetItem* database = form->TreeView1->topLevelItem(0);
+    QTreeWidgetItem* node = nullptr;
+    for (int g = 0; database && !node && g < database->childCount(); ++g)
+        node = FindTreeNode(form->TreeView1, database->child(g), "Recent", false);
+    ASSERT_NE(node, nullptr);
+    form->TreeView1->setCurrentItem(node);
+    ASSERT_EQ(form->GetCurrentTable()->Get_TableName(), "Recent");
+    ASSERT_EQ(form->GetCurrentField(), nullptr) << "no field row is selected";
+
+    for (VerticalGridRow* panelRow : fieldPanelRows(*form))
+        EXPECT_TRUE(panelRow->isNull()) << panelRow->name().toStdString() << " still shows " << panelRow->valueText().toStdString();
+    for (QWidget* panel : {form->dpViewTag->widget(), form->dpEditTag->widget(), form->dpLookupTable})
+        EXPECT_FALSE(panel->isEnabled()) << panel->objectName().toStdString();
+    for (QAction* button : tagButtons(*form)) {
+        EXPECT_FALSE(button->isChecked()) << button->text().toStdString();
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    }
+    EXPECT_FALSE(form->vgLookupTable->editValue(row(LinkTableName), "people")) << "nothing takes input";
+
+    // A field of the view brings the panels back for that field.
+    focusField("Recent", "name", false);
+    for (QWidget* panel : {form->dpViewTag->widget(), form->dpEditTag->widget()})
+        EXPECT_TRUE(panel->isEnabled()) << panel->objectName().toStdString();
+    int checked = 0;
+    for (QAction* button : tagButtons(*form))
+        checked += button->isChecked();
+    EXPECT_GE(checked, 1) << "at least the field's view tag";
+}
+
+TEST_F(LookupTablePanelTest, OnFirstShowTheFieldPanelsGiveBothColumnsAUsableWidthInASmallWindow)
+{
+    lookup("category_id", "categories", "id", "name");
+    form->resize(1024, 640);
+    focus("category_id");
+    ASSERT_TRUE(form->IsFieldPanelShown(form->dpLookupTable));
+    QApplication::processEvents();
+    for (VerticalGrid* grid : {form->vgLookupTable, form->vgEditTag, form->vgViewTag}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        ASSERT_TRUE(grid->isVisible());
+        const int value = grid->viewport()->width() - grid->columnWidth(0);
+        EXPECT_GE(value, grid->minimumValueWidth());
+        // A table name with the list's drop-down button beside it.
+        EXPECT_GE(value, grid->fontMetrics().horizontalAdvance("categories") + grid->fontMetrics().height());
+        EXPECT_GE(grid->columnWidth(0), grid->minimumCaptionWidth());
+    }
 }

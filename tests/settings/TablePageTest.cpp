@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -209,6 +210,23 @@ TEST_F(TablePageTest, ThePageSwitchesSitInTheTableOptionsPanelOfTheTablePageWhic
     // No command shows it again, so the user can neither close it nor take it away.
     EXPECT_EQ(form->dpTable->features(), QDockWidget::NoDockWidgetFeatures);
     EXPECT_FALSE(form->TabTable->isAncestorOf(form->dpTableOptions)) << "the option panel docks at the window";
+}
+
+TEST_F(TablePageTest, EveryLabelOfTheTablePageShowsWholeAndTheValuesKeepTheirRoom)
+{
+    OPEN_OR_SKIP();
+    show("orders");
+    QApplication::processEvents();
+    VerticalGrid* grid = form->vgTable;
+    const int values = grid->viewport()->width() - grid->columnWidth(0);
+    EXPECT_GE(values, grid->minimumValueWidth());
+    for (VerticalGridRow* row : grid->editorRows()) {
+        if (!row->isRowVisible() || (row->parentRow() && !row->parentRow()->isExpanded()))
+            continue;
+        const QRect label = grid->visualRect(grid->indexFromItem(row, 0));
+        EXPECT_GE(label.width(), grid->fontMetrics().horizontalAdvance(row->caption()) + grid->iconSize().width())
+            << row->caption().toStdString();
+    }
 }
 
 TEST_F(TablePageTest, EachKindOfObjectShowsItsOwnRows)
