@@ -359,6 +359,7 @@ TSchemaObject TSqlSchemaSource::toSchemaObject(const SchemaObject& object)
         result.fields << field;
     }
     result.primaryKeys = object.PrimaryKeys;
+    result.readError = object.ReadError;
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "app/MainHelpers.h"
 #include "model/KWD.h"
 #include "objects/RelatedProgram.h"
+#include "xmlbinding/XMLFile.h"
 #include "objects/frmDbTree.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
@@ -29,7 +30,8 @@ const QStringList MenuFields = {"Id",     "ParentId", "Url",      "Level",     "
 QDomElement RelatedRoot(const QString& FileName, QDomDocument& Document)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly) || !Document.setContent(&file))
+    QString error;
+    if (!file.open(QIODevice::ReadOnly) || !SetXMLContent(Document, file.readAll(), FileName, error))
         return QDomElement();
     return Document.documentElement();
 }

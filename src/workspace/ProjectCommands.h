@@ -85,5 +85,5 @@ private:
     QString withProjectExtension(const QString& path) const;
     bool confirmOverwrite(const QString& target) const;
     void applyProjectNodeFolder();
-    void offerSyncReport();
+    void offerSyncReport(const QString& warning);
 };
