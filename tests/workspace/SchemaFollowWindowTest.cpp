@@ -36,6 +36,7 @@ protected:
         MainForm = form.get();
         ModelRoot->NewProject("follow");
         ProjectName = "follow";
+        DatabaseName.clear(); // no database to replace: Connect asks nothing first
         ModelProject = ModelRoot->Get_Project();
         scratch->fillDatabasePage(*form);
         EXPECT_EQ(form->cbDbType->currentText(), scratch->pageKind());
