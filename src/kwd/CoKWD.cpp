@@ -1,5 +1,7 @@
 #include "kwd/CoKWD.h"
 
+#include "xmlbinding/XMLNesting.h"
+
 #include "kwd/KwdCustomScript.h"
 #include "kwd/KwdDatabase.h"
 #include "kwd/KwdDatabases.h"
@@ -112,6 +114,7 @@ void TCoKWD::beginCommand()
     m_errorMessage.clear();
     m_errorDbVar.clear();
     m_readCancelled = false;
+    m_syncIncomplete = false;
 }
 
 void TCoKWD::fail(const QString& text)
@@ -254,7 +257,13 @@ void TCoKWD::OpenProject(const QString& fileName, bool synchronize)
     if (synchronize && m_project->Get_AutoSynchronize() && m_project->database()) {
         // A failed synchronisation leaves the project open as it was saved.
         Synchronize(false);
-        if (!m_project->Get_ErrorText().isEmpty()) {
+        if (m_syncIncomplete) {
+            // Objects it could not read keep what they had: the project opens.
+            const QString leftOut = m_project->Get_WarningText();
+            m_project->setWarningText(m_project->Get_ErrorText()
+                                      + (leftOut.isEmpty() ? QString() : QStringLiteral("\n\n") + leftOut));
+            m_project->setErrorText(QString());
+        } else if (!m_project->Get_ErrorText().isEmpty()) {
             m_project->setOpenErrorText(m_project->Get_ErrorText());
             m_project->setErrorText(QString());
         }
@@ -473,6 +482,9 @@ bool TCoKWD::ImportCaptions(const QString& fileName)
         m_errorMessage = QStringLiteral("The file has a document type declaration, which captions files never have.");
         return false;
     }
+    m_errorMessage = XMLNestingError(content, fileName);
+    if (!m_errorMessage.isEmpty())
+        return false;
     QDomDocument document;
     QString error;
     int line = 0;
@@ -535,9 +547,12 @@ void TCoKWD::Connect(const QVariant& dbName, const QVariant& dbType, const QVari
     auto database = std::make_shared<TKwdDatabase>(m_project->tracker());
     database->setConnection(connection);
     TSchemaSync::applyServerInfo(*database, *m_project, schema);
-    TSchemaSync::apply(*database, schema, onDemand);
+    QStringList leftOut;
+    TSchemaSync::apply(*database, schema, onDemand, &leftOut);
     m_project->setDatabase(database);
     m_project->tracker()->markModified();
+    if (!leftOut.isEmpty())
+        m_project->setWarningText(TSchemaSync::leftOutMessage(leftOut));
 }
 
 void TCoKWD::CloseDatabase()
@@ -621,12 +636,21 @@ void TCoKWD::Synchronize(bool includeLinkDatabases)
     if (m_readCancelled)
         return;
     TSchemaSync::applyServerInfo(*database, *m_project, schema);
-    QStringList report = TSchemaSync::apply(*database, schema, m_project->Get_LoadTablesDynamically());
+    QStringList leftOut;
+    QStringList report = TSchemaSync::apply(*database, schema, m_project->Get_LoadTablesDynamically(), &leftOut);
     for (const auto& [table, object] : linkObjects)
-        report << table->applySchema(object);
+        report << table->applySchema(object, &leftOut);
     if (!linksRead)
         report << QStringLiteral("Linked database %1 not synchronized: %2")
                       .arg(m_errorDbVar, m_project->Get_ErrorText());
+    if (!leftOut.isEmpty())
+        m_project->setWarningText(TSchemaSync::leftOutMessage(leftOut));
+    const QStringList unread = TSchemaSync::unreadableObjects(*database);
+    m_syncIncomplete = linksRead && !unread.isEmpty();
+    if (m_syncIncomplete)
+        fail(QStringLiteral("The synchronization did not complete for %1: the database cannot read its columns now. "
+                            "Its fields and settings are kept; the report tells why.")
+                 .arg(unread.join(QStringLiteral(", "))));
     m_project->RefreshRelationships();
     m_lastSyncReport = TSchemaSync::writeReport(m_project->Get_ProjectName(), report);
     m_project->setSyncReportFile(m_lastSyncReport);
@@ -682,7 +706,16 @@ bool TCoKWD::synchronizeObject(const QString& name)
     }
     const QString schemaName = table->Get_SchemaName();
     TSchemaSync::followRename(*m_project->database(), *table, object);
-    table->applySchema(object);
+    QStringList leftOut;
+    table->applySchema(object, &leftOut);
+    if (!object.readError.isEmpty()) {
+        fail(QStringLiteral("The synchronization of '%1' did not complete: the database cannot read its columns "
+                            "now (%2). Its fields and settings are kept.")
+                 .arg(table->name(), object.readError));
+        return false;
+    }
+    if (!leftOut.isEmpty())
+        m_project->setWarningText(TSchemaSync::leftOutMessage(leftOut));
     if (linked) // a linked table keeps the name of its source in the other database
         table->setReadOnly(QStringLiteral("SchemaName"), schemaName);
     return true;

@@ -164,6 +164,7 @@ private:
     QString m_errorMessage;
     QString m_errorDbVar;
     bool m_readCancelled = false; // a read of the running command was cancelled by the user
+    bool m_syncIncomplete = false; // the last synchronisation could not read some objects
     TKwdLogSink m_logSink;
     TScriptWriter m_scriptWriter;
     QString m_lastSyncReport; // removed by the next synchronisation or failed comparison, and at the end

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "kwd/KwdImplement.h"
 #include "kwd/PropertyBag.h"
 #include "model/KWDDatabase.h"
@@ -37,8 +39,13 @@ public:
     // The connection values as the schema reader takes them.
     TSchemaConnection connection() const;
     void setConnection(const TSchemaConnection& connection);
+    // Objects whose names differ only in case from one the project knows,
+    // already reported as left out: a comparison counts only new ones.
+    QSet<QString>& leftOutObjects() { return m_leftOutObjects; }
+    const QSet<QString>& leftOutObjects() const { return m_leftOutObjects; }
 
 private:
     TPropertyBag m_props;
     std::shared_ptr<TKwdTables> m_tables;
+    QSet<QString> m_leftOutObjects;
 };

@@ -75,6 +75,7 @@ void TKwdProject::clearErrors()
 {
     setErrorText(QString());
     setOpenErrorText(QString());
+    setWarningText(QString());
 }
 
 std::shared_ptr<TKwdDatabase> TKwdProject::requireDatabase()

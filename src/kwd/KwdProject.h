@@ -98,6 +98,9 @@ public:
 
     void setErrorText(const QString& text) { m_props.set(QStringLiteral("ErrorText"), text); }
     void setOpenErrorText(const QString& text) { m_props.set(QStringLiteral("OpenErrorText"), text); }
+    // What the last command could not follow though it did its work (names
+    // left out, views that cannot be read): shown to the developer with it.
+    void setWarningText(const QString& text) { m_props.set(QStringLiteral("WarningText"), text); }
     void setSyncReportFile(const QString& path) { m_props.set(QStringLiteral("SyncReportFile"), path); }
     void clearErrors();
     // The main database, or null with the error text set.

@@ -61,15 +61,27 @@ QStringList databaseKeyOf(const TSchemaObject& schema)
     return keys;
 }
 
+QStringList lowered(QStringList names)
+{
+    for (QString& name : names)
+        name = name.toLower();
+    return names;
+}
+
 bool sameNames(QStringList a, QStringList b)
 {
-    for (QString& name : a)
-        name = name.toLower();
-    for (QString& name : b)
-        name = name.toLower();
+    a = lowered(a);
+    b = lowered(b);
     a.sort();
     b.sort();
     return a == b;
+}
+
+// A key's order is part of it (it orders the records a key addresses);
+// projects written before the order was kept compare as sets once.
+bool sameKey(const QStringList& databaseKey, const TKnownKey& known)
+{
+    return known.ordered ? lowered(databaseKey) == lowered(known.names) : sameNames(databaseKey, known.names);
 }
 
 QString keyText(const QStringList& keys)
@@ -201,8 +213,9 @@ std::shared_ptr<TKwdField> TKwdTable::addField(const QString& name)
 // such. Projects written before that mark was kept know it by the fields'
 // key flags, used only where the database names a key (a view's key is
 // always the developer's).
-QStringList TKwdTable::knownDatabaseKey(bool databaseNamesKey) const
+TKnownKey TKwdTable::knownDatabaseKey(bool databaseNamesKey) const
 {
+    const QStringList stored = SplitDelimitedText(Get_DatabaseKeyFields(), QLatin1Char(','));
     QStringList marked;
     QStringList flagged;
     for (const auto& field : m_fields->all()) {
@@ -211,18 +224,27 @@ QStringList TKwdTable::knownDatabaseKey(bool databaseNamesKey) const
         if (field->Get_FieldPrimaryKey())
             flagged << field->name();
     }
+    if (!stored.isEmpty() && sameNames(stored, marked))
+        return {stored, true};
     if (!marked.isEmpty() || !databaseNamesKey)
-        return marked;
-    return flagged;
+        return {marked, false};
+    return {flagged, false};
 }
 
-QStringList TKwdTable::applySchema(const TSchemaObject& schema)
+QStringList TKwdTable::applySchema(const TSchemaObject& schema, QStringList* leftOut)
 {
     QStringList changes;
     QStringList skipped;
+    if (!schema.readError.isEmpty()) {
+        const QString line = unreadableLine(schema.readError);
+        if (leftOut)
+            *leftOut << line;
+        return {line};
+    }
     const QStringList databaseKey = databaseKeyOf(schema);
-    const QStringList knownKey = knownDatabaseKey(!databaseKey.isEmpty());
+    const TKnownKey knownKey = knownDatabaseKey(!databaseKey.isEmpty());
     const bool hadFields = m_fields->Get_Count() > 0;
+    QStringList added;
     const auto kept = m_fields->all();
     for (const auto& field : kept) {
         const bool stillThere = std::any_of(schema.fields.begin(), schema.fields.end(), [&](const TSchemaField& s) {
@@ -238,18 +260,20 @@ QStringList TKwdTable::applySchema(const TSchemaObject& schema)
         if (isTwinOf(field, schemaField, schema)) {
             skipped << QStringLiteral("Field skipped: %1.%2 (its name differs from %3 only in case)")
                            .arg(name(), schemaField.name, field->name());
+            m_leftOutFields.insert(schemaField.name);
             continue;
         }
         if (!field) {
             field = addField(schemaField.name);
             applyInitialSettings(*field, schemaField);
+            added << schemaField.name;
             changes << QStringLiteral("Field added: %1.%2").arg(name(), schemaField.name);
         } else {
             changes << fieldChanges(*field, schemaField);
         }
         field->applySchema(schemaField);
     }
-    m_fields->renumber();
+    placeNewFields(schema, added);
     const QString keyChange = applyKey(databaseKey, knownKey);
     if (hadFields && !keyChange.isEmpty())
         changes << keyChange;
@@ -258,8 +282,61 @@ QStringList TKwdTable::applySchema(const TSchemaObject& schema)
         m_props.set(QStringLiteral("SchemaName"), schema.schemaName);
     if (type() == QLatin1String("VIEW") && !schema.viewSql.isEmpty())
         Set_ViewSQL(schema.viewSql);
+    if (type() == QLatin1String("VIEW") || type() == QLatin1String("TABLE"))
+        m_props.set(QStringLiteral("ErrorText"), QString());
     m_props.set(QStringLiteral("Loaded"), true);
+    if (leftOut)
+        *leftOut << skipped;
     return changes + skipped;
+}
+
+// The database could not say which columns the object has now: its fields
+// and their settings stay as they are, and the object says why.
+QString TKwdTable::unreadableLine(const QString& reason)
+{
+    m_props.set(QStringLiteral("ErrorText"), reason);
+    return QStringLiteral("Not synchronized: %1 (its columns cannot be read: %2)").arg(name(), reason);
+}
+
+// Fields new to the project go where the database has them: after the
+// kept field the database puts before them, wherever the developer moved
+// that one; the developer's order of the others stays.
+void TKwdTable::placeNewFields(const TSchemaObject& schema, const QStringList& added)
+{
+    if (added.isEmpty()) {
+        m_fields->renumber();
+        return;
+    }
+    std::vector<std::shared_ptr<TKwdField>> order;
+    for (const auto& field : m_fields->all()) {
+        if (!added.contains(field->name()))
+            order.push_back(field);
+    }
+    // New fields wait for the next kept field the database reads, then go
+    // after the kept one read before them; those after every kept field
+    // (columns added at the table's end) go to the end.
+    std::vector<std::shared_ptr<TKwdField>> waiting;
+    std::size_t next = 0;
+    for (const TSchemaField& schemaField : schema.fields) {
+        const auto field = m_fields->find(schemaField.name);
+        if (!field)
+            continue;
+        if (added.contains(field->name())) {
+            waiting.push_back(field);
+            continue;
+        }
+        const auto kept = std::find(order.begin(), order.end(), field);
+        if (kept == order.end())
+            continue;
+        order.insert(order.begin() + std::ptrdiff_t(next), waiting.begin(), waiting.end());
+        waiting.clear();
+        next = std::size_t(std::find(order.begin(), order.end(), field) - order.begin()) + 1;
+    }
+    order.insert(order.end(), waiting.begin(), waiting.end());
+    int number = 0;
+    for (const auto& field : order)
+        field->Set_FieldOrder(++number);
+    m_fields->renumber();
 }
 
 // Report lines of a kept field the database describes anew: a name now
@@ -285,10 +362,11 @@ QStringList TKwdTable::fieldChanges(TKwdField& field, const TSchemaField& schema
 // key stays (also where the database names none: views, tables without a
 // primary key), less the fields that are gone. Returns the report line of a
 // changed key, or empty.
-QString TKwdTable::applyKey(const QStringList& databaseKey, const QStringList& knownKey)
+QString TKwdTable::applyKey(const QStringList& databaseKey, const TKnownKey& knownKey)
 {
     const QString before = Get_KeyFields();
-    if (sameNames(databaseKey, knownKey)) {
+    m_props.set(QStringLiteral("DatabaseKeyFields"), JoinDelimitedText(databaseKey, QLatin1Char(',')));
+    if (sameKey(databaseKey, knownKey)) {
         if (!databaseKey.isEmpty() && before.trimmed().isEmpty())
             Set_KeyFields(JoinDelimitedText(databaseKey, QLatin1Char(',')));
         else
@@ -300,6 +378,11 @@ QString TKwdTable::applyKey(const QStringList& databaseKey, const QStringList& k
         return QStringLiteral("Key changed: %1 (the database declares no key now; the project keeps %2)")
             .arg(name(), keyText(SplitDelimitedText(Get_KeyFields(), QLatin1Char(','))));
     }
+    const QStringList own = SplitDelimitedText(before, QLatin1Char(','));
+    if (sameNames(databaseKey, knownKey.names) && !own.isEmpty() && lowered(own) != lowered(knownKey.names)) {
+        return QStringLiteral("Key order changed: %1 (%2 to %3; the project keeps its own key %4)")
+            .arg(name(), keyText(knownKey.names), keyText(databaseKey), keyText(own));
+    }
     Set_KeyFields(JoinDelimitedText(databaseKey, QLatin1Char(',')));
     for (const auto& field : m_fields->all())
         field->Set_FieldPrimaryKey(databaseKey.contains(field->name(), Qt::CaseInsensitive));
@@ -309,14 +392,18 @@ QString TKwdTable::applyKey(const QStringList& databaseKey, const QStringList& k
 
 int TKwdTable::countDifferences(const TSchemaObject& schema) const
 {
+    if (!schema.readError.isEmpty())
+        return 1; // what it holds now is unknown; synchronising says why
     int differences = 0;
     // A name whose letter case changed names another table for the database.
     if (type() != QLatin1String("LINKTABLE") && !schema.name.isEmpty() && schema.name != name())
         ++differences;
     for (const TSchemaField& schemaField : schema.fields) {
         const auto field = m_fields->find(schemaField.name);
-        if (isTwinOf(field, schemaField, schema))
+        if (isTwinOf(field, schemaField, schema)) {
+            differences += m_leftOutFields.contains(schemaField.name) ? 0 : 1; // new, not yet told
             continue;
+        }
         if (!field || field->differsFrom(schemaField) || field->updatabilityDiffers(schemaField)
             || field->name() != schemaField.name)
             ++differences;
@@ -329,7 +416,7 @@ int TKwdTable::countDifferences(const TSchemaObject& schema) const
             ++differences;
     }
     const QStringList databaseKey = databaseKeyOf(schema);
-    if (!m_fields->all().empty() && !sameNames(databaseKey, knownDatabaseKey(!databaseKey.isEmpty())))
+    if (!m_fields->all().empty() && !sameKey(databaseKey, knownDatabaseKey(!databaseKey.isEmpty())))
         ++differences;
     return differences;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "kwd/KwdImplement.h"
 #include "kwd/PropertyBag.h"
 #include "model/KWDTable.h"
@@ -9,6 +11,14 @@ class TKwdField;
 class TKwdOutputFiles;
 struct TSchemaField;
 struct TSchemaObject;
+
+// The database's key as the project last read it; `ordered` when the
+// project kept its order (older projects kept only which fields).
+struct TKnownKey
+{
+    QStringList names;
+    bool ordered = false;
+};
 
 // One table, view, custom view, report, custom file or linked table.
 class TKwdTable : public _KWDTable
@@ -44,8 +54,11 @@ public:
     std::shared_ptr<TKwdField> addField(const QString& name);
     // Brings the fields in line with the database: new fields are added with
     // initial settings, fields gone are removed, the others keep their
-    // settings. Returns a line per change for the synchronisation report.
-    QStringList applySchema(const TSchemaObject& schema);
+    // settings; new fields take the database's place among the others. An
+    // object whose columns cannot be read keeps its fields. Returns a line
+    // per change for the synchronisation report; what could not be followed
+    // (fields left out, unreadable columns) also goes to leftOut.
+    QStringList applySchema(const TSchemaObject& schema, QStringList* leftOut = nullptr);
     // Number of differences between the kept fields and the database's.
     int countDifferences(const TSchemaObject& schema) const;
 
@@ -53,9 +66,11 @@ public:
     void refreshGenerateMessage();
 
 private:
-    QStringList knownDatabaseKey(bool databaseNamesKey) const;
+    TKnownKey knownDatabaseKey(bool databaseNamesKey) const;
     QStringList fieldChanges(TKwdField& field, const TSchemaField& schema);
-    QString applyKey(const QStringList& databaseKey, const QStringList& knownKey);
+    QString applyKey(const QStringList& databaseKey, const TKnownKey& knownKey);
+    QString unreadableLine(const QString& reason);
+    void placeNewFields(const TSchemaObject& schema, const QStringList& added);
     void applyOutputSettings();
     QString pageCaption(int page) const;
     void setPageCaption(int page, const QString& text);
@@ -64,4 +79,6 @@ private:
     TPropertyBag m_props;
     std::shared_ptr<TKwdFields> m_fields;
     std::shared_ptr<TKwdOutputFiles> m_outputFiles;
+    // Fields left out as case twins, already reported: compared as known.
+    QSet<QString> m_leftOutFields;
 };

@@ -21,6 +21,7 @@
 #include "kwd/XmlDocument.h"
 #include "kwd/XmlText.h"
 #include "kwd/XmlWriter.h"
+#include "kwd/ProjectHistory.h"
 #include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 
@@ -408,5 +409,8 @@ bool TProjectFile::read(const QString& fileName, TKwdProject& project, QString& 
     QString problem;
     if (!readFile(fileName, xml, problem) || !fromXml(xml, project, problem))
         return failWith(problem);
+    // What saves of this file killed on the way left behind goes now.
+    AtomicFile::removeStaleTemporaries(fileName);
+    TProjectHistory(fileName).removeStaleTemporaries();
     return true;
 }

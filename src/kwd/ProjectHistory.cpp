@@ -78,11 +78,17 @@ bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error,
 {
     // The project file's folder exists: only the history folder may be missing.
     const int made = ::mkdir(QFile::encodeName(m_folder).constData(), 0777) == 0 ? 0 : errno;
-    if (made != 0 && !(made == EEXIST && QFileInfo(m_folder).isDir())) {
+    if (made == EEXIST && !QFileInfo(m_folder).isDir()) {
+        error = QStringLiteral("Cannot create the history folder %1: a plain file of that name is in its place (%2).")
+                    .arg(m_folder, QString::fromLocal8Bit(std::strerror(made)));
+        return false;
+    }
+    if (made != 0 && made != EEXIST) {
         error = QStringLiteral("Cannot create the history folder %1: %2.")
                     .arg(m_folder, QString::fromLocal8Bit(std::strerror(made)));
         return false;
     }
+    removeStaleTemporaries();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     // The version is written whole under a temporary name and then takes the
     // first free counter of its moment, never replacing a version another
@@ -99,6 +105,13 @@ bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error,
     }
     prune(keep);
     return true;
+}
+
+int TProjectHistory::removeStaleTemporaries() const
+{
+    if (!QFileInfo(m_folder).isDir())
+        return 0;
+    return AtomicFile::removeStaleTemporaries(m_folder, [this](const QString& name) { return isVersionName(name); });
 }
 
 void TProjectHistory::prune(const QString& keep) const

@@ -32,6 +32,8 @@ public:
     // Replaces the project file with the version (the current file becomes a
     // version first). False with a reason in error.
     bool revert(const QString& versionId, QString& error);
+    // Removes what killed saves of versions left behind; the number removed.
+    int removeStaleTemporaries() const;
 
 private:
     QStringList versionFiles() const; // newest first

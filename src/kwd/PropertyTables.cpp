@@ -16,7 +16,8 @@ const TPropertyTable& ProjectPropertyTable()
         TPropertyTable table;
 #include "model/KWDProject.def"
         table.markTransient({QStringLiteral("ErrorText"), QStringLiteral("OpenErrorText"),
-                             QStringLiteral("SyncReportFile"), QStringLiteral("ProgressWindowHandle")});
+                             QStringLiteral("SyncReportFile"), QStringLiteral("ProgressWindowHandle"),
+                             QStringLiteral("WarningText")});
         return table;
     }();
     return instance;

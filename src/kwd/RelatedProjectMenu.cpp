@@ -1,5 +1,7 @@
 #include "kwd/RelatedProjectMenu.h"
 
+#include "xmlbinding/XMLNesting.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +21,12 @@ bool TRelatedProjectMenu::Read(const QString& FileName, QString& Error)
         Error = QStringLiteral("File %1 cannot be read: %2").arg(FileName, file.errorString());
         return false;
     }
+    const QByteArray content = file.readAll();
+    Error = XMLNestingError(content, FileName);
+    if (!Error.isEmpty())
+        return false;
     QDomDocument document;
-    if (!document.setContent(&file) || document.documentElement().tagName() != QLatin1String("Project")) {
+    if (!document.setContent(content) || document.documentElement().tagName() != QLatin1String("Project")) {
         Error = QStringLiteral("Unknown file.");
         return false;
     }

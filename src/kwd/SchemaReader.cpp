@@ -335,19 +335,48 @@ void SchemaReader::readCatalogueColumns(QList<SchemaObject>& objects, const QStr
     case PostgreSQL:
         readPostgreSQLColumns(objects, onlyName);
         readPrimaryKeys(objects, onlyName);
+        noteUnreadableViews(objects);
         break;
     case MySQL:
         readMySQLColumns(objects, onlyName);
         readPrimaryKeys(objects, onlyName);
+        noteUnreadableViews(objects);
         break;
     case SQLite:
-        for (SchemaObject& object : objects)
-            readSQLiteColumns(object);
+        for (SchemaObject& object : objects) {
+            try {
+                readSQLiteColumns(object);
+            } catch (const ESchemaReadError& e) {
+                // One view broken by a change to its tables leaves the
+                // others readable; the view is told apart with the reason.
+                if (!object.IsView)
+                    throw;
+                object.Fields.clear();
+                object.ReadError = e.message();
+            }
+        }
         break;
     case Generic:
         for (SchemaObject& object : objects)
             readGenericColumns(object);
         break;
+    }
+}
+
+// A catalogue lists no columns for a view it can no longer resolve (MariaDB,
+// after a column the view uses was renamed or dropped). Reading the view
+// itself gives the server's reason.
+void SchemaReader::noteUnreadableViews(QList<SchemaObject>& objects)
+{
+    for (SchemaObject& object : objects) {
+        if (!object.IsView || !object.Fields.isEmpty())
+            continue;
+        QSqlQuery query(m_db);
+        const QString name = quoted(schema()) + QLatin1Char('.') + quoted(object.Name);
+        if (!query.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(name))) {
+            const QString text = query.lastError().text().trimmed();
+            object.ReadError = text.isEmpty() ? QStringLiteral("The view cannot be read.") : text;
+        }
     }
 }
 

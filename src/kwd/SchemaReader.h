@@ -34,6 +34,7 @@ struct SchemaObject
     bool IsView = false;
     QList<SchemaField> Fields;
     QStringList PrimaryKeys;    // in key order
+    QString ReadError;          // why the columns cannot be read (a view whose tables changed)
     const SchemaField* field(const QString& name) const;
 };
 
@@ -107,6 +108,7 @@ private:
     void readSQLiteColumns(SchemaObject& object);
     void readGenericColumns(SchemaObject& object);
     void readPrimaryKeys(QList<SchemaObject>& objects, const QString& onlyName);
+    void noteUnreadableViews(QList<SchemaObject>& objects);
     QString quoted(const QString& name) const;
     void setGenericQuotes();
     QStringList primaryKeyColumns(const QString& table) const;

@@ -56,6 +56,7 @@ struct TSchemaObject
     QString viewSql;          // SELECT of a view, when the database tells it
     QVector<TSchemaField> fields;
     QStringList primaryKeys;  // the key's columns in key order; empty: taken from the fields' flags
+    QString readError;        // the server's message where the columns cannot be read (a broken view)
 };
 
 struct TSchemaInfo

@@ -63,7 +63,8 @@ void TSchemaSync::applyServerInfo(TKwdDatabase& database, TKwdProject& project, 
     project.props().set(QStringLiteral("SqlQuoteStyle"), quoteStyleOf(schema.quoteStart));
 }
 
-QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema, bool onDemand)
+QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema, bool onDemand,
+                               QStringList* leftOut)
 {
     QStringList lines;
     const auto kept = database.tables().ordered();
@@ -80,6 +81,9 @@ QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema
         if (isTwinOf(table, object, schema)) {
             lines << QStringLiteral("Object skipped: %1 (its name differs from %2 only in case)")
                          .arg(object.name, table->name());
+            if (leftOut)
+                *leftOut << lines.last();
+            database.leftOutObjects().insert(object.name);
             continue;
         }
         if (!table) {
@@ -89,8 +93,8 @@ QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema
             continue; // a developer's object of the same name stays as it is
         }
         lines << followRename(database, *table, object);
-        if (!onDemand || table->Get_Loaded())
-            lines << table->applySchema(object);
+        if (!onDemand || table->Get_Loaded() || !object.readError.isEmpty())
+            lines << table->applySchema(object, leftOut);
     }
     return lines;
 }
@@ -117,8 +121,10 @@ int TSchemaSync::countDifferences(const TKwdDatabase& database, const TSchemaInf
     }
     for (const TSchemaObject& object : schema.objects) {
         const auto table = database.findTable(object.name);
-        if (isTwinOf(table, object, schema))
+        if (isTwinOf(table, object, schema)) {
+            differences += database.leftOutObjects().contains(object.name) ? 0 : 1; // new, not yet told
             continue;
+        }
         if (!table)
             ++differences;
         else if (comesFromDatabase(table->type()) && table->Get_Loaded())
@@ -127,6 +133,22 @@ int TSchemaSync::countDifferences(const TKwdDatabase& database, const TSchemaInf
             ++differences; // renamed in letter case only, not loaded yet
     }
     return differences;
+}
+
+QString TSchemaSync::leftOutMessage(const QStringList& leftOut)
+{
+    return QStringLiteral("The project could not take in everything the database holds:\n\n%1")
+        .arg(leftOut.join(QLatin1Char('\n')));
+}
+
+QStringList TSchemaSync::unreadableObjects(const TKwdDatabase& database)
+{
+    QStringList names;
+    for (const auto& table : database.tables().ordered()) {
+        if (comesFromDatabase(table->type()) && !table->Get_ErrorText().isEmpty())
+            names << table->name();
+    }
+    return names;
 }
 
 QString TSchemaSync::writeReport(const QString& projectName, const QStringList& lines)

@@ -20,7 +20,11 @@ public:
     // Adds new objects, removes objects gone, updates fields; returns one report
     // line per change. With `onDemand` new objects come without fields (they
     // load when first needed) and only loaded objects have their fields updated.
-    static QStringList apply(TKwdDatabase& database, const TSchemaInfo& schema, bool onDemand);
+    // Objects and fields the project cannot follow (names differing only in
+    // case from one it knows, views whose columns cannot be read) are
+    // reported and also listed in leftOut.
+    static QStringList apply(TKwdDatabase& database, const TSchemaInfo& schema, bool onDemand,
+                             QStringList* leftOut = nullptr);
     // Takes over the database's spelling of an object's name that changed
     // in letter case only (references follow); its report line, if any.
     static QStringList followRename(TKwdDatabase& database, TKwdTable& table, const TSchemaObject& object);
@@ -31,4 +35,9 @@ public:
     static QString writeReport(const QString& projectName, const QStringList& lines);
 
     static bool comesFromDatabase(const QString& objectType);
+    // The message telling the developer what the project left out, and why.
+    static QString leftOutMessage(const QStringList& leftOut);
+    // Tables and views whose columns the database could not read at the
+    // last synchronisation.
+    static QStringList unreadableObjects(const TKwdDatabase& database);
 };

@@ -413,6 +413,7 @@ TSchemaObject TSqlSchemaSource::toSchemaObject(const SchemaObject& object)
         result.fields << field;
     }
     result.primaryKeys = object.PrimaryKeys;
+    result.readError = object.ReadError;
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "app/MainHelpers.h"
 #include "model/KWD.h"
 #include "objects/RelatedProgram.h"
+#include "xmlbinding/XMLNesting.h"
 #include "objects/frmDbTree.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
@@ -25,11 +26,16 @@ const QStringList MenuFields = {"Id",     "ParentId", "Url",      "Level",     "
                                 "Show",   "CustomUrl", "Source",  "ExtUrl",    "Anonymous",
                                 "Security", "Type",    "Group",   "Text",      "IconClass"};
 
-// The root element of a related project file; null when it cannot be read as XML.
-QDomElement RelatedRoot(const QString& FileName, QDomDocument& Document)
+// The root element of a related project file; null when it cannot be read
+// as XML (with the reason in Error when it is nested too deep to read).
+QDomElement RelatedRoot(const QString& FileName, QDomDocument& Document, QString& Error)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly) || !Document.setContent(&file))
+    if (!file.open(QIODevice::ReadOnly))
+        return QDomElement();
+    const QByteArray content = file.readAll();
+    Error = XMLNestingError(content, FileName);
+    if (!Error.isEmpty() || !Document.setContent(content))
         return QDomElement();
     return Document.documentElement();
 }
@@ -215,10 +221,11 @@ bool MenuEditor::CheckRelatedProject(const QString& FileName)
         return false;
     }
     QDomDocument document;
-    const QDomElement root = RelatedRoot(FileName, document);
+    QString error;
+    const QDomElement root = RelatedRoot(FileName, document, error);
     // A file that is no XML at all is as unknown as one of another kind.
     if (root.isNull() || root.tagName() != QLatin1String("Project")) {
-        Dialogs::ShowError(QStringLiteral("Unknown file."));
+        Dialogs::ShowError(error.isEmpty() ? QStringLiteral("Unknown file.") : error);
         return false;
     }
     if (LeadingInteger(root.attribute(QStringLiteral("Version"), QStringLiteral("0"))) < LeadingInteger(RelatedVersion)) {
@@ -261,7 +268,8 @@ void MenuEditor::DeleteImportedItems(TfrmDbTree* Editor)
     QString source;
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
         QDomDocument document;
-        const QDomElement root = RelatedRoot(file, document);
+        QString ignored; // an unreadable file only leaves the default source
+        const QDomElement root = RelatedRoot(file, document, ignored);
         if (!root.isNull() && root.tagName() == QLatin1String("Project")) {
             source = root.attribute(QStringLiteral("ProjID"));
             if (source.isEmpty())

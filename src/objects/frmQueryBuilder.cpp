@@ -494,7 +494,11 @@ bool TfrmQueryBuilder::FormCloseQuery()
             edName->setFocus();
         return false;
     };
+    // Trimmed once, here: the caller, the model, the tree and the name list
+    // then all know the view by the same name.
     QString name = edName->text().trimmed();
+    if (edName->text() != name)
+        edName->setText(name);
     if (name.isEmpty())
         return refuse(tr("Please enter name for the Custom View."), true);
     if (name.contains(QLatin1Char('"')))

@@ -431,6 +431,8 @@ bool TfrmRptWiz::FormCloseQuery()
             focus->setFocus();
         return false;
     };
+    // Blanks around a name are no part of it; a name of blanks is none.
+    FReportName = FReportName.trimmed();
     if (FReportName.isEmpty())
         return stayOnGeneral(edReportName, QStringLiteral("Please enter report name."), false);
     if (FReportName != m_shownReportName && FTableList.contains(FReportName, Qt::CaseInsensitive))

@@ -1,14 +1,18 @@
 #include "platform/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <memory>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +90,31 @@ QString targetOf(const QString& fileName)
     return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
 }
 
+// ".<name>.<random in base 36>.tmp": hidden beside the file it becomes.
+QString temporaryName(const QString& target, quint64 random)
+{
+    return QStringLiteral(".%1.%2.tmp").arg(target).arg(random, 0, 36);
+}
+
+const QRegularExpression& temporaryPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.[0-9a-z]{1,13}\\.tmp$"));
+    return pattern;
+}
+
+// Left by a save that ended before renaming it: old enough that no save is
+// just between writing and renaming it, and locked by no running save.
+bool isStale(const QByteArray& path)
+{
+    Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (::time(nullptr) - info.st_mtime < StaleTemporarySeconds)
+        return false;
+    return ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
 class TemporaryFile
 {
 public:
@@ -97,12 +126,13 @@ public:
         // 0666 leaves the umask to decide, as for any new file.
         const mode_t mode = access == Access::OwnerOnly ? 0600 : 0666;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString name = QStringLiteral("%1/.%2.%3.tmp")
-                                     .arg(info.absolutePath(), info.fileName())
-                                     .arg(QRandomGenerator::global()->generate64(), 0, 36);
+            const QString name = info.absolutePath() + QLatin1Char('/')
+                                 + temporaryName(info.fileName(), QRandomGenerator::global()->generate64());
             m_path = QFile::encodeName(name);
             const int fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0) {
+                // Held while it is written: no clean-up takes it away.
+                ::flock(fd, LOCK_EX | LOCK_NB);
                 m_fd = std::make_unique<Descriptor>(fd);
                 return 0;
             }
@@ -146,13 +176,27 @@ bool failWith(const QString& fileName, int code, QString& error)
     return false;
 }
 
-// The new file keeps the access the replaced one had.
+// The new file keeps the access the replaced one had (a group-shared file
+// stays shared); a new file has the access asked for.
 int copyMode(int fd, const QByteArray& target)
 {
     struct stat existing {};
     if (::stat(target.constData(), &existing) != 0)
         return errno == ENOENT ? 0 : errno;
     return ::fchmod(fd, existing.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// A file the user made read-only is not to be replaced by renaming over it,
+// which the folder's permission alone would allow.
+bool isReadOnly(const QByteArray& target)
+{
+    struct stat existing {};
+    if (::stat(target.constData(), &existing) != 0)
+        return false;
+    // The owner's own write bit says it, also for a user whom nothing stops.
+    if (existing.st_uid == ::geteuid())
+        return (existing.st_mode & S_IWUSR) == 0;
+    return ::access(target.constData(), W_OK) != 0;
 }
 
 // Renames without replacing; where the file system has no such rename, a
@@ -171,17 +215,43 @@ int renameNew(const QByteArray& from, const QByteArray& to)
 
 } // namespace
 
+int removeStaleTemporaries(const QString& folder, const std::function<bool(const QString&)>& isOurs)
+{
+    int removed = 0;
+    const QStringList names = QDir(folder).entryList({QStringLiteral(".*.tmp")},
+                                                     QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = temporaryPattern().match(name);
+        if (!match.hasMatch() || !isOurs(match.captured(1)))
+            continue;
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        if (isStale(path) && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+int removeStaleTemporaries(const QString& fileName)
+{
+    const QFileInfo target(targetOf(fileName));
+    const QString name = target.fileName();
+    return removeStaleTemporaries(target.absolutePath(), [&name](const QString& of) { return of == name; });
+}
+
 bool write(const QString& fileName, const QByteArray& data, QString& error, Access access)
 {
     const QString target = targetOf(fileName);
     const QByteArray targetPath = QFile::encodeName(target);
+    removeStaleTemporaries(fileName);
+    if (isReadOnly(targetPath)) {
+        error = QStringLiteral("Cannot write %1: the file is read-only.").arg(fileName);
+        return false;
+    }
     TemporaryFile temporary;
     if (const int code = temporary.create(target, access))
         return failWith(fileName, code, error);
-    if (access == Access::Default) {
-        if (const int code = copyMode(temporary.fd(), targetPath))
-            return failWith(fileName, code, error);
-    }
+    if (const int code = copyMode(temporary.fd(), targetPath))
+        return failWith(fileName, code, error);
     if (const int code = temporary.fill(data))
         return failWith(fileName, code, error);
     if (::rename(temporary.path().constData(), targetPath.constData()) != 0)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Writes whole files or nothing: the bytes go to a temporary file beside the
 // target, every write is checked, the file and then its folder are flushed to
 // the disk, and only then is the temporary file renamed over the target. On
@@ -10,13 +12,26 @@
 // the reason is the system's own ("No space left on device").
 namespace AtomicFile {
 
+// A replaced file keeps its access; this is the access of a new file.
 enum class Access
 {
-    Default,   // as the replaced file had it, else as the user's umask allows
+    Default,   // as the user's umask allows
     OwnerOnly, // read and write for the owner only (files that keep passwords)
 };
 
-// False with "Cannot write <file>: <reason>" in error.
+// A temporary file older than this, held by no running save, is left over
+// from a save that was killed.
+constexpr int StaleTemporarySeconds = 60;
+
+// Removes the temporary files a killed save left beside fileName (only
+// ours: ".<name>.<random>.tmp", stale and held by no running save); the
+// number removed. write() does it before each save.
+int removeStaleTemporaries(const QString& fileName);
+// The same for every file in folder whose name isOurs accepts.
+int removeStaleTemporaries(const QString& folder, const std::function<bool(const QString&)>& isOurs);
+
+// False with "Cannot write <file>: <reason>" in error; a file without write
+// permission is refused ("the file is read-only") rather than replaced.
 bool write(const QString& fileName, const QByteArray& data, QString& error, Access access = Access::Default);
 
 // Claims a new name for the bytes: like write, but the target must not exist

@@ -256,7 +256,10 @@ void DatabaseConnection::BtnConnectClick()
         const QString error = ModelRoot->Get_Project()->Get_ErrorText();
         if (!error.isEmpty())
             throw EModelError(error);
+        const QString leftOut = ModelRoot->Get_Project()->Get_WarningText();
         f->BrowseData();
+        if (!leftOut.isEmpty())
+            Dialogs::MessageDlg(leftOut, mtWarning, mbOK);
         if (f->TreeView1->topLevelItemCount() > 0)
             f->TreeView1->setCurrentItem(f->TreeView1->topLevelItem(0));
         addToRecentLists(f->cbDbType->currentText());

@@ -249,11 +249,13 @@ void ProjectCommands::OpenProjFile(const QString& AFileName, bool Sync)
     TMainForm* mainForm = form();
     // A Cancel of its database reads opens nothing and says nothing.
     const DatabaseWait databaseReads;
+    QString syncWarning; // what the synchronisation on opening could not follow
     {
         WaitCursor wait;
         ModelRoot->NewProject(QString());
         ModelRoot->OpenProject(AFileName, Sync);
         ModelProject = ModelRoot->Get_Project();
+        syncWarning = ModelProject->Get_WarningText();
         QString error = ModelProject->Get_ErrorText();
         if (error.isEmpty())
             error = ModelProject->Get_OpenErrorText();
@@ -281,7 +283,7 @@ void ProjectCommands::OpenProjFile(const QString& AFileName, bool Sync)
             autoSync->setChecked(ModelProject->Get_AutoSynchronize());
         applyProjectNodeFolder();
     }
-    offerSyncReport();
+    offerSyncReport(syncWarning);
 }
 
 void ProjectCommands::applyProjectNodeFolder()
@@ -326,17 +328,18 @@ bool ProjectCommands::projectNodeFolderAllowed(const QString& folder)
     return yes;
 }
 
-void ProjectCommands::offerSyncReport()
+void ProjectCommands::offerSyncReport(const QString& warning)
 {
     if (!ModelProject->Get_AutoSynchronize())
         return;
     const QString report = ModelProject->Get_SyncReportFile();
     if (report.isEmpty())
         return;
-    const int answer = Dialogs::MessageDlg(
-        QStringLiteral("Project has been successfully synchronized with the database.\n\n"
-                       "Do you want to view the report of synchronization?"),
-        mtInformation, mbYes | mbNo);
+    const QString outcome = warning.isEmpty()
+        ? QStringLiteral("Project has been successfully synchronized with the database.")
+        : warning;
+    const int answer = Dialogs::MessageDlg(outcome + QStringLiteral("\n\nDo you want to view the report of synchronization?"),
+                                           warning.isEmpty() ? mtInformation : mtWarning, mbYes | mbNo);
     if (answer == mrYes)
         Shell::OpenOrTell(report);
 }

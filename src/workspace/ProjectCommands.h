@@ -90,5 +90,5 @@ private:
     bool confirmOverwrite(const QString& target) const;
     void applyProjectNodeFolder();
     bool projectNodeFolderAllowed(const QString& folder);
-    void offerSyncReport();
+    void offerSyncReport(const QString& warning);
 };

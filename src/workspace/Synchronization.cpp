@@ -47,6 +47,18 @@ QString errorText()
     return p ? p->Get_ErrorText() : QString();
 }
 
+QString warningText()
+{
+    const _KWDProjectPtr p = project();
+    return p ? p->Get_WarningText() : QString();
+}
+
+// A success that left something out says so with it.
+QString withWarning(const QString& text, const QString& warning)
+{
+    return warning.isEmpty() ? text : text + QStringLiteral("\n\n") + warning;
+}
+
 QString syncReportFile()
 {
     const _KWDProjectPtr p = project();
@@ -251,10 +263,12 @@ int Synchronization::compareWithPageValues()
 void Synchronization::reportSynchronization(bool synchronized)
 {
     if (synchronized) {
+        const QString text = withWarning(SyncSucceeded, m_syncWarning);
+        const TMsgDlgType kind = m_syncWarning.isEmpty() ? mtInformation : mtWarning;
         if (QFileInfo::exists(syncReportFile()))
-            offerReport(SyncSucceeded, mtInformation);
+            offerReport(text, kind);
         else
-            Dialogs::MessageDlg(SyncSucceeded, mtInformation, mbOK);
+            Dialogs::MessageDlg(text, kind, mbOK);
         return;
     }
     reportCompareFailure();
@@ -286,6 +300,7 @@ bool Synchronization::SynchronizeDB(bool CheckLinkDb)
         HourglassCursor hourglass;
         ModelRoot->Synchronize(CheckLinkDb);
     }
+    m_syncWarning = warningText();
     const bool synchronized = errorText().isEmpty();
     const _KWDDatabasePtr database = mainDatabase();
     // A failure in a linked database still leaves the main database brought
@@ -341,8 +356,10 @@ void Synchronization::dxBarBtnSyncTableClick(QObject* Sender)
             Dialogs::MessageDlg(errorText(), mtError, mbOK);
         else
             Dialogs::MessageDlg(
-                QStringLiteral("The table '%1' has been successfully synchronized with the database.").arg(name),
-                mtInformation, mbOK);
+                withWarning(QStringLiteral("The table '%1' has been successfully synchronized with the database.")
+                                .arg(name),
+                            m_syncWarning),
+                m_syncWarning.isEmpty() ? mtInformation : mtWarning, mbOK);
         return;
     }
     const _KWDDatabasePtr database = mainDatabase();
@@ -372,6 +389,7 @@ bool Synchronization::synchronizeObject(const QString& name, QTreeWidgetItem* no
     else
         ModelRoot->SynchronizeTable(name);
     form()->SetTreeView1Tag(2);
+    m_syncWarning = warningText();
     const bool synchronized = errorText().isEmpty();
     if (m_objectRefresh)
         m_objectRefresh(node);

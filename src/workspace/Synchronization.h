@@ -57,4 +57,5 @@ private:
     void selectDatabaseNode();
 
     TObjectRefresh m_objectRefresh;
+    QString m_syncWarning; // what the last synchronisation left out
 };

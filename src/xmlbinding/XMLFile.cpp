@@ -21,19 +21,30 @@ QDomDocument ParseXMLFile(const QString& FileName)
         throw EXMLFileError(FileName, QStringLiteral("Cannot open %1: %2.").arg(Native(FileName), file.errorString()));
     QDomDocument document;
     QString error;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(&file, false, &error, &line, &column))
-        throw EXMLFileError(FileName, QStringLiteral("Failed to load %1: %2 (line %3, column %4).")
-                                          .arg(Native(FileName), error)
-                                          .arg(line)
-                                          .arg(column));
+    if (!SetXMLContent(document, file.readAll(), Native(FileName), error))
+        throw EXMLFileError(FileName, error);
     return document;
 }
 }
 
+bool SetXMLContent(QDomDocument& Document, const QByteArray& Content, const QString& Source, QString& Error)
+{
+    Error = XMLNestingError(Content, Source);
+    if (!Error.isEmpty())
+        return false;
+    int line = 0;
+    int column = 0;
+    if (Document.setContent(Content, false, &Error, &line, &column))
+        return true;
+    Error = QStringLiteral("Failed to load %1: %2 (line %3, column %4).").arg(Source, Error).arg(line).arg(column);
+    return false;
+}
+
 QDomDocument ParseXMLText(const QString& Text, const QString& Source)
 {
+    const QString nesting = XMLNestingError(Text, Source);
+    if (!nesting.isEmpty())
+        throw EXMLFileError(Source, nesting);
     QDomDocument document;
     QString error;
     int line = 0;

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "xmlbinding/XMLNesting.h"
+
 #include <QDomDocument>
 #include <QString>
 
 // Reading and writing whole XML documents for the data-binding classes.
+
+// QDomDocument::setContent on Content, refusing documents nested deeper than
+// MaxXMLDepth; false with the reason in Error (line and column where known).
+bool SetXMLContent(QDomDocument& Document, const QByteArray& Content, const QString& Source, QString& Error);
 
 // Parses FileName and checks that its document element is named exactly
 // RootName (any name when RootName is empty). The parser resolves no

@@ -8,9 +8,11 @@
 #include "SmallFileSystem.h"
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"
+#include "platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -511,4 +513,53 @@ TEST_F(DamagedProjectFilesTest, BrokenUnicodeInTextsStillGivesAFileThatOpens)
     EXPECT_EQ(root->Get_Project()->Get_Database()->Get_Table("Orders")->Get_TableCaption(), odd);
     EXPECT_EQ(root->Get_Project()->Get_Language()->GetTablePhrase("fr", "Orders", "TblCaption"), odd);
     EXPECT_EQ(root->GetSetting("Pasted").toString(), odd);
+}
+
+// Saves killed on the way leave their temporary files (holding passwords) in
+// the project's folder and its history folder: opening the project removes
+// the stale ones of this project, and only those.
+TEST_F(DamagedProjectFilesTest, OpeningRemovesTheStaleTemporariesKilledSavesOfThisProjectLeft)
+{
+    struct Left
+    {
+        QString name;
+        bool stale;
+        bool removed;
+    };
+    const QList<Left> left = {
+        {".good.vxp.4fz81k2q.tmp", true, true},
+        {"good.vxp.history/.20260101-120000-000-1.version.9xk2.tmp", true, true},
+        {".good.vxp.7hq0.tmp", false, false},
+        {".other.vxp.4fz81k2q.tmp", true, false},
+        {"good.vxp.history/.notes.txt.9xk2.tmp", true, false},
+    };
+    for (const Left& l : left) {
+        write(l.name, "DbPwd=s3cret");
+        if (l.stale) {
+            const QDateTime old = QDateTime::currentDateTime().addSecs(-AtomicFile::StaleTemporarySeconds - 60);
+            QFile file(path(l.name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    root->NewProject("other");
+    root->OpenProject(path("good.vxp"), false);
+    ASSERT_EQ(root->Get_Project()->Get_OpenErrorText(), "");
+    for (const Left& l : left)
+        EXPECT_EQ(QFile::exists(path(l.name)), !l.removed) << qPrintable(l.name);
+}
+
+// A project file the user made read-only is not replaced: the save is
+// refused with a message and the project stays modified.
+TEST_F(DamagedProjectFilesTest, ASaveOverAReadOnlyFileIsRefusedAndKeepsIt)
+{
+    const QByteArray before = contents(path("good.vxp"));
+    ASSERT_TRUE(QFile::setPermissions(path("good.vxp"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    root->Get_Project()->Set_HtmlTitle("changed");
+    root->SaveProject(path("good.vxp"));
+    EXPECT_TRUE(root->Get_Project()->Get_ErrorText().contains("the file is read-only"))
+        << qPrintable(root->Get_Project()->Get_ErrorText());
+    EXPECT_TRUE(root->Get_Modified());
+    EXPECT_EQ(contents(path("good.vxp")), before);
+    EXPECT_FALSE(QFile::permissions(path("good.vxp")) & QFile::WriteOwner) << "still read-only";
 }

@@ -427,7 +427,7 @@ TEST_F(ProjectFileTest, OpeningWhatIsNotAProjectReportsWhyAndLeavesNoProject)
     }
 }
 
-TEST_F(ProjectFileTest, FilesThatKeepPasswordsAreReadableByTheirOwnerOnly)
+TEST_F(ProjectFileTest, NewFilesThatKeepPasswordsAreReadableByTheirOwnerOnlyAndReplacedOnesKeepTheirMode)
 {
     const QString file = path("shop.vxp");
     {
@@ -438,6 +438,9 @@ TEST_F(ProjectFileTest, FilesThatKeepPasswordsAreReadableByTheirOwnerOnly)
         old.close();
         ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     }
+    const QString newFile = path("new.vxp");
+    root->SaveProject(newFile);
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
     root->SaveProject(file);
     ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
     root->SaveProject(file);
@@ -448,14 +451,17 @@ TEST_F(ProjectFileTest, FilesThatKeepPasswordsAreReadableByTheirOwnerOnly)
     const QString defaults =
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/ProjectDefaults.xml";
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-    for (const QString& written : {file, version, defaults}) {
+    for (const QString& written : {newFile, version, defaults}) {
         ASSERT_TRUE(QFile::exists(written)) << qPrintable(written);
         const QFile::Permissions mode = QFile::permissions(written);
         EXPECT_TRUE(mode & QFile::ReadOwner) << qPrintable(written);
         EXPECT_FALSE(mode & others) << qPrintable(written);
     }
+    // The file that was there keeps the access its owner gave it.
+    const QFile::Permissions kept = QFile::ReadGroup | QFile::ReadOther;
+    EXPECT_EQ(QFile::permissions(file) & others, kept);
     ASSERT_TRUE(root->RevertProject(file, root->Get_Project()->Get_HistoryItem(2)->Get_VersionId()));
-    EXPECT_FALSE(QFile::permissions(file) & others) << "a reverted file too";
+    EXPECT_EQ(QFile::permissions(file) & others, kept) << "a reverted file too";
 }
 
 TEST_F(ProjectFileTest, ModifiedFollowsChangesSavesAndNewProjects)

@@ -93,6 +93,11 @@ TEST_F(RelatedProjectImportTest, FilesThatAreNoRelatedProjectChangeNothing)
         {"not XML", write("text.fdq", "this is not XML"), "Unknown file."},
         {"other root", write("other.fdq", "<Report Version=\"11\"/>"), "Unknown file."},
         {"a folder", dir.path(), "File " + dir.path() + " does not exist."},
+        {"nested too deep",
+         write("deep.fdq", "<Project>" + QByteArray("<a>").repeated(300000) + QByteArray("</a>").repeated(300000)
+                               + "</Project>"),
+         "Failed to load " + dir.filePath("deep.fdq")
+             + ": its elements are nested more than 256 levels deep (line 1), deeper than any such file needs."},
     };
     const QStringList before = items();
     for (const Case& c : cases) {

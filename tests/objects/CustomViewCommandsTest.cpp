@@ -169,6 +169,46 @@ TEST_P(ObjectCommandsOnPostgreSQL, RenamingACustomViewRepointsReportsLookupsAndM
     EXPECT_EQ(object("ByNote")->Get_ReportSourceTable(), "Latest");
 }
 
+// Blanks around a custom view's name are no part of it: the model, the
+// tree and the name list all know the trimmed name, adding it again is
+// refused as a name taken, and a rename to the name with a blank renames
+// to the trimmed name.
+TEST_P(ObjectCommandsOnPostgreSQL, BlanksAroundACustomViewsNameAreTrimmedOnceForEveryList)
+{
+    ShowAgainFlags[42] = false;
+    ModalAnswerer answerer;
+    answerer.answer(builder("Blanky ", "SELECT id FROM orders"));
+    form->dxBarBtnAddCustomViewClick();
+    ASSERT_NE(object("Blanky"), nullptr);
+    EXPECT_EQ(object("Blanky")->Get_TableName(), "Blanky");
+    EXPECT_NE(form->ObjectNode("Custom Views", "Blanky"), nullptr);
+    EXPECT_TRUE(ObjectNames->contains("Blanky"));
+
+    QStringList texts;
+    answerer.answer([&](QWidget* w) {
+        auto* d = qobject_cast<TfrmQueryBuilder*>(w);
+        ASSERT_NE(d, nullptr);
+        d->edName->setText("Blanky");
+        d->Pages->setCurrentWidget(d->tsSQL);
+        d->mmSQL->setText("SELECT note FROM orders");
+        d->mmSQL->setModified(true);
+        answerer.answerBox("OK", texts);
+        d->DialogButtons->button(QDialogButtonBox::Ok)->click();
+        d->reject();
+    });
+    form->dxBarBtnAddCustomViewClick();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.first(), "The name \"Blanky\" already exists.");
+    EXPECT_EQ(object("Blanky")->Get_CustomViewSQL(), "SELECT id FROM orders") << "not overwritten";
+
+    select("Custom Views", "Blanky");
+    answerer.answer(builder("CV1 ", QString()));
+    form->dxBarBtnEditCustomViewClick();
+    ASSERT_NE(object("CV1"), nullptr);
+    EXPECT_EQ(object("CV1")->Get_TableName(), "CV1");
+    EXPECT_NE(form->ObjectNode("Custom Views", "CV1"), nullptr);
+}
+
 TEST_P(ObjectCommandsOnPostgreSQL, StoredSqlOnSeveralLinesIsStoredNormalisedOnOk)
 {
     ModelRoot->AddCustomView("Recent", "SELECT id,\n  note\nFROM orders", false);

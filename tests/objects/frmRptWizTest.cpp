@@ -220,6 +220,27 @@ TEST_F(ReportWizard, OkInReportModeChecksNameSourceAndFieldsInTurn)
                                   "Please select table or view.", "Please select fields."}));
 }
 
+// A name of blanks is no name, and blanks around a name are no part of it.
+TEST_F(ReportWizard, ANameOfBlanksIsRefusedAndBlanksAroundANameAreDropped)
+{
+    wizard.TableList() = {"orders"};
+    wizard.SetReportName("Sales");
+    ModalAnswerer answerer;
+    QStringList boxes;
+    answerer.answer([&](QWidget*) {
+        for (const char* name : {"   ", "orders "}) {
+            wizard.edReportName->selectAll();
+            QTest::keyClicks(wizard.edReportName, name);
+            answerer.answerBox("OK", boxes);
+            wizard.DialogBtns->button(QDialogButtonBox::Ok)->click();
+            EXPECT_EQ(wizard.PageControl->currentWidget(), wizard.tsGeneral) << name;
+        }
+        wizard.reject();
+    });
+    EXPECT_FALSE(wizard.Execute());
+    EXPECT_EQ(boxes, QStringList({"Please enter report name.", "\"orders\" already exists."}));
+}
+
 // ---------------------------------------------------------------- over a real database
 
 class ReportWizardSource : public SalesProject

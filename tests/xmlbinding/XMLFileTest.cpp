@@ -23,6 +23,12 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
+// Elements nested `levels` deep.
+QByteArray Nested(int levels)
+{
+    return QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
+}
+
 struct LoaderCase
 {
     const char* loader;
@@ -55,6 +61,8 @@ TEST(XMLFile, LoadersRefuseBadFilesNamingThem)
             {"malformed", QByteArray("<") + loader.goodRoot + "><unclosed></" + loader.goodRoot + ">", "Failed to load"},
             {"wrong root", QByteArray("<something/>"), "root element is \"something\""},
             {"root in other case", good.toUpper(), "expected"},
+            {"nested too deep", QByteArray("<") + loader.goodRoot + ">" + Nested(MaxXMLDepth) + "</" + loader.goodRoot + ">",
+             "nested more than 256 levels deep"},
         };
         for (const BadFileCase& c : cases) {
             QTemporaryDir dir;
@@ -151,4 +159,21 @@ TEST(XMLFile, SaveIntoMissingFolderFailsNamingTheFile)
     }
 }
 
+}
+
+// A document nested as deep as 200,000 levels is refused at once, naming its
+// source, instead of being built into a tree in quadratic time; the deepest
+// nesting allowed still loads.
+TEST(XMLFile, NestingDeeperThanAnyRealFileIsRefusedNamingTheFile)
+{
+    try {
+        ParseXMLText(QString::fromLatin1("<r>" + Nested(200000) + "</r>"), "settings text");
+        ADD_FAILURE() << "a document nested 200,000 levels deep was parsed";
+    } catch (const EXMLFileError& e) {
+        EXPECT_TRUE(e.Message().contains("settings text")) << e.what();
+        EXPECT_TRUE(e.Message().contains("nested more than 256 levels deep")) << e.what();
+    }
+    EXPECT_NO_THROW(ParseXMLText(QString::fromLatin1(Nested(MaxXMLDepth)), "settings text"));
+    QTemporaryDir dir;
+    EXPECT_NO_THROW(LoadTheme(WriteFile(dir, "deep.xml", "<theme>" + Nested(MaxXMLDepth - 1) + "</theme>")));
 }

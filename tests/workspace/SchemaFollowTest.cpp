@@ -1,0 +1,281 @@
+// Changes that public sample schemas go through, made on PostgreSQL, MariaDB
+// and SQLite behind the project's back: a key's order swapped, names that
+// differ from known ones only in letter case, a view broken by a rename or a
+// drop of a column it uses, a column renamed in the middle. Each row says
+// what the project and the synchronisation report show afterwards; the
+// developer's captions on every field the change did not touch survive.
+
+#include "support/ScratchDatabase.h"
+
+#include "kwd/CoKWD.h"
+#include "model/KWD.h"
+#include "support/TestDatabases.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <tuple>
+
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using Kind = ScratchDatabase::Kind;
+
+const QStringList BaseSchema = {
+    "CREATE TABLE pairs (a int NOT NULL, b int NOT NULL, note varchar(20), PRIMARY KEY (a, b))",
+    "CREATE TABLE people (id int PRIMARY KEY, first_name varchar(20), middle varchar(20), last_name varchar(20))",
+    "CREATE VIEW people_names AS SELECT id, first_name, last_name FROM people",
+};
+
+class SchemaFollow;
+
+// One change: its statements per server (none: the server cannot hold it),
+// and what must be true after synchronising.
+struct Change
+{
+    const char* name;
+    QStringList postgres;
+    QStringList maria;
+    QStringList sqlite;
+    std::function<void(SchemaFollow&)> expect;
+};
+
+const std::vector<Change>& changes();
+
+class SchemaFollow : public ::testing::TestWithParam<std::tuple<Kind, int>>
+{
+public:
+    Kind kind() const { return std::get<0>(GetParam()); }
+    const Change& change() const { return changes()[size_t(std::get<1>(GetParam()))]; }
+
+    _KWDTablePtr table(const QString& name) const { return root->Get_Project()->Get_Database()->Get_Table(name); }
+    QString error() const { return root->Get_Project()->Get_ErrorText(); }
+    QStringList fieldNames(const QString& tableName) const
+    {
+        QStringList names;
+        const _KWDFieldsPtr fields = table(tableName)->Get_Fields();
+        for (int i = 1; i <= fields->Get_Count(); ++i)
+            names << fields->Get_ItemByIndex(i)->Get_FieldName();
+        return names;
+    }
+    void expectReported(const QString& line) const
+    {
+        EXPECT_TRUE(report.contains(line)) << line.toStdString() << "\n" << report.toStdString();
+    }
+
+    std::unique_ptr<ScratchDatabase> scratch;
+    _KWDPtr root;
+    QString report;
+    QString warning;
+    int differences = 0;
+
+protected:
+    void SetUp() override
+    {
+        scratch = ScratchDatabase::create(kind());
+        if (!scratch) {
+            VEXLON_MISSING(ScratchDatabase::kindName(kind()) << " is not configured");
+        }
+        ASSERT_EQ(scratch->exec(BaseSchema), "");
+        root = CreateCoKWD();
+        root->NewProject("follow");
+        scratch->connect(root);
+        ASSERT_EQ(error(), "");
+        ASSERT_EQ(root->Get_Project()->Get_WarningText(), "") << "nothing left out of the plain schema";
+        captionEveryField();
+        // The developer moved last_name up to follow id.
+        table("people")->Get_Fields()->Get_Item(QStringLiteral("last_name"))->Set_FieldOrder(2);
+        table("people")->Get_Fields()->Get_Item(QStringLiteral("first_name"))->Set_FieldOrder(3);
+        table("people")->Get_Fields()->Get_Item(QStringLiteral("middle"))->Set_FieldOrder(4);
+    }
+
+    void captionEveryField()
+    {
+        const _KWDDatabasePtr database = root->Get_Project()->Get_Database();
+        for (int t = 1; t <= database->Get_TableCount(); ++t) {
+            const _KWDTablePtr object = database->Get_Table(t);
+            const _KWDFieldsPtr fields = object->Get_Fields();
+            for (int i = 1; i <= fields->Get_Count(); ++i) {
+                const _KWDFieldPtr field = fields->Get_ItemByIndex(i);
+                const QString key = object->Get_TableName() + '.' + field->Get_FieldName();
+                field->Set_FieldCaption("Mine " + key);
+                captions.insert(key, "Mine " + key);
+            }
+        }
+    }
+
+    // Every field still there under its old name kept the developer's caption.
+    void expectCaptionsKept() const
+    {
+        const _KWDDatabasePtr database = root->Get_Project()->Get_Database();
+        for (auto it = captions.begin(); it != captions.end(); ++it) {
+            const _KWDTablePtr object = database->Get_Table(it.key().section('.', 0, 0));
+            const _KWDFieldPtr field = object ? object->Get_Fields()->Get_Item(it.key().section('.', 1)) : nullptr;
+            if (field && field->Get_FieldName() == it.key().section('.', 1))
+                EXPECT_EQ(field->Get_FieldCaption(), it.value()) << it.key().toStdString();
+        }
+    }
+
+    QHash<QString, QString> captions;
+};
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A view whose columns the server cannot read keeps its fields and settings,
+// is marked with the server's reason, and the synchronisation says it did
+// not complete for it.
+void expectViewKeptUnread(SchemaFollow& t)
+{
+    EXPECT_TRUE(t.error().contains("did not complete for people_names")) << t.error().toStdString();
+    EXPECT_EQ(t.fieldNames("people_names"), QStringList({"id", "first_name", "last_name"}));
+    EXPECT_EQ(t.table("people_names")->Get_Fields()->Get_Item(QStringLiteral("last_name"))->Get_FieldCaption(),
+              "Mine people_names.last_name");
+    EXPECT_FALSE(t.table("people_names")->Get_ErrorText().isEmpty());
+    t.expectReported("Not synchronized: people_names (its columns cannot be read: "
+                     + t.table("people_names")->Get_ErrorText());
+    EXPECT_EQ(t.root->CompareTable("people_names"), 1) << "still told as not in line";
+}
+
+const std::vector<Change>& changes()
+{
+    static const std::vector<Change> table = {
+        {"KeyOrderSwapped",
+         {"ALTER TABLE pairs DROP CONSTRAINT pairs_pkey, ADD PRIMARY KEY (b, a)"},
+         {"ALTER TABLE pairs DROP PRIMARY KEY, ADD PRIMARY KEY (b, a)"},
+         {"DROP TABLE pairs",
+          "CREATE TABLE pairs (a int NOT NULL, b int NOT NULL, note varchar(20), PRIMARY KEY (b, a))"},
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.differences, 1);
+             EXPECT_EQ(t.error(), "");
+             EXPECT_EQ(t.table("pairs")->Get_KeyFields(), "b,a");
+             t.expectReported("Key changed: pairs (a,b to b,a)");
+             EXPECT_EQ(t.root->CompareDatabase(), 0);
+         }},
+        {"NamesDifferingOnlyInCase",
+         {"CREATE TABLE \"PAIRS\" (x int)", "ALTER TABLE pairs ADD COLUMN \"NOTE\" int"},
+         {"CREATE TABLE PAIRS (x int)"},
+         {}, // SQLite knows names without regard to case
+         [](SchemaFollow& t) {
+             EXPECT_GE(t.differences, 1) << "a new twin is a change to tell";
+             EXPECT_EQ(t.error(), "");
+             EXPECT_EQ(t.fieldNames("pairs"), QStringList({"a", "b", "note"}));
+             const QString object = "Object skipped: PAIRS (its name differs from pairs only in case)";
+             t.expectReported(object);
+             EXPECT_TRUE(t.warning.contains(object)) << t.warning.toStdString();
+             if (t.kind() == ScratchDatabase::PostgreSQL) {
+                 const QString field = "Field skipped: pairs.NOTE (its name differs from note only in case)";
+                 t.expectReported(field);
+                 EXPECT_TRUE(t.warning.contains(field)) << t.warning.toStdString();
+             }
+             EXPECT_EQ(t.root->CompareDatabase(), 0) << "told once, not again";
+         }},
+        {"ViewBrokenByARename",
+         {"ALTER TABLE people RENAME COLUMN last_name TO surname"},
+         {"ALTER TABLE people RENAME COLUMN last_name TO surname"},
+         {"ALTER TABLE people RENAME COLUMN last_name TO surname"},
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.fieldNames("people"), QStringList({"id", "first_name", "middle", "surname"}));
+             t.expectReported("Field added: people.surname");
+             if (t.kind() == ScratchDatabase::MariaDB)
+                 return expectViewKeptUnread(t);
+             // PostgreSQL keeps the view's column names; SQLite renames them in the view too.
+             EXPECT_EQ(t.error(), "");
+             EXPECT_EQ(t.table("people_names")->Get_ErrorText(), "");
+             EXPECT_EQ(t.fieldNames("people_names"),
+                       QStringList({"id", "first_name",
+                                    t.kind() == ScratchDatabase::SQLite ? "surname" : "last_name"}));
+         }},
+        {"ViewBrokenByADrop",
+         {"ALTER TABLE people DROP COLUMN last_name CASCADE"},
+         {"ALTER TABLE people DROP COLUMN last_name"},
+         {"DROP TABLE people", "CREATE TABLE people (id int PRIMARY KEY, first_name varchar(20), middle varchar(20))"},
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.fieldNames("people"), QStringList({"id", "first_name", "middle"}));
+             t.expectReported("Field removed: people.last_name");
+             if (t.kind() != ScratchDatabase::PostgreSQL)
+                 return expectViewKeptUnread(t);
+             // PostgreSQL drops the view with the column.
+             EXPECT_EQ(t.error(), "");
+             EXPECT_FALSE(t.table("people_names"));
+             t.expectReported("Object removed: people_names");
+         }},
+        {"ColumnRenamedInTheMiddle",
+         {"ALTER TABLE people RENAME COLUMN middle TO middle_name"},
+         {"ALTER TABLE people RENAME COLUMN middle TO middle_name"},
+         {"ALTER TABLE people RENAME COLUMN middle TO middle_name"},
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.error(), "");
+             EXPECT_EQ(t.fieldNames("people"), QStringList({"id", "last_name", "first_name", "middle_name"}))
+                 << "after the field the database puts before it, the developer's order kept";
+             t.expectReported("Field added: people.middle_name");
+             t.expectReported("Field removed: people.middle");
+             EXPECT_EQ(t.root->CompareDatabase(), 0);
+         }},
+    };
+    return table;
+}
+
+TEST_P(SchemaFollow, TheProjectAndTheReportFollowTheChangeAndKeepTheDevelopersCaptions)
+{
+    const QStringList statements = kind() == ScratchDatabase::PostgreSQL ? change().postgres
+                                   : kind() == ScratchDatabase::MariaDB  ? change().maria
+                                                                         : change().sqlite;
+    if (statements.isEmpty())
+        GTEST_SKIP() << "this server cannot hold the change";
+    ASSERT_EQ(scratch->exec(statements), "");
+    differences = root->CompareDatabase();
+    EXPECT_GE(differences, 1);
+    root->Synchronize(false);
+    warning = root->Get_Project()->Get_WarningText();
+    report = readFile(root->Get_Project()->Get_SyncReportFile());
+    ASSERT_FALSE(report.isEmpty()) << error().toStdString();
+    change().expect(*this);
+    expectCaptionsKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SchemaFollow,
+                         ::testing::Combine(::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB,
+                                                              ScratchDatabase::SQLite),
+                                            ::testing::Range(0, 5)),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, int>>& info) {
+                             return std::string(ScratchDatabase::kindName(std::get<0>(info.param))) + "_"
+                                    + changes()[size_t(std::get<1>(info.param))].name;
+                         });
+
+// Names that differ only in case are in the database before the project
+// first reads it: Connect says which were left out, and why.
+TEST(SchemaFollowConnect, ConnectNamesEveryObjectAndFieldLeftOutAndWhy)
+{
+    const auto scratch = ScratchDatabase::create(ScratchDatabase::PostgreSQL);
+    if (!scratch) {
+        VEXLON_MISSING("PostgreSQL is not configured");
+    }
+    ASSERT_EQ(scratch->exec({"CREATE TABLE \"UPPER\" (id int)", "CREATE TABLE \"upper\" (id int)",
+                             "CREATE TABLE spaced (\"a b\" int, \"A B\" int)"}),
+              "");
+    const _KWDPtr root = CreateCoKWD();
+    root->NewProject("twins");
+    scratch->connect(root);
+    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    const QString warning = root->Get_Project()->Get_WarningText();
+    EXPECT_TRUE(warning.contains("Object skipped: upper (its name differs from UPPER only in case)"))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.contains("Field skipped: spaced.A B (its name differs from a b only in case)"))
+        << warning.toStdString();
+    EXPECT_EQ(root->CompareDatabase(), 0) << "what Connect told is not a change";
+}
+
+} // namespace
