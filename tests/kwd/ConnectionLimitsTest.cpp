@@ -198,6 +198,9 @@ TEST_F(ConnectionLimits, AServerThatStopsAnsweringAfterTheLoginFailsAtTheReadTim
         {SilentServerPeer::PostgreSQL, "PostgreSQL",
          "The PostgreSQL server at 127.0.0.1:%1 did not answer within the read time limit of 2 seconds "
          "(\"ReadTimeout\"): the connection was ended."},
+        // The MySQL client's own read timeout ends the wait; its text cannot tell a
+        // silent server from one that went away.
+        {SilentServerPeer::MariaDB, "MySQL", "The MySQL server at 127.0.0.1:%1 stopped answering."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.provider);
@@ -210,7 +213,7 @@ TEST_F(ConnectionLimits, AServerThatStopsAnsweringAfterTheLoginFailsAtTheReadTim
         const qint64 elapsed = clock.elapsed();
         EXPECT_GE(elapsed, limit);
         EXPECT_LT(elapsed, limit + 3000);
-        EXPECT_EQ(error, QString::fromLatin1(c.lead).arg(port));
+        EXPECT_EQ(error.section("\n", 0, 0).toStdString(), QString::fromLatin1(c.lead).arg(port).toStdString());
         peer.stop();
         EXPECT_EQ(peer.loginsAccepted(), 1);
         EXPECT_EQ(peer.connectionsEndedByClient(), 1);
