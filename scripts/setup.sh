@@ -13,7 +13,7 @@ APT_PACKAGES=(
   cmake g++ pkgconf ccache libgtest-dev libbenchmark-dev python3
   qt6-base-dev libqt6sql6-psql libqt6sql6-odbc libqt6sql6-sqlite libqt6sql6-mysql
   libqscintilla2-qt6-dev libzip-dev libpcre2-dev libpugixml-dev
-  unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql odbc-mariadb
+  unixodbc unixodbc-dev libpq-dev odbcinst libsqliteodbc odbc-postgresql odbc-mariadb
   postgresql mariadb-server mariadb-client
   sassc nodejs xvfb xauth libxtst-dev
   qt6-webengine-dev

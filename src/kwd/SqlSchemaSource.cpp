@@ -6,6 +6,7 @@
 #include "platform/ConnectionLoaderKeys.h"
 #include "platform/LoginTimeout.h"
 #include "platform/SqlErrorText.h"
+#include "platform/StalledServerGuard.h"
 #include "platform/OdbcDataSources.h"
 #include "platform/OdbcInfo.h"
 
@@ -16,6 +17,8 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <memory>
 
 namespace {
 
@@ -89,11 +92,14 @@ QString failureText(const QString& driverText, const TSchemaConnection& c)
 }
 
 // One connection for one read, closed and removed however the read ends.
+// A server that stops answering after the login has its connection ended at
+// the read time limit (StalledServerGuard), and the read fails saying so.
 class TOpenConnection
 {
 public:
     explicit TOpenConnection(const TSchemaConnection& c)
         : m_name(QStringLiteral("vexlon-model-%1").arg(ConnectionCounter.fetchAndAddRelaxed(1)))
+        , m_place(placeOf(c))
     {
         if (usesPort(c) && !validPort(c.dbPort))
             m_error = QStringLiteral("The port must be a number from 1 to 65535.");
@@ -101,10 +107,15 @@ public:
             openNative(c);
         else
             openOdbc(c);
+        if (hasStalled()) {
+            m_error = stalledText();
+            close();
+        }
     }
 
     ~TOpenConnection()
     {
+        m_guard.reset();
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
             db.close();
@@ -115,6 +126,9 @@ public:
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
     bool isOpen() const { return db().isOpen(); }
     QString error() const { return m_error; }
+    // Whether the server stopped answering and the connection was ended.
+    bool hasStalled() const { return m_guard && m_guard->hasEndedConnection(); }
+    QString stalledText() const { return NoAnswerText(m_place); }
 
 private:
     void openNative(const TSchemaConnection& c)
@@ -141,7 +155,7 @@ private:
     {
         m_error = missingSchemaError(db, c);
         if (!m_error.isEmpty())
-            db.close();
+            close();
     }
 
     // The developer's statements (custom views, reports) name the objects of
@@ -150,7 +164,7 @@ private:
     {
         m_error = missingSchemaError(db, c);
         if (!m_error.isEmpty()) {
-            db.close();
+            close();
             return;
         }
         QSqlQuery query(db);
@@ -158,7 +172,7 @@ private:
         if (query.exec(QStringLiteral("SET search_path TO ") + schema))
             return;
         m_error = scrubbed(SqlErrorText(query.lastError()), c);
-        db.close();
+        close();
     }
 
     // PostgreSQL accepts a search path naming no schema and then lists
@@ -198,15 +212,27 @@ private:
     void finishOpen(QSqlDatabase& db, const TSchemaConnection& c)
     {
         LoginTimeout::apply(db);
-        if (!db.open())
+        m_guard = std::make_unique<StalledServerGuard>(db, LoginTimeout::answerWaitMilliseconds());
+        if (db.open())
+            m_guard->opened(db);
+        else if (!hasStalled())
             m_error = failureText(SqlErrorText(db.lastError()), c);
         LoginTimeout::limitStatements(db);
         if (!db.isOpen() && m_error.isEmpty())
             m_error = QStringLiteral("Cannot connect to the database.");
     }
 
+    // The guard ends before the socket it watches is closed.
+    void close()
+    {
+        m_guard.reset();
+        db().close();
+    }
+
     QString m_name;
+    SqlServerPlace m_place;
     QString m_error;
+    std::unique_ptr<StalledServerGuard> m_guard;
 };
 
 // The server version as one number (MySQL 5.7.30 is 50730), or empty.
@@ -429,7 +455,12 @@ bool TSqlSchemaSource::withReader(const TSchemaConnection& connection, QString& 
         SchemaReader reader(open.db(), connection.dbSchema);
         read(open.db(), reader);
     } catch (const ESchemaReadError& e) {
-        error = failureText(e.message(), connection);
+        error = open.hasStalled() ? open.stalledText() : failureText(e.message(), connection);
+        return false;
+    }
+    // A read whose connection was ended may have taken a failure for "nothing there".
+    if (open.hasStalled()) {
+        error = open.stalledText();
         return false;
     }
     return true;
@@ -489,7 +520,7 @@ bool TSqlSchemaSource::readQuery(const TSchemaConnection& connection, const QStr
         statement.chop(1);
     QSqlQuery query(open.db());
     if (!query.exec(QStringLiteral("SELECT * FROM (%1) vexlon_query WHERE 1=0").arg(statement))) {
-        error = failureText(SqlErrorText(query.lastError()), connection);
+        error = open.hasStalled() ? open.stalledText() : failureText(SqlErrorText(query.lastError()), connection);
         return false;
     }
     const QSqlRecord record = query.record();

@@ -119,6 +119,11 @@ int readSeconds()
     return value > 0 ? value : DefaultReadSeconds;
 }
 
+int answerWaitMilliseconds()
+{
+    return (readSeconds() + seconds()) * 1000;
+}
+
 void apply(QSqlDatabase& db)
 {
     const QString driver = db.driverName();
@@ -142,7 +147,7 @@ void apply(QSqlDatabase& db)
         addConnectOptions(db, QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
                                              "MYSQL_OPT_WRITE_TIMEOUT=%2")
                                   .arg(login)
-                                  .arg(read + login));
+                                  .arg(answerWaitMilliseconds() / 1000));
     } else if (driver == QLatin1String("QODBC")) {
         addConnectOptions(db, QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(login));
         applyToMariaDbOdbc(db);

@@ -23,6 +23,10 @@ QString valueName();
 // The time in seconds; a missing or unusable value gives the default.
 int seconds();
 int readSeconds();
+// How long the client waits for any answer once connected before it ends the
+// connection itself: the read time, and the login time more, so that a
+// statement the server stops at the read time comes back with its reason.
+int answerWaitMilliseconds();
 
 // Gives the connection the times as the connect options its driver takes
 // (QPSQL, QMYSQL/QMARIADB, QODBC), keeping options already set. Call before

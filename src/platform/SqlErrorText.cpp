@@ -84,3 +84,11 @@ QString ConnectionErrorText(const QString& driverText, const SqlServerPlace& pla
         return detail;
     return detail.isEmpty() ? lead : lead + QStringLiteral("\n\nDetails: ") + detail;
 }
+
+QString NoAnswerText(const SqlServerPlace& place)
+{
+    return QStringLiteral("The %1 server at %2 did not answer within the read time limit of %3 seconds "
+                          "(\"ReadTimeout\"): the connection was ended.")
+        .arg(place.kind, place.address)
+        .arg(LoginTimeout::readSeconds());
+}

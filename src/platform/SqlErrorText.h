@@ -25,3 +25,7 @@ struct SqlServerPlace
 // long), then the driver's own text as a detail. A text that fits none of
 // these is the driver's text alone.
 QString ConnectionErrorText(const QString& driverText, const SqlServerPlace& place);
+
+// A server that took the login and then did not answer a request within the
+// read time limit, after which the program ended the connection itself.
+QString NoAnswerText(const SqlServerPlace& place);

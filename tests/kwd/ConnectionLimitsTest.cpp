@@ -7,6 +7,7 @@
 #include "model/KWDProject.h"
 #include "platform/LoginTimeout.h"
 #include "platform/SettingsStore.h"
+#include "SilentServerPeer.h"
 #include "support/TestDatabases.h"
 #include "workspace/EDatabaseError.h"
 #include "workspace/dmUniDac.h"
@@ -35,6 +36,7 @@ protected:
     void TearDown() override
     {
         SettingsStore().writeInteger(LoginTimeout::section(), QStringLiteral("ReadTimeout"), LoginTimeout::DefaultReadSeconds);
+        SettingsStore().deleteValue(LoginTimeout::section(), LoginTimeout::valueName());
     }
 
     // The model's error text after connecting a fresh project.
@@ -178,4 +180,42 @@ TEST_F(ConnectionLimits, ASqliteDatabaseLockedByAnotherProgramFailsAtTheReadTime
         holder.close();
     }
     QSqlDatabase::removeDatabase("lock-holder");
+}
+
+// A server that takes the login and then never answers: Connect gives up at
+// the read time limit (and the login time more) and names the server, where
+// it used to wait for ever. The peer ends a connection the client keeps past
+// twice that, so a missing limit fails the test instead of holding it.
+TEST_F(ConnectionLimits, AServerThatStopsAnsweringAfterTheLoginFailsAtTheReadTimeLimit)
+{
+    SettingsStore().writeInteger(LoginTimeout::section(), LoginTimeout::valueName(), 2);
+    const int limit = LoginTimeout::answerWaitMilliseconds();
+    const struct {
+        SilentServerPeer::Kind kind;
+        const char* provider;
+        const char* lead;
+    } cases[] = {
+        {SilentServerPeer::PostgreSQL, "PostgreSQL",
+         "The PostgreSQL server at 127.0.0.1:%1 did not answer within the read time limit of 2 seconds "
+         "(\"ReadTimeout\"): the connection was ended."},
+        // The MySQL client's own read timeout ends the wait; its text cannot tell a
+        // silent server from one that went away.
+        {SilentServerPeer::MariaDB, "MySQL", "The MySQL server at 127.0.0.1:%1 stopped answering."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.provider);
+        SilentServerPeer peer(c.kind, 2 * limit);
+        ASSERT_GT(peer.port(), 0);
+        const QString port = QString::number(peer.port());
+        QElapsedTimer clock;
+        clock.start();
+        const QString error = connectError(c.provider, "silent", "", "127.0.0.1", port, "someone", "secret");
+        const qint64 elapsed = clock.elapsed();
+        EXPECT_GE(elapsed, limit);
+        EXPECT_LT(elapsed, limit + 3000);
+        EXPECT_EQ(error.section("\n", 0, 0).toStdString(), QString::fromLatin1(c.lead).arg(port).toStdString());
+        peer.stop();
+        EXPECT_EQ(peer.loginsAccepted(), 1);
+        EXPECT_EQ(peer.connectionsEndedByClient(), 1);
+    }
 }
