@@ -141,15 +141,17 @@ const isBelow = (relative) =>
 // the write would follow them. `realFolders` (one run's cache) keeps each
 // folder's real path: thousands of files share a few folders.
 function isInside(folder, target, realFolders = new Map()) {
+  // A folder's real path, and whether it existed: files in a folder this run
+  // made are this run's own and cannot be links.
   const realOf = (name) => {
     if (!realFolders.has(name)) {
-      let real = null;
+      let entry = null;
       try {
-        real = realPath(name);
+        entry = { real: realPath(name), existed: fs.existsSync(name) };
       } catch (e) {
         // unreadable: nothing is inside it
       }
-      realFolders.set(name, real);
+      realFolders.set(name, entry);
     }
     return realFolders.get(name);
   };
@@ -158,31 +160,34 @@ function isInside(folder, target, realFolders = new Map()) {
   const parent = realOf(path.dirname(resolved));
   if (base === null || parent === null) return false;
   // The file itself may be a link: only one that exists can lead elsewhere.
-  let real = path.join(parent, path.basename(resolved));
-  try {
-    if (fs.lstatSync(real).isSymbolicLink()) real = realPath(real);
-  } catch (e) {
-    if (e.code !== 'ENOENT') return false;
+  let real = path.join(parent.real, path.basename(resolved));
+  if (parent.existed) {
+    try {
+      if (fs.lstatSync(real).isSymbolicLink()) real = realPath(real);
+    } catch (e) {
+      if (e.code !== 'ENOENT') return false;
+    }
   }
-  return isBelow(path.relative(base, real));
+  return isBelow(path.relative(base.real, real));
 }
 
-// Folders already made in this run: a large project writes thousands of files
-// into a few folders each.
-const madeFolders = new Set();
+// Folders already made in this run (a large project writes thousands of files
+// into a few folders each), true for those that were not there before.
+const madeFolders = new Map();
 
 // Writes through a temporary file; a file that already holds the text is left
 // alone, so a build after regenerating recompiles only what changed.
 function writeFile(target, text) {
-  try {
-    if (fs.readFileSync(target, 'utf8') === text) return;
-  } catch (e) {
-    // not there yet, or unreadable: written below
-  }
   const folder = path.dirname(target);
   if (!madeFolders.has(folder)) {
-    fs.mkdirSync(folder, { recursive: true });
-    madeFolders.add(folder);
+    const fresh = !fs.existsSync(folder);
+    if (fresh) fs.mkdirSync(folder, { recursive: true });
+    madeFolders.set(folder, fresh);
+  }
+  try {
+    if (!madeFolders.get(folder) && fs.readFileSync(target, 'utf8') === text) return;
+  } catch (e) {
+    // not there yet, or unreadable: written below
   }
   const temporary = target + '.vexlon-tmp';
   fs.writeFileSync(temporary, text);
