@@ -71,9 +71,16 @@ function parse(text) {
   return root.children;
 }
 
+// Prototypes holding a kind's default values (see expandDefaults): a value
+// found through one counts as the object's own.
+const defaultSets = new Set();
+
 function lookup(scopes, name) {
-  for (const scope of scopes)
-    if (scope && Object.prototype.hasOwnProperty.call(scope, name)) return scope[name];
+  for (const scope of scopes) {
+    if (!scope) continue;
+    if (Object.prototype.hasOwnProperty.call(scope, name)) return scope[name];
+    if (defaultSets.has(Object.getPrototypeOf(scope)) && name in scope) return scope[name];
+  }
   return '';
 }
 
@@ -127,34 +134,60 @@ function realPath(target) {
   }
 }
 
+const isBelow = (relative) =>
+  relative !== '' && relative !== '..' && !relative.startsWith('..' + path.sep) && !path.isAbsolute(relative);
+
 // Whether writing `target` writes below `folder`, symbolic links followed as
-// the write would follow them.
-function isInside(folder, target) {
-  let relative;
-  try {
-    relative = path.relative(realPath(folder), realPath(target));
-  } catch (e) {
-    return false;
+// the write would follow them. `realFolders` (one run's cache) keeps each
+// folder's real path: thousands of files share a few folders.
+function isInside(folder, target, realFolders = new Map()) {
+  // A folder's real path, and whether it existed: files in a folder this run
+  // made are this run's own and cannot be links.
+  const realOf = (name) => {
+    if (!realFolders.has(name)) {
+      let entry = null;
+      try {
+        entry = { real: realPath(name), existed: fs.existsSync(name) };
+      } catch (e) {
+        // unreadable: nothing is inside it
+      }
+      realFolders.set(name, entry);
+    }
+    return realFolders.get(name);
+  };
+  const base = realOf(path.resolve(folder));
+  const resolved = path.resolve(target);
+  const parent = realOf(path.dirname(resolved));
+  if (base === null || parent === null) return false;
+  // The file itself may be a link: only one that exists can lead elsewhere.
+  let real = path.join(parent.real, path.basename(resolved));
+  if (parent.existed) {
+    try {
+      if (fs.lstatSync(real).isSymbolicLink()) real = realPath(real);
+    } catch (e) {
+      if (e.code !== 'ENOENT') return false;
+    }
   }
-  return relative !== '' && relative !== '..' && !relative.startsWith('..' + path.sep) && !path.isAbsolute(relative);
+  return isBelow(path.relative(base.real, real));
 }
 
-// Folders already made in this run: a large project writes thousands of files
-// into a few folders each.
-const madeFolders = new Set();
+// Folders already made in this run (a large project writes thousands of files
+// into a few folders each), true for those that were not there before.
+const madeFolders = new Map();
 
 // Writes through a temporary file; a file that already holds the text is left
 // alone, so a build after regenerating recompiles only what changed.
 function writeFile(target, text) {
-  try {
-    if (fs.readFileSync(target, 'utf8') === text) return;
-  } catch (e) {
-    // not there yet, or unreadable: written below
-  }
   const folder = path.dirname(target);
   if (!madeFolders.has(folder)) {
-    fs.mkdirSync(folder, { recursive: true });
-    madeFolders.add(folder);
+    const fresh = !fs.existsSync(folder);
+    if (fresh) fs.mkdirSync(folder, { recursive: true });
+    madeFolders.set(folder, fresh);
+  }
+  try {
+    if (!madeFolders.get(folder) && fs.readFileSync(target, 'utf8') === text) return;
+  } catch (e) {
+    // not there yet, or unreadable: written below
   }
   const temporary = target + '.vexlon-tmp';
   fs.writeFileSync(temporary, text);
@@ -175,7 +208,18 @@ function recordWritten(projectFolder, written) {
 // defaults once per kind: every object gets its whole set back.
 function expandDefaults(job) {
   const defaults = job.defaults || {};
-  const fill = (values, kind) => Object.assign({}, defaults[kind] || {}, values || {});
+  // Thousands of fields share one set of defaults: each object holds its own
+  // values and reaches the defaults through its prototype.
+  const sets = new Map();
+  const defaultsOf = (kind) => {
+    if (!sets.has(kind)) {
+      const set = Object.assign(Object.create(null), defaults[kind] || {});
+      defaultSets.add(set);
+      sets.set(kind, set);
+    }
+    return sets.get(kind);
+  };
+  const fill = (values, kind) => Object.assign(Object.create(defaultsOf(kind)), values || {});
   job.project = fill(job.project, 'project');
   if (job.database) job.database = fill(job.database, 'database');
   job.objects = (job.objects || []).map((o) => {
@@ -189,6 +233,8 @@ function expandDefaults(job) {
 // failed. Progress and failures go to the console, one line each.
 function generate(jobFile, log = console.log) {
   madeFolders.clear();
+  defaultSets.clear();
+  const realFolders = new Map();
   const job = JSON.parse(fs.readFileSync(jobFile, 'utf8'));
   fs.unlinkSync(jobFile);
   expandDefaults(job);
@@ -210,7 +256,7 @@ function generate(jobFile, log = console.log) {
     const object = file.object ? objects.get(file.object) : null;
     const templatePath = path.join(job.templateFolder, file.template);
     const percent = Math.round(((index + 1) * 100) / job.files.length);
-    if (!isInside(job.projectFolder, file.outputPath)) {
+    if (!isInside(job.projectFolder, file.outputPath, realFolders)) {
       failed++;
       log(`Error: ${file.fileName}: ${file.outputPath} lies outside the project folder.`);
       return;
