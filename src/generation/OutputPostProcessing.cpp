@@ -127,9 +127,9 @@ void OutputPostProcessing::PostProcessOutputFiles(const _KWDOutputFiles& OtherFi
     FBatch = nullptr;
     const auto cancelled = [] { return ModelRoot && ModelRoot->Get_Aborted(); };
     // A cancel that came before the start still finishes the first file, as
-    // a cancel between files does.
+    // a cancel between files does: that file's tool is not cut short.
     if (cancelled())
-        batch.RunFirstOnly(cancelled);
+        batch.RunFirstOnly({});
     else
         batch.Run(cancelled);
     try {
