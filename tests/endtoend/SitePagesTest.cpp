@@ -266,6 +266,7 @@ protected:
     {
         SiteClient client(base);
         const QString login = "/Account/Login";
+        const QString projectName = ModelProject->Get_ProjectName();
         const QList<PageCase> cases = {
             {"the area's home page asks for a login first", "/", {}, 302, {}, {}},
             {"an anonymous list is open to visitors, its links under the area", "/customers/customersList", {}, 200,
@@ -337,6 +338,18 @@ protected:
             {"the picture handler answers with the bytes", "/odd_name/odd_nameList?handler=Image&field=2&k0=1", {},
              200, {"PNG"}, {}},
             {"the add form offers the lookup's choices", "/orders/ordersAdd", {}, 200, {"<option value=\"4\">Di</option>"}, {}},
+            {"each form label names its own input", "/orders/ordersAdd", {}, 200,
+             {"<label for=\"f1\">", "<select id=\"f1\" name=\"f1\">", "<label for=\"f2\">", "id=\"f2\" name=\"f2\""}, {}},
+            {"a table without a searched field offers no search", "/order_lines/order_linesList", {}, 200,
+             {"Order lines"}, {"vexlon-search-link"}},
+            {"the search page of a table without a searched field says so", "/order_lines/order_linesSearch", {}, 200,
+             {"No field of this table is set to be searched."}, {"<form method=\"get\""}},
+            {"a table with searched fields links its search", "/customers/customersList", {}, 200,
+             {"class=\"vexlon-search-link\" href=\"/shop/customers/customersSearch\""}, {}},
+            {"each search label names its own input", "/customers/customersSearch", {}, 200,
+             {"<label for=\"f1\">", "<input type=\"text\" id=\"f1\" name=\"f1\" />"}, {}},
+            {"a project without a title is named by the project in the heading and the home link", "/", {}, 200,
+             {"<h1>" + projectName + "</h1>", "<a href=\"/shop/\">" + projectName + "</a>"}, {"<h1></h1>"}},
             {"logout signs out", login + "?handler=Logout", {}, 302, {}, {}, nullptr, nullptr, true},
             {"after logout the home page asks for a login again", "/", {}, 302, {}, {}},
         };

@@ -120,6 +120,8 @@ function describe(job) {
   describeDetails(job, objects);
   describeMenu(job, objects, job.objects.filter((o) => o.TableGen));
   describeScripts(job, objects);
+  // A project without a title still names its site in the heading and the home link.
+  if (!String(project.HtmlTitle || '').trim()) project.HtmlTitle = project.ProjectName || '';
   project.AreaName = String(settings.AreaName || '').trim().replace(/^\/+|\/+$/g, '');
   project.HasScriptBundle = String(project.GlobalScripts || '').trim() !== '';
   project.HasStyleBundle = String(project.GlobalStylesheets || '').trim() !== '';
