@@ -13,20 +13,19 @@
 #include "platform/DropDownComboBox.h"
 #include "support/NoDialogExpected.h"
 #include "support/TestDatabases.h"
+#include "support/WaitWindowWatcher.h"
 #include "workspace/BackgroundSchemaSource.h"
 #include "workspace/DatabaseWait.h"
 #include "workspace/dmUniDac.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -43,37 +42,22 @@ class WaitCanceller
 {
 public:
     explicit WaitCanceller(int boundMs = 10000)
+        : m_watcher(
+              [this](TWaitWindow* wait) {
+                  m_text = wait->findChild<QLabel*>()->text();
+                  QTest::mouseClick(wait->cancelButton(), Qt::LeftButton);
+              },
+              boundMs)
     {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, boundMs] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* wait = qobject_cast<TWaitWindow*>(window);
-                if (!wait || !wait->isVisible())
-                    continue;
-                m_text = wait->findChild<QLabel*>()->text();
-                m_timer.stop();
-                m_clock.start();
-                QTest::mouseClick(wait->cancelButton(), Qt::LeftButton);
-                return;
-            }
-            if (m_started.elapsed() > boundMs) {
-                m_timer.stop();
-                ADD_FAILURE() << "no wait window showed";
-            }
-        });
-        m_started.start();
-        m_timer.start();
     }
     QString text() const { return m_text; }
-    bool cancelled() const { return m_clock.isValid(); }
+    bool cancelled() const { return m_watcher.acted(); }
     // Since the click on Cancel.
-    qint64 sinceCancelMs() const { return m_clock.elapsed(); }
+    qint64 sinceCancelMs() const { return m_watcher.sinceActionMs(); }
 
 private:
-    QTimer m_timer;
-    QElapsedTimer m_started;
-    QElapsedTimer m_clock;
     QString m_text;
+    WaitWindowWatcher m_watcher;
 };
 
 // A server that takes every connection and never says a word.
