@@ -357,7 +357,8 @@ TEST(SiteBrowser, OpensTheAddressOnceItsOwnServerAnswersAndGivesUpWhenTheServerE
     TSiteBrowser failing;
     QSignalSpy gaveUp(&failing, &TSiteBrowser::GaveUp);
     ASSERT_TRUE(failing.Start("sh", {"-c", "exit 3"}, folder.path(), freePort(), address, error));
-    EXPECT_TRUE(gaveUp.wait(10000));
+    // A server that ends at once may be seen as ended within Start itself.
+    ASSERT_TRUE(!gaveUp.isEmpty() || gaveUp.wait(10000));
     EXPECT_EQ(gaveUp.value(0).value(0).toString(), "The web server ended before it answered.");
     EXPECT_EQ(opened.urls.size(), 1);
 }
