@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QStandardItemModel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -120,6 +121,19 @@ inline std::unique_ptr<TMainForm> openedWindow(int objects, int fields)
     ModelProject = ModelRoot->Get_Project();
     ProjectName = QStringLiteral("bench");
     return form;
+}
+
+// The floor of a grid fill: the same texts in a plain item model.
+inline void fillPlainModel(QStandardItemModel& model, int columnCount, const QList<QStringList>& rows)
+{
+    model.clear();
+    model.setColumnCount(columnCount);
+    for (const QStringList& texts : rows) {
+        QList<QStandardItem*> items;
+        for (const QString& text : texts)
+            items << new QStandardItem(text);
+        model.appendRow(items);
+    }
 }
 
 // Column definitions of a table: an id key, then a round of common types.

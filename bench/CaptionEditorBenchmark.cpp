@@ -49,14 +49,7 @@ void BM_LoadFieldCaptions(benchmark::State& state)
     BenchSupport::runAgainstFloor(
         state, 1.5, [&] { editor.LoadProperty(FieldCaptions); },
         [&] {
-            plainModel.clear();
-            plainModel.setColumnCount(int(columns.size()));
-            for (const QStringList& texts : rows) {
-                QList<QStandardItem*> items;
-                for (const QString& text : texts)
-                    items << new QStandardItem(text);
-                plainModel.appendRow(items);
-            }
+            BenchSupport::fillPlainModel(plainModel, int(columns.size()), rows);
         });
     state.counters["rows"] = double(rows.size());
     state.counters["languages"] = double(editor.SL2.size());

@@ -59,14 +59,7 @@ void BM_BrowseData(benchmark::State& state)
             QList<QTreeWidgetItem*> made;
             for (const auto& [parent, text] : nodes)
                 made << (parent < 0 ? new QTreeWidgetItem(&plainTree, {text}) : new QTreeWidgetItem(made.at(parent), {text}));
-            plainModel.clear();
-            plainModel.setColumnCount(int(columns.size()));
-            for (const QStringList& texts : rows) {
-                QList<QStandardItem*> items;
-                for (const QString& text : texts)
-                    items << new QStandardItem(text);
-                plainModel.appendRow(items);
-            }
+            BenchSupport::fillPlainModel(plainModel, int(columns.size()), rows);
         });
     state.counters["nodes"] = double(nodes.size());
     state.counters["grid_rows"] = double(rows.size());

@@ -3,6 +3,7 @@
 // the real .NET SDK.
 
 #include "app/Globals.h"
+#include "endtoend/SiteWindow.h"
 #include "app/MainForm.h"
 #include "generation/ProcessTools.h"
 #include "generation/SiteBrowser.h"
@@ -12,7 +13,6 @@
 #include "model/KWDTable.h"
 #include "platform/Shell.h"
 #include "support/GeneratedFiles.h"
-#include "support/GenerationWindow.h"
 #include "support/TestDatabases.h"
 
 #include <QCoreApplication>
@@ -116,19 +116,9 @@ struct ServerStopper
     }
 };
 
-class SiteGenerationTest : public GenerationWindow
+class SiteGenerationTest : public SiteWindow
 {
 protected:
-    void SetUp() override
-    {
-        GenerationWindow::SetUp();
-        if (QStandardPaths::findExecutable("dotnet").isEmpty() || QStandardPaths::findExecutable("node").isEmpty()) {
-            if (TestDatabases::required())
-                FAIL() << "dotnet and node are needed";
-            GTEST_SKIP() << "dotnet or node is not installed";
-        }
-    }
-
     // Generates the open project into `site` and checks what every site
     // must hold; the run's log.
     RunLog generate(const QString& site)

@@ -3,6 +3,7 @@
 // requests, each followed by reading the database back.
 
 #include "app/Globals.h"
+#include "endtoend/SiteWindow.h"
 #include "app/MainForm.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
@@ -12,7 +13,6 @@
 #include "model/KWDProject.h"
 #include "model/KWDRelationship.h"
 #include "model/KWDTable.h"
-#include "support/GenerationWindow.h"
 #include "support/TestDatabases.h"
 
 #include <QCoreApplication>
@@ -122,19 +122,9 @@ struct PageCase
     const char* goesTo = nullptr;   // what the redirect's address must hold
 };
 
-class SitePagesTest : public GenerationWindow
+class SitePagesTest : public SiteWindow
 {
 protected:
-    void SetUp() override
-    {
-        GenerationWindow::SetUp();
-        if (QStandardPaths::findExecutable("dotnet").isEmpty() || QStandardPaths::findExecutable("node").isEmpty()) {
-            if (TestDatabases::required())
-                FAIL() << "dotnet and node are needed";
-            GTEST_SKIP() << "dotnet or node is not installed";
-        }
-    }
-
     void TearDown() override
     {
         if (m_site.state() != QProcess::NotRunning) {
