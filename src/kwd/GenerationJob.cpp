@@ -93,6 +93,23 @@ void addFiles(QJsonArray& files, const TKwdOutputFiles& list, const QString& obj
     }
 }
 
+// The files the program itself writes after the templates ("@css", the
+// theme's stylesheets, the bundles): where each goes and whether this run
+// writes it (they follow the file selection even when every template file is
+// written), so that the pages link only what the site holds.
+QJsonArray assetFilesOf(const TKwdOutputFiles& list)
+{
+    QJsonArray files;
+    for (const auto& file : list.all()) {
+        if (!file->Get_Id().startsWith(QLatin1Char('@')) || file->Get_OutputPath().isEmpty())
+            continue;
+        files.append(QJsonObject{{QStringLiteral("id"), file->Get_Id()},
+                                 {QStringLiteral("outputPath"), file->Get_OutputPath()},
+                                 {QStringLiteral("selected"), file->Get_Output()}});
+    }
+    return files;
+}
+
 // Every master/detail relationship with its field pairs, in project order.
 QJsonArray relationshipsOf(TKwdProject& project)
 {
@@ -242,6 +259,7 @@ QJsonObject TGenerationJob::build(TKwdProject& project, const QString& templateF
         }
     }
     addFiles(files, project.otherFiles(), QString(), QString(), allFiles);
+    job.insert(QStringLiteral("assetFiles"), assetFilesOf(project.otherFiles()));
     job.insert(QStringLiteral("relationships"), relationshipsOf(project));
     job.insert(QStringLiteral("menuItems"), menuItemsOf(*project.menus()));
     job.insert(QStringLiteral("clientScripts"), clientScriptsOf(project));

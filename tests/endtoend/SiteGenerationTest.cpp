@@ -28,6 +28,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -92,14 +93,17 @@ bool waitForAny(Object* object, int timeoutMs, Signal... signal)
     return signalled;
 }
 
-// The page's text at the address, or the reason it could not be read.
-QString httpGet(const QUrl& url)
+// The page's text at the address, or the reason it could not be read; its
+// HTTP status in `status` when asked.
+QString httpGet(const QUrl& url, int* status = nullptr)
 {
     QNetworkAccessManager network;
     network.setProxy(QNetworkProxy::NoProxy);
     std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(url)));
     if (!reply->isFinished() && !waitForAny(reply.get(), 60000, &QNetworkReply::finished))
         return "no answer from " + url.toString();
+    if (status)
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError)
         return reply->errorString() + ": " + QString::fromUtf8(reply->readAll());
     return QString::fromUtf8(reply->readAll());
@@ -142,6 +146,23 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
         return path;
+    }
+
+    // Every stylesheet the run wrote is linked by the layout (right-to-left
+    // copies aside), and every stylesheet linked was written.
+    static void expectStylesheetsLinked(const QString& site, const QString& layout)
+    {
+        const QDir root(site + "/wwwroot");
+        for (QDirIterator it(root.path(), {"*.css"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = root.relativeFilePath(it.next());
+            if (!file.endsWith("-rtl.css"))
+                EXPECT_TRUE(layout.contains("href=\"~/" + file + "\"")) << "not linked: " << qPrintable(file);
+        }
+        const QRegularExpression link(R"re(href="~/([^"]+\.css)")re");
+        for (QRegularExpressionMatchIterator it = link.globalMatch(layout); it.hasNext();) {
+            const QString file = it.next().captured(1);
+            EXPECT_TRUE(root.exists(file)) << "linked but not written: " << qPrintable(file);
+        }
     }
 
     // The log of a clean run, the pages naming the real tables and columns,
@@ -194,6 +215,7 @@ protected:
         EXPECT_TRUE(menu.contains(">" + customers + "</a>") && menu.contains(">Shop &amp; Co</a>"));
         EXPECT_TRUE(menu.contains("~/js/vexlon-bundle.js") && menu.contains("~/css/vexlon-bundle.css"))
             << "the bundles written are linked";
+        expectStylesheetsLinked(site, menu);
 
         const GeneratedFiles files(site);
         EXPECT_EQ(files.logged, files.onDisk);
@@ -245,8 +267,18 @@ TEST_F(SiteGenerationTest, APostgreSqlProjectGivesASiteThatBuilds)
 
     openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
     const QString site = dir.filePath("pg-site");
+    // A theme stylesheet left out in the file selection is neither written nor linked.
+    ModelRoot->RefreshOutputFiles();
+    ModelProject->Set_OtherFilesSelection("@bootstrapthemecss=0");
     const RunLog log = generate(site);
     expectGoodSite(log, site, "orders", "customers");
+    const QString layout = readText(site + "/Views/Shared/_Layout.cshtml");
+    EXPECT_FALSE(QFile::exists(site + "/wwwroot/css/bootstrap-theme.css"));
+    EXPECT_FALSE(layout.contains("bootstrap-theme.css")) << qPrintable(layout);
+    const QString skin = ModelRoot->GetSetting("ThemeSkinClass").toString();
+    EXPECT_FALSE(skin.isEmpty()) << "the theme names a skin";
+    EXPECT_TRUE(layout.contains("href=\"~/adminlte/css/AdminLTE.css\"") && layout.contains("<body class=\"" + skin + "\">"))
+        << "the admin stylesheet is linked, its skin applied: " << qPrintable(layout);
     const QString settings = readText(site + "/appsettings.json");
     EXPECT_TRUE(settings.contains("\"Provider\": \"Npgsql\"")) << qPrintable(settings);
     EXPECT_TRUE(settings.contains(QString("Host=%1;Port=%2;Database=%3;Username=%4;Search Path=%5")
@@ -303,6 +335,10 @@ TEST_F(SiteGenerationTest, BrowseBuildsAndStartsAPostgreSqlSiteWhoseListPageShow
     EXPECT_TRUE(page.contains("<h1>customers</h1>")) << qPrintable(page);
     EXPECT_TRUE(page.contains("<td>Ann</td>")) << qPrintable(page);
     EXPECT_TRUE(page.contains("<td>Bob &amp; Co</td>")) << qPrintable(page);
+    EXPECT_FALSE(page.contains(">Login</a>") || page.contains("Logout")) << "a site without security offers no login";
+    int status = 0;
+    httpGet(QUrl(QString("http://127.0.0.1:%1/admin/Account/Login").arg(port)), &status);
+    EXPECT_EQ(status, 404) << "a site without security has no login page";
 
     exec(open, {"DROP SCHEMA " + schema + " CASCADE"}, true);
 }

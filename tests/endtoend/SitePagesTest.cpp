@@ -171,6 +171,9 @@ protected:
         field("orders", "customer")->Set_LinkField("customer_id");
         field("orders", "customer")->Set_DisplayField1("name");
         field("odd name", "photo")->Set_FieldViewTag("IMAGE");
+        field("odd name", "day")->Set_FieldSearch(true);
+        field("orders", "customer")->Set_FieldSearch(true);
+        field("orders", "customer")->Set_FieldSearchOpr1("USER SELECT");
         field("orders", "amount")->Set_Validate("RANGE");
         field("orders", "amount")->Set_ValidateMin("0");
         field("orders", "amount")->Set_ValidateMax("1000");
@@ -261,7 +264,7 @@ protected:
             {"the area's home page asks for a login first", "/", {}, 302, {}, {}},
             {"an anonymous list is open to visitors, its links under the area", "/customers/customersList", {}, 200,
              {"Page 1 of 3", "href=\"/shop/customers/customersAdd\"", "window.customersScript = 2;",
-              ">E-mail &lt;address&gt;</a></th>"}, {}},
+              ">E-mail &lt;address&gt;</a></th>", "href=\"/shop/Account/Login\">Login</a>"}, {"Logout"}},
             {"another table's page needs a login", "/orders/ordersList", {}, 302, {}, {}},
             {"a wrong login is refused with a message", login, {{"username", "boss"}, {"password", "nope"}}, 200,
              {"wrong"}, {}, nullptr, nullptr, true},
@@ -272,7 +275,8 @@ protected:
             {"the right login signs in", login, {{"username", "boss"}, {"password", "s3cret"}}, 302, {}, {}, nullptr,
              nullptr, true},
             {"the home page answers under the area once signed in, with the project's menu and script", "/", {}, 200,
-             {">Customers list</a>", "window.siteStarted = 1;"}, {"window.customersScript", "vexlon-bundle"}},
+             {">Customers list</a>", "window.siteStarted = 1;", "?handler=Logout", "__RequestVerificationToken"},
+             {"window.customersScript", "vexlon-bundle", ">Login</a>"}},
             {"a master's view shows its detail rows", "/customers/customersView?k0=3", {}, 200,
              {"<dd>Cy</dd>", "<td>25</td>", "<td>5</td>"}, {"<td>12.5</td>"}},
             {"page 2 of 3 holds the third and fourth rows", "/customers/customersList?page=2", {}, 200,
@@ -295,6 +299,10 @@ protected:
              {"<td>Di</td>"}},
             {"is-null search", "/customers/customersList?f2=1", {}, 200, {"<td>Bo</td>"}, {"<td>Ann</td>"}},
             {"greater-or-equal search", "/orders/ordersList?f2=20", {}, 200, {"<td>25</td>"}, {"<td>12.5</td>"}},
+            {"an operator the visitor chooses is offered and used", "/orders/ordersList?f1=3&f1_op=%3C%3E", {}, 200,
+             {"<td>12.5</td>", "(1 records)"}, {"<td>25</td>"}},
+            {"a date search matches its day, a Boolean shows as yes or no", "/odd_name/odd_nameList?f3=2024-04-02", {},
+             200, {"<td>x</td>", "<td>Yes</td>", "(1 records)"}, {"<td>y</td>"}},
             {"sql in a search value matches nothing", "/customers/customersList?f1=%27%20OR%201%3D1--", {}, 200,
              {"(0 records)"}, {}},
             {"a valid add is stored", "/customers/customersAdd",
@@ -334,10 +342,14 @@ protected:
              {"Order lines"}, {"vexlon-search-link"}},
             {"the search page of a table without a searched field says so", "/order_lines/order_linesSearch", {}, 200,
              {"No field of this table is set to be searched."}, {"<form method=\"get\""}},
+            {"a field searched by the visitor's choice offers the operators, labelled", "/orders/ordersSearch", {}, 200,
+             {"<label for=\"f1_op\">", "<select id=\"f1_op\" name=\"f1_op\">", "<option>&lt;&gt;</option>",
+              "<label for=\"f1_2\">"}, {}},
             {"a table with searched fields links its search", "/customers/customersList", {}, 200,
              {"class=\"vexlon-search-link\" href=\"/shop/customers/customersSearch\""}, {}},
-            {"each search label names its own input", "/customers/customersSearch", {}, 200,
-             {"<label for=\"f1\">", "<input type=\"text\" id=\"f1\" name=\"f1\" />"}, {}},
+            {"each search label names its own input, both of a range", "/customers/customersSearch", {}, 200,
+             {"<label for=\"f1\">", "<input type=\"text\" id=\"f1\" name=\"f1\" />", "<label for=\"f0_2\">",
+              "<input type=\"text\" id=\"f0_2\" name=\"f0_2\" />"}, {}},
             {"a project without a title is named by the project in the heading and the home link", "/", {}, 200,
              {"<h1>" + projectName + "</h1>", "<a href=\"/shop/\">" + projectName + "</a>"}, {"<h1></h1>"}},
             {"logout signs out", login + "?handler=Logout", {}, 302, {}, {}, nullptr, nullptr, true},
@@ -435,8 +447,8 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "amount NUMERIC(10,2))",
         "CREATE TABLE order_lines (order_id INTEGER NOT NULL, line_no INTEGER NOT NULL, item TEXT NOT NULL, "
         "PRIMARY KEY (order_id, line_no))",
-        "CREATE TABLE \"odd name\" (id INTEGER PRIMARY KEY, \"a-b\" TEXT, photo BLOB)",
-        "INSERT INTO \"odd name\" VALUES (1, 'x', x'89504E470D0A1A0A')",
+        "CREATE TABLE \"odd name\" (id INTEGER PRIMARY KEY, \"a-b\" TEXT, photo BLOB, day DATE, flag BOOLEAN)",
+        "INSERT INTO \"odd name\" VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1), (2, 'y', NULL, '2024-04-03', 0)",
     };
     openSqliteProject(statements + SampleRows);
     configureProject();
@@ -469,8 +481,9 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE SEQUENCE after_samples START 4",
         "ALTER TABLE orders ALTER COLUMN order_id SET DEFAULT nextval('after_samples')",
         "CREATE TABLE order_lines (order_id integer, line_no integer, item varchar(20) NOT NULL, PRIMARY KEY (order_id, line_no))",
-        "CREATE TABLE \"odd name\" (id integer PRIMARY KEY, \"a-b\" text, photo bytea)",
-        "INSERT INTO \"odd name\" VALUES (1, 'x', '\\x89504e470d0a1a0a')",
+        "CREATE TABLE \"odd name\" (id integer PRIMARY KEY, \"a-b\" text, photo bytea, day date, flag boolean)",
+        "INSERT INTO \"odd name\" VALUES (1, 'x', '\\x89504e470d0a1a0a', '2024-04-02', true), "
+        "(2, 'y', NULL, '2024-04-03', false)",
     } + SampleRows);
     openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
     configureProject();
@@ -496,8 +509,8 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE TABLE orders (order_id int AUTO_INCREMENT PRIMARY KEY, customer int NOT NULL, amount double, "
         "FOREIGN KEY (customer) REFERENCES customers (customer_id))",
         "CREATE TABLE order_lines (order_id int, line_no int, item varchar(20) NOT NULL, PRIMARY KEY (order_id, line_no))",
-        "CREATE TABLE `odd name` (id int PRIMARY KEY, `a-b` text, photo blob)",
-        "INSERT INTO `odd name` VALUES (1, 'x', x'89504E470D0A1A0A')",
+        "CREATE TABLE `odd name` (id int PRIMARY KEY, `a-b` text, photo blob, day date, flag boolean)",
+        "INSERT INTO `odd name` VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1), (2, 'y', NULL, '2024-04-03', 0)",
     } + SampleRows);
     openProject(database, "MySQL", "", "", maria.host, QString::number(maria.port), maria.user, {}, maria.password);
     configureProject();

@@ -1,6 +1,7 @@
 'use strict';
 // The values the site's page templates read beside the model's own: page
 // addresses, captions, keys, master/detail links and the menu.
+const fs = require('fs');
 const path = require('path');
 
 const PageIds = ['list', 'view', 'add', 'edit', 'delete', 'search', 'report', 'custom'];
@@ -94,6 +95,37 @@ function describeScripts(job, objects) {
     object.ClientScript = code(scripts.filter((e) => e.Level === 'Table' && e.TableName === object.TableName));
 }
 
+// The stylesheets the program compiles after the templates, in the order the
+// layout links them; each only when this run writes it or an earlier one did.
+const StylesheetIds = ['@bootstrapcss', '@bootstrapthemecss', '@adminltecss', '@css'];
+const isOn = (value) => value === true || value === 1 || /^(1|true|yes)$/i.test(String(value || '').trim());
+
+// The address of a file below the site's wwwroot folder ("~/css/site.css"),
+// empty when it lies elsewhere.
+function staticUrl(projectFolder, filePath) {
+  if (!filePath || !projectFolder) return '';
+  const relative = path.relative(path.resolve(projectFolder, 'wwwroot'), path.resolve(filePath));
+  if (!relative || relative.startsWith('..') || path.isAbsolute(relative)) return '';
+  return '~/' + relative.split(path.sep).map(encodeURIComponent).join('/');
+}
+
+function describeStylesheets(job) {
+  const settings = job.settings || {};
+  const files = new Map((job.assetFiles || []).map((f) => [f.id, f]));
+  const written = (id) => {
+    const file = files.get(id);
+    if (!file) return false;
+    const compiled = file.selected && !(id === '@css' && isOn(settings.DisableProjectStyles));
+    return compiled || fs.existsSync(file.outputPath);
+  };
+  const linked = StylesheetIds.filter(written);
+  job.project.Stylesheets = linked.map((id) => ({ Href: staticUrl(job.projectFolder, files.get(id).outputPath) }))
+    .filter((s) => s.Href);
+  // The admin layout's skin colours apply below a body of the skin's class.
+  const skin = String(settings.ThemeSkinClass || '').trim();
+  job.project.SkinClass = linked.includes('@adminltecss') && skin.toLowerCase() !== 'none' ? skin : '';
+}
+
 function describe(job) {
   const objects = new Map(job.objects.map((o) => [o.TableName, o]));
   const project = job.project;
@@ -120,6 +152,7 @@ function describe(job) {
   describeDetails(job, objects);
   describeMenu(job, objects, job.objects.filter((o) => o.TableGen));
   describeScripts(job, objects);
+  describeStylesheets(job);
   // A project without a title still names its site in the heading and the home link.
   if (!String(project.HtmlTitle || '').trim()) project.HtmlTitle = project.ProjectName || '';
   project.AreaName = String(settings.AreaName || '').trim().replace(/^\/+|\/+$/g, '');
