@@ -172,6 +172,9 @@ protected:
         field("orders", "customer")->Set_DisplayField1("name");
         field("odd name", "photo")->Set_FieldViewTag("IMAGE");
         field("odd name", "day")->Set_FieldSearch(true);
+        field("odd name", "day")->Set_FieldEditTag("HIDDEN");
+        field("odd name", "a-b")->Set_FieldEditTag("RADIO");
+        field("odd name", "a-b")->Set_UserValues("x,x|y,y|z,Zed");
         field("orders", "customer")->Set_FieldSearch(true);
         field("orders", "customer")->Set_FieldSearchOpr1("USER SELECT");
         field("orders", "amount")->Set_Validate("RANGE");
@@ -196,6 +199,7 @@ protected:
         table("customers")->Set_TableDetailView(true);
         ModelProject->AddMenuItem(1, "Shop data", 0, true, "", "", 0, "", "", false, 0, true, 1, "");
         ModelProject->AddMenuItem(2, "Customers list", 1, false, "", "", 0, "", "customers", false, 1, true, 2, "");
+        ModelProject->AddMenuItem(3, "Orders list", 2, false, "", "", 0, "", "orders", false, 2, true, 3, "");
         const QStringList scripts[] = {{"Client", "Global", "Startup Script", "JavaScript", "HeaderFooter", "", ""},
                                        {"Client", "Table", "Client Script", "JavaScript", "List", "customers", ""}};
         const char* codes[] = {"window.siteStarted = 1;", "window.customersScript = 2;"};
@@ -213,6 +217,7 @@ protected:
         ModelProject->Set_AdminPassword("s3cret");
         ModelRoot->SetSetting("AreaName", "shop");
         ModelRoot->RefreshOutputFiles();
+        table("order_lines")->Set_OutputSettings("view=3");   // written, without header and footer
     }
 
     // Generates, builds and starts the site; its address with the area.
@@ -275,7 +280,7 @@ protected:
             {"the right login signs in", login, {{"username", "boss"}, {"password", "s3cret"}}, 302, {}, {}, nullptr,
              nullptr, true},
             {"the home page answers under the area once signed in, with the project's menu and script", "/", {}, 200,
-             {">Customers list</a>", "window.siteStarted = 1;", "?handler=Logout", "__RequestVerificationToken"},
+             {">Customers list</a>", ">Orders list</a>", "window.siteStarted = 1;", "?handler=Logout", "__RequestVerificationToken"},
              {"window.customersScript", "vexlon-bundle", ">Login</a>"}},
             {"a master's view shows its detail rows", "/customers/customersView?k0=3", {}, 200,
              {"<dd>Cy</dd>", "<td>25</td>", "<td>5</td>"}, {"<td>12.5</td>"}},
@@ -287,8 +292,8 @@ protected:
              200, {"<td>Ann</td>"}, {"<td>Di</td>"}},
             {"html in the data is shown as text", "/customers/customersList?page=3", {}, 200,
              {"<td>&lt;b&gt;Ed&lt;/b&gt;</td>"}, {"<b>Ed</b>"}},
-            {"a composite key names one line", "/order_lines/order_linesView?k0=1&k1=2", {}, 200,
-             {"<h1>Order lines: View</h1>", "<dd>ink</dd>"}, {"<dd>pen</dd>"}},
+            {"a composite key names one line, on a page left without header and footer", "/order_lines/order_linesView?k0=1&k1=2",
+             {}, 200, {"<h1>Order lines: View</h1>", "<dd>ink</dd>"}, {"<dd>pen</dd>", "class=\"vexlon-menu\""}},
             {"sql in a key is no key", "/order_lines/order_linesView?k0=1%20OR%201%3D1&k1=1", {}, 404, {}, {}},
             {"html in a parameter is shown as text", login + "?ReturnUrl=%22%3E%3Cscript%3Ealert(1)%3C/script%3E", {}, 200,
              {"&quot;&gt;&lt;script&gt;alert(1)"}, {"<script>alert(1)"}},
@@ -338,6 +343,10 @@ protected:
             {"the add form offers the lookup's choices", "/orders/ordersAdd", {}, 200, {"<option value=\"4\">Di</option>"}, {}},
             {"each form label names its own input", "/orders/ordersAdd", {}, 200,
              {"<label for=\"f1\">", "<select id=\"f1\" name=\"f1\">", "<label for=\"f2\">", "id=\"f2\" name=\"f2\""}, {}},
+            {"a radio group is named by its caption, a hidden value has no label", "/odd_name/odd_nameAdd", {}, 200,
+             {"<span class=\"vexlon-label\" id=\"f1_label\">a-b</span>",
+              "<span role=\"radiogroup\" aria-labelledby=\"f1_label\">", "value=\"z\" /> Zed</label>",
+              "<input type=\"hidden\" name=\"f3\""}, {"<label for=\"f1\">", "<label for=\"f3\">"}},
             {"a table without a searched field offers no search", "/order_lines/order_linesList", {}, 200,
              {"Order lines"}, {"vexlon-search-link"}},
             {"the search page of a table without a searched field says so", "/order_lines/order_linesSearch", {}, 200,

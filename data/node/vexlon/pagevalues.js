@@ -81,7 +81,9 @@ function describeMenu(job, objects, generated) {
   } else {
     job.project.Menu = generated.filter((o) => o.PageUrl).map((o) => ({ Text: o.Caption, Url: o.PageUrl, Children: [] }));
   }
-  for (const item of job.project.Menu) item.Children = item.Children.filter((c) => c.Url);
+  // The layout shows two levels: deeper items stand, in tree order, under their top item.
+  const descendants = (item) => item.Children.flatMap((child) => [child, ...descendants(child)]);
+  for (const item of job.project.Menu) item.Children = descendants(item).filter((c) => c.Url);
 }
 
 // The Code page's client code: the global code for the layout, each table's
