@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Answer
@@ -144,8 +146,10 @@ protected:
     // page, a lookup, searches, checks, a custom view, a report, a login.
     void configureProject()
     {
-        for (const char* name : {"customers", "orders", "order_lines", "odd name"}) {
+        for (const char* name : {"customers", "orders", "order_lines", "odd name", "order_counts"}) {
             const _KWDTablePtr t = table(name);
+            if (!t && QString(name) == "order_counts")
+                continue;   // a view only where the server tells its updatability
             ASSERT_TRUE(t) << name;
             t->Set_TableView(true);
             t->Set_TableAdd(true);
@@ -259,13 +263,15 @@ protected:
         return QString("http://127.0.0.1:%1/shop").arg(port);
     }
 
-    // Runs every case; `scalar` answers a read-back query.
-    void driveSite(const QString& base, const std::function<QString(const QString&)>& scalar)
+    // Runs every case, the server's own (`serverCases`) while signed in;
+    // `scalar` answers a read-back query.
+    void driveSite(const QString& base, const std::function<QString(const QString&)>& scalar,
+                   const QList<PageCase>& serverCases = {})
     {
         SiteClient client(base);
         const QString login = "/Account/Login";
         const QString projectName = ModelProject->Get_ProjectName();
-        const QList<PageCase> cases = {
+        QList<PageCase> cases = {
             {"the area's home page asks for a login first", "/", {}, 302, {}, {}},
             {"an anonymous list is open to visitors, its links under the area", "/customers/customersList", {}, 200,
              {"Page 1 of 3", "href=\"/shop/customers/customersAdd\"", "window.customersScript = 2;",
@@ -364,6 +370,11 @@ protected:
             {"logout signs out", login + "?handler=Logout", {}, 302, {}, {}, nullptr, nullptr, true},
             {"after logout the home page asks for a login again", "/", {}, 302, {}, {}},
         };
+        const auto logout = std::find_if(cases.cbegin(), cases.cend(),
+                                         [](const PageCase& c) { return c.path.endsWith("handler=Logout"); });
+        qsizetype at = logout - cases.cbegin();
+        for (const PageCase& c : serverCases)
+            cases.insert(at++, c);
         for (const PageCase& c : cases) {
             SCOPED_TRACE(c.what);
             const Answer answer = c.post ? client.post(c.path, c.form) : client.get(c.path);
@@ -381,6 +392,11 @@ protected:
 
     QProcess m_site;
 };
+
+// A view whose columns the database cannot write (servers that tell).
+const PageCase ViewWithoutWrites = {"a view the database cannot write offers no add, edit or delete",
+                                    "/order_counts/order_countsList", {}, 200, {"<td>2</td>"},
+                                    {"vexlon-add-link", ">Edit</a>", ">Delete</a>"}};
 
 // The first value of the query's first row, on a connection `open` makes.
 QString readScalar(const std::function<QSqlDatabase(const QString&)>& open, const QString& sql)
@@ -490,15 +506,24 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE SEQUENCE after_samples START 4",
         "ALTER TABLE orders ALTER COLUMN order_id SET DEFAULT nextval('after_samples')",
         "CREATE TABLE order_lines (order_id integer, line_no integer, item varchar(20) NOT NULL, PRIMARY KEY (order_id, line_no))",
-        "CREATE TABLE \"odd name\" (id integer PRIMARY KEY, \"a-b\" text, photo bytea, day date, flag boolean)",
-        "INSERT INTO \"odd name\" VALUES (1, 'x', '\\x89504e470d0a1a0a', '2024-04-02', true), "
-        "(2, 'y', NULL, '2024-04-03', false)",
+        "CREATE TABLE \"odd name\" (id integer PRIMARY KEY, \"a-b\" text, photo bytea, day date, flag boolean, "
+        "tags text[], at timestamptz)",
+        "INSERT INTO \"odd name\" VALUES (1, 'x', '\\x89504e470d0a1a0a', '2024-04-02', true, NULL, NULL), "
+        "(2, 'y', NULL, '2024-04-03', false, '{a}', '2024-05-06 07:08:09.5+02')",
+        "CREATE VIEW order_counts AS SELECT customer, COUNT(*) AS n FROM orders GROUP BY customer",
     } + SampleRows);
     openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
     configureProject();
     const QString base = startSite(dir.filePath("pg site"), pg.password);
     ASSERT_FALSE(base.isEmpty());
-    driveSite(base, [&](const QString& sql) { return readScalar(open, sql); });
+    driveSite(base, [&](const QString& sql) { return readScalar(open, sql); },
+              {ViewWithoutWrites,
+               {"an edit form keeps a time's zone", "/odd_name/odd_nameEdit?k0=2", {}, 200,
+                {"value=\"2024-05-06 05:08:09.5&#x2B;00:00\""}, {}},
+               {"an edit writes a text into an array column and keeps a time's zone", "/odd_name/odd_nameEdit?k0=2",
+                {{"f1", "y"}, {"f3", "2024-04-03"}, {"f4", "0"}, {"f5", "{p,q}"}, {"f6", "2024-05-06 05:08:09.5+00:00"}}, 302,
+                {}, {}, "SELECT array_length(tags, 1) || ' ' || (at = '2024-05-06 07:08:09.5+02')::text FROM \"odd name\" "
+                "WHERE id = 2", "2 true", true}});
     execAll([](const QString& name) { return TestDatabases::openPostgres(name); }, {"DROP SCHEMA " + schema + " CASCADE"});
 }
 
@@ -520,11 +545,12 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE TABLE order_lines (order_id int, line_no int, item varchar(20) NOT NULL, PRIMARY KEY (order_id, line_no))",
         "CREATE TABLE `odd name` (id int PRIMARY KEY, `a-b` text, photo blob, day date, flag boolean)",
         "INSERT INTO `odd name` VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1), (2, 'y', NULL, '2024-04-03', 0)",
+        "CREATE VIEW order_counts AS SELECT customer, COUNT(*) AS n FROM orders GROUP BY customer",
     } + SampleRows);
     openProject(database, "MySQL", "", "", maria.host, QString::number(maria.port), maria.user, {}, maria.password);
     configureProject();
     const QString base = startSite(dir.filePath("maria site"), maria.password);
     ASSERT_FALSE(base.isEmpty());
-    driveSite(base, [&](const QString& sql) { return readScalar(open, sql); });
+    driveSite(base, [&](const QString& sql) { return readScalar(open, sql); }, {ViewWithoutWrites});
     execAll([](const QString& name) { return TestDatabases::openMariaDb(name); }, {"DROP DATABASE " + database});
 }
