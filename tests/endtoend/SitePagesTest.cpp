@@ -166,6 +166,7 @@ protected:
         field("customers", "email")->Set_FieldCaption("E-mail <address>");
         table("order_lines")->Set_TableCaption("Order lines");
         table("customers")->Set_ReturnOnAdd("_VIEW");
+        table("customers")->Set_ReturnOnEdit("_DELETE");
         field("customers", "email")->Set_FieldSearch(true);
         field("customers", "email")->Set_FieldSearchOpr1("IS NULL");
         field("customers", "customer_id")->Set_FieldSearch(true);
@@ -332,8 +333,8 @@ protected:
              {}, "SELECT COUNT(*) FROM customers WHERE name = 'Ann'", "1", true},
             {"a bad e-mail is refused", "/customers/customersAdd", {{"f0", "8"}, {"f1", "Hal"}, {"f2", "hal"}}, 200,
              {"e-mail"}, {}, "SELECT COUNT(*) FROM customers WHERE customer_id = 8", "0", true},
-            {"an edit is stored", "/customers/customersEdit?k0=2", {{"f1", "Bob <i>"}, {"f2", ""}}, 302, {}, {},
-             "SELECT name FROM customers WHERE customer_id = 2", "Bob <i>", true},
+            {"an edit is stored and returns where the project says", "/customers/customersEdit?k0=2", {{"f1", "Bob <i>"}, {"f2", ""}}, 302, {}, {},
+             "SELECT name FROM customers WHERE customer_id = 2", "Bob <i>", true, "/shop/customers/customersDelete?k0=2"},
             {"a delete refused by a foreign key keeps the row", "/customers/customersDelete?k0=1", {}, 200,
              {"was not deleted"}, {}, "SELECT COUNT(*) FROM customers WHERE customer_id = 1", "1", true},
             {"a delete by the whole key removes one line", "/order_lines/order_linesDelete?k0=1&k1=1", {}, 302, {}, {},
