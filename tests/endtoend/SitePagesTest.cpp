@@ -544,14 +544,22 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE TABLE orders (order_id int AUTO_INCREMENT PRIMARY KEY, customer int NOT NULL, amount double, "
         "FOREIGN KEY (customer) REFERENCES customers (customer_id))",
         "CREATE TABLE order_lines (order_id int, line_no int, item varchar(20) NOT NULL, PRIMARY KEY (order_id, line_no))",
-        "CREATE TABLE `odd name` (id int PRIMARY KEY, `a-b` text, photo blob, day date, flag boolean)",
-        "INSERT INTO `odd name` VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1), (2, 'y', NULL, '2024-04-03', 0)",
+        "CREATE TABLE `odd name` (id int PRIMARY KEY, `a-b` text, photo blob, day date, flag boolean, "
+        "big bigint unsigned, t time(3))",
+        "INSERT INTO `odd name` VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1, NULL, NULL), "
+        "(2, 'y', NULL, '2024-04-03', 0, 1, '10:11:12.5')",
         "CREATE VIEW order_counts AS SELECT customer, COUNT(*) AS n FROM orders GROUP BY customer",
     } + SampleRows);
     openProject(database, "MySQL", "", "", maria.host, QString::number(maria.port), maria.user, {}, maria.password);
     configureProject();
     const QString base = startSite(dir.filePath("maria site"), maria.password);
     ASSERT_FALSE(base.isEmpty());
-    driveSite(base, [&](const QString& sql) { return readScalar(open, sql); }, {ViewWithoutWrites});
+    driveSite(base, [&](const QString& sql) { return readScalar(open, sql); },
+              {ViewWithoutWrites,
+               {"a time shows its fractions as the database gives them", "/odd_name/odd_nameList", {}, 200,
+                {"<td>10:11:12.5</td>"}, {}},
+               {"an unsigned whole number beyond the signed range is stored", "/odd_name/odd_nameEdit?k0=2",
+                {{"f1", "y"}, {"f3", "2024-04-03"}, {"f4", "0"}, {"f5", "18446744073709551615"}, {"f6", "10:11:12.5"}},
+                302, {}, {}, "SELECT big FROM `odd name` WHERE id = 2", "18446744073709551615", true}});
     execAll([](const QString& name) { return TestDatabases::openMariaDb(name); }, {"DROP DATABASE " + database});
 }
