@@ -199,6 +199,12 @@ protected:
                 f->Set_SummarySum(true);
         }
         table("sales")->Set_ShowGrandSummary(true);
+        table("sales")->Set_AnonymousPermissions(8);
+        ModelRoot->AddReport("about", "");
+        table("about")->Set_ReportType("custom");
+        table("about")->Set_TableCaption("About <us>");
+        table("about")->Set_IncludeFiles(true);
+        table("about")->Set_AnonymousPermissions(8);
         ASSERT_TRUE(ModelProject->AddRelationship("customers", "orders"));
         ModelProject->FindRelationship("customers", "orders")->AddFieldPair("customer_id", "customer");
         table("customers")->Set_TableDetailView(true);
@@ -206,9 +212,10 @@ protected:
         ModelProject->AddMenuItem(2, "Customers list", 1, false, "", "", 0, "", "customers", false, 1, true, 2, "");
         ModelProject->AddMenuItem(3, "Orders list", 2, false, "", "", 0, "", "orders", false, 2, true, 3, "");
         const QStringList scripts[] = {{"Client", "Global", "Startup Script", "JavaScript", "HeaderFooter", "", ""},
-                                       {"Client", "Table", "Client Script", "JavaScript", "List", "customers", ""}};
-        const char* codes[] = {"window.siteStarted = 1;", "window.customersScript = 2;"};
-        for (int i = 0; i < 2; ++i) {
+                                       {"Client", "Table", "Client Script", "JavaScript", "List", "customers", ""},
+                                       {"Client", "Table", "Startup Script", "JavaScript", "custom", "about", ""}};
+        const char* codes[] = {"window.siteStarted = 1;", "window.customersScript = 2;", "window.aboutScript = 3;"};
+        for (int i = 0; i < 3; ++i) {
             const QStringList& k = scripts[i];
             ASSERT_TRUE(ModelProject->AddCustomScript(k[0], k[1], k[2], k[3], k[4], k[5], k[6]));
             ModelProject->GetCustomScript(k[0], k[1], k[2], k[3], k[4], k[5], k[6])->Set_Code(codes[i]);
@@ -278,6 +285,9 @@ protected:
              {"Page 1 of 3", "href=\"/shop/customers/customersAdd\"", "window.customersScript = 2;",
               ">E-mail &lt;address&gt;</a></th>", "href=\"/shop/Account/Login\">Login</a>"}, {"Logout"}},
             {"another table's page needs a login", "/orders/ordersList", {}, 302, {}, {}},
+            {"a report open to visitors needs no login", "/sales/sales", {}, 200, {"Grand total"}, {}},
+            {"a custom file open to visitors shows its caption in the layout and runs its script", "/about/about", {},
+             200, {"<h1>About &lt;us&gt;</h1>", "window.aboutScript = 3;", "class=\"vexlon-menu\""}, {}},
             {"a wrong login is refused with a message", login, {{"username", "boss"}, {"password", "nope"}}, 200,
              {"wrong"}, {}, nullptr, nullptr, true},
             {"a user of the user table with a hashed password is refused a wrong one", login,
