@@ -220,6 +220,9 @@ protected:
             ASSERT_TRUE(ModelProject->AddCustomScript(k[0], k[1], k[2], k[3], k[4], k[5], k[6]));
             ModelProject->GetCustomScript(k[0], k[1], k[2], k[3], k[4], k[5], k[6])->Set_Code(codes[i]);
         }
+        // Global files that are not there: no bundle is written, none is linked.
+        ModelProject->Set_GlobalScripts(dir.filePath("missing.js"));
+        ModelProject->Set_GlobalStylesheets(dir.filePath("missing.css"));
         ModelProject->Set_SecurityType("Both");
         ModelProject->Set_SecurityTable("site_users");
         ModelProject->Set_LoginNameField("login");

@@ -98,7 +98,8 @@ function describeScripts(job, objects) {
 }
 
 // The stylesheets the program compiles after the templates, in the order the
-// layout links them; each only when this run writes it or an earlier one did.
+// layout links them, and the bundles; each only when this run writes it or an
+// earlier one did.
 const StylesheetIds = ['@bootstrapcss', '@bootstrapthemecss', '@adminltecss', '@css'];
 const isOn = (value) => value === true || value === 1 || /^(1|true|yes)$/i.test(String(value || '').trim());
 
@@ -111,21 +112,30 @@ function staticUrl(projectFolder, filePath) {
   return '~/' + relative.split(path.sep).map(encodeURIComponent).join('/');
 }
 
+// Whether a "|"-separated list names a file the program can bundle.
+const namesAFile = (list) => String(list || '').split('|').map((p) => p.trim())
+  .some((p) => path.isAbsolute(p) && fs.existsSync(p) && fs.statSync(p).isFile());
+
 function describeStylesheets(job) {
   const settings = job.settings || {};
+  const project = job.project;
   const files = new Map((job.assetFiles || []).map((f) => [f.id, f]));
   const written = (id) => {
     const file = files.get(id);
     if (!file) return false;
-    const compiled = file.selected && !(id === '@css' && isOn(settings.DisableProjectStyles));
-    return compiled || fs.existsSync(file.outputPath);
+    const made = file.selected && !(id === '@css' && isOn(settings.DisableProjectStyles)) &&
+      (id === '@bundlejs' ? namesAFile(project.GlobalScripts)
+        : id === '@bundlecss' ? namesAFile(project.GlobalStylesheets) : true);
+    return made || fs.existsSync(file.outputPath);
   };
+  project.HasScriptBundle = written('@bundlejs');
+  project.HasStyleBundle = written('@bundlecss');
   const linked = StylesheetIds.filter(written);
-  job.project.Stylesheets = linked.map((id) => ({ Href: staticUrl(job.projectFolder, files.get(id).outputPath) }))
+  project.Stylesheets = linked.map((id) => ({ Href: staticUrl(job.projectFolder, files.get(id).outputPath) }))
     .filter((s) => s.Href);
   // The admin layout's skin colours apply below a body of the skin's class.
   const skin = String(settings.ThemeSkinClass || '').trim();
-  job.project.SkinClass = linked.includes('@adminltecss') && skin.toLowerCase() !== 'none' ? skin : '';
+  project.SkinClass = linked.includes('@adminltecss') && skin.toLowerCase() !== 'none' ? skin : '';
 }
 
 function describe(job) {
@@ -158,8 +168,7 @@ function describe(job) {
   // A project without a title still names its site in the heading and the home link.
   if (!String(project.HtmlTitle || '').trim()) project.HtmlTitle = project.ProjectName || '';
   project.AreaName = String(settings.AreaName || '').trim().replace(/^\/+|\/+$/g, '');
-  project.HasScriptBundle = String(project.GlobalScripts || '').trim() !== '';
-  project.HasStyleBundle = String(project.GlobalStylesheets || '').trim() !== '';
+
 }
 
 module.exports = { describe, pageUrl };
