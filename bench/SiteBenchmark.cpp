@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -55,9 +56,13 @@ namespace {
 
 constexpr int Rows = 16000;
 constexpr int PageSize = 20;
-// Enough requests for the server's code to reach its optimised tier (the
-// runtime recompiles a method after 30 calls and a quiet spell).
-constexpr int WarmUpRequests = 3000;
+// The server's code reaches its optimised tier only after its methods were
+// called often and a quiet spell passed, compiled on a background thread:
+// seconds on a busy machine. Warm-up runs in rounds of requests for at least
+// that long.
+constexpr int WarmUpBatch = 500;
+constexpr int WarmUpRounds = 100;
+constexpr qint64 WarmUpLeastMs = 10000;
 constexpr int EmptyPageRequests = 2000;
 constexpr int QtClientRequests = 100;
 
@@ -197,6 +202,31 @@ std::vector<double> timedFetches(KeepAliveClient& client, const QByteArray& path
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return times;
+}
+
+double median(std::vector<double> values);
+
+// Fetches the pages in rounds, for at least WarmUpLeastMs and then until a
+// round's median time no longer falls: the server's code has then settled in
+// its optimised tier. False when a fetch failed.
+bool warmUp(KeepAliveClient& client, const QList<QByteArray>& paths)
+{
+    double best = std::numeric_limits<double>::max();
+    QElapsedTimer timer;
+    timer.start();
+    for (int round = 0; round < WarmUpRounds; ++round) {
+        double total = 0;
+        for (const QByteArray& path : paths) {
+            const std::vector<double> times = timedFetches(client, path, WarmUpBatch);
+            if (times.empty())
+                return false;
+            total += median(times);
+        }
+        if (timer.elapsed() >= WarmUpLeastMs && total > best * 0.97)
+            return true;
+        best = std::min(best, total);
+    }
+    return true;
 }
 
 double mean(const std::vector<double>& values)
@@ -437,7 +467,7 @@ void listPage(benchmark::State& state, int page)
     const QByteArray path = "/big/bigList?page=" + QByteArray::number(page);
     const QByteArray emptyPage = "/";
     KeepAliveClient& client = *s->client;
-    if (timedFetches(client, path, WarmUpRequests).empty() || timedFetches(client, emptyPage, WarmUpRequests).empty()) {
+    if (!warmUp(client, {path, emptyPage})) {
         state.SkipWithError("the list page failed");
         return;
     }
