@@ -38,17 +38,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <numeric>
-#include <string>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -204,7 +201,18 @@ std::vector<double> timedFetches(KeepAliveClient& client, const QByteArray& path
     return times;
 }
 
-double median(std::vector<double> values);
+double mean(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
 
 // Fetches the pages in rounds, for at least WarmUpLeastMs and then until a
 // round's median time no longer falls: the server's code has then settled in
@@ -227,19 +235,6 @@ bool warmUp(KeepAliveClient& client, const QList<QByteArray>& paths)
         best = std::min(best, total);
     }
     return true;
-}
-
-double mean(const std::vector<double>& values)
-{
-    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 // Runs a program to its end; its output, empty when it failed.
