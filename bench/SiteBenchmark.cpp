@@ -1,10 +1,15 @@
 // What the generated site costs: the generation engine over a 1,000 × 30
 // project (floor: under 1 s), and the list page of a 16,000-row SQLite table,
 // first and middle page, against the same bound queries run with ADO.NET
-// alone (floor: under 2×); beside it the same ratio for what the list page
-// costs beyond a page that reads nothing (HTTP and the framework). Needs node and the .NET SDK; the SQLite ODBC
-// driver for the site's project.
-//   build/SiteBenchmark
+// alone (floor: under 2×); beside it the home page, which goes through the
+// same layout and reads nothing (what HTTP and the framework cost alone), and
+// the list page's cost beyond it. Pages are fetched by a plain blocking
+// keep-alive HTTP/1.1 client, so that the figure is the server's; the Qt
+// client's figure is printed beside it. Means and medians: on a busy machine
+// the medians are the steadier. Needs node and the .NET SDK; the SQLite ODBC
+// driver for the site's project. Build it in a Release folder:
+//   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release && cmake --build build-rel --target SiteBenchmark
+//   build-rel/SiteBenchmark
 
 #include "BenchSupport.h"
 
@@ -31,12 +36,206 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
 #include <memory>
+#include <numeric>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int Rows = 16000;
 constexpr int PageSize = 20;
+// The server's code reaches its optimised tier only after its methods were
+// called often and a quiet spell passed, compiled on a background thread:
+// seconds on a busy machine. Warm-up runs in rounds of requests for at least
+// that long.
+constexpr int WarmUpBatch = 500;
+constexpr int WarmUpRounds = 100;
+constexpr qint64 WarmUpLeastMs = 10000;
+constexpr int EmptyPageRequests = 2000;
+constexpr int QtClientRequests = 100;
+
+// A blocking HTTP/1.1 client on one keep-alive connection to 127.0.0.1: a
+// request costs a write and a read or two, nothing of its own worth measuring.
+class KeepAliveClient
+{
+public:
+    explicit KeepAliveClient(int port) : m_port(port) {}
+    ~KeepAliveClient() { disconnect(); }
+    KeepAliveClient(const KeepAliveClient&) = delete;
+    KeepAliveClient& operator=(const KeepAliveClient&) = delete;
+
+    // The body of a 200 answer, else empty (the connection is then dropped).
+    QByteArray get(const QByteArray& path)
+    {
+        QByteArray body;
+        if (!connected() || !send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") || !receive(body))
+            disconnect();
+        return body;
+    }
+
+private:
+    bool connected()
+    {
+        if (m_socket >= 0)
+            return true;
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(m_port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return true;
+        disconnect();
+        return false;
+    }
+
+    void disconnect()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+        m_socket = -1;
+        m_buffer.clear();
+    }
+
+    bool send(const QByteArray& request)
+    {
+        for (qsizetype sent = 0; sent < request.size();) {
+            const ssize_t n = ::send(m_socket, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return true;
+    }
+
+    bool fill()
+    {
+        char chunk[65536];
+        const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            return false;
+        m_buffer.append(chunk, n);
+        return true;
+    }
+
+    bool line(QByteArray& text)
+    {
+        qsizetype end;
+        while ((end = m_buffer.indexOf("\r\n")) < 0)
+            if (!fill())
+                return false;
+        text = m_buffer.left(end);
+        m_buffer.remove(0, end + 2);
+        return true;
+    }
+
+    bool take(qsizetype size, QByteArray& body)
+    {
+        while (m_buffer.size() < size)
+            if (!fill())
+                return false;
+        body.append(m_buffer.constData(), size);
+        m_buffer.remove(0, size);
+        return true;
+    }
+
+    // Status line, headers, then the body by its length or its chunks.
+    bool receive(QByteArray& body)
+    {
+        QByteArray text;
+        if (!line(text))
+            return false;
+        const bool ok = text.startsWith("HTTP/1.1 200");
+        qsizetype length = -1;
+        bool chunked = false;
+        while (line(text) && !text.isEmpty()) {
+            const QByteArray header = text.toLower();
+            if (header.startsWith("content-length:"))
+                length = header.mid(15).trimmed().toLongLong();
+            else if (header.startsWith("transfer-encoding:") && header.contains("chunked"))
+                chunked = true;
+        }
+        if (chunked) {
+            for (;;) {
+                if (!line(text))
+                    return false;
+                const qsizetype size = text.split(';').first().trimmed().toLongLong(nullptr, 16);
+                if (size == 0)
+                    return line(text) && ok;
+                if (!take(size, body) || !line(text))
+                    return false;
+            }
+        }
+        if (length < 0 || !take(length, body))
+            return false;
+        return ok;
+    }
+
+    int m_port;
+    int m_socket = -1;
+    QByteArray m_buffer;
+};
+
+// Milliseconds of each of `count` fetches of `path`; empty when one failed.
+std::vector<double> timedFetches(KeepAliveClient& client, const QByteArray& path, int count)
+{
+    std::vector<double> times;
+    times.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (client.get(path).isEmpty())
+            return {};
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return times;
+}
+
+double mean(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Fetches the pages in rounds, for at least WarmUpLeastMs and then until a
+// round's median time no longer falls: the server's code has then settled in
+// its optimised tier. False when a fetch failed.
+bool warmUp(KeepAliveClient& client, const QList<QByteArray>& paths)
+{
+    double best = std::numeric_limits<double>::max();
+    QElapsedTimer timer;
+    timer.start();
+    for (int round = 0; round < WarmUpRounds; ++round) {
+        double total = 0;
+        for (const QByteArray& path : paths) {
+            const std::vector<double> times = timedFetches(client, path, WarmUpBatch);
+            if (times.empty())
+                return false;
+            total += median(times);
+        }
+        if (timer.elapsed() >= WarmUpLeastMs && total > best * 0.97)
+            return true;
+        best = std::min(best, total);
+    }
+    return true;
+}
 
 // Runs a program to its end; its output, empty when it failed.
 QString run(const QString& program, const QStringList& arguments, const QString& folder, int timeoutMs = 600000)
@@ -86,6 +285,7 @@ struct ListSite
     QString base;
     QString error;
     QProcess server;
+    std::unique_ptr<KeepAliveClient> client;
 
     ListSite()
     {
@@ -162,17 +362,20 @@ struct ListSite
         server.setWorkingDirectory(folder.filePath("site"));
         server.start("dotnet", {folder.filePath("site/bin/Release/net10.0/" + assembly + ".dll")});
         base = QString("http://127.0.0.1:%1").arg(port);
+        client = std::make_unique<KeepAliveClient>(port);
         for (int i = 0; i < 100; ++i) {
             QEventLoop loop;
             QTimer::singleShot(100, &loop, &QEventLoop::quit);
             loop.exec();
-            if (!get("/").isEmpty())
+            if (!client->get("/").isEmpty())
                 return true;
         }
         return fail("the site did not answer");
     }
 
-    QByteArray get(const QString& path)
+    // The same page through Qt's network stack and an event loop per request,
+    // as a browser-like client would fetch it.
+    QByteArray qtGet(const QString& path)
     {
         static QNetworkAccessManager network;
         network.setProxy(QNetworkProxy::NoProxy);
@@ -185,9 +388,10 @@ struct ListSite
         return reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     }
 
-    // The mean milliseconds of the same COUNT and page query, bound, with
-    // ADO.NET alone on one connection, for the page at `offset`.
-    double adoNetMs(int offset)
+    // The mean and median milliseconds of the same COUNT and page query,
+    // bound, with ADO.NET alone on one connection, for the page at `offset`;
+    // warmed up as long as the site.
+    std::pair<double, double> adoNetMs(int offset)
     {
         const QString tool = folder.filePath("ado");
         QDir().mkpath(tool);
@@ -220,16 +424,19 @@ double Once()
         reader.GetValues(values);
     return watch.Elapsed.TotalMilliseconds;
 }
-for (var i = 0; i < 20; i++)
+for (var i = 0; i < 3000; i++)
     Once();
-double total = 0;
-for (var i = 0; i < 200; i++)
-    total += Once();
-Console.WriteLine((total / 200).ToString(System.Globalization.CultureInfo.InvariantCulture));
+var times = new List<double>();
+for (var i = 0; i < 2000; i++)
+    times.Add(Once());
+var mean = times.Average();
+times.Sort();
+Console.WriteLine(string.Create(System.Globalization.CultureInfo.InvariantCulture, $"{mean} {times[times.Count / 2]}"));
 )");
         program.close();
         const QString output = run("dotnet", {"run", "-c", "Release", "--", database, QString::number(offset)}, tool);
-        return output.trimmed().split('\n').last().toDouble();
+        const QStringList figures = output.trimmed().split('\n').last().split(' ');
+        return {figures.value(0).toDouble(), figures.value(1).toDouble()};
     }
 
     bool fail(const QString& why)
@@ -252,39 +459,53 @@ void listPage(benchmark::State& state, int page)
         state.SkipWithError(s->error.toStdString().c_str());
         return;
     }
-    const QString path = "/big/bigList?page=" + QString::number(page);
-    for (int i = 0; i < 20; ++i)
-        s->get(path);
-    QElapsedTimer timer;
-    qint64 pages = 0;
-    timer.start();
+    const QByteArray path = "/big/bigList?page=" + QByteArray::number(page);
+    const QByteArray emptyPage = "/";
+    KeepAliveClient& client = *s->client;
+    if (!warmUp(client, {path, emptyPage})) {
+        state.SkipWithError("the list page failed");
+        return;
+    }
+    std::vector<double> pageTimes;
+    pageTimes.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
-        if (s->get(path).isEmpty()) {
+        const auto start = std::chrono::steady_clock::now();
+        if (client.get(path).isEmpty()) {
             state.SkipWithError("the list page failed");
             break;
         }
-        ++pages;
+        pageTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    const double pageMs = pages ? timer.nsecsElapsed() / 1e6 / pages : 0;
-    // A page that reads nothing: what HTTP and the framework cost alone.
-    QElapsedTimer emptyTimer;
-    emptyTimer.start();
-    for (int i = 0; i < 100; ++i)
-        s->get("/Account/Login");
-    const double emptyMs = emptyTimer.nsecsElapsed() / 1e6 / 100;
-    const double adoMs = s->adoNetMs((page - 1) * PageSize);
-    state.counters["empty_page_ms"] = emptyMs;
-    state.counters["ratio_beyond_empty_page"] = adoMs > 0 ? (pageMs - emptyMs) / adoMs : 0;
+    if (state.error_occurred())
+        return;
+    // A page through the same layout that reads nothing: HTTP and the framework alone.
+    const std::vector<double> emptyTimes = timedFetches(client, emptyPage, EmptyPageRequests);
+    QElapsedTimer qtTimer;
+    qtTimer.start();
+    for (int i = 0; i < QtClientRequests; ++i)
+        s->qtGet(QString::fromLatin1(path));
+    const double qtMs = qtTimer.nsecsElapsed() / 1e6 / QtClientRequests;
+    const auto [adoMs, adoMedianMs] = s->adoNetMs((page - 1) * PageSize);
+    const double pageMs = mean(pageTimes);
+    const double pageMedianMs = median(pageTimes);
+    const double emptyMedianMs = median(emptyTimes);
     state.counters["page_ms"] = pageMs;
+    state.counters["page_median_ms"] = pageMedianMs;
+    state.counters["empty_page_ms"] = mean(emptyTimes);
+    state.counters["empty_page_median_ms"] = emptyMedianMs;
     state.counters["ado_ms"] = adoMs;
+    state.counters["ado_median_ms"] = adoMedianMs;
+    state.counters["qt_client_page_ms"] = qtMs;
     state.counters["ratio"] = adoMs > 0 ? pageMs / adoMs : 0;
+    state.counters["ratio_median"] = adoMedianMs > 0 ? pageMedianMs / adoMedianMs : 0;
+    state.counters["ratio_beyond_empty_page"] = adoMedianMs > 0 ? (pageMedianMs - emptyMedianMs) / adoMedianMs : 0;
     state.counters["floor_ratio"] = 2;
 }
 
 void BM_ListPageFirst(benchmark::State& state) { listPage(state, 1); }
 void BM_ListPageMiddle(benchmark::State& state) { listPage(state, Rows / PageSize / 2); }
-BENCHMARK(BM_ListPageFirst)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_ListPageMiddle)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ListPageFirst)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_ListPageMiddle)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 } // namespace
 
