@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGraphicsItem>
 
 namespace {
 constexpr qreal Padding = 4;
@@ -17,7 +18,8 @@ constexpr qreal CheckSize = 13;
 DiagramBox::DiagramBox(const QString& caption, const QStringList& lines, bool checkable, QGraphicsItem* parent)
     : QGraphicsObject(parent), m_caption(caption), m_lines(lines), m_checked(lines.size(), false), m_checkable(checkable)
 {
-    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
+    // The extended option tells paint() which part is exposed: a long box draws only the lines in view.
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges | ItemUsesExtendedStyleOption);
     const QFontMetrics metrics(QApplication::font());
     qreal width = metrics.horizontalAdvance(caption) + 2 * Padding;
     for (const QString& line : lines)
@@ -56,7 +58,7 @@ void DiagramBox::setChecked(int line, bool checked)
     if (line < 0 || line >= m_checked.size() || m_checked.at(line) == checked)
         return;
     m_checked[line] = checked;
-    update();
+    update(lineRect(line));
 }
 
 void DiagramBox::setSelectedLine(int line)
@@ -115,7 +117,7 @@ DiagramBox* DiagramBox::at(const QGraphicsScene* scene, const QPointF& scenePos)
     return nullptr;
 }
 
-void DiagramBox::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget* widget)
+void DiagramBox::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     const QPalette palette = widget ? widget->palette() : QApplication::palette();
     const QRectF all = boundingRect();
@@ -127,6 +129,8 @@ void DiagramBox::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     painter->setPen(palette.color(QPalette::ButtonText));
     painter->drawText(caption.adjusted(Padding, 0, -Padding, 0), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
     for (int i = 0; i < m_lines.size(); ++i) {
+        if (!lineRect(i).intersects(option->exposedRect))
+            continue;
         QRectF text = lineRect(i).adjusted(Padding, 0, -Padding, 0);
         if (m_checkable) {
             QStyleOptionButton box;

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -58,6 +60,16 @@ protected:
     void clickCheckBox(int source, int line)
     {
         QTest::mouseClick(builder.diagramView()->viewport(), Qt::LeftButton, {}, viewPoint(builder.boxOf(source)->checkBoxCenter(line)));
+    }
+
+    // Drags a field of one box onto a field of another.
+    void dragField(DiagramBox* from, int fromLine, DiagramBox* to, int toLine)
+    {
+        QWidget* viewport = builder.diagramView()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, viewPoint(from->lineCenter(fromLine)));
+        QTest::mouseMove(viewport, viewPoint(from->lineCenter(fromLine)) + QPoint(0, 20));
+        QTest::mouseMove(viewport, viewPoint(to->lineCenter(toLine)));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, viewPoint(to->lineCenter(toLine)));
     }
 
     // Opens the diagram's menu at a scene point and chooses an entry.
@@ -134,13 +146,7 @@ TEST_F(QueryBuilderWidget, TheLinkMenuChangesTheJoinTypeAndRemovesTheJoin)
 TEST_F(QueryBuilderWidget, AFieldDroppedOnAFieldOfAnotherBoxJoinsThem)
 {
     ASSERT_TRUE(builder.parse("select * from customers, products, orders"));
-    DiagramBox* orders = builder.boxOf(2);
-    DiagramBox* customers = builder.boxOf(0);
-    QWidget* viewport = builder.diagramView()->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, viewPoint(orders->lineCenter(1)));
-    QTest::mouseMove(viewport, viewPoint(orders->lineCenter(1)) + QPoint(0, 20));
-    QTest::mouseMove(viewport, viewPoint(customers->lineCenter(0)));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, viewPoint(customers->lineCenter(0)));
+    dragField(builder.boxOf(2), 1, builder.boxOf(0), 0);
     // The joined box moves next to the one it joins, so its ON sees it.
     EXPECT_EQ(builder.sql().toStdString(),
               "SELECT * FROM \"customers\" INNER JOIN \"orders\" ON \"customers\".\"id\" = \"orders\".\"customer_id\", \"products\"");
@@ -187,6 +193,70 @@ TEST_F(QueryBuilderWidget, TheGridHoldsAListOnlyWhileACellIsChosenFrom)
     const QModelIndex adding = grid->model()->index(3, TQueryBuilder::colSortType);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(adding).center());
     EXPECT_EQ(grid->indexWidget(adding), nullptr);
+}
+
+TEST_F(QueryBuilderWidget, ReadingAnotherStatementKeepsTheBoxesAndLinksOfTheTablesThatStay)
+{
+    ASSERT_TRUE(builder.parse("select c.id from customers c join orders o on c.id = o.customer_id"));
+    DiagramBox* customers = builder.boxOf(0);
+    DiagramBox* orders = builder.boxOf(1);
+    DiagramLink* link = builder.linkItem(0);
+    orders->setPos(400, 150);
+    orders->setSelected(true);
+    orders->setSelectedLine(2);
+
+    ASSERT_TRUE(builder.parse("select o.total, p.id from customers c join orders o on c.id = o.customer_id cross join products p"));
+    EXPECT_EQ(builder.boxOf(0), customers);
+    EXPECT_EQ(builder.boxOf(1), orders);
+    EXPECT_EQ(builder.linkItem(0), link);
+    EXPECT_EQ(orders->pos(), QPointF(400, 150));
+    EXPECT_TRUE(orders->isSelected());
+    EXPECT_EQ(orders->selectedLine(), 2);
+    // The ticks follow the new columns.
+    EXPECT_FALSE(customers->isChecked(0));
+    EXPECT_TRUE(orders->isChecked(2));
+    EXPECT_TRUE(builder.boxOf(2)->isChecked(0));
+
+    // A table that goes takes its box and links along; the others stay.
+    ASSERT_TRUE(builder.parse("select o.total, p.id from orders o, products p"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(builder.boxOf(0), orders);
+    EXPECT_TRUE(builder.links().isEmpty());
+    EXPECT_EQ(builder.diagramView()->scene()->items().size(), 2);
+}
+
+TEST_F(QueryBuilderWidget, ABoxThatMovedToAnotherPlaceInTheFromClauseTicksItsOwnFields)
+{
+    ASSERT_TRUE(builder.parse("select * from customers, products, orders"));
+    DiagramBox* orders = builder.boxOf(2);
+    dragField(orders, 1, builder.boxOf(0), 0);  // orders joins customers and moves next to it
+    ASSERT_EQ(builder.boxOf(1), orders);
+    clickCheckBox(1, 2);  // total
+    EXPECT_EQ(builder.sql().toStdString(),
+              "SELECT \"orders\".\"total\" FROM \"customers\" INNER JOIN \"orders\" ON \"customers\".\"id\" = "
+              "\"orders\".\"customer_id\", \"products\"");
+}
+
+TEST_F(QueryBuilderWidget, TheRowNumbersTakeTheWidthAPlainGridGivesThem)
+{
+    QTableWidget plain(0, TQueryBuilder::colCount);
+    plain.resize(builder.columnGrid()->size());
+    plain.show();
+    for (int columns : {0, 8, 9, 99, 150}) {
+        QStringList list;
+        for (int c = 0; c < columns; ++c)
+            list << QStringLiteral("id");
+        ASSERT_TRUE(builder.parse(QStringLiteral("select %1 from orders").arg(columns ? list.join(QStringLiteral(", ")) : QStringLiteral("*"))));
+        plain.setRowCount(builder.columnGrid()->rowCount());
+        EXPECT_EQ(builder.columnGrid()->verticalHeader()->sizeHint(), plain.verticalHeader()->sizeHint()) << columns << " columns";
+    }
+    QFont large = builder.columnGrid()->font();
+    large.setPointSize(large.pointSize() * 3);
+    builder.columnGrid()->setFont(large);
+    plain.setFont(large);
+    EXPECT_EQ(builder.columnGrid()->verticalHeader()->sizeHint(), plain.verticalHeader()->sizeHint()) << "after a font change";
+    EXPECT_EQ(builder.columnGrid()->verticalHeader()->sectionsClickable(), plain.verticalHeader()->sectionsClickable());
+    EXPECT_EQ(builder.columnGrid()->verticalHeader()->highlightSections(), plain.verticalHeader()->highlightSections());
 }
 
 TEST_F(QueryBuilderWidget, AStatementItCannotReadLeavesTheBuilderAsItWasAndSaysWhere)

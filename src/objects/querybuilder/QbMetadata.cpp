@@ -77,8 +77,32 @@ QString TQbMetadata::ruleName(TqbType type, const QString& name, const std::func
     return !isPlain || folds ? quote(name) : name;
 }
 
+namespace {
+
+// Letters, digits and underscores after a letter or underscore: one bare word
+// in every dialect, so it needs no tokenizer.
+bool isPlainWord(const QString& name)
+{
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    if (name.isEmpty() || isDigit(name.front()))
+        return false;
+    for (const QChar c : name)
+        if (!(isDigit(c) || c == QLatin1Char('_') || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+              || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 SqlToken QbNameToken(TqbType type, const QString& name)
 {
+    if (isPlainWord(name) && !QbIsKeyword(name)) {
+        SqlToken token;
+        token.kind = SqlToken::Word;
+        token.text = name;
+        return token;
+    }
     const SqlTokens tokens = SqlTokenizer(QbSyntax(type)).tokenize(name);
     if (tokens.size() == 2 && tokens.first().kind == SqlToken::QuotedName && !tokens.first().unterminated)
         return tokens.first();

@@ -2,6 +2,7 @@
 
 #include "objects/querybuilder/QbChoiceDelegate.h"
 #include "objects/querybuilder/QbParser.h"
+#include "objects/querybuilder/QbRowHeader.h"
 #include "objects/querybuilder/QbSqlWriter.h"
 #include "platform/DiagramBox.h"
 #include "platform/DiagramLink.h"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -39,6 +41,23 @@ QString joinName(QbJoinType join)
     }
 }
 
+// A box of the last rebuild that shows the same object under the same caption.
+DiagramBox* takeBox(QVector<DiagramBox*>& spare, const QString& caption, const QStringList& lines)
+{
+    for (int i = 0; i < spare.size(); ++i)
+        if (spare.at(i)->caption() == caption && spare.at(i)->lines() == lines)
+            return spare.takeAt(i);
+    return nullptr;
+}
+
+// Items go later: a rebuild may run inside one of their own mouse events.
+template <class Item>
+void discard(QGraphicsScene* scene, Item* item)
+{
+    scene->removeItem(item);
+    item->deleteLater();
+}
+
 }  // namespace
 
 TQueryBuilder::TQueryBuilder(QWidget* parent) : QWidget(parent)
@@ -53,6 +72,7 @@ TQueryBuilder::TQueryBuilder(QWidget* parent) : QWidget(parent)
     m_grid->setHorizontalHeaderLabels({tr("Output"), tr("Expression"), tr("Alias"), tr("Sort Type"), tr("Sort Order"),
                                        tr("Aggregate"), tr("Grouping")});
     m_grid->horizontalHeader()->setSectionResizeMode(colExpression, QHeaderView::Stretch);
+    QbRowHeader::install(m_grid);
     QStringList sortTypes;
     for (const char* text : SortTypes)
         sortTypes << tr(text);
@@ -120,7 +140,7 @@ bool TQueryBuilder::parse(const QString& sql)
         emit sqlError(m_error);
         return false;
     }
-    m_query = query;
+    m_query = std::move(query);  // shared with nothing, so the rebuild never copies it
     changed();
     return true;
 }
@@ -190,22 +210,14 @@ void TQueryBuilder::rebuildTree()
     }
 }
 
+// Boxes and links that stay are updated in place, so a rebuild keeps their
+// selection and repaints only what changed.
 void TQueryBuilder::rebuildDiagram()
 {
-    // Old items go later: this may run inside one of their own mouse events.
-    for (DiagramBox* box : qAsConst(m_boxes))
+    QVector<DiagramBox*> spare = m_boxes;
+    for (DiagramBox* box : qAsConst(spare))
         m_places.insert(box->caption(), box->pos());
-    for (QGraphicsItem* item : m_scene->items()) {
-        if (item->parentItem())
-            continue;
-        m_scene->removeItem(item);
-        if (auto* object = dynamic_cast<QObject*>(item))
-            object->deleteLater();
-        else
-            delete item;
-    }
     m_boxes.clear();
-    m_linkItems.clear();
 
     QbQueryEdits e = edits();
     const QVector<QVector<bool>> outputs = e.outputFields();
@@ -216,20 +228,59 @@ void TQueryBuilder::rebuildDiagram()
             caption += QLatin1Char(' ') + SqlTokenizer::unquoted(s.alias);
         const QbMetaObject* object = e.objectOf(i);
         const QStringList fields = object ? object->fieldNames(m_type) : QStringList();
-        auto* box = new DiagramBox(caption, fields, true);
-        m_scene->addItem(box);
-        box->setPos(m_places.value(caption, QPointF(20 + 200 * i, 20 + 30 * (i % 2))));
-        for (int line = 0; line < outputs.at(i).size() && line < fields.size(); ++line)
-            box->setChecked(line, outputs.at(i).at(line));
-        connect(box, &DiagramBox::lineToggled, this, [this, i](int line, bool checked) { fieldToggled(i, line, checked); });
-        connect(box, &DiagramBox::lineDropped, this, [this, i](int line, const QPointF& pos) { fieldDropped(i, line, pos); });
+        DiagramBox* box = takeBox(spare, caption, fields);
+        if (!box)
+            box = addBox(caption, fields, m_places.value(caption, QPointF(20 + 200 * i, 20 + 30 * (i % 2))));
+        for (int line = 0; line < fields.size(); ++line)
+            box->setChecked(line, outputs.at(i).value(line));
         m_boxes << box;
     }
-    m_links = e.links();
+    for (DiagramBox* box : qAsConst(spare))
+        discard(m_scene, box);
+    // Boxes overlap in the order of their sources, as when each was added anew.
+    for (int i = int(m_boxes.size()) - 2; i >= 0; --i)
+        m_boxes.at(i)->stackBefore(m_boxes.at(i + 1));
+    rebuildLinks(e.links());
+}
+
+DiagramBox* TQueryBuilder::addBox(const QString& caption, const QStringList& lines, const QPointF& pos)
+{
+    auto* box = new DiagramBox(caption, lines, true);
+    m_scene->addItem(box);
+    box->setPos(pos);
+    // A box may stand for another source after a rebuild: its index is looked up when it speaks.
+    connect(box, &DiagramBox::lineToggled, this, [this, box](int line, bool checked) {
+        fieldToggled(int(m_boxes.indexOf(box)), line, checked);
+    });
+    connect(box, &DiagramBox::lineDropped, this, [this, box](int line, const QPointF& pos) {
+        fieldDropped(int(m_boxes.indexOf(box)), line, pos);
+    });
+    return box;
+}
+
+void TQueryBuilder::rebuildLinks(const QVector<QbLink>& links)
+{
+    QVector<DiagramLink*> spare = m_linkItems;
+    m_linkItems.clear();
+    m_links = links;
     for (const QbLink& l : qAsConst(m_links)) {
         DiagramBox* begin = m_boxes.value(l.beginSource);
         DiagramBox* end = m_boxes.value(l.endSource);
-        auto* link = new DiagramLink(begin, begin->lineOf(l.beginField), end, end->lineOf(l.endField));
+        const int beginLine = begin->lineOf(l.beginField);
+        const int endLine = end->lineOf(l.endField);
+        auto same = [&](const DiagramLink* link) {
+            return link->beginBox() == begin && link->beginLine() == beginLine && link->endBox() == end
+                && link->endLine() == endLine;
+        };
+        const auto found = std::find_if(spare.begin(), spare.end(), same);
+        DiagramLink* link = nullptr;
+        if (found != spare.end()) {
+            link = *found;
+            spare.erase(found);
+        } else {
+            link = new DiagramLink(begin, beginLine, end, endLine);
+            m_scene->addItem(link);
+        }
         // The side whose rows all stay is marked with an asterisk.
         const QbJoinType join = m_query.sources.at(l.source).join;
         const bool beginIsLater = l.beginSource == l.source;
@@ -239,11 +290,13 @@ void TQueryBuilder::rebuildDiagram()
             (beginIsLater ? endLabel : beginLabel) = kept;
         else if (join == QbJoinType::Right)
             (beginIsLater ? beginLabel : endLabel) = kept;
-        link->setLabels(beginLabel, endLabel);
+        if (link->beginLabel() != beginLabel || link->endLabel() != endLabel)
+            link->setLabels(beginLabel, endLabel);
         link->setToolTip(joinName(join));
-        m_scene->addItem(link);
         m_linkItems << link;
     }
+    for (DiagramLink* link : qAsConst(spare))
+        discard(m_scene, link);
 }
 
 // The grid keeps its items and changes only the cells whose text or state

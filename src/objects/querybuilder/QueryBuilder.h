@@ -77,6 +77,8 @@ private:
     void rebuild();
     void rebuildTree();
     void rebuildDiagram();
+    DiagramBox* addBox(const QString& caption, const QStringList& lines, const QPointF& pos);
+    void rebuildLinks(const QVector<QbLink>& links);
     void rebuildGrid();
     QTableWidgetItem* gridItem(int row, int column, Qt::ItemFlags flags);
     void setTextCell(int row, int column, const QString& text, Qt::ItemFlags flags);

@@ -1,0 +1,50 @@
+#include "objects/querybuilder/QbRowHeader.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QTableView>
+
+QbRowHeader::QbRowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+{
+}
+
+void QbRowHeader::install(QTableView* view)
+{
+    const QHeaderView* standard = view->verticalHeader();
+    auto* header = new QbRowHeader(view);
+    header->setSectionsClickable(standard->sectionsClickable());
+    header->setHighlightSections(standard->highlightSections());
+    view->setVerticalHeader(header);
+}
+
+void QbRowHeader::setModel(QAbstractItemModel* newModel)
+{
+    if (model())
+        disconnect(model(), &QAbstractItemModel::headerDataChanged, this, nullptr);
+    m_sizes.clear();
+    QHeaderView::setModel(newModel);
+    if (newModel)
+        connect(newModel, &QAbstractItemModel::headerDataChanged, this, [this] { m_sizes.clear(); });
+}
+
+QSize QbRowHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    // A view may ask while a new font reaches its children, before the header hears of it.
+    if (font() != m_measuredFont || style() != m_measuredStyle) {
+        m_sizes.clear();
+        m_measuredFont = font();
+        m_measuredStyle = style();
+    }
+    const QString label = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    auto found = m_sizes.constFind(label);
+    if (found == m_sizes.constEnd())
+        found = m_sizes.insert(label, QHeaderView::sectionSizeFromContents(logicalIndex));
+    return *found;
+}
+
+bool QbRowHeader::event(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange)  // a style sheet may keep the same style object
+        m_sizes.clear();
+    return QHeaderView::event(event);
+}
