@@ -28,6 +28,8 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include <optional>
+
 namespace {
 
 const int FieldCaptions = 2;
@@ -70,7 +72,7 @@ QList<QStandardItem*> plainRow(const QIcon& image, const QString& name, const QS
 // What a plain model and view need to show the field captions: each loaded
 // object (tables first, then views, custom views, reports and linked tables)
 // with its fields, each language's cell the phrase or else the field's own
-// caption; expanded, the columns fitted.
+// caption (read once per field); expanded, the columns fitted.
 void showPlainFieldCaptions(QStandardItemModel& model, QTreeView& view, const QList<TLangProp>& languages)
 {
     model.clear();
@@ -95,9 +97,12 @@ void showPlainFieldCaptions(QStandardItemModel& model, QTreeView& view, const QL
                 const _KWDFieldPtr field = fields->Get_ItemByIndex(f);
                 const QString fieldName = field->Get_FieldName();
                 QStringList texts;
+                std::optional<QString> ownText;
                 for (const TLangProp& language : languages) {
                     const QString phrase = phrases->GetFieldPhrase(language.Id, tableName, fieldName, key);
-                    texts << (phrase.isEmpty() ? field->GetPropertyValue(key).toString() : phrase);
+                    if (phrase.isEmpty() && !ownText)
+                        ownText = field->GetPropertyValue(key).toString();
+                    texts << (phrase.isEmpty() ? *ownText : phrase);
                 }
                 tableRow.first()->appendRow(plainRow(fieldImage, fieldName, texts));
             }

@@ -16,6 +16,8 @@
 #include "settings/CaptionKinds.h"
 #include "settings/UserValues.h"
 
+#include <optional>
+
 namespace {
 
 // Text that reads the same with or without surrounding double quotes.
@@ -51,7 +53,8 @@ GridRow* TCaptionRowBuilder::AddTranslatedRow(GridRow* Parent, const QString& Te
     row->setCell(NameColumn(), Text);
     for (int j = 0; j < FLanguages.size(); ++j)
         row->setCell(FLanguageColumns.at(j), Phrase(FLanguages.at(j).Id));
-    FCells.insert(row, Cell);
+    row->setUserData(int(FCells.size()));
+    FCells << Cell;
     return row;
 }
 
@@ -119,11 +122,14 @@ void TCaptionRowBuilder::AddFieldNodes(GridRow* Parent, const _KWDTablePtr& Tabl
             row->setCell(NameColumn(), fieldName);
             AddUserValueNodes(row, tableName, field);
         } else {
-            row = AddTranslatedRow(Parent, fieldName, {tableName, fieldName, key},
-                                   [&](const QString& lang) {
-                                       return OrElse(FLanguage->GetFieldPhrase(lang, tableName, fieldName, key),
-                                                     [&] { return field->GetPropertyValue(key).toString(); });
-                                   });
+            std::optional<QString> ownText;   // read once, for the first language without a phrase
+            row = AddTranslatedRow(Parent, fieldName, {tableName, fieldName, key}, [&](const QString& lang) {
+                return OrElse(FLanguage->GetFieldPhrase(lang, tableName, fieldName, key), [&] {
+                    if (!ownText)
+                        ownText = field->GetPropertyValue(key).toString();
+                    return *ownText;
+                });
+            });
         }
         row->setImage(fieldImage);
     }

@@ -3,11 +3,11 @@
 #include "app/MainTypes.h"
 #include "model/KWDFwd.h"
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class Grid;
 class GridRow;
@@ -21,7 +21,8 @@ struct TCellProp
     QString PropId;   // the property key, or a menu item's id as decimal text
 };
 
-using TCaptionCells = QHash<const GridRow*, TCellProp>;
+// The places of the translatable rows, each row's user data its index here.
+using TCaptionCells = QVector<TCellProp>;
 
 // Fills the multi-language editor's grid for one property kind from the
 // project: one row per object, field, user value, page, site text or menu

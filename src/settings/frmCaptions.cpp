@@ -315,8 +315,9 @@ void TfrmCaptions::recreateGrid(int AId)
 
 const TCellProp* TfrmCaptions::CellsOf(const GridRow* Row) const
 {
-    const auto found = FCells.constFind(Row);
-    return found == FCells.constEnd() ? nullptr : &found.value();
+    bool numbered = false;
+    const int place = Row ? Row->userData().toInt(&numbered) : -1;
+    return numbered && place >= 0 && place < FCells.size() ? &FCells.at(place) : nullptr;
 }
 
 void TfrmCaptions::LoadProperty(int AId)
