@@ -298,6 +298,18 @@ GridRow* Grid::addRow(GridRow* parent)
     return m_model->addRow(parent, false);
 }
 
+void Grid::fillRows(const std::function<void()>& fill)
+{
+    closeOpenEditor();
+    struct Bracket
+    {
+        GridModel* model;
+        ~Bracket() { model->endFill(); }
+    } bracket{m_model};
+    m_model->beginFill();
+    fill();
+}
+
 void Grid::removeRow(GridRow* row)
 {
     if (isEditing())
@@ -336,7 +348,10 @@ GridRow* Grid::findRow(const QString& columnId, const QString& text, GridRow* pa
 void Grid::expandAll()
 {
     m_view->expandAll();
-    m_frozen->view()->expandAll();
+    // Without fixed columns the overlay never shows: laying out its rows
+    // would cost as much as the main view's.
+    if (m_frozen->width() > 0)
+        m_frozen->view()->expandAll();
 }
 
 // ---------------------------------------------------------------- focus and selection

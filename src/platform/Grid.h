@@ -94,6 +94,10 @@ public:
     // --- rows ---
     GridRow* addGroupRow(GridRow* parent = nullptr);
     GridRow* addRow(GridRow* parent = nullptr);
+    // Runs `fill`, which adds rows and writes their cells, as one change the
+    // views lay out once: large fills cost no signal per row and cell. The
+    // focus and selection are cleared.
+    void fillRows(const std::function<void()>& fill);
     void removeRow(GridRow* row);
     void clearRows();
     QList<GridRow*> topLevelRows() const;

@@ -36,14 +36,28 @@ GridRow* GridModel::parentOrRoot(GridRow* parent) const
     return parent ? parent : m_root.get();
 }
 
+void GridModel::beginFill()
+{
+    if (m_fillDepth++ == 0)
+        beginResetModel();
+}
+
+void GridModel::endFill()
+{
+    if (m_fillDepth > 0 && --m_fillDepth == 0)
+        endResetModel();
+}
+
 GridRow* GridModel::addRow(GridRow* parent, bool group)
 {
     GridRow* owner = parentOrRoot(parent);
     const int at = owner->m_children.size();
-    beginInsertRows(indexOf(parent), at, at);
+    if (m_fillDepth == 0)
+        beginInsertRows(indexOf(parent), at, at);
     auto* row = new GridRow(this, owner, group);
     owner->m_children.append(row);
-    endInsertRows();
+    if (m_fillDepth == 0)
+        endInsertRows();
     return row;
 }
 
@@ -98,11 +112,15 @@ void GridModel::moveRow(GridRow* row, GridRow* newParent, int position)
 
 void GridModel::rowChanged(GridRow* row, int firstColumn, int lastColumn)
 {
+    if (m_fillDepth > 0)
+        return;
     emit dataChanged(indexOf(row, firstColumn), indexOf(row, lastColumn));
 }
 
 void GridModel::cellChanged(GridRow* row, const QString& columnId)
 {
+    if (m_fillDepth > 0)
+        return;
     const int logical = logicalIndex(columnId);
     if (logical >= 0)
         rowChanged(row, logical, logical);

@@ -30,6 +30,11 @@ public:
     QString columnId(int logical) const;
 
     // Rows.
+    // Between beginFill and endFill (nested pairs count once) rows are added
+    // and cells written without a signal each; the views hear of them in one
+    // model reset at the end.
+    void beginFill();
+    void endFill();
     GridRow* addRow(GridRow* parent, bool group);
     void removeRow(GridRow* row);
     void clearRows();
@@ -59,4 +64,5 @@ private:
 
     QList<GridColumn> m_columns;
     std::unique_ptr<GridRow> m_root;
+    int m_fillDepth = 0;
 };

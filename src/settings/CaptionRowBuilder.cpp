@@ -16,6 +16,8 @@
 #include "settings/CaptionKinds.h"
 #include "settings/UserValues.h"
 
+#include <optional>
+
 namespace {
 
 // Text that reads the same with or without surrounding double quotes.
@@ -27,9 +29,10 @@ QString Unquoted(QString Text)
 }
 
 // The phrase, or the fallback where none is stored.
-QString OrElse(const QString& Phrase, const std::function<QString()>& Fallback)
+template <class Fallback>
+QString OrElse(const QString& Phrase, const Fallback& fallback)
 {
-    return Phrase.isEmpty() ? Fallback() : Phrase;
+    return Phrase.isEmpty() ? fallback() : Phrase;
 }
 
 } // namespace
@@ -38,6 +41,21 @@ TCaptionRowBuilder::TCaptionRowBuilder(Grid& AGrid, const QList<TLangProp>& ALan
     : FGrid(AGrid), FLanguages(ALanguages), FCells(ACells),
       FLanguage(ModelProject ? ModelProject->Get_Language() : nullptr)
 {
+    for (int j = 1; j <= FLanguages.size(); ++j)
+        FLanguageColumns << LanguageColumn(j);
+}
+
+template <class PhraseOf>
+GridRow* TCaptionRowBuilder::AddTranslatedRow(GridRow* Parent, const QString& Text, const TCellProp& Cell,
+                                              const PhraseOf& Phrase)
+{
+    GridRow* row = FGrid.addRow(Parent);
+    row->setCell(NameColumn(), Text);
+    for (int j = 0; j < FLanguages.size(); ++j)
+        row->setCell(FLanguageColumns.at(j), Phrase(FLanguages.at(j).Id));
+    row->setUserData(int(FCells.size()));
+    FCells << Cell;
+    return row;
 }
 
 void TCaptionRowBuilder::Build(int AId)
@@ -52,23 +70,6 @@ void TCaptionRowBuilder::Build(int AId)
     } else if (AId == 9) {
         AddMenuNodes();
     }
-}
-
-GridRow* TCaptionRowBuilder::AddTranslatedRow(GridRow* Parent, const QString& Text, const TCellProp& Cell,
-                                              const PhraseOf& Phrase)
-{
-    GridRow* row = FGrid.addRow(Parent);
-    row->setCell(NameColumn(), Text);
-    TRowCells cells;
-    cells.reserve(FLanguages.size());
-    for (int j = 1; j <= FLanguages.size(); ++j) {
-        TCellProp cell = Cell;
-        cell.LangId = FLanguages.at(j - 1).Id;
-        row->setCell(LanguageColumn(j), Phrase(cell.LangId));
-        cells << cell;
-    }
-    FCells.insert(row, cells);
-    return row;
 }
 
 void TCaptionRowBuilder::AddTableNodes(const QString& Type, int AId)
@@ -86,7 +87,7 @@ void TCaptionRowBuilder::AddTableNodes(const QString& Type, int AId)
         const QString name = table->Get_TableName();
         GridRow* row = nullptr;
         if (AId == 1) {
-            row = AddTranslatedRow(nullptr, name, {name, QString(), key, QString()}, [&](const QString& lang) {
+            row = AddTranslatedRow(nullptr, name, {name, QString(), key}, [&](const QString& lang) {
                 return OrElse(FLanguage->GetTablePhrase(lang, name, key),
                               [&] { return table->GetPropertyValue(key).toString(); });
             });
@@ -109,6 +110,7 @@ void TCaptionRowBuilder::AddFieldNodes(GridRow* Parent, const _KWDTablePtr& Tabl
         return;
     const QString tableName = Table->Get_TableName();
     const QString key = CaptionKinds::Key(AId);
+    const QIcon fieldImage = ImageLists::mainImage(ImageLists::FieldImage);
     for (int i = 1; i <= fields->Get_Count(); ++i) {
         const _KWDFieldPtr field = fields->Get_ItemByIndex(i);
         const QString fieldName = field->Get_FieldName();
@@ -120,13 +122,16 @@ void TCaptionRowBuilder::AddFieldNodes(GridRow* Parent, const _KWDTablePtr& Tabl
             row->setCell(NameColumn(), fieldName);
             AddUserValueNodes(row, tableName, field);
         } else {
-            row = AddTranslatedRow(Parent, fieldName, {tableName, fieldName, key, QString()},
-                                   [&](const QString& lang) {
-                                       return OrElse(FLanguage->GetFieldPhrase(lang, tableName, fieldName, key),
-                                                     [&] { return field->GetPropertyValue(key).toString(); });
-                                   });
+            std::optional<QString> ownText;   // read once, for the first language without a phrase
+            row = AddTranslatedRow(Parent, fieldName, {tableName, fieldName, key}, [&](const QString& lang) {
+                return OrElse(FLanguage->GetFieldPhrase(lang, tableName, fieldName, key), [&] {
+                    if (!ownText)
+                        ownText = field->GetPropertyValue(key).toString();
+                    return *ownText;
+                });
+            });
         }
-        row->setImage(ImageLists::mainImage(ImageLists::FieldImage));
+        row->setImage(fieldImage);
     }
 }
 
@@ -139,7 +144,7 @@ void TCaptionRowBuilder::AddUserValueNodes(GridRow* Parent, const QString& Table
     for (int k = 1; k <= values.size(); ++k) {
         const TUserValue& value = values.at(k - 1);
         const QString key = CaptionKinds::UserValueKey(k);
-        AddTranslatedRow(Parent, Unquoted(value.Value), {TableName, fieldName, key, QString()},
+        AddTranslatedRow(Parent, Unquoted(value.Value), {TableName, fieldName, key},
                          [&](const QString& lang) {
                              return OrElse(FLanguage->GetFieldPhrase(lang, TableName, fieldName, key),
                                            [&] { return value.Label; });
@@ -153,7 +158,7 @@ void TCaptionRowBuilder::AddPageNodes(GridRow* Parent, const _KWDTablePtr& Table
     for (int k = 1; k <= PageCount; ++k) {
         const QString key = CaptionKinds::PageNameKey(k);
         const QString pageText = QStringLiteral("Page %1").arg(k);
-        AddTranslatedRow(Parent, pageText, {tableName, QString(), key, QString()}, [&](const QString& lang) {
+        AddTranslatedRow(Parent, pageText, {tableName, QString(), key}, [&](const QString& lang) {
             return OrElse(FLanguage->GetTablePhrase(lang, tableName, key), [&] {
                 return OrElse(Table->GetPropertyValue(key).toString(), [&] { return pageText; });
             });
@@ -164,7 +169,7 @@ void TCaptionRowBuilder::AddPageNodes(GridRow* Parent, const _KWDTablePtr& Table
 void TCaptionRowBuilder::AddSiteNode(int AId)
 {
     const QString key = CaptionKinds::Key(AId);
-    AddTranslatedRow(nullptr, CaptionKinds::Caption(AId), {QString(), QString(), key, QString()},
+    AddTranslatedRow(nullptr, CaptionKinds::Caption(AId), {QString(), QString(), key},
                      [&](const QString& lang) {
                          return OrElse(FLanguage->GetProjectPhrase(lang, key),
                                        [&] { return ModelRoot->GetSetting(key).toString(); });
@@ -205,7 +210,7 @@ void TCaptionRowBuilder::AddMenuRow(GridRow* Parent, const _KWDMenuItemPtr& Item
     Added.insert(id);
     const QString idText = QString::number(id);
     const QString text = Item->Get_Text();
-    GridRow* row = AddTranslatedRow(Parent, text, {QString(), QString(), idText, QString()},
+    GridRow* row = AddTranslatedRow(Parent, text, {QString(), QString(), idText},
                                     [&](const QString& lang) {
                                         return OrElse(FLanguage->GetMenuPhrase(lang, idText, QStringLiteral("MenuText")),
                                                       [&] { return text; });

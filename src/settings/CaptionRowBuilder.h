@@ -3,29 +3,26 @@
 #include "app/MainTypes.h"
 #include "model/KWDFwd.h"
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
-
-#include <functional>
 
 class Grid;
 class GridRow;
 
-// Where one translated text of the editor goes in the phrase store.
+// Where the translated texts of a row go in the phrase store: the cell of
+// language column j under that language's id.
 struct TCellProp
 {
     QString TableName;
     QString FieldName;
     QString PropId;   // the property key, or a menu item's id as decimal text
-    QString LangId;
 };
 
-// The cells of a translatable row: the one of language column j at j - 1.
-using TRowCells = QVector<TCellProp>;
-using TCaptionCells = QHash<const GridRow*, TRowCells>;
+// The places of the translatable rows, each row's user data its index here.
+using TCaptionCells = QVector<TCellProp>;
 
 // Fills the multi-language editor's grid for one property kind from the
 // project: one row per object, field, user value, page, site text or menu
@@ -43,7 +40,6 @@ public:
     static QString NameColumn() { return QStringLiteral("0"); }
 
 private:
-    using PhraseOf = std::function<QString(const QString& LangId)>;
 
     void AddTableNodes(const QString& Type, int AId);
     void AddFieldNodes(GridRow* Parent, const _KWDTablePtr& Table, int AId);
@@ -54,10 +50,13 @@ private:
     void AddMenuChildNodes(GridRow* Parent, int ParentId, const QList<_KWDMenuItemPtr>& Items, QSet<int>& Added);
     void AddMenuRow(GridRow* Parent, const _KWDMenuItemPtr& Item, const QList<_KWDMenuItemPtr>& Items,
                     QSet<int>& Added);
+    // Phrase(LangId) gives the text of each language's cell.
+    template <class PhraseOf>
     GridRow* AddTranslatedRow(GridRow* Parent, const QString& Text, const TCellProp& Cell, const PhraseOf& Phrase);
 
     Grid& FGrid;
     const QList<TLangProp>& FLanguages;
+    QStringList FLanguageColumns;
     TCaptionCells& FCells;
     _KWDLanguagePtr FLanguage;
 };

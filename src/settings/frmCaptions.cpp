@@ -304,16 +304,20 @@ void TfrmCaptions::recreateGrid(int AId)
         CaptionGrid->addColumn(language);
     }
     CaptionGrid->setEditGuard([this](GridRow* row, const QString&) { return CellsOf(row) != nullptr; });
+    // Every user change is offered through one of these before it is stored.
+    for (auto offer : {&Grid::cellEditing, &Grid::closeUp, &Grid::checkToggling})
+        connect(CaptionGrid, offer, this, [this] { keepLoadedSnapshot(); });
     connect(CaptionGrid, &Grid::focusedRowChanged, this, [this](GridRow* row) { GridFocusedRowChanged(row); });
     FGridHost->addWidget(CaptionGrid);
     // A widget added to a shown window would only show later.
     CaptionGrid->show();
 }
 
-const TRowCells* TfrmCaptions::CellsOf(const GridRow* Row) const
+const TCellProp* TfrmCaptions::CellsOf(const GridRow* Row) const
 {
-    const auto found = FCells.constFind(Row);
-    return found == FCells.constEnd() ? nullptr : &found.value();
+    bool numbered = false;
+    const int place = Row ? Row->userData().toInt(&numbered) : -1;
+    return numbered && place >= 0 && place < FCells.size() ? &FCells.at(place) : nullptr;
 }
 
 void TfrmCaptions::LoadProperty(int AId)
@@ -332,29 +336,35 @@ void TfrmCaptions::LoadProperty(int AId)
             {
                 form->CaptionGrid->expandAll();
                 form->CaptionGrid->bestFitAllColumns();
-                form->FLoadedSnapshot = form->snapshot();
+                form->FLoadedSnapshot.reset();
             }
         } finish{this};
-        TCaptionRowBuilder(*CaptionGrid, SL2, FCells).Build(AId);
+        CaptionGrid->fillRows([&] { TCaptionRowBuilder(*CaptionGrid, SL2, FCells).Build(AId); });
     }
     setWindowTitle(QStringLiteral("Multi-Language Property Editor (%1)").arg(CaptionKinds::Caption(AId)));
     markCustomizedKinds();
 }
 
 // Every row's texts in grid order: equal snapshots mean nothing was edited.
-QByteArray TfrmCaptions::snapshot() const
+// The texts are shared with the rows, so taking one copies no characters.
+QVector<QString> TfrmCaptions::snapshot() const
 {
-    QByteArray content;
+    QVector<QString> texts;
     if (!CaptionGrid)
-        return content;
-    for (const GridRow* row : CaptionGrid->allRows()) {
-        for (int j = 0; j <= SL2.size(); ++j) {
-            content += row->cell(QString::number(j)).toUtf8();
-            content += '\x1f';
-        }
-        content += '\x1e';
-    }
-    return content;
+        return texts;
+    const QStringList columns = CaptionGrid->columnIds();
+    const QList<GridRow*> rows = CaptionGrid->allRows();
+    texts.reserve(rows.size() * columns.size());
+    for (const GridRow* row : rows)
+        for (const QString& column : columns)
+            texts << row->cell(column);
+    return texts;
+}
+
+void TfrmCaptions::keepLoadedSnapshot()
+{
+    if (!FLoadedSnapshot)
+        FLoadedSnapshot = snapshot();
 }
 
 // ---------------------------------------------------------------- saving
@@ -364,15 +374,17 @@ void TfrmCaptions::SaveProperty(int AId)
     if (!CaptionKinds::IsKind(AId) || AId != FLoadedKind || !CaptionGrid)
         return;
     CaptionGrid->closeOpenEditor();
-    FCurrentSnapshot = snapshot();
-    if (FCurrentSnapshot == FLoadedSnapshot)
+    if (!FLoadedSnapshot)
+        return;
+    const QVector<QString> current = snapshot();
+    if (current == *FLoadedSnapshot)
         return;
     if (Dialogs::MessageDlg(QStringLiteral("Save the changes for %1?").arg(CaptionKinds::Caption(AId)),
                             mtConfirmation, TMsgDlgButtons(mbYes) | mbNo)
         != mrYes)
         return;
     WriteProperty(AId);
-    FLoadedSnapshot = FCurrentSnapshot;
+    FLoadedSnapshot = current;
 }
 
 void TfrmCaptions::WriteProperty(int AId)
@@ -387,21 +399,21 @@ void TfrmCaptions::WriteProperty(int AId)
 
 void TfrmCaptions::writeRow(int AId, const GridRow* Row)
 {
-    const TRowCells* cells = CellsOf(Row);
-    if (!cells)
+    const TCellProp* cell = CellsOf(Row);
+    if (!cell)
         return;
     const _KWDLanguagePtr language = ModelProject->Get_Language();
-    for (int j = 1; j <= cells->size(); ++j) {
-        const TCellProp& cell = cells->at(j - 1);
+    for (int j = 1; j <= SL2.size(); ++j) {
+        const QString& langId = SL2.at(j - 1).Id;
         const QString text = Row->cell(TCaptionRowBuilder::LanguageColumn(j));
         if (AId == 1 || AId == CaptionKinds::PageNameKind)
-            language->SetTablePhrase(cell.LangId, cell.TableName, cell.PropId, text);
+            language->SetTablePhrase(langId, cell->TableName, cell->PropId, text);
         else if (CaptionKinds::IsFieldKind(AId))
-            language->SetFieldPhrase(cell.LangId, cell.TableName, cell.FieldName, cell.PropId, text);
+            language->SetFieldPhrase(langId, cell->TableName, cell->FieldName, cell->PropId, text);
         else if (AId == 9)
-            language->SetMenuPhrase(cell.LangId, cell.PropId, QStringLiteral("MenuText"), text);
+            language->SetMenuPhrase(langId, cell->PropId, QStringLiteral("MenuText"), text);
         else if (AId == 7 || AId == 8)
-            language->SetProjectPhrase(cell.LangId, cell.PropId, text);
+            language->SetProjectPhrase(langId, cell->PropId, text);
     }
 }
 
@@ -419,9 +431,9 @@ void TfrmCaptions::done(int Result)
 
 void TfrmCaptions::GridFocusedRowChanged(GridRow* Row)
 {
-    if (!CaptionKinds::IsDisplayFieldKind(FLoadedKind) || !CellsOf(Row) || CellsOf(Row)->isEmpty())
+    if (!CaptionKinds::IsDisplayFieldKind(FLoadedKind) || !CellsOf(Row) || SL2.isEmpty())
         return;
-    const TCellProp& cell = CellsOf(Row)->first();
+    const TCellProp& cell = *CellsOf(Row);
     const _KWDDatabasePtr database = ModelProject->Get_Database();
     const _KWDTablePtr table = database && database->TableExists(cell.TableName)
         ? database->Get_Table(cell.TableName)

@@ -3,10 +3,12 @@
 #include "app/MainTypes.h"
 #include "settings/CaptionRowBuilder.h"
 
-#include <QByteArray>
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QVector>
+
+#include <optional>
 
 class Grid;
 class GridRow;
@@ -68,8 +70,8 @@ public:
     QList<TLangProp> SL1;
     QList<TLangProp> SL2;
 
-    // The phrase cells of a row; null for rows that only group.
-    const TRowCells* CellsOf(const GridRow* Row) const;
+    // Where a row's phrases go; null for rows that only group.
+    const TCellProp* CellsOf(const GridRow* Row) const;
 
     // Handlers.
     void tvPropertyChanging();
@@ -91,7 +93,8 @@ private:
     void buildToolBar();
     void buildTree();
     void recreateGrid(int AId);
-    QByteArray snapshot() const;
+    QVector<QString> snapshot() const;
+    void keepLoadedSnapshot();
     void writeRow(int AId, const GridRow* Row);
     void resetKind(int AId);
     GridRow* findRow(int From, int Step) const;
@@ -102,8 +105,9 @@ private:
 
     QVBoxLayout* FGridHost = nullptr;
     TCaptionCells FCells;
-    QByteArray FLoadedSnapshot;
-    QByteArray FCurrentSnapshot;
+    // The texts as loaded or last saved, taken when the first edit is offered:
+    // until then no cell can differ from them.
+    std::optional<QVector<QString>> FLoadedSnapshot;
     int FLoadedKind = 0;
     bool FClosing = false;
 };

@@ -760,3 +760,47 @@ TEST(GridCheckTexts, AColumnWithItsOwnTextsTogglesBetweenThemAndShowsEmptyMember
     grid.updateGroupColumn("List");
     EXPECT_EQ(group->cell("List"), "8") << "a group of ticked members takes the checked text";
 }
+
+TEST_F(GridFixture, AFillReachesTheViewsAsOneResetWithNoSignalPerRowOrCell)
+{
+    QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+    grid.fillRows([&] {
+        addGroup("Reports", {"r_sales", "r_stock"});
+        grid.fillRows([&] { addGroup("Links", {"l_customers"}); });
+        EXPECT_EQ(reset.count(), 0) << "a fill inside a fill ends nothing";
+    });
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(reset.count(), 1);
+
+    grid.expandAll();
+    QStringList shown;
+    for (QModelIndex index = grid.view()->model()->index(0, 0); index.isValid(); index = grid.view()->indexBelow(index))
+        shown << index.data().toString();
+    EXPECT_EQ(shown, (QStringList{"Tables", "orders", "customers", "products", "suppliers", "Views", "v_sales", "v_stock",
+                                  "Reports", "r_sales", "r_stock", "Links", "l_customers"}));
+    EXPECT_TRUE(cellRect(member("l_customers"), "SearchType").isValid());
+    EXPECT_EQ(grid.view()->model()->data(grid.model()->indexOf(member("r_stock"), grid.model()->logicalIndex("PerRow"))),
+              "1");
+}
+
+TEST_F(GridFixture, AFillThatThrowsStillShowsItsRowsAndLaterRowsSignalAgain)
+{
+    QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+    EXPECT_THROW(grid.fillRows([&] {
+        addGroup("Reports", {"r_sales"});
+        throw std::runtime_error("stopped");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(grid.view()->model()->rowCount(), 3);
+
+    QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    GridRow* links = addGroup("Links", {"l_customers"});
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_GT(changed.count(), 0);
+    EXPECT_EQ(links->childRows().size(), 1);
+}

@@ -288,6 +288,35 @@ TEST_F(CaptionEditorTest, AnEditAsksOnceWhenLeavingTheKindAndNoDropsIt)
     EXPECT_EQ(phrases()->GetTablePhrase(En, "people", "TblCaption"), "People");
 }
 
+TEST_F(CaptionEditorTest, TextsTypedBackAsTheyWereOrAlreadySavedAskNothingOnLeaving)
+{
+    table("people")->Set_TableCaption("People");
+    open(1);
+    type(row("people"), 2, "Leute");
+    type(row("people"), 2, "People");
+    {
+        NoDialogExpected silent;
+        clickKind(2);
+    }
+    clickKind(0);
+    // Export saves the kind first and stays on it.
+    type(row("people"), 1, "Persons");
+    QTemporaryDir folder;
+    QStringList texts;
+    {
+        ModalAnswerer answerer;
+        answerer.answerBox("Yes", texts);
+        answerer.chooseFile(folder.path() + "/phrases.xml");
+        editor->btnExport->trigger();
+    }
+    EXPECT_EQ(texts, QStringList{"Save the changes for Table Captions?"});
+    EXPECT_EQ(phrases()->GetTablePhrase(En, "people", "TblCaption"), "Persons");
+    {
+        NoDialogExpected silent;
+        clickKind(2);
+    }
+}
+
 TEST_F(CaptionEditorTest, ResetRemovesEveryNumberedPhraseEvenAfterAGap)
 {
     field("people", "status")->Set_UserValues("A,Active|I,Inactive|X,Gone");
