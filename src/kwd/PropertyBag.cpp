@@ -1,6 +1,7 @@
 #include "kwd/PropertyBag.h"
 
 #include "kwd/XmlText.h"
+#include "kwd/XmlTextCache.h"
 #include "kwd/XmlWriter.h"
 #include "model/EModelError.h"
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <string_view>
 #include <cstring>
 #include <limits>
 
@@ -84,57 +84,36 @@ QString valueToText(const QVariant& value)
     return value.toString();
 }
 
-// Reads a value as the project file writes it; texts the writer does not
-// produce (hand-edited files) take the general conversion.
-bool readText(const TPropertyDef& def, const QString& text, QVariant& result)
+// Reads a value as the project file holds it: what the writer produces for
+// truth values and numbers is read straight from the UTF-8 text, texts come
+// shared from the cache, and what the writer does not produce (hand-edited
+// files) takes the general conversion.
+bool readValue(const TPropertyDef& def, const char* utf8, TXmlTextCache& texts, QVariant& result)
 {
-    bool ok = false;
     switch (def.type().id()) {
     case QMetaType::Bool:
-        if (text == u"True" || text == u"False") {
-            result = text == u"True";
+        if (std::strcmp(utf8, "True") == 0 || std::strcmp(utf8, "False") == 0) {
+            result = *utf8 == 'T';
             return true;
         }
         break;
     case QMetaType::Int:
-        if (const int number = text.toInt(&ok); ok) {
-            result = number;
-            return true;
-        }
-        break;
-    case QMetaType::QString:
-        result = XmlRestoredText(text);
-        return true;
-    default:
-        break;
-    }
-    return TPropertyBag::convert(def, XmlRestoredText(text), result);
-}
-
-// The same for a value as the file holds it, in UTF-8: what the writer
-// produces for truth values and numbers is read without a detour through text.
-bool readUtf8Text(const TPropertyDef& def, std::string_view text, QVariant& result)
-{
-    switch (def.type().id()) {
-    case QMetaType::Bool:
-        if (text == "True" || text == "False") {
-            result = text == "True";
-            return true;
-        }
-        break;
-    case QMetaType::Int:
-        if (int number = 0; !text.empty()) {
-            const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
-            if (failure == std::errc() && end == text.data() + text.size()) {
+        if (int number = 0; *utf8) {
+            const char* end = utf8 + std::strlen(utf8);
+            const auto [stop, failure] = std::from_chars(utf8, end, number);
+            if (failure == std::errc() && stop == end) {
                 result = number;
                 return true;
             }
         }
         break;
+    case QMetaType::QString:
+        result = texts.restored(utf8);
+        return true;
     default:
         break;
     }
-    return readText(def, QString::fromUtf8(text.data(), qsizetype(text.size())), result);
+    return TPropertyBag::convert(def, texts.restored(utf8), result);
 }
 
 template <class T>
@@ -326,22 +305,33 @@ void TPropertyBag::writeAttributes(TXmlWriter& writer) const
     }
 }
 
-void TPropertyBag::readAttributes(const pugi::xml_node& element)
+void TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& texts)
 {
     size_t count = 0;
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
         ++count;
     m_values.reserve(m_values.size() + count);
+    int previous = -1;
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        const int index = m_table->indexOfXmlName(attribute.name());
-        if (index < 0 || m_table->at(index).transient)
+        const int index = m_table->indexOfXmlName(attribute.name(), previous);
+        if (index < 0)
             continue;
+        previous = index;
         const TPropertyDef& def = m_table->at(index);
+        if (def.transient)
+            continue;
         const char* text = attribute.value();
         QVariant converted;
-        if (def.nullable && !*text)
+        if (def.nullable && !*text) {
             store(index, QVariant());
-        else if (readUtf8Text(def, std::string_view(text, std::strlen(text)), converted))
-            store(index, std::move(converted));
+        } else if (!readValue(def, text, texts, converted)) {
+            continue;
+        } else if (!m_values.empty() && m_values.back().index >= index) {
+            store(index, std::move(converted)); // out of row order: a hand-edited file
+        } else if (!sameValue(def.defaultValue, converted)) {
+            if (def.ordering)
+                s_orderChanges.fetch_add(1, std::memory_order_relaxed);
+            m_values.push_back(Entry{index, std::move(converted)});
+        }
     }
 }

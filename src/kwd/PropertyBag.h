@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class TXmlTextCache;
 class TXmlWriter;
 namespace pugi {
 class xml_node;
@@ -48,8 +49,9 @@ public:
     // Saved values that differ from their defaults, as attributes.
     void writeAttributes(TXmlWriter& writer) const;
     // Reads an element's attributes of known rows; unknown and unreadable ones
-    // are left at their defaults so newer or damaged files still open.
-    void readAttributes(const pugi::xml_node& element);
+    // are left at their defaults so newer or damaged files still open. Texts
+    // come from the cache of the element's document.
+    void readAttributes(const pugi::xml_node& element, TXmlTextCache& texts);
 
     // Grows whenever an ordering row of any object changes, so that ordered
     // lists know when they must check their order again.
