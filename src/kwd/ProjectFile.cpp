@@ -426,7 +426,8 @@ bool TProjectFile::writeAtomically(const QString& fileName, const QByteArray& da
                                                               : AtomicFile::Access::Default);
 }
 
-bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString& error, QByteArray* written)
+bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString& error, QByteArray* written,
+                         TProjectHistory* history)
 {
     const QByteArray xml = toXml(project);
     if (xml.isEmpty()) {
@@ -434,7 +435,11 @@ bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString&
         return false;
     }
     // The file keeps the databases' passwords.
-    if (!writeAtomically(fileName, xml, error, TFileAccess::OwnerOnly))
+    const auto stage = [history](const QString& writtenFile) {
+        if (history)
+            history->stageSavedFile(writtenFile);
+    };
+    if (!AtomicFile::write(fileName, xml, error, AtomicFile::Access::OwnerOnly, stage))
         return false;
     project.tracker()->markSaved();
     if (written)

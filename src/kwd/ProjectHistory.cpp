@@ -35,6 +35,12 @@ TProjectHistory::TProjectHistory(const QString& projectFile)
 {
 }
 
+TProjectHistory::~TProjectHistory()
+{
+    if (!m_staged.isEmpty())
+        QFile::remove(m_staged);
+}
+
 bool TProjectHistory::isVersionName(const QString& name) const
 {
     return VersionNamePattern.match(name).hasMatch();
@@ -74,7 +80,7 @@ bool TProjectHistory::addVersion(QString& error, const QString& keep)
     return addSavedVersion(content, error, keep);
 }
 
-bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error, const QString& keep)
+bool TProjectHistory::makeFolder(QString& error) const
 {
     // The project file's folder exists: only the history folder may be missing.
     const int made = ::mkdir(QFile::encodeName(m_folder).constData(), 0777) == 0 ? 0 : errno;
@@ -88,8 +94,54 @@ bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error,
                     .arg(m_folder, QString::fromLocal8Bit(std::strerror(made)));
         return false;
     }
+    return true;
+}
+
+QString TProjectHistory::newVersionStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+}
+
+void TProjectHistory::stageSavedFile(const QString& writtenFile)
+{
+    struct stat written {};
+    QString ignored;
+    if (::stat(QFile::encodeName(writtenFile).constData(), &written) != 0 || (written.st_mode & 077) != 0
+        || !makeFolder(ignored))
+        return;
+    // Named as a version of this moment, so that a save killed before the
+    // claim leaves a temporary the next save's clean-up knows as its own.
+    m_staged = AtomicFile::linkTemporary(writtenFile,
+                                         m_folder + QStringLiteral("/%1-0.version").arg(newVersionStamp()));
+}
+
+// The staged version takes the first free counter of its moment, never
+// replacing a version another running copy saved in the same millisecond.
+bool TProjectHistory::claimStagedVersion(QString& error)
+{
+    const QString stamp = newVersionStamp();
+    for (int n = 1;; ++n) {
+        bool taken = false;
+        if (AtomicFile::claimNew(m_staged, m_folder + QStringLiteral("/%1-%2.version").arg(stamp).arg(n), error,
+                                 taken)) {
+            m_staged.clear();
+            return true;
+        }
+        if (!taken)
+            return false;
+    }
+}
+
+bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error, const QString& keep)
+{
+    if (!makeFolder(error))
+        return false;
     removeStaleTemporaries();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!m_staged.isEmpty() && claimStagedVersion(error)) {
+        prune(keep);
+        return true;
+    }
+    const QString stamp = newVersionStamp();
     // The version is written whole under a temporary name and then takes the
     // first free counter of its moment, never replacing a version another
     // running copy saved in the same millisecond. A save killed on the way

@@ -18,6 +18,10 @@ public:
     static constexpr int KeptVersions = 50;
 
     explicit TProjectHistory(const QString& projectFile);
+    // Removes a staged version no save took.
+    ~TProjectHistory();
+    TProjectHistory(const TProjectHistory&) = delete;
+    TProjectHistory& operator=(const TProjectHistory&) = delete;
 
     QString folder() const { return m_folder; }
     // Keeps a copy of the file as it is now and drops the versions beyond the
@@ -26,7 +30,15 @@ public:
     bool addVersion(QString& error, const QString& keep = QString());
     // The same for the content just saved to the file: another running copy
     // may have replaced the file since, and its content is not this save's.
+    // A version staged from the saved file is used; without one the content
+    // is written as a copy.
     bool addSavedVersion(const QByteArray& content, QString& error, const QString& keep = QString());
+    // Called by a save with its written and flushed file before that file
+    // replaces the project file: the version then shares the file's bytes (a
+    // hard link in the history folder) instead of a second copy written and
+    // flushed. Nothing is staged where the file is readable by others (a
+    // version is its owner's alone) or the file system cannot link.
+    void stageSavedFile(const QString& writtenFile);
     // The versions, newest first, at most `maximum`.
     std::vector<std::shared_ptr<TKwdHistoryItem>> versions(int maximum) const;
     // Replaces the project file with the version (the current file becomes a
@@ -39,7 +51,11 @@ private:
     QStringList versionFiles() const; // newest first
     void prune(const QString& keep) const;
     bool isVersionName(const QString& name) const;
+    bool makeFolder(QString& error) const;
+    static QString newVersionStamp();
+    bool claimStagedVersion(QString& error);
 
     QString m_projectFile;
     QString m_folder;
+    QString m_staged; // the saved file's hidden second name in the folder, until claimed
 };

@@ -240,6 +240,12 @@ int removeStaleTemporaries(const QString& fileName)
 
 bool write(const QString& fileName, const QByteArray& data, QString& error, Access access)
 {
+    return write(fileName, data, error, access, {});
+}
+
+bool write(const QString& fileName, const QByteArray& data, QString& error, Access access,
+           const std::function<void(const QString& writtenFile)>& beforeReplacing)
+{
     const QString target = targetOf(fileName);
     const QByteArray targetPath = QFile::encodeName(target);
     removeStaleTemporaries(fileName);
@@ -254,10 +260,40 @@ bool write(const QString& fileName, const QByteArray& data, QString& error, Acce
         return failWith(fileName, code, error);
     if (const int code = temporary.fill(data))
         return failWith(fileName, code, error);
+    if (beforeReplacing)
+        beforeReplacing(QFile::decodeName(temporary.path()));
     if (::rename(temporary.path().constData(), targetPath.constData()) != 0)
         return failWith(fileName, errno, error);
     temporary.renamed();
     if (const int code = syncFolder(temporary.folder()))
+        return failWith(fileName, code, error);
+    return true;
+}
+
+QString linkTemporary(const QString& existingFile, const QString& fileName)
+{
+    const QByteArray existing = QFile::encodeName(existingFile);
+    const QFileInfo info(fileName);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = info.absolutePath() + QLatin1Char('/')
+                             + temporaryName(info.fileName(), QRandomGenerator::global()->generate64());
+        if (::link(existing.constData(), QFile::encodeName(name).constData()) == 0)
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return QString();
+}
+
+bool claimNew(const QString& temporary, const QString& fileName, QString& error, bool& exists)
+{
+    exists = false;
+    const QFileInfo target(fileName);
+    if (const int code = renameNew(QFile::encodeName(temporary), QFile::encodeName(target.absoluteFilePath()))) {
+        exists = code == EEXIST;
+        return failWith(fileName, code, error);
+    }
+    if (const int code = syncFolder(QFile::encodeName(target.absolutePath())))
         return failWith(fileName, code, error);
     return true;
 }
