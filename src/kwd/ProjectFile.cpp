@@ -380,9 +380,25 @@ private:
 
 } // namespace
 
+namespace {
+
+// About what the project's text takes: its objects and fields at a few
+// hundred bytes each.
+qsizetype expectedXmlBytes(TKwdProject& project)
+{
+    qsizetype objects = 0;
+    if (const auto database = project.database()) {
+        for (const auto& table : database->tables().ordered())
+            objects += 1 + qsizetype(table->fields().all().size());
+    }
+    return 64 * 1024 + objects * 320;
+}
+
+} // namespace
+
 QByteArray TProjectFile::toXml(TKwdProject& project)
 {
-    TXmlWriter w;
+    TXmlWriter w(expectedXmlBytes(project));
     w.writeStartElement(RootElement);
     w.writeAsciiAttribute(QLatin1String("format"), FormatVersion);
     w.writeStartElement(QLatin1String("Project"));

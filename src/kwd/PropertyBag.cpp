@@ -287,15 +287,30 @@ void TPropertyBag::writeAttributes(TXmlWriter& writer) const
             continue;
         const QVariant& current = entry.value;
         const QLatin1String name(def.xmlName.constData(), def.xmlName.size());
+        // The row types are read in place: a conversion per value costs more than writing it.
+        const void* data = current.constData();
+        char digits[24];
         switch (current.metaType().id()) {
         case QMetaType::Bool:
-            writer.writeAsciiAttribute(name, current.toBool() ? QLatin1String("True") : QLatin1String("False"));
+            writer.writeAsciiAttribute(name, *static_cast<const bool*>(data) ? QLatin1String("True")
+                                                                              : QLatin1String("False"));
             break;
-        case QMetaType::Int:
-        case QMetaType::LongLong: {
-            char digits[24];
-            const auto end = std::to_chars(digits, digits + sizeof digits, current.toLongLong()).ptr;
+        case QMetaType::Int: {
+            const auto end = std::to_chars(digits, digits + sizeof digits, *static_cast<const int*>(data)).ptr;
             writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
+            break;
+        }
+        case QMetaType::LongLong: {
+            const auto end = std::to_chars(digits, digits + sizeof digits, *static_cast<const qlonglong*>(data)).ptr;
+            writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
+            break;
+        }
+        case QMetaType::QString: {
+            const QString& text = *static_cast<const QString*>(data);
+            if (XmlTextNeedsEscape(text))
+                writer.writeAttribute(name, XmlSafeText(text));
+            else
+                writer.writeAttribute(name, text);
             break;
         }
         default:
