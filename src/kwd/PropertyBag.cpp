@@ -336,17 +336,52 @@ void TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& 
         if (def.transient)
             continue;
         const char* text = attribute.value();
+        // Files hold their values in row order: the usual value is appended
+        // as read, compared with its default in its own type.
+        if (!def.nullable && (m_values.empty() || m_values.back().index < index) && appendRead(def, index, text, texts))
+            continue;
         QVariant converted;
         if (def.nullable && !*text) {
             store(index, QVariant());
-        } else if (!readValue(def, text, texts, converted)) {
-            continue;
-        } else if (!m_values.empty() && m_values.back().index >= index) {
-            store(index, std::move(converted)); // out of row order: a hand-edited file
-        } else if (!sameValue(def.defaultValue, converted)) {
-            if (def.ordering)
-                s_orderChanges.fetch_add(1, std::memory_order_relaxed);
-            m_values.push_back(Entry{index, std::move(converted)});
+        } else if (readValue(def, text, texts, converted)) {
+            store(index, std::move(converted));
         }
     }
+}
+
+bool TPropertyBag::appendRead(const TPropertyDef& def, int index, const char* text, TXmlTextCache& texts)
+{
+    const void* defaultValue = def.defaultValue.constData();
+    const size_t before = m_values.size();
+    switch (def.typeId) {
+    case QMetaType::Bool: {
+        const bool isTrue = std::strcmp(text, "True") == 0;
+        if (!isTrue && std::strcmp(text, "False") != 0)
+            return false;
+        if (isTrue != *static_cast<const bool*>(defaultValue))
+            m_values.emplace_back(index, isTrue);
+        break;
+    }
+    case QMetaType::Int: {
+        int number = 0;
+        const char* end = text + std::strlen(text);
+        const auto [stop, failure] = std::from_chars(text, end, number);
+        if (!*text || failure != std::errc() || stop != end)
+            return false;
+        if (number != *static_cast<const int*>(defaultValue))
+            m_values.emplace_back(index, number);
+        break;
+    }
+    case QMetaType::QString: {
+        const QString& read = texts.restored(text);
+        if (read != *static_cast<const QString*>(defaultValue))
+            m_values.emplace_back(index, read);
+        break;
+    }
+    default:
+        return false;
+    }
+    if (def.ordering && m_values.size() != before)
+        s_orderChanges.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }

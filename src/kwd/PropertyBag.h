@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class TXmlTextCache;
 class TXmlWriter;
@@ -65,6 +66,11 @@ public:
 private:
     struct Entry
     {
+        // Built in place: a value read from a file is made where it is kept.
+        template <class Value>
+        Entry(int row, Value&& v) : index(row), value(std::forward<Value>(v))
+        {
+        }
         int index;
         QVariant value;
     };
@@ -75,6 +81,9 @@ private:
     int requireIndex(const QString& keyOrName) const;
     // Stores a converted value; false when the row already held it.
     bool store(int index, QVariant value);
+    // Appends a value read after every row stored, when the file holds it as
+    // the writer writes it; false to take the general way.
+    bool appendRead(const TPropertyDef& def, int index, const char* text, TXmlTextCache& texts);
 
     const TPropertyTable* m_table;
     std::shared_ptr<TChangeTracker> m_tracker;

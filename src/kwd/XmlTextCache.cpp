@@ -34,32 +34,44 @@ QString TXmlTextCache::convert(const char* utf8, std::size_t length)
     return holdsEscape(utf8, length) ? XmlRestoredText(text) : text;
 }
 
-QString TXmlTextCache::restored(const char* utf8)
+const QString& TXmlTextCache::restored(const char* utf8)
 {
+    static const QString none;
     if (!*utf8)
-        return QString();
+        return none;
     // FNV-1a, measuring the text on the way.
     std::uint32_t hash = 2166136261U;
     std::size_t length = 0;
     for (; utf8[length] && length <= LongestShared; ++length)
         hash = (hash ^ static_cast<unsigned char>(utf8[length])) * 16777619U;
-    if (length > LongestShared)
-        return convert(utf8, length + std::strlen(utf8 + length));
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
-        Slot& slot = m_slots[i];
-        if (!slot.key) {
-            QString value = convert(utf8, length);
-            if (m_used >= MostShared)
-                return value;
-            slot = Slot{utf8, std::uint32_t(length), hash, value};
-            if (++m_used * 2 > m_slots.size())
-                grow();
-            return value;
-        }
-        if (slot.hash == hash && slot.length == length && std::memcmp(slot.key, utf8, length) == 0)
-            return slot.value;
+    if (length > LongestShared || (m_used >= MostShared && !find(utf8, length, hash))) {
+        m_unshared = convert(utf8, length + std::strlen(utf8 + length));
+        return m_unshared;
     }
+    // Grown before a text is added, so that the slot returned stays where it is.
+    if ((m_used + 1) * 2 > m_slots.size())
+        grow();
+    Slot& slot = *place(utf8, length, hash);
+    if (!slot.key) {
+        slot = Slot{utf8, std::uint32_t(length), hash, convert(utf8, length)};
+        ++m_used;
+    }
+    return slot.value;
+}
+
+TXmlTextCache::Slot* TXmlTextCache::place(const char* utf8, std::size_t length, std::uint32_t hash)
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = m_slots[i];
+        if (!slot.key || (slot.hash == hash && slot.length == length && std::memcmp(slot.key, utf8, length) == 0))
+            return &slot;
+    }
+}
+
+bool TXmlTextCache::find(const char* utf8, std::size_t length, std::uint32_t hash)
+{
+    return place(utf8, length, hash)->key != nullptr;
 }
 
 void TXmlTextCache::grow()

@@ -17,8 +17,8 @@ class TXmlTextCache
 public:
     TXmlTextCache();
 
-    // A text of the document (NUL-terminated UTF-8).
-    QString restored(const char* utf8);
+    // A text of the document (NUL-terminated UTF-8); valid until the next call.
+    const QString& restored(const char* utf8);
 
 private:
     struct Slot
@@ -30,8 +30,12 @@ private:
     };
 
     static QString convert(const char* utf8, std::size_t length);
+    // The slot holding the text, or the empty one where it goes.
+    Slot* place(const char* utf8, std::size_t length, std::uint32_t hash);
+    bool find(const char* utf8, std::size_t length, std::uint32_t hash);
     void grow();
 
     std::vector<Slot> m_slots; // open addressing; the size is a power of two
     std::size_t m_used = 0;
+    QString m_unshared; // the last text converted without a slot
 };
