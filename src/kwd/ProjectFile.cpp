@@ -423,7 +423,8 @@ QByteArray TProjectFile::toXml(TKwdProject& project)
 
 bool TProjectFile::fromXml(const QByteArray& xml, TKwdProject& project, QString& error)
 {
-    if (xml.trimmed().isEmpty()) {
+    // Only white space (checked in place: the file can be large).
+    if (std::all_of(xml.cbegin(), xml.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); })) {
         error = QStringLiteral("the file is empty.");
         return false;
     }

@@ -116,6 +116,13 @@ bool readValue(const TPropertyDef& def, const char* utf8, TXmlTextCache& texts, 
     return TPropertyBag::convert(def, texts.restored(utf8), result);
 }
 
+bool isText(const char* text, const char* expected)
+{
+    while (*expected && *text == *expected)
+        ++text, ++expected;
+    return *text == *expected;
+}
+
 template <class T>
 bool sameTyped(const QVariant& a, const QVariant& b)
 {
@@ -355,8 +362,8 @@ bool TPropertyBag::appendRead(const TPropertyDef& def, int index, const char* te
     const size_t before = m_values.size();
     switch (def.typeId) {
     case QMetaType::Bool: {
-        const bool isTrue = std::strcmp(text, "True") == 0;
-        if (!isTrue && std::strcmp(text, "False") != 0)
+        const bool isTrue = isText(text, "True");
+        if (!isTrue && !isText(text, "False"))
             return false;
         if (isTrue != *static_cast<const bool*>(defaultValue))
             m_values.emplace_back(index, isTrue);
