@@ -451,12 +451,10 @@ bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString&
         error = QStringLiteral("Cannot write %1: the project holds text that cannot be saved.").arg(fileName);
         return false;
     }
+    if (history)
+        history->stageSavedContent(xml);
     // The file keeps the databases' passwords.
-    const auto stage = [history](const QString& writtenFile) {
-        if (history)
-            history->stageSavedFile(writtenFile);
-    };
-    if (!AtomicFile::write(fileName, xml, error, AtomicFile::Access::OwnerOnly, stage))
+    if (!writeAtomically(fileName, xml, error, TFileAccess::OwnerOnly))
         return false;
     project.tracker()->markSaved();
     if (written)

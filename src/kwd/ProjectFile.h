@@ -20,7 +20,7 @@ class TProjectFile
 public:
     // Owner-only. False with a reason in error; the file is left as it was.
     // `written`, when given, receives the bytes written; `history`, when
-    // given, may stage its version of them from the written file.
+    // given, writes its version of them alongside (see stageSavedContent).
     static bool write(TKwdProject& project, const QString& fileName, QString& error,
                       QByteArray* written = nullptr, TProjectHistory* history = nullptr);
     // Reads into a fresh project. False with a reason in error that names the

@@ -21,6 +21,9 @@ namespace {
 // Version files are named by the moment of saving and a counter, so names sort by age.
 const QRegularExpression VersionNamePattern(QStringLiteral("^(\\d{8}-\\d{6}-\\d{3})-(\\d+)\\.version$"));
 
+// From this size on, a version is written on a thread of its own.
+constexpr qsizetype ParallelWriteBytes = 1024 * 1024;
+
 QString timestampOf(const QString& name)
 {
     const QRegularExpressionMatch match = VersionNamePattern.match(name);
@@ -37,6 +40,7 @@ TProjectHistory::TProjectHistory(const QString& projectFile)
 
 TProjectHistory::~TProjectHistory()
 {
+    finishStaging();
     if (!m_staged.isEmpty())
         QFile::remove(m_staged);
 }
@@ -102,17 +106,30 @@ QString TProjectHistory::newVersionStamp()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
 }
 
-void TProjectHistory::stageSavedFile(const QString& writtenFile)
+void TProjectHistory::stageSavedContent(const QByteArray& content)
 {
-    struct stat written {};
+    finishStaging();
     QString ignored;
-    if (::stat(QFile::encodeName(writtenFile).constData(), &written) != 0 || (written.st_mode & 077) != 0
-        || !makeFolder(ignored))
+    if (!makeFolder(ignored))
         return;
     // Named as a version of this moment, so that a save killed before the
     // claim leaves a temporary the next save's clean-up knows as its own.
-    m_staged = AtomicFile::linkTemporary(writtenFile,
-                                         m_folder + QStringLiteral("/%1-0.version").arg(newVersionStamp()));
+    const QString name = m_folder + QStringLiteral("/%1-0.version").arg(newVersionStamp());
+    // A copy of a project file keeps its passwords too.
+    const auto write = [this, name, content] {
+        m_staged = AtomicFile::writeTemporary(name, content, m_stagingError, AtomicFile::Access::OwnerOnly);
+    };
+    // A small file is flushed sooner than a thread starts.
+    if (content.size() < ParallelWriteBytes)
+        write();
+    else
+        m_staging = std::thread(write);
+}
+
+void TProjectHistory::finishStaging()
+{
+    if (m_staging.joinable())
+        m_staging.join();
 }
 
 // The staged version takes the first free counter of its moment, never
@@ -136,6 +153,7 @@ bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error,
 {
     if (!makeFolder(error))
         return false;
+    finishStaging();
     removeStaleTemporaries();
     if (!m_staged.isEmpty() && claimStagedVersion(error)) {
         prune(keep);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 class TKwdHistoryItem;
@@ -18,7 +19,7 @@ public:
     static constexpr int KeptVersions = 50;
 
     explicit TProjectHistory(const QString& projectFile);
-    // Removes a staged version no save took.
+    // Removes a staged version no save named.
     ~TProjectHistory();
     TProjectHistory(const TProjectHistory&) = delete;
     TProjectHistory& operator=(const TProjectHistory&) = delete;
@@ -33,12 +34,11 @@ public:
     // A version staged from the saved file is used; without one the content
     // is written as a copy.
     bool addSavedVersion(const QByteArray& content, QString& error, const QString& keep = QString());
-    // Called by a save with its written and flushed file before that file
-    // replaces the project file: the version then shares the file's bytes (a
-    // hard link in the history folder) instead of a second copy written and
-    // flushed. Nothing is staged where the file is readable by others (a
-    // version is its owner's alone) or the file system cannot link.
-    void stageSavedFile(const QString& writtenFile);
+    // Called by a save before it writes the project file: the version is
+    // written and flushed on a thread of its own meanwhile, so that both
+    // files reach the disk at once; addSavedVersion then gives it its name,
+    // and a save that fails leaves nothing behind.
+    void stageSavedContent(const QByteArray& content);
     // The versions, newest first, at most `maximum`.
     std::vector<std::shared_ptr<TKwdHistoryItem>> versions(int maximum) const;
     // Replaces the project file with the version (the current file becomes a
@@ -54,8 +54,11 @@ private:
     bool makeFolder(QString& error) const;
     static QString newVersionStamp();
     bool claimStagedVersion(QString& error);
+    void finishStaging();
 
     QString m_projectFile;
     QString m_folder;
-    QString m_staged; // the saved file's hidden second name in the folder, until claimed
+    std::thread m_staging;
+    QString m_staged; // the version written under a temporary name, until claimed
+    QString m_stagingError;
 };

@@ -240,12 +240,6 @@ int removeStaleTemporaries(const QString& fileName)
 
 bool write(const QString& fileName, const QByteArray& data, QString& error, Access access)
 {
-    return write(fileName, data, error, access, {});
-}
-
-bool write(const QString& fileName, const QByteArray& data, QString& error, Access access,
-           const std::function<void(const QString& writtenFile)>& beforeReplacing)
-{
     const QString target = targetOf(fileName);
     const QByteArray targetPath = QFile::encodeName(target);
     removeStaleTemporaries(fileName);
@@ -260,8 +254,6 @@ bool write(const QString& fileName, const QByteArray& data, QString& error, Acce
         return failWith(fileName, code, error);
     if (const int code = temporary.fill(data))
         return failWith(fileName, code, error);
-    if (beforeReplacing)
-        beforeReplacing(QFile::decodeName(temporary.path()));
     if (::rename(temporary.path().constData(), targetPath.constData()) != 0)
         return failWith(fileName, errno, error);
     temporary.renamed();
@@ -270,19 +262,19 @@ bool write(const QString& fileName, const QByteArray& data, QString& error, Acce
     return true;
 }
 
-QString linkTemporary(const QString& existingFile, const QString& fileName)
+QString writeTemporary(const QString& fileName, const QByteArray& data, QString& error, Access access)
 {
-    const QByteArray existing = QFile::encodeName(existingFile);
-    const QFileInfo info(fileName);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = info.absolutePath() + QLatin1Char('/')
-                             + temporaryName(info.fileName(), QRandomGenerator::global()->generate64());
-        if (::link(existing.constData(), QFile::encodeName(name).constData()) == 0)
-            return name;
-        if (errno != EEXIST)
-            break;
+    TemporaryFile temporary;
+    int code = temporary.create(fileName, access);
+    if (!code)
+        code = temporary.fill(data);
+    if (code) {
+        failWith(fileName, code, error);
+        return QString();
     }
-    return QString();
+    const QString path = QFile::decodeName(temporary.path());
+    temporary.renamed(); // kept for claimNew
+    return path;
 }
 
 bool claimNew(const QString& temporary, const QString& fileName, QString& error, bool& exists)
@@ -301,20 +293,13 @@ bool claimNew(const QString& temporary, const QString& fileName, QString& error,
 bool writeNew(const QString& fileName, const QByteArray& data, QString& error, bool& exists, Access access)
 {
     exists = false;
-    const QByteArray targetPath = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
-    TemporaryFile temporary;
-    if (const int code = temporary.create(fileName, access))
-        return failWith(fileName, code, error);
-    if (const int code = temporary.fill(data))
-        return failWith(fileName, code, error);
-    if (const int code = renameNew(temporary.path(), targetPath)) {
-        exists = code == EEXIST;
-        return failWith(fileName, code, error);
-    }
-    temporary.renamed();
-    if (const int code = syncFolder(temporary.folder()))
-        return failWith(fileName, code, error);
-    return true;
+    const QString temporary = writeTemporary(fileName, data, error, access);
+    if (temporary.isEmpty())
+        return false;
+    if (claimNew(temporary, fileName, error, exists))
+        return true;
+    QFile::remove(temporary); // unclaimed: gone, whatever stopped the claim
+    return false;
 }
 
 bool writeThrowaway(const QString& fileName, const QByteArray& data, QString& error, Access access)

@@ -34,19 +34,13 @@ int removeStaleTemporaries(const QString& folder, const std::function<bool(const
 // permission is refused ("the file is read-only") rather than replaced.
 bool write(const QString& fileName, const QByteArray& data, QString& error, Access access = Access::Default);
 
-// The same, and before the new file replaces the target, `beforeReplacing`
-// is called with the path of the written and flushed temporary file, so that
-// the same bytes can be given a second name (linkTemporary) without a copy.
-bool write(const QString& fileName, const QByteArray& data, QString& error, Access access,
-           const std::function<void(const QString& writtenFile)>& beforeReplacing);
-
-// Gives an existing file a second name: a hard link, hidden beside fileName
-// under a temporary name, which claimNew turns into fileName and which
-// removeStaleTemporaries removes when the claim never comes. Nothing is
-// copied or flushed: the bytes are the existing file's. Empty when the file
-// system cannot link there (another device, no hard links).
-QString linkTemporary(const QString& existingFile, const QString& fileName);
-// Renames a temporary from linkTemporary to fileName, which must not exist
+// Writes and flushes the bytes to a temporary file beside fileName, which
+// claimNew later turns into fileName and which removeStaleTemporaries removes
+// when the claim never comes (a file written alongside another, for one name
+// or none). Its path; empty with a reason in error on failure.
+QString writeTemporary(const QString& fileName, const QByteArray& data, QString& error,
+                       Access access = Access::Default);
+// Renames a temporary from writeTemporary to fileName, which must not exist
 // yet, and flushes the folder. False with exists set when the name was
 // taken; false with a reason in error for any other failure.
 bool claimNew(const QString& temporary, const QString& fileName, QString& error, bool& exists);

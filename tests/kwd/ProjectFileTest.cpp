@@ -35,8 +35,6 @@
 #include <set>
 #include <thread>
 
-#include <sys/stat.h>
-
 namespace {
 
 // The property bag of every object a project keeps, under its kind and
@@ -505,35 +503,6 @@ TEST_F(ProjectFileTest, SavedVersionsAreListedNewestFirstAndCanBeReverted)
     EXPECT_EQ(root->GetProjectHistory(path("never-saved.vxp"), 50), 0);
 }
 
-TEST_F(ProjectFileTest, ASavedVersionSharesTheSavedBytesAndKeepsThemWhenTheFileIsSavedOver)
-{
-    // The newest version is the saved file itself (a second name, no second
-    // copy written and flushed); the next save replaces the project file's
-    // name only, so every version keeps what its own save wrote.
-    const QString file = path("shop.vxp");
-    const auto inodeOf = [](const QString& name) {
-        struct stat info {};
-        return ::stat(QFile::encodeName(name).constData(), &info) == 0 ? info.st_ino : ino_t(0);
-    };
-    const auto versionPath = [&](int item) {
-        return QDir(file + ".history").filePath(root->Get_Project()->Get_HistoryItem(item)->Get_VersionId().toString());
-    };
-    root->Get_Project()->Set_HtmlTitle("first");
-    root->SaveProject(file);
-    const QByteArray first = contents(file);
-    root->Get_Project()->Set_HtmlTitle("second");
-    root->SaveProject(file);
-    ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
-    ASSERT_EQ(root->Get_ErrorMessage(), "");
-
-    ASSERT_EQ(root->GetProjectHistory(file, 50), 2);
-    EXPECT_EQ(inodeOf(versionPath(1)), inodeOf(file)) << "the newest version is the saved file";
-    EXPECT_EQ(contents(versionPath(1)), contents(file));
-    EXPECT_NE(inodeOf(versionPath(2)), inodeOf(file));
-    EXPECT_EQ(contents(versionPath(2)), first);
-    EXPECT_EQ(QDir(file + ".history").entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary left";
-}
-
 TEST_F(ProjectFileTest, AVersionStagedForASaveThatNeverReplacedTheFileLeavesNothingBehind)
 {
     const QString file = path("shop.vxp");
@@ -542,8 +511,7 @@ TEST_F(ProjectFileTest, AVersionStagedForASaveThatNeverReplacedTheFileLeavesNoth
     {
         // A save stages its version, then fails before its file replaces the project file.
         TProjectHistory history(file);
-        history.stageSavedFile(file);
-        ASSERT_EQ(QDir(file + ".history").entryList(QDir::Files | QDir::Hidden).size(), 2) << "staged";
+        history.stageSavedContent(contents(file));
     }
     EXPECT_EQ(QDir(file + ".history").entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_EQ(root->GetProjectHistory(file, 50), 1);
