@@ -275,7 +275,8 @@ void TCoKWD::SaveProject(const QString& fileName)
     beginCommand();
     QString error;
     QByteArray saved;
-    if (!TProjectFile::write(*m_project, fileName, error, &saved)) {
+    TProjectHistory history(fileName);
+    if (!TProjectFile::write(*m_project, fileName, error, &saved, &history)) {
         fail(error);
         return;
     }
@@ -286,7 +287,7 @@ void TCoKWD::SaveProject(const QString& fileName)
     const bool keeps = !m_keptVersionId.isEmpty()
                        && QFileInfo(fileName).absoluteFilePath() == m_keptVersionFile;
     // The caller tells the user from the root's message.
-    if (!TProjectHistory(fileName).addSavedVersion(saved, historyError, keeps ? m_keptVersionId : QString()))
+    if (!history.addSavedVersion(saved, historyError, keeps ? m_keptVersionId : QString()))
         m_errorMessage = historyError;
 }
 

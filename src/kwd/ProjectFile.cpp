@@ -20,6 +20,7 @@
 
 #include "kwd/XmlDocument.h"
 #include "kwd/XmlText.h"
+#include "kwd/XmlTextCache.h"
 #include "kwd/XmlWriter.h"
 #include "kwd/ProjectHistory.h"
 #include "platform/AtomicFile.h"
@@ -28,9 +29,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,70 @@ void writeExtensionsAndScripts(TXmlWriter& w, TKwdProject& project)
 
 // Reading ---------------------------------------------------------------------
 
+// Names met so far, matched ignoring case as objects and fields are found,
+// without a lower-case copy of each: a large project holds tens of thousands.
+class TFoldedNames
+{
+public:
+    // False when the name (ignoring case) was there already.
+    bool insert(const QString& name)
+    {
+        if (m_used * 2 >= m_slots.size())
+            grow();
+        const quint32 hash = foldedHash(name);
+        const size_t mask = m_slots.size() - 1;
+        size_t i = hash & mask;
+        for (; !m_slots[i].name.isNull(); i = (i + 1) & mask) {
+            if (m_slots[i].hash == hash && m_slots[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return false;
+        }
+        m_slots[i] = Slot{hash, name};
+        ++m_used;
+        return true;
+    }
+
+private:
+    struct Slot
+    {
+        quint32 hash = 0;
+        QString name; // null: empty
+    };
+
+    // Equal for names that compare equal ignoring case: each UTF-16 unit
+    // folded as the comparison folds it; halves of surrogate pairs, which it
+    // folds as pairs, do not count.
+    static quint32 foldedHash(const QString& name)
+    {
+        quint32 hash = 2166136261U; // FNV-1a
+        for (const QChar c : name) {
+            const char16_t unit = c.unicode();
+            if (unit < 0x80)
+                hash = (hash ^ (unit >= u'A' && unit <= u'Z' ? unit + 32 : unit)) * 16777619U;
+            else if (!c.isSurrogate())
+                hash = (hash ^ c.toCaseFolded().unicode()) * 16777619U;
+        }
+        return hash;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (Slot& slot : old) {
+            if (slot.name.isNull())
+                continue;
+            size_t i = slot.hash & mask;
+            while (!m_slots[i].name.isNull())
+                i = (i + 1) & mask;
+            m_slots[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
 // Reads a parsed project document. Elements a reader does not know are
 // skipped, so files of newer versions still open; of elements the project has
 // once (Project, Database, OtherFiles) the first counts, as always.
@@ -149,9 +215,9 @@ private:
 
     static bool is(const char* name, const char* expected) { return TXmlDocument::named(name, expected); }
 
-    static QString attribute(const pugi::xml_node& element, const char* name)
+    QString attribute(const pugi::xml_node& element, const char* name)
     {
-        return XmlRestoredText(TXmlDocument::text(element.attribute(name).value()));
+        return m_texts.restored(element.attribute(name).value());
     }
 
     // The text of an element that holds nothing else; an element inside makes the file unreadable.
@@ -168,7 +234,7 @@ private:
         forEachChild(root, [&](const pugi::xml_node& element, const char* name) {
             if (is(name, "Project") && !projectRead) {
                 projectRead = true;
-                m_project.props().readAttributes(element);
+                m_project.props().readAttributes(element, m_texts);
             } else if (is(name, "Setting")) {
                 readSetting(m_project.settings(), element);
             } else if (is(name, "Database") && !databaseRead) {
@@ -181,7 +247,7 @@ private:
             } else if (is(name, "MenuItem")) {
                 readMenuItem(element);
             } else if (is(name, "Extension")) {
-                m_project.extensions().ensure(attribute(element, "name"))->props().readAttributes(element);
+                m_project.extensions().ensure(attribute(element, "name"))->props().readAttributes(element, m_texts);
             } else if (is(name, "ExtensionSetting")) {
                 readSetting(m_project.extensionSettings(), element);
             } else if (is(name, "CustomScript")) {
@@ -210,7 +276,7 @@ private:
 
     void readOutputFile(TKwdOutputFiles& files, const pugi::xml_node& element)
     {
-        files.add(attribute(element, "Id"), attribute(element, "FileName"))->props().readAttributes(element);
+        files.add(attribute(element, "Id"), attribute(element, "FileName"))->props().readAttributes(element, m_texts);
     }
 
     void readOutputFiles(TKwdOutputFiles& files, const pugi::xml_node& parent)
@@ -224,8 +290,8 @@ private:
     void readDatabase(const pugi::xml_node& element)
     {
         auto database = std::make_shared<TKwdDatabase>(m_project.tracker());
-        database->props().readAttributes(element);
-        QSet<QString> tableNames; // folded: names match ignoring case
+        database->props().readAttributes(element, m_texts);
+        TFoldedNames tableNames;
         forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
             if (is(name, "Table"))
                 readTable(*database, tableNames, child);
@@ -233,15 +299,15 @@ private:
         m_project.setDatabase(database);
     }
 
-    void readTable(TKwdDatabase& database, QSet<QString>& tableNames, const pugi::xml_node& element)
+    void readTable(TKwdDatabase& database, TFoldedNames& tableNames, const pugi::xml_node& element)
     {
         const QString name = attribute(element, "TableName");
         // An object without a name, or a second one of that name, cannot be addressed.
-        if (name.isEmpty() || !insertFolded(tableNames, name))
+        if (name.isEmpty() || !tableNames.insert(name))
             return;
         auto table = std::make_shared<TKwdTable>(name, attribute(element, "TableType"), m_project.tracker());
-        table->props().readAttributes(element);
-        QSet<QString> fieldNames;
+        table->props().readAttributes(element, m_texts);
+        TFoldedNames fieldNames;
         forEachChild(element, [&](const pugi::xml_node& child, const char* childName) {
             if (is(childName, "Field"))
                 readField(*table, fieldNames, child);
@@ -252,22 +318,14 @@ private:
         database.tables().append(table);
     }
 
-    void readField(TKwdTable& table, QSet<QString>& fieldNames, const pugi::xml_node& element)
+    void readField(TKwdTable& table, TFoldedNames& fieldNames, const pugi::xml_node& element)
     {
-        const QString name = attribute(element, "FieldName");
-        if (name.isEmpty() || !insertFolded(fieldNames, name))
-            return;
         auto field = std::make_shared<TKwdField>(m_project.tracker());
-        field->props().readAttributes(element);
-        table.fields().append(field);
-    }
-
-    // False when the name (ignoring case) was there already.
-    static bool insertFolded(QSet<QString>& names, const QString& name)
-    {
-        const qsizetype before = names.size();
-        names.insert(name.toLower());
-        return names.size() != before;
+        field->props().readAttributes(element, m_texts);
+        // An object without a name, or a second one of that name, cannot be addressed.
+        const QString name = field->name();
+        if (!name.isEmpty() && fieldNames.insert(name))
+            table.fields().append(field);
     }
 
     void readLinkDatabase(const pugi::xml_node& element)
@@ -276,14 +334,14 @@ private:
         if (id.isEmpty() || m_project.linkDatabases().find(id))
             return;
         auto link = std::make_shared<TKwdLinkDatabase>(id, m_project.tracker());
-        link->props().readAttributes(element);
+        link->props().readAttributes(element, m_texts);
         m_project.linkDatabases().append(link);
     }
 
     void readRelationship(const pugi::xml_node& element)
     {
         auto relationship = std::make_shared<TKwdRelationship>(m_project.tracker());
-        relationship->props().readAttributes(element);
+        relationship->props().readAttributes(element, m_texts);
         forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
             if (is(name, "Pair"))
                 relationship->AddFieldPair(attribute(child, "master"), attribute(child, "detail"));
@@ -296,7 +354,7 @@ private:
         const int id = TXmlDocument::text(element.attribute("Id").value()).toInt();
         if (m_project.menus()->findById(id))
             return;
-        m_project.menus()->add(id)->props().readAttributes(element);
+        m_project.menus()->add(id)->props().readAttributes(element, m_texts);
     }
 
     void readCustomScript(const pugi::xml_node& element)
@@ -316,14 +374,31 @@ private:
 
     const TXmlDocument& m_document;
     TKwdProject& m_project;
+    TXmlTextCache m_texts;
     QString m_problem; // the first problem met; the file then does not open
 };
 
 } // namespace
 
+namespace {
+
+// About what the project's text takes: its objects and fields at a few
+// hundred bytes each.
+qsizetype expectedXmlBytes(TKwdProject& project)
+{
+    qsizetype objects = 0;
+    if (const auto database = project.database()) {
+        for (const auto& table : database->tables().ordered())
+            objects += 1 + qsizetype(table->fields().all().size());
+    }
+    return 64 * 1024 + objects * 320;
+}
+
+} // namespace
+
 QByteArray TProjectFile::toXml(TKwdProject& project)
 {
-    TXmlWriter w;
+    TXmlWriter w(expectedXmlBytes(project));
     w.writeStartElement(RootElement);
     w.writeAsciiAttribute(QLatin1String("format"), FormatVersion);
     w.writeStartElement(QLatin1String("Project"));
@@ -348,7 +423,8 @@ QByteArray TProjectFile::toXml(TKwdProject& project)
 
 bool TProjectFile::fromXml(const QByteArray& xml, TKwdProject& project, QString& error)
 {
-    if (xml.trimmed().isEmpty()) {
+    // Only white space (checked in place: the file can be large).
+    if (std::all_of(xml.cbegin(), xml.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); })) {
         error = QStringLiteral("the file is empty.");
         return false;
     }
@@ -367,13 +443,16 @@ bool TProjectFile::writeAtomically(const QString& fileName, const QByteArray& da
                                                               : AtomicFile::Access::Default);
 }
 
-bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString& error, QByteArray* written)
+bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString& error, QByteArray* written,
+                         TProjectHistory* history)
 {
     const QByteArray xml = toXml(project);
     if (xml.isEmpty()) {
         error = QStringLiteral("Cannot write %1: the project holds text that cannot be saved.").arg(fileName);
         return false;
     }
+    if (history)
+        history->stageSavedContent(xml);
     // The file keeps the databases' passwords.
     if (!writeAtomically(fileName, xml, error, TFileAccess::OwnerOnly))
         return false;

@@ -3,6 +3,7 @@
 #include <QString>
 
 class TKwdProject;
+class TProjectHistory;
 
 // Who may read a written file: as the user's umask allows, or its owner only
 // (files that keep passwords).
@@ -18,9 +19,10 @@ class TProjectFile
 {
 public:
     // Owner-only. False with a reason in error; the file is left as it was.
-    // `written`, when given, receives the bytes written.
+    // `written`, when given, receives the bytes written; `history`, when
+    // given, writes its version of them alongside (see stageSavedContent).
     static bool write(TKwdProject& project, const QString& fileName, QString& error,
-                      QByteArray* written = nullptr);
+                      QByteArray* written = nullptr, TProjectHistory* history = nullptr);
     // Reads into a fresh project. False with a reason in error that names the
     // file and the problem; the project is then incomplete and must be dropped.
     static bool read(const QString& fileName, TKwdProject& project, QString& error);

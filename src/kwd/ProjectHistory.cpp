@@ -21,6 +21,9 @@ namespace {
 // Version files are named by the moment of saving and a counter, so names sort by age.
 const QRegularExpression VersionNamePattern(QStringLiteral("^(\\d{8}-\\d{6}-\\d{3})-(\\d+)\\.version$"));
 
+// From this size on, a version is written on a thread of its own.
+constexpr qsizetype ParallelWriteBytes = 1024 * 1024;
+
 QString timestampOf(const QString& name)
 {
     const QRegularExpressionMatch match = VersionNamePattern.match(name);
@@ -33,6 +36,13 @@ QString timestampOf(const QString& name)
 TProjectHistory::TProjectHistory(const QString& projectFile)
     : m_projectFile(QFileInfo(projectFile).absoluteFilePath()), m_folder(m_projectFile + QStringLiteral(".history"))
 {
+}
+
+TProjectHistory::~TProjectHistory()
+{
+    finishStaging();
+    if (!m_staged.isEmpty())
+        QFile::remove(m_staged);
 }
 
 bool TProjectHistory::isVersionName(const QString& name) const
@@ -74,7 +84,7 @@ bool TProjectHistory::addVersion(QString& error, const QString& keep)
     return addSavedVersion(content, error, keep);
 }
 
-bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error, const QString& keep)
+bool TProjectHistory::makeFolder(QString& error) const
 {
     // The project file's folder exists: only the history folder may be missing.
     const int made = ::mkdir(QFile::encodeName(m_folder).constData(), 0777) == 0 ? 0 : errno;
@@ -88,8 +98,68 @@ bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error,
                     .arg(m_folder, QString::fromLocal8Bit(std::strerror(made)));
         return false;
     }
+    return true;
+}
+
+QString TProjectHistory::newVersionStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+}
+
+void TProjectHistory::stageSavedContent(const QByteArray& content)
+{
+    finishStaging();
+    QString ignored;
+    if (!makeFolder(ignored))
+        return;
+    // Named as a version of this moment, so that a save killed before the
+    // claim leaves a temporary the next save's clean-up knows as its own.
+    const QString name = m_folder + QStringLiteral("/%1-0.version").arg(newVersionStamp());
+    // A copy of a project file keeps its passwords too.
+    const auto write = [this, name, content] {
+        m_staged = AtomicFile::writeTemporary(name, content, m_stagingError, AtomicFile::Access::OwnerOnly);
+    };
+    // A small file is flushed sooner than a thread starts.
+    if (content.size() < ParallelWriteBytes)
+        write();
+    else
+        m_staging = std::thread(write);
+}
+
+void TProjectHistory::finishStaging()
+{
+    if (m_staging.joinable())
+        m_staging.join();
+}
+
+// The staged version takes the first free counter of its moment, never
+// replacing a version another running copy saved in the same millisecond.
+bool TProjectHistory::claimStagedVersion(QString& error)
+{
+    const QString stamp = newVersionStamp();
+    for (int n = 1;; ++n) {
+        bool taken = false;
+        if (AtomicFile::claimNew(m_staged, m_folder + QStringLiteral("/%1-%2.version").arg(stamp).arg(n), error,
+                                 taken)) {
+            m_staged.clear();
+            return true;
+        }
+        if (!taken)
+            return false;
+    }
+}
+
+bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error, const QString& keep)
+{
+    if (!makeFolder(error))
+        return false;
+    finishStaging();
     removeStaleTemporaries();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!m_staged.isEmpty() && claimStagedVersion(error)) {
+        prune(keep);
+        return true;
+    }
+    const QString stamp = newVersionStamp();
     // The version is written whole under a temporary name and then takes the
     // first free counter of its moment, never replacing a version another
     // running copy saved in the same millisecond. A save killed on the way

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 class TKwdHistoryItem;
@@ -18,6 +19,10 @@ public:
     static constexpr int KeptVersions = 50;
 
     explicit TProjectHistory(const QString& projectFile);
+    // Removes a staged version no save named.
+    ~TProjectHistory();
+    TProjectHistory(const TProjectHistory&) = delete;
+    TProjectHistory& operator=(const TProjectHistory&) = delete;
 
     QString folder() const { return m_folder; }
     // Keeps a copy of the file as it is now and drops the versions beyond the
@@ -26,7 +31,14 @@ public:
     bool addVersion(QString& error, const QString& keep = QString());
     // The same for the content just saved to the file: another running copy
     // may have replaced the file since, and its content is not this save's.
+    // A version staged from the saved file is used; without one the content
+    // is written as a copy.
     bool addSavedVersion(const QByteArray& content, QString& error, const QString& keep = QString());
+    // Called by a save before it writes the project file: the version is
+    // written and flushed on a thread of its own meanwhile, so that both
+    // files reach the disk at once; addSavedVersion then gives it its name,
+    // and a save that fails leaves nothing behind.
+    void stageSavedContent(const QByteArray& content);
     // The versions, newest first, at most `maximum`.
     std::vector<std::shared_ptr<TKwdHistoryItem>> versions(int maximum) const;
     // Replaces the project file with the version (the current file becomes a
@@ -39,7 +51,14 @@ private:
     QStringList versionFiles() const; // newest first
     void prune(const QString& keep) const;
     bool isVersionName(const QString& name) const;
+    bool makeFolder(QString& error) const;
+    static QString newVersionStamp();
+    bool claimStagedVersion(QString& error);
+    void finishStaging();
 
     QString m_projectFile;
     QString m_folder;
+    std::thread m_staging;
+    QString m_staged; // the version written under a temporary name, until claimed
+    QString m_stagingError;
 };

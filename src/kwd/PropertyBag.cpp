@@ -1,6 +1,7 @@
 #include "kwd/PropertyBag.h"
 
 #include "kwd/XmlText.h"
+#include "kwd/XmlTextCache.h"
 #include "kwd/XmlWriter.h"
 #include "model/EModelError.h"
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <string_view>
 #include <cstring>
 #include <limits>
 
@@ -84,57 +84,43 @@ QString valueToText(const QVariant& value)
     return value.toString();
 }
 
-// Reads a value as the project file writes it; texts the writer does not
-// produce (hand-edited files) take the general conversion.
-bool readText(const TPropertyDef& def, const QString& text, QVariant& result)
+// Reads a value as the project file holds it: what the writer produces for
+// truth values and numbers is read straight from the UTF-8 text, texts come
+// shared from the cache, and what the writer does not produce (hand-edited
+// files) takes the general conversion.
+bool readValue(const TPropertyDef& def, const char* utf8, TXmlTextCache& texts, QVariant& result)
 {
-    bool ok = false;
     switch (def.type().id()) {
     case QMetaType::Bool:
-        if (text == u"True" || text == u"False") {
-            result = text == u"True";
+        if (std::strcmp(utf8, "True") == 0 || std::strcmp(utf8, "False") == 0) {
+            result = *utf8 == 'T';
             return true;
         }
         break;
     case QMetaType::Int:
-        if (const int number = text.toInt(&ok); ok) {
-            result = number;
-            return true;
-        }
-        break;
-    case QMetaType::QString:
-        result = XmlRestoredText(text);
-        return true;
-    default:
-        break;
-    }
-    return TPropertyBag::convert(def, XmlRestoredText(text), result);
-}
-
-// The same for a value as the file holds it, in UTF-8: what the writer
-// produces for truth values and numbers is read without a detour through text.
-bool readUtf8Text(const TPropertyDef& def, std::string_view text, QVariant& result)
-{
-    switch (def.type().id()) {
-    case QMetaType::Bool:
-        if (text == "True" || text == "False") {
-            result = text == "True";
-            return true;
-        }
-        break;
-    case QMetaType::Int:
-        if (int number = 0; !text.empty()) {
-            const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
-            if (failure == std::errc() && end == text.data() + text.size()) {
+        if (int number = 0; *utf8) {
+            const char* end = utf8 + std::strlen(utf8);
+            const auto [stop, failure] = std::from_chars(utf8, end, number);
+            if (failure == std::errc() && stop == end) {
                 result = number;
                 return true;
             }
         }
         break;
+    case QMetaType::QString:
+        result = texts.restored(utf8);
+        return true;
     default:
         break;
     }
-    return readText(def, QString::fromUtf8(text.data(), qsizetype(text.size())), result);
+    return TPropertyBag::convert(def, texts.restored(utf8), result);
+}
+
+bool isText(const char* text, const char* expected)
+{
+    while (*expected && *text == *expected)
+        ++text, ++expected;
+    return *text == *expected;
 }
 
 template <class T>
@@ -308,15 +294,30 @@ void TPropertyBag::writeAttributes(TXmlWriter& writer) const
             continue;
         const QVariant& current = entry.value;
         const QLatin1String name(def.xmlName.constData(), def.xmlName.size());
+        // The row types are read in place: a conversion per value costs more than writing it.
+        const void* data = current.constData();
+        char digits[24];
         switch (current.metaType().id()) {
         case QMetaType::Bool:
-            writer.writeAsciiAttribute(name, current.toBool() ? QLatin1String("True") : QLatin1String("False"));
+            writer.writeAsciiAttribute(name, *static_cast<const bool*>(data) ? QLatin1String("True")
+                                                                              : QLatin1String("False"));
             break;
-        case QMetaType::Int:
-        case QMetaType::LongLong: {
-            char digits[24];
-            const auto end = std::to_chars(digits, digits + sizeof digits, current.toLongLong()).ptr;
+        case QMetaType::Int: {
+            const auto end = std::to_chars(digits, digits + sizeof digits, *static_cast<const int*>(data)).ptr;
             writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
+            break;
+        }
+        case QMetaType::LongLong: {
+            const auto end = std::to_chars(digits, digits + sizeof digits, *static_cast<const qlonglong*>(data)).ptr;
+            writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
+            break;
+        }
+        case QMetaType::QString: {
+            const QString& text = *static_cast<const QString*>(data);
+            if (XmlTextNeedsEscape(text))
+                writer.writeAttribute(name, XmlSafeText(text));
+            else
+                writer.writeAttribute(name, text);
             break;
         }
         default:
@@ -326,22 +327,68 @@ void TPropertyBag::writeAttributes(TXmlWriter& writer) const
     }
 }
 
-void TPropertyBag::readAttributes(const pugi::xml_node& element)
+void TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& texts)
 {
     size_t count = 0;
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
         ++count;
     m_values.reserve(m_values.size() + count);
+    int previous = -1;
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        const int index = m_table->indexOfXmlName(attribute.name());
-        if (index < 0 || m_table->at(index).transient)
+        const int index = m_table->indexOfXmlName(attribute.name(), previous);
+        if (index < 0)
             continue;
+        previous = index;
         const TPropertyDef& def = m_table->at(index);
+        if (def.transient)
+            continue;
         const char* text = attribute.value();
+        // Files hold their values in row order: the usual value is appended
+        // as read, compared with its default in its own type.
+        if (!def.nullable && (m_values.empty() || m_values.back().index < index) && appendRead(def, index, text, texts))
+            continue;
         QVariant converted;
-        if (def.nullable && !*text)
+        if (def.nullable && !*text) {
             store(index, QVariant());
-        else if (readUtf8Text(def, std::string_view(text, std::strlen(text)), converted))
+        } else if (readValue(def, text, texts, converted)) {
             store(index, std::move(converted));
+        }
     }
+}
+
+bool TPropertyBag::appendRead(const TPropertyDef& def, int index, const char* text, TXmlTextCache& texts)
+{
+    const void* defaultValue = def.defaultValue.constData();
+    const size_t before = m_values.size();
+    switch (def.typeId) {
+    case QMetaType::Bool: {
+        const bool isTrue = isText(text, "True");
+        if (!isTrue && !isText(text, "False"))
+            return false;
+        if (isTrue != *static_cast<const bool*>(defaultValue))
+            m_values.emplace_back(index, isTrue);
+        break;
+    }
+    case QMetaType::Int: {
+        int number = 0;
+        const char* end = text + std::strlen(text);
+        const auto [stop, failure] = std::from_chars(text, end, number);
+        if (!*text || failure != std::errc() || stop != end)
+            return false;
+        if (number != *static_cast<const int*>(defaultValue))
+            m_values.emplace_back(index, number);
+        break;
+    }
+    case QMetaType::QString: {
+        const QString& read = texts.restored(text);
+        if (read != *static_cast<const QString*>(defaultValue))
+            m_values.emplace_back(index, read);
+        break;
+    }
+    default:
+        return false;
+    }
+    if (def.ordering && m_values.size() != before)
+        s_orderChanges.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }

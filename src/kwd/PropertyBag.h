@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
+class TXmlTextCache;
 class TXmlWriter;
 namespace pugi {
 class xml_node;
@@ -48,8 +50,9 @@ public:
     // Saved values that differ from their defaults, as attributes.
     void writeAttributes(TXmlWriter& writer) const;
     // Reads an element's attributes of known rows; unknown and unreadable ones
-    // are left at their defaults so newer or damaged files still open.
-    void readAttributes(const pugi::xml_node& element);
+    // are left at their defaults so newer or damaged files still open. Texts
+    // come from the cache of the element's document.
+    void readAttributes(const pugi::xml_node& element, TXmlTextCache& texts);
 
     // Grows whenever an ordering row of any object changes, so that ordered
     // lists know when they must check their order again.
@@ -63,6 +66,11 @@ public:
 private:
     struct Entry
     {
+        // Built in place: a value read from a file is made where it is kept.
+        template <class Value>
+        Entry(int row, Value&& v) : index(row), value(std::forward<Value>(v))
+        {
+        }
         int index;
         QVariant value;
     };
@@ -73,6 +81,9 @@ private:
     int requireIndex(const QString& keyOrName) const;
     // Stores a converted value; false when the row already held it.
     bool store(int index, QVariant value);
+    // Appends a value read after every row stored, when the file holds it as
+    // the writer writes it; false to take the general way.
+    bool appendRead(const TPropertyDef& def, int index, const char* text, TXmlTextCache& texts);
 
     const TPropertyTable* m_table;
     std::shared_ptr<TChangeTracker> m_tracker;

@@ -7,8 +7,8 @@
 #include <QStringView>
 #include <QVariant>
 
-#include <string_view>
-#include <unordered_map>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 enum class TPropertyAccess
@@ -28,6 +28,7 @@ struct TPropertyDef
     bool nullable = false;  // may hold Null
     bool ordering = false;  // places the object among its siblings (DisplayOrder, FieldOrder)
     QByteArray xmlName;     // the name as the project file writes it (filled by the table)
+    int typeId = 0;         // the declared type's id (filled by the table)
 
     QMetaType type() const { return defaultValue.metaType(); }
 };
@@ -46,17 +47,32 @@ public:
     // Exact member name (as the project file writes it); -1 when unknown.
     int indexOf(QStringView name) const { return m_byName.value(name, -1); }
     int indexOfKeyOrName(const QString& keyOrName) const;
-    // A name as the project file holds it (UTF-8); -1 when unknown.
-    int indexOfXmlName(std::string_view name) const
-    {
-        const auto it = m_byXmlName.find(name);
-        return it == m_byXmlName.end() ? -1 : it->second;
-    }
+    // A name as the project file holds it (NUL-terminated UTF-8); -1 when
+    // unknown. `previous` is the row of the attribute before it in the same
+    // element (-1 for the first): elements of one kind repeat their
+    // attributes in one order, so the row that followed it last time is
+    // tried first, and the name is then found by one comparison.
+    int indexOfXmlName(const char* name, int previous = -1) const;
 
 private:
+    struct XmlNameSlot
+    {
+        quint32 hash = 0;
+        int index = -1; // -1: empty
+    };
+    static quint32 hashOf(const char* name);
+    void placeXmlName(int index);
+    int lookUpXmlName(const char* name) const;
+
     std::vector<TPropertyDef> m_defs;
     QHash<QStringView, int> m_byName; // views of the names the rows keep
-    std::unordered_map<std::string_view, int> m_byXmlName; // views of the rows' xmlName
+    // Open addressing over the rows' xmlName, a quarter full at most: reading
+    // a project file looks up every attribute's name here.
+    std::vector<XmlNameSlot> m_byXmlName;
+    // Per row, and at size() for an element's first attribute: the row whose
+    // attribute came next when last read. A hint that is always checked, so
+    // reads side by side may race on it.
+    std::unique_ptr<std::atomic<int>[]> m_followers;
 
     QHash<QString, int> m_byFoldedKey;
 };

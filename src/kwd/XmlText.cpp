@@ -34,12 +34,22 @@ bool needsEscape(const QString& text, int i)
 
 } // namespace
 
+bool XmlTextNeedsEscape(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t code = text[i].unicode();
+        // Below the surrogates and from the tab up, only the carriage return is escaped.
+        if ((code >= 0x20 && code < 0xD800) || code == u'\t' || code == u'\n')
+            continue;
+        if (needsEscape(text, i))
+            return true;
+    }
+    return false;
+}
+
 QString XmlSafeText(const QString& text)
 {
-    bool needed = false;
-    for (int i = 0; i < text.size() && !needed; ++i)
-        needed = needsEscape(text, i);
-    if (!needed)
+    if (!XmlTextNeedsEscape(text))
         return text;
     QString safe;
     safe.reserve(text.size() + 8);

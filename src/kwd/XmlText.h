@@ -9,4 +9,6 @@
 // exactly. U+E000 itself is doubled. Texts without such characters are
 // written as they are.
 QString XmlSafeText(const QString& text);
+// Whether XmlSafeText would change the text (most texts it leaves as they are).
+bool XmlTextNeedsEscape(const QString& text);
 QString XmlRestoredText(const QString& text);

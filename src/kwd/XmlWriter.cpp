@@ -31,8 +31,9 @@ bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 } // namespace
 
-TXmlWriter::TXmlWriter()
+TXmlWriter::TXmlWriter(qsizetype expectedBytes)
 {
+    m_data.resize(expectedBytes);
     append(Declaration);
 }
 
@@ -81,22 +82,34 @@ void TXmlWriter::writeStartElement(QLatin1String name)
     m_inStartTag = m_lastWasStartTag = true;
 }
 
+char* TXmlWriter::startAttribute(QLatin1String name, qsizetype valueBytes)
+{
+    // One reservation for the whole attribute: most are a few dozen bytes.
+    char* p = reserve(name.size() + valueBytes + 4);
+    *p++ = ' ';
+    std::memcpy(p, name.data(), size_t(name.size()));
+    p += name.size();
+    *p++ = '=';
+    *p++ = '"';
+    return p;
+}
+
 void TXmlWriter::writeAttribute(QLatin1String name, QStringView value)
 {
-    append(QLatin1String(" "));
-    append(name);
-    append(QLatin1String("=\""));
+    const char* valueAt = startAttribute(name, value.size() * MaxBytesPerUnit);
+    m_used = valueAt - m_data.constData();
     appendEscaped(value, true);
-    append(QLatin1String("\""));
+    *reserve(1) = '"';
+    ++m_used;
 }
 
 void TXmlWriter::writeAsciiAttribute(QLatin1String name, QLatin1String value)
 {
-    append(QLatin1String(" "));
-    append(name);
-    append(QLatin1String("=\""));
-    append(value);
-    append(QLatin1String("\""));
+    char* p = startAttribute(name, value.size());
+    std::memcpy(p, value.data(), size_t(value.size()));
+    p += value.size();
+    *p++ = '"';
+    m_used = p - m_data.constData();
 }
 
 void TXmlWriter::writeCharacters(QStringView text)
@@ -142,6 +155,11 @@ void TXmlWriter::appendEscaped(QStringView text, bool inAttribute)
     const char16_t* end = c + text.size();
     for (; c != end; ++c) {
         const char16_t unit = *c;
+        // Most text is printable ASCII that needs no reference.
+        if (unit >= 0x20 && unit < 0x80 && unit != u'<' && unit != u'>' && unit != u'&' && unit != u'"') {
+            *p++ = char(unit);
+            continue;
+        }
         if (unit < 0x80) {
             if (const char* replacement = replacementOf(unit, inAttribute)) {
                 const size_t length = std::strlen(replacement);

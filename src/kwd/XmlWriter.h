@@ -15,8 +15,9 @@
 class TXmlWriter
 {
 public:
-    // Starts the document with its declaration.
-    TXmlWriter();
+    // Starts the document with its declaration; room is made at once for
+    // the expected size, which spares copies of a large document as it grows.
+    explicit TXmlWriter(qsizetype expectedBytes = 0);
 
     void writeStartElement(QLatin1String name);
     void writeAttribute(QLatin1String name, QStringView value);
@@ -34,6 +35,8 @@ public:
 private:
     // Room for `bytes` more bytes; returns where they go.
     char* reserve(qsizetype bytes);
+    // Writes ` name="` with room for valueBytes more; returns where the value goes.
+    char* startAttribute(QLatin1String name, qsizetype valueBytes);
     void append(QLatin1String text);
     void appendEscaped(QStringView text, bool inAttribute);
     void indent(qsizetype level);

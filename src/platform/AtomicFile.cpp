@@ -262,23 +262,44 @@ bool write(const QString& fileName, const QByteArray& data, QString& error, Acce
     return true;
 }
 
-bool writeNew(const QString& fileName, const QByteArray& data, QString& error, bool& exists, Access access)
+QString writeTemporary(const QString& fileName, const QByteArray& data, QString& error, Access access)
+{
+    TemporaryFile temporary;
+    int code = temporary.create(fileName, access);
+    if (!code)
+        code = temporary.fill(data);
+    if (code) {
+        failWith(fileName, code, error);
+        return QString();
+    }
+    const QString path = QFile::decodeName(temporary.path());
+    temporary.renamed(); // kept for claimNew
+    return path;
+}
+
+bool claimNew(const QString& temporary, const QString& fileName, QString& error, bool& exists)
 {
     exists = false;
-    const QByteArray targetPath = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
-    TemporaryFile temporary;
-    if (const int code = temporary.create(fileName, access))
-        return failWith(fileName, code, error);
-    if (const int code = temporary.fill(data))
-        return failWith(fileName, code, error);
-    if (const int code = renameNew(temporary.path(), targetPath)) {
+    const QFileInfo target(fileName);
+    if (const int code = renameNew(QFile::encodeName(temporary), QFile::encodeName(target.absoluteFilePath()))) {
         exists = code == EEXIST;
         return failWith(fileName, code, error);
     }
-    temporary.renamed();
-    if (const int code = syncFolder(temporary.folder()))
+    if (const int code = syncFolder(QFile::encodeName(target.absolutePath())))
         return failWith(fileName, code, error);
     return true;
+}
+
+bool writeNew(const QString& fileName, const QByteArray& data, QString& error, bool& exists, Access access)
+{
+    exists = false;
+    const QString temporary = writeTemporary(fileName, data, error, access);
+    if (temporary.isEmpty())
+        return false;
+    if (claimNew(temporary, fileName, error, exists))
+        return true;
+    QFile::remove(temporary); // unclaimed: gone, whatever stopped the claim
+    return false;
 }
 
 bool writeThrowaway(const QString& fileName, const QByteArray& data, QString& error, Access access)

@@ -34,6 +34,17 @@ int removeStaleTemporaries(const QString& folder, const std::function<bool(const
 // permission is refused ("the file is read-only") rather than replaced.
 bool write(const QString& fileName, const QByteArray& data, QString& error, Access access = Access::Default);
 
+// Writes and flushes the bytes to a temporary file beside fileName, which
+// claimNew later turns into fileName and which removeStaleTemporaries removes
+// when the claim never comes (a file written alongside another, for one name
+// or none). Its path; empty with a reason in error on failure.
+QString writeTemporary(const QString& fileName, const QByteArray& data, QString& error,
+                       Access access = Access::Default);
+// Renames a temporary from writeTemporary to fileName, which must not exist
+// yet, and flushes the folder. False with exists set when the name was
+// taken; false with a reason in error for any other failure.
+bool claimNew(const QString& temporary, const QString& fileName, QString& error, bool& exists);
+
 // Claims a new name for the bytes: like write, but the target must not exist
 // yet, and a target another writer created meanwhile is never replaced.
 // False with exists set when the name was taken; false with a reason in error

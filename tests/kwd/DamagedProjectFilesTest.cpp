@@ -265,6 +265,52 @@ TEST_F(DamagedProjectFilesTest, HandEditedOddValuesOpenWithTheRestIntact)
     }
 }
 
+TEST_F(DamagedProjectFilesTest, OfFieldsWhoseNamesDifferOnlyInCaseTheFirstCountsAndNamelessOnesAreLeftOut)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray inserted; // after the fields of the table Größe
+    } cases[] = {
+        {"same-name.vxp", "<Field FieldName=\"Id\" FieldCaption=\"second\"/>"},
+        {"other-case.vxp", "<Field FieldName=\"ID\" FieldCaption=\"second\"/>"},
+        {"folded-letter.vxp", QString::fromUtf8("<Field FieldName=\"MASS\"/><Field FieldName=\"mAß\" "
+                                                "FieldCaption=\"second\"/>").toUtf8()},
+        {"no-name.vxp", "<Field FieldCaption=\"second\"/><Field FieldName=\"\" FieldCaption=\"second\"/>"},
+    };
+    const QByteArray table = QString::fromUtf8("TableName=\"Größe\"").toUtf8();
+    for (const auto& c : cases) {
+        QByteArray edited = good;
+        const int tableEnd = edited.indexOf("</Table>", edited.indexOf(table));
+        ASSERT_GT(tableEnd, 0) << c.name;
+        edited.insert(tableEnd, c.inserted);
+        write(c.name, edited);
+        root->OpenProject(path(c.name), false);
+        expectOpenedWhole(c.name);
+        if (HasFatalFailure())
+            return;
+        const _KWDFieldsPtr fields = root->Get_Project()->Get_Database()->Get_Table(QString::fromUtf8("Größe"))->Get_Fields();
+        const int extra = std::string(c.name) == "folded-letter.vxp" ? 1 : 0; // "MASS" is a name of its own
+        EXPECT_EQ(fields->Get_Count(), 2 + extra) << c.name;
+        for (int i = 1; i <= fields->Get_Count(); ++i)
+            EXPECT_NE(fields->Get_ItemByIndex(i)->Get_FieldCaption(), "second") << c.name;
+    }
+}
+
+TEST_F(DamagedProjectFilesTest, TextsAFileRepeatsAreKeptOnce)
+{
+    // Both fields of Größe keep the edit tag the reader met first: one copy, however many fields.
+    root->OpenProject(path("good.vxp"), false);
+    expectOpenedWhole("good.vxp");
+    const _KWDFieldsPtr fields = root->Get_Project()->Get_Database()->Get_Table(QString::fromUtf8("Größe"))->Get_Fields();
+    ASSERT_EQ(fields->Get_Count(), 2);
+    const QString first = fields->Get_ItemByIndex(1)->Get_FieldEditTag();
+    const QString second = fields->Get_ItemByIndex(2)->Get_FieldEditTag();
+    ASSERT_EQ(first, second);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first.constData(), second.constData());
+}
+
 TEST_F(DamagedProjectFilesTest, WhatIsNotAReadableFileIsNamedInTheError)
 {
     QDir(dir.path()).mkdir("folder.vxp");

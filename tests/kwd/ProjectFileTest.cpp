@@ -503,6 +503,20 @@ TEST_F(ProjectFileTest, SavedVersionsAreListedNewestFirstAndCanBeReverted)
     EXPECT_EQ(root->GetProjectHistory(path("never-saved.vxp"), 50), 0);
 }
 
+TEST_F(ProjectFileTest, AVersionStagedForASaveThatNeverReplacedTheFileLeavesNothingBehind)
+{
+    const QString file = path("shop.vxp");
+    root->SaveProject(file);
+    ASSERT_EQ(root->GetProjectHistory(file, 50), 1);
+    {
+        // A save stages its version, then fails before its file replaces the project file.
+        TProjectHistory history(file);
+        history.stageSavedContent(contents(file));
+    }
+    EXPECT_EQ(QDir(file + ".history").entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(root->GetProjectHistory(file, 50), 1);
+}
+
 TEST_F(ProjectFileTest, OnlyTheNewestVersionsAreKept)
 {
     const QString file = path("shop.vxp");
