@@ -2,7 +2,9 @@
 // project (no build, no browse) from start to return, beside node alone on
 // the same generation script. The run's own share (checks, the .NET SDK's
 // answer, the style compiles, bundles and minification) should stay under
-// half a second. The asset passes are also timed alone.
+// half a second. The asset passes are also timed alone, and a run is split
+// into its steps (before the script, the script, the wait for the asset tools
+// after it, the rest).
 
 #include "BenchSupport.h"
 #include "generation/GenerationRun.h"
