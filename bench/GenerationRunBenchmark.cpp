@@ -2,7 +2,9 @@
 // project (no build, no browse) from start to return, beside node alone on
 // the same generation script. The run's own share (checks, the .NET SDK's
 // answer, the style compiles, bundles and minification) should stay under
-// half a second. The asset passes are also timed alone.
+// half a second. The asset passes are also timed alone, and a run is split
+// into its steps (before the script, the script, the wait for the asset tools
+// after it, the rest).
 
 #include "BenchSupport.h"
 #include "generation/GenerationRun.h"
@@ -14,11 +16,15 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include "generation/ProgressForm.h"
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -125,6 +131,100 @@ void BM_AssetPassesBesideOneNodeStart(benchmark::State& state)
                 passesMs / runs, toolsCpuMs / runs, nodeMs / runs, passesMs / nodeMs);
 }
 BENCHMARK(BM_AssetPassesBesideOneNodeStart)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Where a run's time goes: node is run through a wrapper that notes when
+// each node process starts and ends (the generation script's and the asset
+// passes'), so the run splits into the steps before the script, the script,
+// the wait for the asset tools after it and the rest.
+class TNodeStepLog
+{
+public:
+    TNodeStepLog()
+    {
+        const QString realNode = QStandardPaths::findExecutable(QStringLiteral("node"));
+        FLog = FFolder.filePath(QStringLiteral("steps.txt"));
+        QFile wrapper(FFolder.filePath(QStringLiteral("node")));
+        wrapper.open(QIODevice::WriteOnly);
+        wrapper.write(("#!/bin/sh\n"
+                       "echo \"$(date +%s%N) start $*\" >> '" + FLog + "'\n"
+                       "'" + realNode + "' \"$@\"\n"
+                       "code=$?\n"
+                       "echo \"$(date +%s%N) end $*\" >> '" + FLog + "'\n"
+                       "exit $code\n").toUtf8());
+        wrapper.close();
+        wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        FSavedNodeFolder = NodeFolder;
+        NodeFolder = FFolder.path();
+    }
+    ~TNodeStepLog() { NodeFolder = FSavedNodeFolder; }
+    TNodeStepLog(const TNodeStepLog&) = delete;
+    TNodeStepLog& operator=(const TNodeStepLog&) = delete;
+
+    void Clear() { QFile::remove(FLog); }
+
+    // When node last started or ended (Event "start" or "end") on a command
+    // line holding Script, in ms after Origin (ns since the epoch); -1 when
+    // it did not.
+    double At(const QString& Event, const QString& Script, qint64 Origin) const
+    {
+        QFile file(FLog);
+        double at = -1;
+        if (!file.open(QIODevice::ReadOnly))
+            return at;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() > 2 && parts[1] == Event.toUtf8() && line.contains(Script.toUtf8()))
+                at = double(parts[0].toLongLong() - Origin) / 1e6;
+        }
+        return at;
+    }
+
+private:
+    QTemporaryDir FFolder;
+    QString FLog;
+    QString FSavedNodeFolder;
+};
+
+qint64 nowNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+void BM_GenerateStepByStep(benchmark::State& state)
+{
+    auto form = BenchSupport::openedWindow(Tables, Fields);
+    QTemporaryDir site;
+    prepareWindow(*form, site.path() + QStringLiteral("/site"));
+    TNodeStepLog steps;
+    form->RunGeneration(nullptr);
+    double before = 0, script = 0, waitAfter = 0, rest = 0, assetsStart = 0, assetsEnd = 0;
+    for (auto _ : state) {
+        steps.Clear();
+        const qint64 origin = nowNs();
+        form->RunGeneration(nullptr);
+        const double total = double(nowNs() - origin) / 1e6;
+        const double scriptStart = steps.At(QStringLiteral("start"), QStringLiteral("generate.js"), origin);
+        const double scriptEnd = steps.At(QStringLiteral("end"), QStringLiteral("generate.js"), origin);
+        const double assetsEnded = steps.At(QStringLiteral("end"), QStringLiteral("vexlon-assets.js"), origin);
+        before += scriptStart;
+        script += scriptEnd - scriptStart;
+        waitAfter += std::max(0.0, assetsEnded - scriptEnd);
+        rest += total - std::max(scriptEnd, assetsEnded);
+        assetsStart += steps.At(QStringLiteral("start"), QStringLiteral("vexlon-assets.js"), origin);
+        assetsEnd += assetsEnded;
+    }
+    const double runs = double(state.iterations());
+    state.counters["before_script_ms"] = before / runs;
+    state.counters["script_ms"] = script / runs;
+    state.counters["asset_wait_after_script_ms"] = waitAfter / runs;
+    state.counters["rest_ms"] = rest / runs;
+    std::printf("checks and script writing %.0f ms, script %.0f ms, asset node %.0f-%.0f ms after the click "
+                "(waited for %.0f ms after the script), the rest %.0f ms\n",
+                before / runs, script / runs, assetsStart / runs, assetsEnd / runs, waitAfter / runs, rest / runs);
+}
+BENCHMARK(BM_GenerateStepByStep)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

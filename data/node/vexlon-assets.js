@@ -3,17 +3,23 @@
 // copies, through the modules' own APIs with the options their command lines
 // would use, so each file comes out as the command line would write it.
 //
-// node vexlon-assets.js <jobs.json> <results.json>
-// jobs.json: [{kind: "less", source, output, includePath, compress}
-//             {kind: "uglifyjs", inputs: [...], output, mangle}
-//             {kind: "uglifycss", inputs: [...], output}
-//             {kind: "flip", input, output}]
-// results.json: one {ok, lines} per job, in order; lines is what the tool
-// would have said. The exit code is 0 whenever the results were written.
+// node vexlon-assets.js <results.json>
+// Jobs come on standard input, one JSON object a line, and each starts as
+// its line arrives, so a run can hand over work before it knows all of it:
+//   {kind: "less", source, output, includePath, compress}
+//   {kind: "uglifyjs", inputs: [...], output, mangle}
+//   {kind: "uglifycss", inputs: [...], output}
+//   {kind: "flip", input, output}
+//   {kind: "warm", modules: [...]}   loads the modules now, so that jobs to
+//                                    come find them loaded
+// When the input ends, results.json gets one {ok, lines} per job, in order;
+// lines is what the tool would have said. The exit code is 0 whenever the
+// results were written.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
+const readline = require('readline');
 
 const KeptComments = /^!|@license/;
 
@@ -72,10 +78,16 @@ function flip(job) {
   return { ok: true, lines: [] };
 }
 
-const kinds = { less, uglifyjs, uglifycss, flip };
+function warm(job) {
+  for (const name of job.modules) require(name);
+  return { ok: true, lines: [] };
+}
 
-async function run(job) {
+const kinds = { less, uglifyjs, uglifycss, flip, warm };
+
+async function run(line) {
   try {
+    const job = JSON.parse(line);
     const kind = kinds[job.kind];
     if (!kind) return { ok: false, lines: [`unknown job ${job.kind}`] };
     return await kind(job);
@@ -84,14 +96,21 @@ async function run(job) {
   }
 }
 
-async function main() {
-  const [jobsFile, resultsFile] = process.argv.slice(2);
-  const jobs = JSON.parse(fs.readFileSync(jobsFile, 'utf8'));
-  const results = await Promise.all(jobs.map(run));
-  fs.writeFileSync(resultsFile, JSON.stringify(results));
+function main() {
+  const [resultsFile] = process.argv.slice(2);
+  const results = [];
+  const input = readline.createInterface({ input: process.stdin, crlfDelay: Infinity });
+  input.on('line', (line) => {
+    if (line.trim() !== '') results.push(run(line));
+  });
+  input.on('close', () => {
+    Promise.all(results)
+      .then((answers) => fs.writeFileSync(resultsFile, JSON.stringify(answers)))
+      .catch((error) => {
+        console.error(error && error.stack ? error.stack : error);
+        process.exitCode = 1;
+      });
+  });
 }
 
-main().catch((error) => {
-  console.error(error && error.stack ? error.stack : error);
-  process.exitCode = 1;
-});
+main();

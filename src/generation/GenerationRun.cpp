@@ -89,6 +89,7 @@ public:
         if (m_finished)
             return;
         m_finished = true;
+        m_form->DropThemeCompiles();
         if (m_form->ProgressForm) {
             m_form->ProgressForm->btnCancel->setText(QStringLiteral("Close"));
             m_form->ProgressForm->btnCancel->setEnabled(true);
@@ -312,6 +313,16 @@ bool GenerationRun::runScript(const QString& Script)
     environment.insert(QStringLiteral("NODE_PATH"),
                        DataFolders::searchPath(QStringLiteral("node/node_modules")).join(QLatin1Char(':')));
     f->ExecuteThread->SetEnvironment(environment);
+    // The theme stylesheets do not wait for the script: they compile while
+    // it runs, started once node has been.
+    QObject whileNodeRuns;
+    QTimer::singleShot(0, &whileNodeRuns, [f] {
+        try {
+            f->StartThemeCompiles();
+        } catch (...) {
+            f->DropThemeCompiles();   // the passes compile them in their turn
+        }
+    });
     const TProcessOutcome outcome = f->ExecuteThreadAndWait();
     if (!outcome.Started || outcome.Crashed || outcome.TimedOut) {
         f->WriteToLog(outcome.FailureText(QFileInfo(node).fileName()), ftError);
@@ -320,6 +331,7 @@ bool GenerationRun::runScript(const QString& Script)
                       ftError);
     }
     if (outcome.Cancelled || (f->ProgressForm && f->ProgressForm->Aborted)) {
+        f->DropThemeCompiles();
         f->SetNoProgress();
         return false;
     }

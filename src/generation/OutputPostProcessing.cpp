@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 #include <optional>
 #include <stdexcept>
@@ -115,9 +116,11 @@ void OutputPostProcessing::PostProcessOutputFiles(const _KWDOutputFiles& OtherFi
     // Every pass is planned first, in order, with its log lines and its tool
     // queued; the tools then run side by side, and the log is written in the
     // planned order from their results, so it reads as if they ran in turn.
-    TAssetBatch batch;
-    FBatch = &batch;
+    // The batch of the compiles started early takes the rest of the tools.
+    const std::unique_ptr<TAssetBatch> batch = FEarlyBatch ? std::move(FEarlyBatch) : std::make_unique<TAssetBatch>();
+    FBatch = batch.get();
     FReport.clear();
+    FPlannedJobs.clear();
     bool planAborted = false;
     try {
         PlanPasses(OtherFiles);
@@ -125,13 +128,15 @@ void OutputPostProcessing::PostProcessOutputFiles(const _KWDOutputFiles& OtherFi
         planAborted = true;
     }
     FBatch = nullptr;
+    FEarlyCompiles.clear();
+    const std::vector<int> jobs = std::exchange(FPlannedJobs, {});
     const auto cancelled = [] { return ModelRoot && ModelRoot->Get_Aborted(); };
     // A cancel that came before the start still finishes the first file, as
     // a cancel between files does: that file's tool is not cut short.
     if (cancelled())
-        batch.RunFirstOnly({});
+        batch->Run(jobs.empty() ? std::vector<int>() : std::vector<int>{jobs.front()}, {});
     else
-        batch.Run(cancelled);
+        batch->Run(jobs, cancelled);
     try {
         const std::vector<std::function<void()>> report = std::exchange(FReport, {});
         for (const std::function<void()>& action : report)
@@ -146,6 +151,39 @@ void OutputPostProcessing::PostProcessOutputFiles(const _KWDOutputFiles& OtherFi
     RecordWrittenFiles();
 }
 
+void OutputPostProcessing::StartThemeCompiles()
+{
+    DropThemeCompiles();
+    const _KWDOutputFilesPtr files = ModelProject ? ModelProject->Get_OtherFiles() : nullptr;
+    if (!files || !Sibling<ThemePage>(this).EnsureThemeSettings())
+        return;
+    auto batch = std::make_unique<TAssetBatch>();
+    FBatch = batch.get();
+    FPlanningEarly = true;
+    const auto planned = qScopeGuard([this] {
+        FBatch = nullptr;
+        FPlanningEarly = false;
+        FReport.clear();
+        FPlannedJobs.clear();
+    });
+    try {
+        PlanPasses(*files);
+    } catch (const EGenerationAborted&) {
+        // Only the passes may ask the user; what was planned so far starts.
+    }
+    batch->Start();
+    // The bundles and minification, which wait for the script, find their
+    // node started and its modules loaded.
+    batch->WarmUpNode({QStringLiteral("uglify-js"), QStringLiteral("uglifycss")});
+    FEarlyBatch = std::move(batch);
+}
+
+void OutputPostProcessing::DropThemeCompiles()
+{
+    FEarlyCompiles.clear();
+    FEarlyBatch.reset();
+}
+
 void OutputPostProcessing::PlanPasses(const _KWDOutputFiles& OtherFiles)
 {
     // The base colours are completed before the variables block is
@@ -158,8 +196,13 @@ void OutputPostProcessing::PlanPasses(const _KWDOutputFiles& OtherFiles)
                            {QStringLiteral("@import \"bootstrap/variables\";")}, AppFolder + QStringLiteral("themes"));
     CompileThemeStylesheet(OtherFiles, QStringLiteral("@bootstrapthemecss"), QStringLiteral("themes/bootstrap/_theme.scss"),
                            {QStringLiteral("@import \"variables\";")}, AppFolder + QStringLiteral("themes/bootstrap"));
-    CompilePlainScssFiles(OtherFiles);
+    // The project's own stylesheets, bundles and scripts are the
+    // generation script's output: they wait for it.
+    if (!FPlanningEarly)
+        CompilePlainScssFiles(OtherFiles);
     CompileAdminLteStylesheet(OtherFiles);
+    if (FPlanningEarly)
+        return;
     const QString scripts = ModelProject ? ModelProject->Get_GlobalScripts() : QString();
     const QString stylesheets = ModelProject ? ModelProject->Get_GlobalStylesheets() : QString();
     Bundle(OtherFiles, QStringLiteral("@bundlejs"), scripts, QStringLiteral("Bundling scripts..."));
@@ -187,11 +230,32 @@ void OutputPostProcessing::QueueCompile(bool Scss, const QStringList& Source, co
                                         const QString& SearchPath)
 {
     StyleCompilation* styles = &Sibling<StyleCompilation>(this);
-    const StyleCompilation::TPreparedCompile compile = styles->PrepareCompile(
-        *FBatch, Scss ? StyleCompilation::TStyleLanguage::Scss : StyleCompilation::TStyleLanguage::Less, Source,
-        SettingBool(QStringLiteral("CompressCss"), true), OutputFile, SearchPath);
+    const auto language = Scss ? StyleCompilation::TStyleLanguage::Scss : StyleCompilation::TStyleLanguage::Less;
+    const bool compressed = SettingBool(QStringLiteral("CompressCss"), true);
+    if (FPlanningEarly) {
+        const auto staged = styles->PrepareStagedCompile(*FBatch, language, Source, compressed, SearchPath);
+        FEarlyCompiles.emplace(staged.Key, staged);
+        return;
+    }
+    StyleCompilation::TPreparedCompile compile;
+    const auto early = FEarlyCompiles.find(StyleCompilation::CompileKey(language, Source, compressed, SearchPath));
+    if (early != FEarlyCompiles.end()) {
+        compile = StyleCompilation::PlacedCompile(early->second, OutputFile);
+        FEarlyCompiles.erase(early);
+    } else {
+        compile = styles->PrepareCompile(*FBatch, language, Source, compressed, OutputFile, SearchPath);
+    }
+    if (compile.Job >= 0)
+        FPlannedJobs.push_back(compile.Job);
     const TAssetBatch* batch = FBatch;
     FReport.push_back([styles, batch, compile] { styles->FinishCompile(*batch, compile); });
+}
+
+int OutputPostProcessing::QueueNodeJob(const TExternalTool& Tool, const QJsonObject& Job)
+{
+    const int index = FBatch->AddNodeJob(Tool, Job);
+    FPlannedJobs.push_back(index);
+    return index;
 }
 
 std::optional<QString> OutputPostProcessing::ReadThemeSource(const QString& RelativePath)
@@ -328,7 +392,7 @@ void OutputPostProcessing::Bundle(const _KWDOutputFiles& OtherFiles, const QStri
                                    ? TExternalTool::NodeModule(QStringLiteral("uglifyjs"), QStringLiteral("uglify-js/bin/uglifyjs"))
                                    : TExternalTool::NodeModule(QStringLiteral("uglifycss"), QStringLiteral("uglifycss/uglifycss"));
     QDir().mkpath(QFileInfo(output).absolutePath());
-    const int job = FBatch->AddNodeJob(tool, {{QStringLiteral("kind"), scripts ? QStringLiteral("uglifyjs")
+    const int job = QueueNodeJob(tool, {{QStringLiteral("kind"), scripts ? QStringLiteral("uglifyjs")
                                                                                : QStringLiteral("uglifycss")},
                                               {QStringLiteral("inputs"), QJsonArray::fromStringList(inputs)},
                                               {QStringLiteral("output"), output},
@@ -379,7 +443,7 @@ void OutputPostProcessing::MinifyScript(const _KWDOutputFile& File)
     }
     const TExternalTool tool =
         TExternalTool::NodeModule(QStringLiteral("uglifyjs"), QStringLiteral("uglify-js/bin/uglifyjs"));
-    const int job = FBatch->AddNodeJob(tool, {{QStringLiteral("kind"), QStringLiteral("uglifyjs")},
+    const int job = QueueNodeJob(tool, {{QStringLiteral("kind"), QStringLiteral("uglifyjs")},
                                               {QStringLiteral("inputs"), QJsonArray{target}},
                                               {QStringLiteral("output"), target},
                                               {QStringLiteral("mangle"), true}});
@@ -415,6 +479,8 @@ void OutputPostProcessing::ReportToolFailure(const TExternalTool& Tool, const TP
 
 void OutputPostProcessing::ConfirmMissingThemeSettings()
 {
+    if (FPlanningEarly)
+        throw EGenerationAborted();   // the passes ask, in their turn
     if (FMissingThemeAnswer == 0)
         FMissingThemeAnswer = ShowDLLForm(QStringLiteral("Warning - Theme Settings"), MissingThemeQuestion,
                                           QStringLiteral("Yes,No"));

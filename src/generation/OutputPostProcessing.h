@@ -5,13 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "generation/AssetBatch.h"
 #include "generation/FontType.h"
+#include "generation/StyleCompilation.h"
+
+#include <QJsonObject>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
-class TAssetBatch;
 class TExternalTool;
 struct TProcessOutcome;
 class _KWDOutputFile;
@@ -34,6 +39,16 @@ public:
     // The same over the given list of other files.
     void PostProcessOutputFiles(const _KWDOutputFiles& OtherFiles);
 
+    // Starts the theme stylesheet compiles, which read nothing the
+    // generation script writes, to run while it does: the passes take a
+    // result whose source is still what they would compile, and compile
+    // anew otherwise. Nothing starts while theme settings are missing (the
+    // passes ask about that first).
+    void StartThemeCompiles();
+    // Ends the compiles started early that no passes took (a run that stops
+    // before them).
+    void DropThemeCompiles();
+
     // Asks once per run whether to go on without theme settings; No writes
     // "Missing theme settings. Generation aborted by user." and throws
     // EGenerationAborted.
@@ -50,6 +65,7 @@ private:
     // The end of one pass: the run stops there when the user cancelled.
     void StepDone();
     void QueueCompile(bool Scss, const QStringList& Source, const QString& OutputFile, const QString& SearchPath);
+    int QueueNodeJob(const TExternalTool& Tool, const QJsonObject& Job);
     void CompileThemeStylesheet(const _KWDOutputFiles& OtherFiles, const QString& Id, const QString& Source,
                                 const QStringList& RemovedImports, const QString& LoadPath);
     void CompileProjectStylesheet(const _KWDOutputFiles& OtherFiles);
@@ -69,5 +85,10 @@ private:
     int FMissingThemeAnswer = 0;   // the answer of this run, 0 before any
     QStringList FWrittenFiles;
     TAssetBatch* FBatch = nullptr;               // the tools of the passes being planned
-    std::vector<std::function<void()>> FReport;         // the planned log, replayed after the tools ran
+    std::vector<int> FPlannedJobs;               // their jobs in the batch, in order
+    std::vector<std::function<void()>> FReport;  // the planned log, replayed after the tools ran
+    // The theme compiles started before the passes, by what they compile.
+    std::unique_ptr<TAssetBatch> FEarlyBatch;
+    std::multimap<QString, StyleCompilation::TPreparedCompile> FEarlyCompiles;
+    bool FPlanningEarly = false;
 };

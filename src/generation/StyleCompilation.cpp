@@ -101,6 +101,13 @@ QString FontSizeValue()
     return TryParseInteger(size, value) ? QString::number(value) : QStringLiteral("14");
 }
 
+// The compile's output goes where no earlier output is left to pass for it.
+void ClearOutputPlace(const QString& OutputFile)
+{
+    QFile::remove(OutputFile);
+    QDir().mkpath(QFileInfo(OutputFile).absolutePath());
+}
+
 bool IsNonEmptyFile(const QString& FileName)
 {
     const QFileInfo info(FileName);
@@ -205,14 +212,52 @@ bool StyleCompilation::Compile(TStyleLanguage Language, const QStringList& Sourc
     return result;
 }
 
+QString StyleCompilation::CompileKey(TStyleLanguage Language, const QStringList& Source, bool Compressed,
+                                     const QString& SearchPath)
+{
+    // The parts are joined by a character none of them holds.
+    const QChar separator(0);
+    return QString::number(int(Language)) + separator + QString::number(int(Compressed)) + separator + SearchPath
+           + separator + Source.join(separator);
+}
+
 StyleCompilation::TPreparedCompile StyleCompilation::PrepareCompile(TAssetBatch& Batch, TStyleLanguage Language,
                                                                     const QStringList& Source, bool Compressed,
                                                                     const QString& OutputFile, const QString& SearchPath)
 {
+    return Prepare(Batch, Language, Source, Compressed, OutputFile, SearchPath, std::make_shared<QTemporaryDir>());
+}
+
+StyleCompilation::TPreparedCompile StyleCompilation::PrepareStagedCompile(TAssetBatch& Batch, TStyleLanguage Language,
+                                                                          const QStringList& Source, bool Compressed,
+                                                                          const QString& SearchPath)
+{
+    auto sources = std::make_shared<QTemporaryDir>();
+    return Prepare(Batch, Language, Source, Compressed, sources->filePath(QStringLiteral("staged.css")), SearchPath,
+                   sources);
+}
+
+StyleCompilation::TPreparedCompile StyleCompilation::PlacedCompile(const TPreparedCompile& Staged,
+                                                                   const QString& OutputFile)
+{
+    TPreparedCompile compile = Staged;
+    compile.StagedFile = Staged.OutputFile;
+    compile.OutputFile = OutputFile;
+    if (compile.Job >= 0)
+        ClearOutputPlace(OutputFile);
+    return compile;
+}
+
+StyleCompilation::TPreparedCompile StyleCompilation::Prepare(TAssetBatch& Batch, TStyleLanguage Language,
+                                                             const QStringList& Source, bool Compressed,
+                                                             const QString& OutputFile, const QString& SearchPath,
+                                                             const std::shared_ptr<QTemporaryDir>& Sources)
+{
     TPreparedCompile compile;
     compile.Scss = Language == TStyleLanguage::Scss;
     compile.OutputFile = OutputFile;
-    compile.Sources = std::make_shared<QTemporaryDir>();
+    compile.Key = CompileKey(Language, Source, Compressed, SearchPath);
+    compile.Sources = Sources;
     const QString sourceFile =
         compile.Sources->filePath(compile.Scss ? QStringLiteral("source.scss") : QStringLiteral("source.less"));
     QFile file(sourceFile);
@@ -224,8 +269,7 @@ StyleCompilation::TPreparedCompile StyleCompilation::PrepareCompile(TAssetBatch&
     // A compile that cannot even be prepared has failed; the run goes on.
     if (!QFileInfo(sourceFile).isFile())
         return compile;
-    QFile::remove(OutputFile);
-    QDir().mkpath(QFileInfo(OutputFile).absolutePath());
+    ClearOutputPlace(OutputFile);
     if (compile.Scss) {
         const TExternalTool tool = TExternalTool::Sassc();
         QStringList arguments;
@@ -253,6 +297,10 @@ bool StyleCompilation::FinishCompile(const TAssetBatch& Batch, const TPreparedCo
         return false;
     const TAssetBatch::TResult& result = Batch.Result(Compile.Job);
     const TProcessOutcome& outcome = result.Outcome;
+    if (outcome.Succeeded() && !Compile.StagedFile.isEmpty() && IsNonEmptyFile(Compile.StagedFile)) {
+        QFile::remove(Compile.OutputFile);
+        QFile::rename(Compile.StagedFile, Compile.OutputFile);
+    }
     if (outcome.Succeeded() && IsNonEmptyFile(Compile.OutputFile)) {
         FWrittenFiles << Compile.OutputFile;
         return !UsesCssFlip() || MakeRightToLeftCopy(Compile.OutputFile);

@@ -55,15 +55,29 @@ public:
         int Job = -1;                             // -1: the source could not be written
         bool Scss = true;
         QString OutputFile;
+        QString StagedFile;   // where the tool writes when that is not OutputFile yet
         QString ToolName;
+        QString Key;          // all the compile reads: language, source, style, search path
     };
     TPreparedCompile PrepareCompile(TAssetBatch& Batch, TStyleLanguage Language, const QStringList& Source,
                                     bool Compressed, const QString& OutputFile, const QString& SearchPath);
+    // A compile into a private file, started before its output's place is
+    // decided; PlacedCompile gives it that place.
+    TPreparedCompile PrepareStagedCompile(TAssetBatch& Batch, TStyleLanguage Language, const QStringList& Source,
+                                          bool Compressed, const QString& SearchPath);
+    static TPreparedCompile PlacedCompile(const TPreparedCompile& Staged, const QString& OutputFile);
+    static QString CompileKey(TStyleLanguage Language, const QStringList& Source, bool Compressed,
+                              const QString& SearchPath);
+    // Checks the result (moving a staged file into place first) and writes
+    // the failure.
     bool FinishCompile(const TAssetBatch& Batch, const TPreparedCompile& Compile);
 
 private:
     bool Compile(TStyleLanguage Language, const QStringList& Source, bool Compressed, const QString& OutputFile,
                  const QString& SearchPath);
+    TPreparedCompile Prepare(TAssetBatch& Batch, TStyleLanguage Language, const QStringList& Source, bool Compressed,
+                             const QString& OutputFile, const QString& SearchPath,
+                             const std::shared_ptr<QTemporaryDir>& Sources);
     bool MakeRightToLeftCopy(const QString& OutputFile);
     QString ThemeValue(const QString& Name);
     void SetCompileStatus(const QString& Text);

@@ -1,5 +1,6 @@
 // The generation run behind the Generate button: the checks before it, node's
-// arguments, a template that fails, Cancel and a second start during a run.
+// arguments, a template that fails, Cancel and a second start during a run,
+// the theme stylesheets compiled beside the script.
 // Whole sites built with the .NET SDK are in tests/endtoend.
 
 #include "FakeSdk.h"
@@ -27,11 +28,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +88,101 @@ protected:
         return version;
     }
 };
+
+// node and sassc run through wrappers that note each start ("<pid>
+// <arguments>") in a log; the generation script's node waits for a line on a
+// pipe before it runs, so a test sees what runs beside the script.
+class HeldScript
+{
+public:
+    HeldScript()
+    {
+        const QString node = QStandardPaths::findExecutable("node");
+        const QString sassc = QStandardPaths::findExecutable("sassc");
+        EXPECT_FALSE(node.isEmpty() || sassc.isEmpty());
+        FLog = FFolder.filePath("starts.txt");
+        FPipe = FFolder.filePath("go");
+        EXPECT_EQ(::mkfifo(QFile::encodeName(FPipe).constData(), 0600), 0);
+        const QString noteStart = "echo \"$$ $*\" >> '" + FLog + "'\n";
+        // The script's start is noted once it listens on the pipe.
+        writeWrapper("node", "case \"$*\" in *generate.js*) exec 3<>'" + FPipe + "';; esac\n" + noteStart +
+                                 "case \"$*\" in *generate.js*) read -t 30 -u 3 go; exec 3<&-;; esac\n"
+                                 "exec '" + node + "' \"$@\"\n");
+        writeWrapper("sassc", noteStart + "exec '" + sassc + "' \"$@\"\n");
+        FNodeFolder = NodeFolder;
+        NodeFolder = FFolder.path();
+        FPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(FFolder.path()) + ":" + FPath);
+    }
+    ~HeldScript()
+    {
+        Release();
+        NodeFolder = FNodeFolder;
+        qputenv("PATH", FPath);
+    }
+    HeldScript(const HeldScript&) = delete;
+    HeldScript& operator=(const HeldScript&) = delete;
+
+    // Lets the held script go on.
+    void Release()
+    {
+        if (FReleased || !WaitForStart("generate.js"))
+            return;
+        FReleased = true;
+        const int fd = ::open(QFile::encodeName(FPipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+            return;
+        EXPECT_EQ(::write(fd, "go\n", 3), 3);
+        ::close(fd);
+    }
+
+    // The processes started so far whose arguments hold Text.
+    QList<qint64> Started(const QString& Text) const
+    {
+        QList<qint64> ids;
+        QFile file(FLog);
+        if (file.open(QIODevice::ReadOnly))
+            for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
+                if (line.contains(Text))
+                    ids << line.section(' ', 0, 0).toLongLong();
+        return ids;
+    }
+    bool WaitForStart(const QString& Text) const
+    {
+        return QTest::qWaitFor([&] { return !Started(Text).isEmpty(); }, 15000);
+    }
+
+private:
+    void writeWrapper(const QString& name, const QString& body)
+    {
+        QFile file(FFolder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/bash\n" + body).toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QTemporaryDir FFolder;
+    QString FLog;
+    QString FPipe;
+    QString FNodeFolder;
+    QByteArray FPath;
+    bool FReleased = false;
+};
+
+QByteArray FileBytes(const QString& Path)
+{
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool ProcessExists(qint64 Id)
+{
+    return ::kill(pid_t(Id), 0) == 0 || errno != ESRCH;
+}
+
+const QStringList ThemeStylesheets = {"wwwroot/css/vexlon.css", "wwwroot/css/bootstrap.css",
+                                      "wwwroot/css/bootstrap-theme.css", "wwwroot/adminlte/css/AdminLTE.css"};
 
 } // namespace
 
@@ -361,4 +466,70 @@ TEST_F(GenerationRunTest, F9AndTheButtonDuringARunAreRefused)
     EXPECT_EQ(log.text.count("Starting generation..."), 1);
     EXPECT_FALSE(ModelRoot->GetSetting("GenAll").toBool());
     EXPECT_EQ(form->ProgressForm, nullptr) << "the clean run closed its window";
+}
+
+TEST_F(GenerationRunTest, TheThemeStylesheetsCompileWhileTheScriptRunsAndComeOutAsThePassesAloneWriteThem)
+{
+    openSqliteProject(ShopTables);
+    applyTheme("ocean.xml");
+    showGeneratePage(dir.filePath("site"));
+    HeldScript held;
+    bool compiledBesideScript = false;
+    const RunLog log = clickGenerate([&] {
+        compiledBesideScript = held.WaitForStart("vexlon-assets.js") && held.WaitForStart("source.scss");
+        held.Release();
+    });
+    EXPECT_TRUE(compiledBesideScript) << "LESS and SCSS compiles start while the script is held";
+    EXPECT_FALSE(log.hasError) << qPrintable(log.text);
+    const QStringList lines = log.lines();
+    const int completed = lines.indexOf(QRegularExpression("Generation completed: \\d+ file\\(s\\)\\."));
+    const int first = lines.indexOf("Compiling vexlon.css...");
+    const int last = lines.indexOf("Compiling AdminLTE.css...");
+    EXPECT_TRUE(completed >= 0 && completed < first && first < last) << qPrintable(log.text);
+
+    QList<QByteArray> early;
+    for (const QString& file : ThemeStylesheets)
+        early << FileBytes(dir.filePath("site/" + file));
+    form->PostProcessOutputFiles();   // nothing started early this time
+    for (int i = 0; i < ThemeStylesheets.size(); ++i) {
+        EXPECT_FALSE(early[i].isEmpty()) << qPrintable(ThemeStylesheets[i]);
+        EXPECT_EQ(FileBytes(dir.filePath("site/" + ThemeStylesheets[i])), early[i]) << qPrintable(ThemeStylesheets[i]);
+    }
+}
+
+TEST_F(GenerationRunTest, AThemeChangedWhileTheScriptRunsIsCompiledAnew)
+{
+    openSqliteProject(ShopTables);
+    applyTheme("ocean.xml");
+    showGeneratePage(dir.filePath("site"));
+    HeldScript held;
+    const RunLog log = clickGenerate([&] {
+        EXPECT_TRUE(held.WaitForStart("source.scss"));
+        applyTheme("forest.xml");
+        held.Release();
+    });
+    EXPECT_FALSE(log.hasError) << qPrintable(log.text);
+    const QString css = QString::fromUtf8(FileBytes(dir.filePath("site/wwwroot/css/vexlon.css")));
+    EXPECT_TRUE(css.contains("#2e7d32", Qt::CaseInsensitive)) << "the new link colour: " << qPrintable(css);
+    EXPECT_FALSE(css.contains("#1f618d", Qt::CaseInsensitive)) << qPrintable(css);
+}
+
+TEST_F(GenerationRunTest, CancelDuringTheScriptEndsTheCompilesBesideItAndWritesNoStylesheet)
+{
+    openSqliteProject(ShopTables);
+    applyTheme("ocean.xml");
+    showGeneratePage(dir.filePath("site"));
+    HeldScript held;
+    QList<qint64> beside;
+    const RunLog log = clickGenerate([&] {
+        EXPECT_TRUE(held.WaitForStart("vexlon-assets.js"));
+        beside = held.Started("vexlon-assets.js") + held.Started("source.scss");
+        QTest::mouseClick(form->ProgressForm->btnCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(log.lines().last(), "Error: Generation aborted by user.") << qPrintable(log.text);
+    EXPECT_FALSE(beside.isEmpty());
+    for (qint64 id : beside)
+        EXPECT_FALSE(ProcessExists(id)) << "process " << id << " still runs after the run ended";
+    for (const QString& file : ThemeStylesheets)
+        EXPECT_FALSE(QFile::exists(dir.filePath("site/" + file))) << qPrintable(file);
 }
