@@ -3,10 +3,12 @@
 #include "kwd/ChangeTracker.h"
 #include "model/KWDLanguage.h"
 
-#include <QMap>
 #include <QString>
+#include <QStringView>
 
+#include <map>
 #include <memory>
+#include <unordered_map>
 
 class QDomElement;
 class TXmlWriter;
@@ -18,6 +20,9 @@ class TKwdLanguage : public _KWDLanguage
 {
 public:
     explicit TKwdLanguage(std::shared_ptr<TChangeTracker> tracker) : m_tracker(std::move(tracker)) {}
+    // The index points into the phrases it holds.
+    TKwdLanguage(const TKwdLanguage&) = delete;
+    TKwdLanguage& operator=(const TKwdLanguage&) = delete;
 
     QString GetFieldPhrase(const QString& languageId, const QString& tableName, const QString& fieldName,
                            const QString& propertyName) override;
@@ -48,7 +53,7 @@ public:
     // as saved); false when the scope name is not one the file format knows.
     bool addPhrase(QStringView scopeName, const QString& language, const QString& owner, const QString& field,
                    const QString& property, const QString& text);
-    void clear() { m_phrases.clear(); }
+    void clear();
     // Follows a renamed object, so its phrases stay with it.
     void renameTable(const QString& oldName, const QString& newName);
 
@@ -69,13 +74,39 @@ private:
         Key key; // as first written, for the files
         QString text;
     };
+    using Phrases = std::map<Key, Phrase>; // by case-folded key: the order of the files
 
-    QString get(const Key& key) const { return m_phrases.value(normalized(key)).text; }
+    // A key as given, matched without lowered copies: hash and equality read
+    // the strings through the same lower-casing as the folded keys.
+    struct KeyView
+    {
+        Scope scope;
+        QStringView language;
+        QStringView owner;
+        QStringView field;
+        QStringView property;
+    };
+    struct KeyViewHash
+    {
+        size_t operator()(const KeyView& key) const;
+    };
+    struct KeyViewEqual
+    {
+        bool operator()(const KeyView& a, const KeyView& b) const;
+    };
+    // Views into each phrase's own key, kept in step with m_phrases.
+    using Index = std::unordered_map<KeyView, Phrases::iterator, KeyViewHash, KeyViewEqual>;
+
+    QString get(const KeyView& key) const;
     void set(const Key& key, const QString& text);
     bool isCustomized(Scope scope, const QString& property) const;
     void reset(Scope scope, const QString& property);
+    void erase(Phrases::iterator it);
+    void rebuildIndex();
     static Key normalized(Key key);
+    static KeyView viewOf(const Key& key);
 
     std::shared_ptr<TChangeTracker> m_tracker;
-    QMap<Key, Phrase> m_phrases; // by case-folded key
+    Phrases m_phrases;
+    Index m_index;
 };

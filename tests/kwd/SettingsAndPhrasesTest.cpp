@@ -2,6 +2,7 @@
 // translated phrases, as the dialogs read and write them.
 
 #include "kwd/CoKWD.h"
+#include "kwd/KwdLanguage.h"
 #include "model/KWD.h"
 
 #include <gtest/gtest.h>
@@ -136,4 +137,64 @@ TEST_F(SettingsAndPhrasesTest, CommandsThatNeedADatabaseSayWhyWithoutOne)
     EXPECT_EQ(project->Get_ErrorText(), "No database access is available.");
     EXPECT_TRUE(root->CreateGenerationScript().isEmpty());
     EXPECT_FALSE(project->Get_ErrorText().isEmpty()) << "no script is not reported as success";
+}
+
+// Keys match when their lower-cased texts are equal, and only then: final
+// sigma, dotted capital I and letters outside the basic plane included.
+TEST(PhraseKeys, MatchExactlyWhenTheirLowerCasedTextsAreEqual)
+{
+    const QList<QPair<QString, QString>> cases{
+        {"Orders", "ORDERS"},       {"Orders", "orders"},       {"Orders", "Order"},
+        {"ab", "abc"},              {"", "a"},                  {QString::fromUtf8("ΣΑΣ"), QString::fromUtf8("σας")},
+        {QString::fromUtf8("ΣΑΣ"), QString::fromUtf8("σασ")},   {QString::fromUtf8("İ"), "i"},
+        {QString::fromUtf8("İ"), QString::fromUtf8("i̇")},       {QString::fromUtf8("Straße"), "STRASSE"},
+        {QString::fromUtf8("𐐀x"), QString::fromUtf8("𐐨X")},     {QString::fromUtf8("Ǆ"), QString::fromUtf8("ǅ")},
+    };
+    for (const auto& [stored, asked] : cases) {
+        TKwdLanguage phrases(std::make_shared<TChangeTracker>());
+        phrases.SetFieldPhrase("fr", stored, stored, stored, "x");
+        const bool same = stored.toLower() == asked.toLower();
+        EXPECT_EQ(phrases.GetFieldPhrase("FR", asked, stored, stored) == "x", same) << qPrintable(stored + " / " + asked);
+        EXPECT_EQ(phrases.GetFieldPhrase("fr", stored, asked, stored) == "x", same) << qPrintable(stored + " / " + asked);
+        EXPECT_EQ(phrases.GetFieldPhrase("fr", stored, stored, asked) == "x", same) << qPrintable(stored + " / " + asked);
+        phrases.SetFieldPhrase("fr", asked, asked, asked, "y");
+        EXPECT_EQ(phrases.GetFieldPhrase("fr", stored, stored, stored), same ? "y" : "x") << qPrintable(stored + " / " + asked);
+    }
+}
+
+TEST(PhraseKeys, EveryCodePointIsFoundUnderItsUpperAndLowerCase)
+{
+    TKwdLanguage phrases(std::make_shared<TChangeTracker>());
+    for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
+        if (QChar::isSurrogate(codePoint))
+            continue;
+        const QString text = QString::fromUcs4(&codePoint, 1);
+        phrases.SetProjectPhrase("fr", text.toUpper(), "x");
+        for (const QString& asked : {text, text.toLower(), text.toUpper()}) {
+            const bool same = asked.toLower() == text.toUpper().toLower();
+            if ((phrases.GetProjectPhrase("fr", asked) == "x") != same)
+                ADD_FAILURE() << "code point " << std::hex << uint(codePoint);
+        }
+        phrases.SetProjectPhrase("fr", text.toUpper(), "");
+    }
+}
+
+TEST(PhraseKeys, ARenamedObjectKeepsItsPhrasesUnderAnyCaseAndDropsTheOldName)
+{
+    TKwdLanguage phrases(std::make_shared<TChangeTracker>());
+    phrases.SetFieldPhrase("fr", "Orders", "Notes", "FldCaption", "Remarques");
+    phrases.SetTablePhrase("fr", "ORDERS", "TblCaption", "Commandes");
+    phrases.SetTablePhrase("fr", "Clients", "TblCaption", "Clients");
+    phrases.renameTable("orders", "Sales");
+    EXPECT_EQ(phrases.GetFieldPhrase("FR", "sALES", "NOTES", "fldcaption"), "Remarques");
+    EXPECT_EQ(phrases.GetTablePhrase("fr", "sales", "TBLCAPTION"), "Commandes");
+    EXPECT_EQ(phrases.GetTablePhrase("fr", "Orders", "TblCaption"), "");
+    EXPECT_EQ(phrases.GetTablePhrase("fr", "CLIENTS", "TblCaption"), "Clients");
+    phrases.SetTablePhrase("FR", "SALES", "tblcaption", "Ventes");
+    EXPECT_EQ(phrases.GetTablePhrase("fr", "Sales", "TblCaption"), "Ventes");
+    phrases.ResetTablePhrases("TBLCAPTION");
+    EXPECT_EQ(phrases.GetTablePhrase("fr", "Sales", "TblCaption"), "");
+    EXPECT_EQ(phrases.GetFieldPhrase("fr", "Sales", "Notes", "FldCaption"), "Remarques");
+    phrases.clear();
+    EXPECT_EQ(phrases.GetFieldPhrase("fr", "Sales", "Notes", "FldCaption"), "");
 }
