@@ -124,6 +124,23 @@ struct PageCase
     const char* goesTo = nullptr;   // what the redirect's address must hold
 };
 
+// Detail rows under their master's View (see configureDetailRows), run after
+// the writes: order line (1, 1) is gone by then.
+const QList<PageCase> DetailRowCases = {
+    {"a master's view shows its detail rows with lookups by their display text and links to each row's view",
+     "/customers/customersView?k0=3", {}, 200,
+     {"<td>Cy</td>", "href=\"/shop/orders/ordersView?k0=2\">View</a>", "href=\"/shop/orders/ordersView?k0=3\">View</a>"},
+     {"ordersView?k0=1"}},
+    {"a detail joined by a composite key shows the master's rows only, by the detail's captions, encoded",
+     "/order_lines/order_linesView?k0=1&k1=2", {}, 200,
+     {"<h2>Line &lt;notes&gt;</h2>", "<th>Note &lt;text&gt;</th>", "<th>Written by</th>",
+      "<td>&lt;i&gt;fragile&lt;/i&gt;</td>", "<td>Di</td>"},
+     {"<th>note</th>", "<th>author</th>", "<th>order_id</th>", "<td>4</td>", "<td>late</td>", "<td>other</td>",
+      "<i>fragile</i>", "line_notesView"}},
+    {"a second master of the same detail table shows its own rows", "/orders/ordersView?k0=1", {}, 200,
+     {"<td>&lt;i&gt;fragile&lt;/i&gt;</td>", "<td>late</td>"}, {"<td>other</td>"}},
+};
+
 class SitePagesTest : public SiteWindow
 {
 protected:
@@ -233,6 +250,30 @@ protected:
         ModelRoot->SetSetting("AreaName", "shop");
         ModelRoot->RefreshOutputFiles();
         table("order_lines")->Set_OutputSettings("view=3");   // written, without header and footer
+        configureDetailRows();
+    }
+
+    // Detail rows under a master's View: orders under customers (a lookup,
+    // links to each order's View); notes under an order line (a composite
+    // key) and under an order (a second master of the same detail), with
+    // captions, a lookup and a field left off the list.
+    void configureDetailRows()
+    {
+        ASSERT_TRUE(table("line_notes"));
+        table("orders")->Set_TableDetailView(true);
+        table("line_notes")->Set_TableDetailView(true);
+        table("line_notes")->Set_TableCaption("Line <notes>");
+        field("line_notes", "order_id")->Set_FieldList(false);
+        field("line_notes", "note")->Set_FieldCaption("Note <text>");
+        field("line_notes", "author")->Set_FieldCaption("Written by");
+        field("line_notes", "author")->Set_LookupTable("customers");
+        field("line_notes", "author")->Set_LinkField("customer_id");
+        field("line_notes", "author")->Set_DisplayField1("name");
+        ASSERT_TRUE(ModelProject->AddRelationship("order_lines", "line_notes"));
+        ModelProject->FindRelationship("order_lines", "line_notes")->AddFieldPair("order_id", "order_id");
+        ModelProject->FindRelationship("order_lines", "line_notes")->AddFieldPair("line_no", "line_no");
+        ASSERT_TRUE(ModelProject->AddRelationship("orders", "line_notes"));
+        ModelProject->FindRelationship("orders", "line_notes")->AddFieldPair("order_id", "order_id");
     }
 
     // Generates, builds and starts the site; its address with the area.
@@ -387,7 +428,7 @@ protected:
         const auto logout = std::find_if(cases.cbegin(), cases.cend(),
                                          [](const PageCase& c) { return c.path.endsWith("handler=Logout"); });
         qsizetype at = logout - cases.cbegin();
-        for (const PageCase& c : serverCases)
+        for (const PageCase& c : serverCases + DetailRowCases)
             cases.insert(at++, c);
         for (const PageCase& c : cases) {
             SCOPED_TRACE(c.what);
@@ -473,6 +514,13 @@ const QStringList SampleRows = {
     "INSERT INTO site_users VALUES ('cy', '" + identityHash("pw1") + "')",
 };
 
+// The notes under order lines and orders (configureDetailRows).
+const QStringList DetailSampleRows = {
+    "CREATE TABLE line_notes (order_id integer NOT NULL, line_no integer NOT NULL, note varchar(40) NOT NULL, "
+    "author integer)",
+    "INSERT INTO line_notes VALUES (1, 2, '<i>fragile</i>', 4), (1, 1, 'late', NULL), (2, 2, 'other', 4)",
+};
+
 } // namespace
 
 TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
@@ -489,7 +537,7 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE TABLE \"odd name\" (id INTEGER PRIMARY KEY, \"a-b\" TEXT, photo BLOB, day DATE, flag BOOLEAN)",
         "INSERT INTO \"odd name\" VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1), (2, 'y', NULL, '2024-04-03', 0)",
     };
-    openSqliteProject(statements + SampleRows);
+    openSqliteProject(statements + SampleRows + DetailSampleRows);
     configureProject();
     const QString base = startSite(dir.filePath("sqlite site"), "");
     ASSERT_FALSE(base.isEmpty());
@@ -525,7 +573,7 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "INSERT INTO \"odd name\" VALUES (1, 'x', '\\x89504e470d0a1a0a', '2024-04-02', true, NULL, NULL), "
         "(2, 'y', NULL, '2024-04-03', false, '{a}', '2024-05-06 07:08:09.5+02')",
         "CREATE VIEW order_counts AS SELECT customer, COUNT(*) AS n FROM orders GROUP BY customer",
-    } + SampleRows);
+    } + SampleRows + DetailSampleRows);
     openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
     configureProject();
     const QString base = startSite(dir.filePath("pg site"), pg.password);
@@ -562,7 +610,7 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "INSERT INTO `odd name` VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1, NULL, NULL), "
         "(2, 'y', NULL, '2024-04-03', 0, 1, '10:11:12.5')",
         "CREATE VIEW order_counts AS SELECT customer, COUNT(*) AS n FROM orders GROUP BY customer",
-    } + SampleRows);
+    } + SampleRows + DetailSampleRows);
     openProject(database, "MySQL", "", "", maria.host, QString::number(maria.port), maria.user, {}, maria.password);
     configureProject();
     const QString base = startSite(dir.filePath("maria site"), maria.password);

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QThread>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -342,4 +343,67 @@ TEST(GenerationEngine, MenuItemsAndRelationshipsGetTheNamesOfTheirObjects)
     EXPECT_EQ(pair["MasterPropertyName"], "Customer_ID");
     EXPECT_EQ(pair["DetailPropertyName"], "customer_id");
     EXPECT_EQ(derived["objects"].toArray().at(2).toObject()["ReportPage"], "/Sales/Sales");
+}
+
+// A master's View shows a detail table only when that table is generated, has
+// its model class and is set to show as a detail; a relationship joins by all
+// its field pairs, and two masters may share one detail table.
+TEST(GenerationEngine, AMasterShowsTheGeneratedDetailTablesByAllTheirFieldPairs)
+{
+    if (QStandardPaths::findExecutable("node").isEmpty())
+        GTEST_SKIP() << "Node.js is not installed";
+    const auto object = [](const char* name, bool generated, bool asDetail, const QStringList& fields) {
+        QJsonArray fieldArray;
+        for (const QString& field : fields)
+            fieldArray.append(QJsonObject{{"FieldName", field}});
+        return QJsonObject{{"TableName", name}, {"FileBase", name}, {"TableGen", generated},
+                           {"TableDetailView", asDetail}, {"fields", fieldArray}};
+    };
+    const auto relationship = [](const char* master, const char* detail, const QStringList& pairs) {
+        QJsonArray fields;
+        for (const QString& pair : pairs)
+            fields.append(QJsonObject{{"MasterField", pair.section('>', 0, 0)}, {"DetailField", pair.section('>', 1)}});
+        return QJsonObject{{"MasterTable", master}, {"DetailTable", detail}, {"Fields", fields}};
+    };
+    QJsonArray files;
+    for (const char* name : {"orders", "lines", "notes", "archive", "hidden", "unwritten"})
+        if (QString(name) != "unwritten")
+            files.append(QJsonObject{{"id", "model"}, {"object", name}, {"outputPath", QString("/srv/site/Models/%1.cs").arg(name)}});
+    const QJsonObject job{
+        {"projectFolder", "/srv/site"},
+        {"site", QJsonObject{}},
+        {"project", QJsonObject{{"ProjectName", "shop"}}},
+        {"files", files},
+        {"objects", QJsonArray{object("orders", true, false, {"order_id"}),
+                               object("lines", true, true, {"order_id", "line_no"}),
+                               object("notes", true, true, {"order_id", "line_no", "note"}),
+                               object("archive", false, true, {"order_id"}),
+                               object("hidden", true, false, {"order_id"}),
+                               object("unwritten", true, true, {"order_id"})}},
+        {"relationships", QJsonArray{relationship("lines", "notes", {"order_id>order_id", "line_no>line_no"}),
+                                     relationship("orders", "notes", {"order_id>order_id"}),
+                                     relationship("orders", "archive", {"order_id>order_id"}),
+                                     relationship("orders", "hidden", {"order_id>order_id"}),
+                                     relationship("orders", "unwritten", {"order_id>order_id"}),
+                                     relationship("orders", "lines", {"order_id>no_such_field"})}}};
+    int exitCode = -1;
+    const QString output = runNodeWithModules(
+        {"-e", "const job = JSON.parse(process.argv[1]); require('vexlon/names').derive(job);"
+               "require('vexlon/pagevalues').describe(job);"
+               "console.log(JSON.stringify(job.objects.map((o) => [o.TableName, o.Details])));",
+         QString::fromUtf8(QJsonDocument(job).toJson(QJsonDocument::Compact))},
+        exitCode);
+    ASSERT_EQ(exitCode, 0) << qPrintable(output);
+    QMap<QString, QStringList> shown;
+    for (const auto& entry : QJsonDocument::fromJson(output.toUtf8()).array()) {
+        for (const auto& value : entry.toArray().at(1).toArray()) {
+            const QJsonObject detail = value.toObject();
+            shown[entry.toArray().at(0).toString()]
+                << detail["DetailClassName"].toString() + ": " + detail["MasterFieldList"].toString() + " = " +
+                    detail["DetailFieldList"].toString();
+        }
+    }
+    EXPECT_EQ(shown, (QMap<QString, QStringList>{{"lines", {R"(notes: "order_id", "line_no" = "order_id", "line_no")"}},
+                                                 {"orders", {R"(notes: "order_id" = "order_id")"}}}))
+        << qPrintable(output);
 }

@@ -42,15 +42,30 @@ function pairsOf(relationship) {
   return { masters, details };
 }
 
+// Whether the object's model class is written by this run or an earlier one:
+// a master's page refers to its detail's class.
+function hasModel(job, object) {
+  const modelPath = (object.PagePaths || {}).model;
+  return (job.files || []).some((f) => f.object === object.TableName && f.id === 'model') ||
+    (!!modelPath && fs.existsSync(modelPath));
+}
+
+// The detail tables each master's View shows: those generated, with a model
+// class, set to be shown as a detail, joined by field pairs both sides hold.
 function describeDetails(job, objects) {
   for (const object of job.objects) object.Details = [];
+  const hasField = (object, name) => (object.fields || []).some((f) => f.FieldName === name);
   for (const relationship of job.relationships || []) {
     const master = objects.get(relationship.MasterTable);
     const detail = objects.get(relationship.DetailTable);
-    if (!master || !detail) continue;
+    if (!master || !detail || !detail.TableGen || !detail.TableDetailView || !hasModel(job, detail)) continue;
     const { masters, details } = pairsOf(relationship);
+    if (!masters.length || masters.length !== details.length ||
+        !masters.every((name) => hasField(master, name)) || !details.every((name) => hasField(detail, name)))
+      continue;
     master.Details.push({
       DetailTable: detail.TableName,
+      DetailClassName: detail.ClassName,
       DetailCaption: detail.Caption,
       DetailListUrl: detail.ListUrl || '',
       MasterFieldList: masters.map(csString).join(', '),
