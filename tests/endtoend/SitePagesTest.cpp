@@ -139,6 +139,9 @@ const QList<PageCase> DetailRowCases = {
       "<i>fragile</i>", "line_notesView"}},
     {"a second master of the same detail table shows its own rows", "/orders/ordersView?k0=1", {}, 200,
      {"<td>&lt;i&gt;fragile&lt;/i&gt;</td>", "<td>late</td>"}, {"<td>other</td>"}},
+    {"a picture in a detail row comes from the detail's own list page", "/customers/customersView?k0=1", {}, 200,
+     {"<img src=\"/shop/odd_name/odd_nameList?handler=Image&amp;field=2&amp;k0=1\"",
+      "href=\"/shop/odd_name/odd_nameView?k0=1\">View</a>"}, {"8 bytes", "odd_nameView?k0=2"}},
 };
 
 class SitePagesTest : public SiteWindow
@@ -274,6 +277,10 @@ protected:
         ModelProject->FindRelationship("order_lines", "line_notes")->AddFieldPair("line_no", "line_no");
         ASSERT_TRUE(ModelProject->AddRelationship("orders", "line_notes"));
         ModelProject->FindRelationship("orders", "line_notes")->AddFieldPair("order_id", "order_id");
+        // A detail with a picture, joined as if customer 1 owned odd row 1.
+        table("odd name")->Set_TableDetailView(true);
+        ASSERT_TRUE(ModelProject->AddRelationship("customers", "odd name"));
+        ModelProject->FindRelationship("customers", "odd name")->AddFieldPair("customer_id", "id");
     }
 
     // Generates, builds and starts the site; its address with the area.
