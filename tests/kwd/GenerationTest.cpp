@@ -347,15 +347,17 @@ TEST(GenerationEngine, MenuItemsAndRelationshipsGetTheNamesOfTheirObjects)
 
 // A master's View shows a detail table only when that table is generated, has
 // its model class and is set to show as a detail; a relationship joins by all
-// its field pairs, and two masters may share one detail table.
+// its field pairs, two masters may share one detail table, and one master
+// joined to a detail twice tells the two apart by the joining fields.
 TEST(GenerationEngine, AMasterShowsTheGeneratedDetailTablesByAllTheirFieldPairs)
 {
     if (QStandardPaths::findExecutable("node").isEmpty())
         GTEST_SKIP() << "Node.js is not installed";
     const auto object = [](const char* name, bool generated, bool asDetail, const QStringList& fields) {
         QJsonArray fieldArray;
-        for (const QString& field : fields)
-            fieldArray.append(QJsonObject{{"FieldName", field}});
+        for (const QString& field : fields)   // "name" or "name=caption"
+            fieldArray.append(QJsonObject{{"FieldName", field.section('=', 0, 0)},
+                                          {"FieldCaption", field.section('=', 1)}});
         return QJsonObject{{"TableName", name}, {"FileBase", name}, {"TableGen", generated},
                            {"TableDetailView", asDetail}, {"fields", fieldArray}};
     };
@@ -366,15 +368,15 @@ TEST(GenerationEngine, AMasterShowsTheGeneratedDetailTablesByAllTheirFieldPairs)
         return QJsonObject{{"MasterTable", master}, {"DetailTable", detail}, {"Fields", fields}};
     };
     QJsonArray files;
-    for (const char* name : {"orders", "lines", "notes", "archive", "hidden", "unwritten"})
-        if (QString(name) != "unwritten")
-            files.append(QJsonObject{{"id", "model"}, {"object", name}, {"outputPath", QString("/srv/site/Models/%1.cs").arg(name)}});
+    for (const char* name : {"customers", "orders", "lines", "notes", "archive", "hidden"})
+        files.append(QJsonObject{{"id", "model"}, {"object", name}, {"outputPath", QString("/srv/site/Models/%1.cs").arg(name)}});
     const QJsonObject job{
         {"projectFolder", "/srv/site"},
         {"site", QJsonObject{}},
         {"project", QJsonObject{{"ProjectName", "shop"}}},
         {"files", files},
-        {"objects", QJsonArray{object("orders", true, false, {"order_id"}),
+        {"objects", QJsonArray{object("customers", true, false, {"customer_id"}),
+                               object("orders", true, true, {"order_id", "billed_to", "shipped_to=Ships to"}),
                                object("lines", true, true, {"order_id", "line_no"}),
                                object("notes", true, true, {"order_id", "line_no", "note"}),
                                object("archive", false, true, {"order_id"}),
@@ -382,6 +384,8 @@ TEST(GenerationEngine, AMasterShowsTheGeneratedDetailTablesByAllTheirFieldPairs)
                                object("unwritten", true, true, {"order_id"})}},
         {"relationships", QJsonArray{relationship("lines", "notes", {"order_id>order_id", "line_no>line_no"}),
                                      relationship("orders", "notes", {"order_id>order_id"}),
+                                     relationship("customers", "orders", {"customer_id>billed_to"}),
+                                     relationship("customers", "orders", {"customer_id>shipped_to"}),
                                      relationship("orders", "archive", {"order_id>order_id"}),
                                      relationship("orders", "hidden", {"order_id>order_id"}),
                                      relationship("orders", "unwritten", {"order_id>order_id"}),
@@ -399,11 +403,14 @@ TEST(GenerationEngine, AMasterShowsTheGeneratedDetailTablesByAllTheirFieldPairs)
         for (const auto& value : entry.toArray().at(1).toArray()) {
             const QJsonObject detail = value.toObject();
             shown[entry.toArray().at(0).toString()]
-                << detail["DetailClassName"].toString() + ": " + detail["MasterFieldList"].toString() + " = " +
-                    detail["DetailFieldList"].toString();
+                << detail["DetailCaption"].toString() + " of " + detail["DetailClassName"].toString() + ": " +
+                    detail["MasterFieldList"].toString() + " = " + detail["DetailFieldList"].toString();
         }
     }
-    EXPECT_EQ(shown, (QMap<QString, QStringList>{{"lines", {R"(notes: "order_id", "line_no" = "order_id", "line_no")"}},
-                                                 {"orders", {R"(notes: "order_id" = "order_id")"}}}))
+    EXPECT_EQ(shown, (QMap<QString, QStringList>{
+                         {"customers", {R"(orders (billed_to) of orders: "customer_id" = "billed_to")",
+                                        R"(orders (Ships to) of orders: "customer_id" = "shipped_to")"}},
+                         {"lines", {R"(notes of notes: "order_id", "line_no" = "order_id", "line_no")"}},
+                         {"orders", {R"(notes of notes: "order_id" = "order_id")"}}}))
         << qPrintable(output);
 }

@@ -54,23 +54,34 @@ function hasModel(job, object) {
 // class, set to be shown as a detail, joined by field pairs both sides hold.
 function describeDetails(job, objects) {
   for (const object of job.objects) object.Details = [];
-  const hasField = (object, name) => (object.fields || []).some((f) => f.FieldName === name);
+  const fieldOf = (object, name) => (object.fields || []).find((f) => f.FieldName === name);
+  const joinedBy = new Map();   // each entry's joining detail fields, by caption
   for (const relationship of job.relationships || []) {
     const master = objects.get(relationship.MasterTable);
     const detail = objects.get(relationship.DetailTable);
     if (!master || !detail || !detail.TableGen || !detail.TableDetailView || !hasModel(job, detail)) continue;
     const { masters, details } = pairsOf(relationship);
     if (!masters.length || masters.length !== details.length ||
-        !masters.every((name) => hasField(master, name)) || !details.every((name) => hasField(detail, name)))
+        !masters.every((name) => fieldOf(master, name)) || !details.every((name) => fieldOf(detail, name)))
       continue;
-    master.Details.push({
+    const entry = {
       DetailTable: detail.TableName,
       DetailClassName: detail.ClassName,
       DetailCaption: detail.Caption,
       DetailListUrl: detail.ListUrl || '',
       MasterFieldList: masters.map(csString).join(', '),
       DetailFieldList: details.map(csString).join(', '),
-    });
+    };
+    master.Details.push(entry);
+    joinedBy.set(entry, details.map((name) => fieldOf(detail, name).Caption).join(', '));
+  }
+  // A master joined to one detail table more than once (billed to, shipped
+  // to) tells the lists apart by the detail's joining fields.
+  for (const object of job.objects) {
+    for (const entry of object.Details) {
+      if (object.Details.filter((other) => other.DetailTable === entry.DetailTable).length > 1)
+        entry.DetailCaption += ' (' + joinedBy.get(entry) + ')';
+    }
   }
 }
 
