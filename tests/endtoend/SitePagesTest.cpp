@@ -144,6 +144,11 @@ const QList<PageCase> DetailRowCases = {
       "href=\"/shop/odd_name/odd_nameView?k0=1\">View</a>"}, {"8 bytes", "odd_nameView?k0=2"}},
 };
 
+// Run before signing in: order lines are open to visitors, their notes are not.
+const PageCase DetailRowsHiddenFromVisitors = {
+    "a visitor who may view a master but not list its detail sees no detail rows",
+    "/order_lines/order_linesView?k0=1&k1=2", {}, 200, {"<dd>ink</dd>"}, {"fragile", "vexlon-detail"}};
+
 class SitePagesTest : public SiteWindow
 {
 protected:
@@ -277,6 +282,7 @@ protected:
         ModelProject->FindRelationship("order_lines", "line_notes")->AddFieldPair("line_no", "line_no");
         ASSERT_TRUE(ModelProject->AddRelationship("orders", "line_notes"));
         ModelProject->FindRelationship("orders", "line_notes")->AddFieldPair("order_id", "order_id");
+        table("order_lines")->Set_AnonymousPermissions(8 | 32);   // list and view
         // A detail with a picture, joined as if customer 1 owned odd row 1.
         table("odd name")->Set_TableDetailView(true);
         ASSERT_TRUE(ModelProject->AddRelationship("customers", "odd name"));
@@ -437,6 +443,7 @@ protected:
         qsizetype at = logout - cases.cbegin();
         for (const PageCase& c : serverCases + DetailRowCases)
             cases.insert(at++, c);
+        cases.prepend(DetailRowsHiddenFromVisitors);
         for (const PageCase& c : cases) {
             SCOPED_TRACE(c.what);
             const Answer answer = c.post ? client.post(c.path, c.form) : client.get(c.path);
