@@ -42,12 +42,12 @@ function pairsOf(relationship) {
   return { masters, details };
 }
 
-// Whether the object's model class is written by this run or an earlier one:
-// a master's page refers to its detail's class.
-function hasModel(job, object) {
+// Whether the object's model class is written by this run (`modelled`: the
+// names of the objects whose model it writes) or an earlier one: a master's
+// page refers to its detail's class.
+function hasModel(modelled, object) {
   const modelPath = (object.PagePaths || {}).model;
-  return (job.files || []).some((f) => f.object === object.TableName && f.id === 'model') ||
-    (!!modelPath && fs.existsSync(modelPath));
+  return modelled.has(object.TableName) || (!!modelPath && fs.existsSync(modelPath));
 }
 
 // The detail tables each master's View shows: those generated, with a model
@@ -56,10 +56,11 @@ function describeDetails(job, objects) {
   for (const object of job.objects) object.Details = [];
   const fieldOf = (object, name) => (object.fields || []).find((f) => f.FieldName === name);
   const joinedBy = new Map();   // each entry's joining detail fields, by caption
+  const modelled = new Set((job.files || []).filter((f) => f.id === 'model').map((f) => f.object));
   for (const relationship of job.relationships || []) {
     const master = objects.get(relationship.MasterTable);
     const detail = objects.get(relationship.DetailTable);
-    if (!master || !detail || !detail.TableGen || !detail.TableDetailView || !hasModel(job, detail)) continue;
+    if (!master || !detail || !detail.TableGen || !detail.TableDetailView || !hasModel(modelled, detail)) continue;
     const { masters, details } = pairsOf(relationship);
     if (!masters.length || masters.length !== details.length ||
         !masters.every((name) => fieldOf(master, name)) || !details.every((name) => fieldOf(detail, name)))
