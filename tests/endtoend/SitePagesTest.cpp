@@ -21,6 +21,7 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
@@ -48,6 +49,17 @@ struct Answer
     int status = 0;
     QString body;
     QString location;
+    QMap<QString, QString> headers;   // by lower-case name
+};
+
+// A file a form sends: its input's name, the file name the client gives,
+// its content type and bytes.
+struct UploadPart
+{
+    QString input;
+    QString fileName;
+    QByteArray type;
+    QByteArray bytes;
 };
 
 // A browser's part: cookies kept, redirects not followed, forms posted with
@@ -61,10 +73,8 @@ public:
 
     Answer post(const QString& path, const QList<QPair<QString, QString>>& fields)
     {
-        const Answer form = get(path);
-        const QRegularExpression token(R"re(name="__RequestVerificationToken" type="hidden" value="([^"]+)")re");
         QUrlQuery body;
-        body.addQueryItem("__RequestVerificationToken", token.match(form.body).captured(1));
+        body.addQueryItem("__RequestVerificationToken", formToken(path));
         for (const auto& field : fields)
             body.addQueryItem(field.first, QString::fromUtf8(QUrl::toPercentEncoding(field.second)));
         QNetworkRequest request{QUrl(m_base + path)};
@@ -73,11 +83,43 @@ public:
         return send(request, &data);
     }
 
+    // A multipart form, as a browser posts one with file inputs.
+    Answer postFiles(const QString& path, const QList<QPair<QString, QString>>& fields, const QList<UploadPart>& files)
+    {
+        QHttpMultiPart form(QHttpMultiPart::FormDataType);
+        // Qt's own boundaries may hold "/", which an unquoted header value cannot.
+        form.setBoundary("vexlonTestBoundary7d1f0a3c");
+        const auto add = [&](const QString& disposition, const QByteArray& type, const QByteArray& bytes) {
+            QHttpPart part;
+            part.setRawHeader("Content-Disposition", disposition.toUtf8());
+            if (!type.isEmpty())
+                part.setRawHeader("Content-Type", type);
+            part.setBody(bytes);
+            form.append(part);
+        };
+        add("form-data; name=\"__RequestVerificationToken\"", {}, formToken(path).toUtf8());
+        for (const auto& field : fields)
+            add("form-data; name=\"" + field.first + "\"", {}, field.second.toUtf8());
+        for (const UploadPart& file : files)
+            add("form-data; name=\"" + file.input + "\"; filename=\"" + file.fileName + "\"",
+                file.type.isEmpty() ? QByteArray("application/octet-stream") : file.type, file.bytes);
+        QNetworkRequest request{QUrl(m_base + path)};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "multipart/form-data; boundary=" + form.boundary());
+        return send(request, nullptr, &form);
+    }
+
 private:
-    Answer send(QNetworkRequest request, const QByteArray* data)
+    QString formToken(const QString& path)
+    {
+        const QRegularExpression token(R"re(name="__RequestVerificationToken" type="hidden" value="([^"]+)")re");
+        return token.match(get(path).body).captured(1);
+    }
+
+    Answer send(QNetworkRequest request, const QByteArray* data, QHttpMultiPart* multiPart = nullptr)
     {
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        std::unique_ptr<QNetworkReply> reply(data ? m_network.post(request, *data) : m_network.get(request));
+        std::unique_ptr<QNetworkReply> reply(multiPart ? m_network.post(request, multiPart)
+                                             : data ? m_network.post(request, *data) : m_network.get(request));
         if (!reply->isFinished()) {
             QEventLoop loop;
             QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -88,6 +130,8 @@ private:
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.body = QString::fromUtf8(reply->readAll());
         answer.location = QString::fromUtf8(reply->rawHeader("Location"));
+        for (const auto& header : reply->rawHeaderPairs())
+            answer.headers.insert(QString::fromLatin1(header.first).toLower(), QString::fromUtf8(header.second));
         return answer;
     }
 
@@ -459,8 +503,146 @@ protected:
         }
     }
 
+    // ---- File uploads: the table "attachments" (id, title, doc binary, doc_name,
+    // doc_type, doc_size, pic text), its FILE fields and their cases. ----
+
+    void configureUploads()
+    {
+        const _KWDTablePtr t = table("attachments");
+        ASSERT_TRUE(t);
+        t->Set_TableView(true);
+        t->Set_TableAdd(true);
+        t->Set_TableEdit(true);
+        t->Set_TableDelete(true);
+        for (const char* name : {"doc", "pic"}) {
+            const _KWDFieldPtr f = field("attachments", name);
+            f->Set_FieldEditTag("FILE");
+            f->Set_FieldAdd(true);
+            f->Set_FieldEdit(true);
+            f->Set_FieldList(true);
+            f->Set_FieldView(true);
+        }
+        field("attachments", "doc")->Set_FileNameField("doc_name");
+        field("attachments", "doc")->Set_FileTypeField("doc_type");
+        field("attachments", "doc")->Set_FileSizeField("doc_size");
+        field("attachments", "pic")->Set_FileNameField("pic");
+        field("attachments", "pic")->Set_UploadFolder("docs/");   // the field's folder before the project's
+        ModelProject->Set_UploadFolder("uploads/");
+        ModelProject->Set_UploadAllowedFileTypes("txt, html,png");
+        ModelProject->Set_DeleteUploadedFiles(true);
+        ModelProject->Get_Database()->Set_MaxUploadFileSize(1000);
+    }
+
+    // Signs in, then posts files and reads back the database and the site's folder.
+    void driveUploads(const QString& base, const QString& siteFolder,
+                      const std::function<QString(const QString&)>& scalar)
+    {
+        struct UploadCase
+        {
+            const char* what;
+            QString path;
+            QList<QPair<QString, QString>> fields;
+            QList<UploadPart> files;   // posted (multipart) when fields or files are given
+            int status;
+            QStringList holds;
+            QList<QPair<QString, QString>> stored;      // query, its first value
+            QList<QPair<QString, QByteArray>> onDisk;   // file of the site's folder, its bytes (null: none)
+            QList<QPair<QString, QString>> headers;     // header, a text it holds
+        };
+        const QString add = "/attachments/attachmentsAdd";
+        const QString row = "SELECT %1 FROM attachments WHERE id = %2";
+        const UploadPart noFile{"f2", "", "", ""};
+        const UploadPart noPic{"f6", "", "", ""};
+        const QList<UploadCase> cases = {
+            {"a file goes into a binary column with its name, type and size, another into the upload folder", add,
+             {{"f0", "10"}, {"f1", "bin"}},
+             {{"f2", "hello.txt", "text/plain", "hello upload"}, {"f6", "note.txt", "text/plain", "note"}}, 302, {},
+             {{row.arg("doc", "10"), "hello upload"}, {row.arg("doc_name", "10"), "hello.txt"},
+              {row.arg("doc_type", "10"), "text/plain"}, {row.arg("doc_size", "10"), "12"},
+              {row.arg("pic", "10"), "note.txt"}},
+             {{"wwwroot/docs/note.txt", "note"}}, {}},
+            {"an upload of a name already stored keeps the other record's file", add, {{"f0", "11"}},
+             {{"f6", "note.txt", "text/plain", "second"}}, 302, {}, {{row.arg("pic", "11"), "note(2).txt"}},
+             {{"wwwroot/docs/note.txt", "note"}, {"wwwroot/docs/note(2).txt", "second"}}, {}},
+            {"a file name leading out of the folder is stored as its base name inside it", add, {{"f0", "12"}},
+             {{"f6", "../../x.html", "text/html", "<script>alert(1)</script>"}}, 302, {}, {{row.arg("pic", "12"), "x.html"}},
+             {{"wwwroot/docs/x.html", "<script>alert(1)</script>"}, {"x.html", QByteArray()}, {"wwwroot/x.html", QByteArray()}},
+             {}},
+            {"a file type the project does not allow is refused at its field", add, {{"f0", "13"}},
+             {{"f6", "run.exe", "application/x-msdownload", "MZ"}}, 200,
+             {"pic: only files of type txt, html, png may be uploaded."},
+             {{"SELECT COUNT(*) FROM attachments WHERE id = 13", "0"}}, {{"wwwroot/docs/run.exe", QByteArray()}}, {}},
+            {"a file over the size limit is refused at its field", add, {{"f0", "13"}, {"f1", "kept title"}},
+             {{"f2", "big.txt", "text/plain", QByteArray(1001, 'a')}}, 200,
+             {"doc: the file is larger than 1000 bytes.", "value=\"kept title\""},
+             {{"SELECT COUNT(*) FROM attachments WHERE id = 13", "0"}}, {}, {}},
+            {"the edit form posts its file inputs with the antiforgery token", "/attachments/attachmentsEdit?k0=10", {},
+             {}, 200,
+             {"enctype=\"multipart/form-data\"", "__RequestVerificationToken",
+              "<input type=\"file\" id=\"f6\" name=\"f6\" accept=\".txt,.html,.png\" />",
+              "<span class=\"vexlon-file-current\">note.txt</span>"},
+             {}, {}, {}},
+            {"an edit without a new file keeps the stored ones", "/attachments/attachmentsEdit?k0=1",
+             {{"f1", "still kept"}}, {noFile, noPic}, 302, {},
+             {{row.arg("pic", "1"), "kept.txt"}, {row.arg("title", "1"), "still kept"}}, {}, {}},
+            {"a new file replaces the old one, whose file is removed", "/attachments/attachmentsEdit?k0=10",
+             {{"f1", "bin"}}, {noFile, {"f6", "new.txt", "text/plain", "fresh"}}, 302, {},
+             {{row.arg("pic", "10"), "new.txt"}, {row.arg("doc", "10"), "hello upload"}},
+             {{"wwwroot/docs/new.txt", "fresh"}, {"wwwroot/docs/note.txt", QByteArray()},
+              {"wwwroot/docs/note(2).txt", "second"}}, {}},
+            {"the list links each stored file through the page's handler", "/attachments/attachmentsList", {}, {}, 200,
+             {"href=\"/shop/attachments/attachmentsList?handler=File&amp;field=6&amp;k0=10\">new.txt</a>",
+              "href=\"/shop/attachments/attachmentsList?handler=File&amp;field=2&amp;k0=10\">hello.txt</a>"},
+             {}, {}, {}},
+            {"the handler sends a stored file as a download", "/attachments/attachmentsList?handler=File&field=2&k0=10",
+             {}, {}, 200, {"hello upload"}, {}, {},
+             {{"content-disposition", "attachment"}, {"content-disposition", "hello.txt"},
+              {"x-content-type-options", "nosniff"}}},
+            {"an uploaded page is never served as a page of the site by the handler",
+             "/attachments/attachmentsList?handler=File&field=6&k0=12", {}, {}, 200, {}, {}, {},
+             {{"content-type", "application/octet-stream"}, {"content-disposition", "attachment"},
+              {"x-content-type-options", "nosniff"}}},
+            {"nor from the upload folder", "/docs/x.html", {}, {}, 200, {}, {}, {},
+             {{"content-type", "application/octet-stream"}, {"content-disposition", "attachment"},
+              {"x-content-type-options", "nosniff"}}},
+            {"deleting a record removes its file", "/attachments/attachmentsDelete?k0=11", {{"k0", "11"}}, {}, 302, {},
+             {{"SELECT COUNT(*) FROM attachments WHERE id = 11", "0"}}, {{"wwwroot/docs/note(2).txt", QByteArray()}}, {}},
+        };
+        SiteClient client(base);
+        ASSERT_EQ(client.post("/Account/Login", {{"username", "boss"}, {"password", "s3cret"}}).status, 302);
+        for (const UploadCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const Answer answer = c.fields.isEmpty() && c.files.isEmpty() ? client.get(c.path)
+                                                                          : client.postFiles(c.path, c.fields, c.files);
+            EXPECT_EQ(answer.status, c.status) << qPrintable(answer.body.left(3000));
+            for (const QString& text : c.holds)
+                EXPECT_TRUE(answer.body.contains(text)) << qPrintable(text) << "\n" << qPrintable(answer.body.left(4000));
+            for (const auto& [query, value] : c.stored)
+                EXPECT_EQ(scalar(query), value) << qPrintable(query);
+            for (const auto& [file, bytes] : c.onDisk) {
+                QFile onDisk(siteFolder + "/" + file);
+                if (bytes.isNull())
+                    EXPECT_FALSE(onDisk.exists()) << qPrintable(file);
+                else
+                    EXPECT_EQ(onDisk.open(QIODevice::ReadOnly) ? onDisk.readAll() : QByteArray("(missing)"), bytes)
+                        << qPrintable(file);
+            }
+            for (const auto& [header, text] : c.headers)
+                EXPECT_TRUE(answer.headers.value(header).contains(text))
+                    << qPrintable(header + ": " + answer.headers.value(header));
+        }
+    }
+
     QProcess m_site;
 };
+
+// The uploads' table, its binary column's type per server.
+QString attachmentsTable(const QString& binaryType)
+{
+    return "CREATE TABLE attachments (id int PRIMARY KEY, title varchar(40), doc " + binaryType +
+        ", doc_name varchar(100), doc_type varchar(100), doc_size integer, pic varchar(200))";
+}
+const QString AttachmentRow = "INSERT INTO attachments (id, title, pic) VALUES (1, 'kept', 'kept.txt')";
 
 // A view whose columns the database cannot write (servers that tell).
 const PageCase ViewWithoutWrites = {"a view the database cannot write offers no add, edit or delete",
@@ -551,18 +733,21 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE TABLE \"odd name\" (id INTEGER PRIMARY KEY, \"a-b\" TEXT, photo BLOB, day DATE, flag BOOLEAN)",
         "INSERT INTO \"odd name\" VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1), (2, 'y', NULL, '2024-04-03', 0)",
     };
-    openSqliteProject(statements + SampleRows + DetailSampleRows);
+    openSqliteProject(statements + SampleRows + DetailSampleRows + QStringList{attachmentsTable("BLOB"), AttachmentRow});
+    configureUploads();
     configureProject();
     const QString base = startSite(dir.filePath("sqlite site"), "");
     ASSERT_FALSE(base.isEmpty());
-    driveSite(base, [&](const QString& sql) {
+    const auto scalar = [&](const QString& sql) {
         return readScalar([&](const QString& name) {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
             db.setDatabaseName(dir.filePath("shop.db"));
             db.open();
             return db;
         }, sql);
-    });
+    };
+    driveSite(base, scalar);
+    driveUploads(base, dir.filePath("sqlite site"), scalar);
 }
 
 TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
@@ -587,8 +772,9 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "INSERT INTO \"odd name\" VALUES (1, 'x', '\\x89504e470d0a1a0a', '2024-04-02', true, NULL, NULL), "
         "(2, 'y', NULL, '2024-04-03', false, '{a}', '2024-05-06 07:08:09.5+02')",
         "CREATE VIEW order_counts AS SELECT customer, COUNT(*) AS n FROM orders GROUP BY customer",
-    } + SampleRows + DetailSampleRows);
+    } + SampleRows + DetailSampleRows + QStringList{attachmentsTable("bytea"), AttachmentRow});
     openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
+    configureUploads();
     configureProject();
     const QString base = startSite(dir.filePath("pg site"), pg.password);
     ASSERT_FALSE(base.isEmpty());
@@ -600,6 +786,7 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
                 {{"f1", "y"}, {"f3", "2024-04-03"}, {"f4", "0"}, {"f5", "{p,q}"}, {"f6", "2024-05-06 05:08:09.5+00:00"}}, 302,
                 {}, {}, "SELECT array_length(tags, 1) || ' ' || (at = '2024-05-06 07:08:09.5+02')::text FROM \"odd name\" "
                 "WHERE id = 2", "2 true", true}});
+    driveUploads(base, dir.filePath("pg site"), [&](const QString& sql) { return readScalar(open, sql); });
     execAll([](const QString& name) { return TestDatabases::openPostgres(name); }, {"DROP SCHEMA " + schema + " CASCADE"});
 }
 
@@ -624,8 +811,9 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "INSERT INTO `odd name` VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1, NULL, NULL), "
         "(2, 'y', NULL, '2024-04-03', 0, 1, '10:11:12.5')",
         "CREATE VIEW order_counts AS SELECT customer, COUNT(*) AS n FROM orders GROUP BY customer",
-    } + SampleRows + DetailSampleRows);
+    } + SampleRows + DetailSampleRows + QStringList{attachmentsTable("longblob"), AttachmentRow});
     openProject(database, "MySQL", "", "", maria.host, QString::number(maria.port), maria.user, {}, maria.password);
+    configureUploads();
     configureProject();
     const QString base = startSite(dir.filePath("maria site"), maria.password);
     ASSERT_FALSE(base.isEmpty());
@@ -636,5 +824,6 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
                {"an unsigned whole number beyond the signed range is stored", "/odd_name/odd_nameEdit?k0=2",
                 {{"f1", "y"}, {"f3", "2024-04-03"}, {"f4", "0"}, {"f5", "18446744073709551615"}, {"f6", "10:11:12.5"}},
                 302, {}, {}, "SELECT big FROM `odd name` WHERE id = 2", "18446744073709551615", true}});
+    driveUploads(base, dir.filePath("maria site"), [&](const QString& sql) { return readScalar(open, sql); });
     execAll([](const QString& name) { return TestDatabases::openMariaDb(name); }, {"DROP DATABASE " + database});
 }

@@ -31,6 +31,7 @@ function describeFields(object) {
     field.Key = chosenKey ? field.FieldPrimaryKey === true : ((field.FieldAttributes || 0) & KeyColumnBit) !== 0;
     field.Updatable = ((field.FieldAttributes || 0) & UpdatableBits) !== 0;
     field.SortDescending = String(field.SortDirection || '').toUpperCase() === 'DESC';
+    field.IsFileUpload = field.FieldEditTag === 'FILE';
   }
 }
 
