@@ -526,6 +526,7 @@ protected:
         field("attachments", "doc")->Set_FileTypeField("doc_type");
         field("attachments", "doc")->Set_FileSizeField("doc_size");
         field("attachments", "pic")->Set_FileNameField("pic");
+        field("attachments", "pic")->Set_FieldViewTag("IMAGE");
         field("attachments", "pic")->Set_UploadFolder("docs/");   // the field's folder before the project's
         ModelProject->Set_UploadFolder("uploads/");
         ModelProject->Set_UploadAllowedFileTypes("txt, html,png");
@@ -553,6 +554,8 @@ protected:
         const QString row = "SELECT %1 FROM attachments WHERE id = %2";
         const UploadPart noFile{"f2", "", "", ""};
         const UploadPart noPic{"f6", "", "", ""};
+        const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+        const QString docLink = "href=\"/shop/attachments/attachmentsList?handler=File&amp;field=2&amp;k0=10\">hello.txt</a>";
         const QList<UploadCase> cases = {
             {"a file goes into a binary column with its name, type and size, another into the upload folder", add,
              {{"f0", "10"}, {"f1", "bin"}},
@@ -586,14 +589,17 @@ protected:
              {{"f1", "still kept"}}, {noFile, noPic}, 302, {},
              {{row.arg("pic", "1"), "kept.txt"}, {row.arg("title", "1"), "still kept"}}, {}, {}},
             {"a new file replaces the old one, whose file is removed", "/attachments/attachmentsEdit?k0=10",
-             {{"f1", "bin"}}, {noFile, {"f6", "new.txt", "text/plain", "fresh"}}, 302, {},
-             {{row.arg("pic", "10"), "new.txt"}, {row.arg("doc", "10"), "hello upload"}},
-             {{"wwwroot/docs/new.txt", "fresh"}, {"wwwroot/docs/note.txt", QByteArray()},
+             {{"f1", "bin"}}, {noFile, {"f6", "new.png", "image/png", png}}, 302, {},
+             {{row.arg("pic", "10"), "new.png"}, {row.arg("doc", "10"), "hello upload"}},
+             {{"wwwroot/docs/new.png", png}, {"wwwroot/docs/note.txt", QByteArray()},
               {"wwwroot/docs/note(2).txt", "second"}}, {}},
-            {"the list links each stored file through the page's handler", "/attachments/attachmentsList", {}, {}, 200,
-             {"href=\"/shop/attachments/attachmentsList?handler=File&amp;field=6&amp;k0=10\">new.txt</a>",
-              "href=\"/shop/attachments/attachmentsList?handler=File&amp;field=2&amp;k0=10\">hello.txt</a>"},
-             {}, {}, {}},
+            {"the list links a stored file and shows a picture through the page's handler",
+             "/attachments/attachmentsList", {}, {}, 200,
+             {docLink, "<img src=\"/shop/attachments/attachmentsList?handler=File&amp;field=6&amp;k0=10\""}, {}, {}, {}},
+            {"the view links a stored file through the list page's handler", "/attachments/attachmentsView?k0=10", {}, {},
+             200, {docLink}, {}, {}, {}},
+            {"the handler shows an uploaded picture as a picture", "/attachments/attachmentsList?handler=File&field=6&k0=10",
+             {}, {}, 200, {}, {}, {}, {{"content-type", "image/png"}, {"x-content-type-options", "nosniff"}}},
             {"the handler sends a stored file as a download", "/attachments/attachmentsList?handler=File&field=2&k0=10",
              {}, {}, 200, {"hello upload"}, {}, {},
              {{"content-disposition", "attachment"}, {"content-disposition", "hello.txt"},
