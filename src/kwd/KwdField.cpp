@@ -22,6 +22,7 @@ void TKwdField::applySchema(const TSchemaField& schema)
     const int keyBit = schema.primaryKey ? adFldKeyColumn : 0;
     m_props.set(QStringLiteral("FieldAttributes"), (schema.attributes & ~adFldKeyColumn) | keyBit);
     m_props.set(QStringLiteral("FieldNotNull"), schema.notNull);
+    m_props.set(QStringLiteral("FieldDbDefault"), schema.hasDefault);
     m_props.set(QStringLiteral("FieldSupported"), schema.supported);
     m_props.set(QStringLiteral("FieldExpression"), schema.expression);
     m_props.set(QStringLiteral("PlaceholderName"), schema.name);
@@ -31,7 +32,7 @@ bool TKwdField::differsFrom(const TSchemaField& schema) const
 {
     return Get_FieldDataType() != schema.dataType || Get_FieldNativeType() != schema.nativeType
         || Get_FieldSize() != schema.size || Get_FieldNotNull() != schema.notNull
-        || Get_FieldTypeName() != schema.typeName;
+        || Get_FieldTypeName() != schema.typeName || Get_FieldDbDefault() != schema.hasDefault;
 }
 
 bool TKwdField::isUpdatable(int attributes)

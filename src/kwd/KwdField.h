@@ -28,8 +28,8 @@ public:
     void setName(const QString& name) { m_props.set(QStringLiteral("FieldName"), name); }
     // Takes what the database says about the field; the developer's settings stay.
     void applySchema(const TSchemaField& schema);
-    // Whether the database's description (type, size, nullability) differs
-    // from the one kept.
+    // Whether the database's description (type, size, nullability, whether
+    // it has a default) differs from the one kept.
     bool differsFrom(const TSchemaField& schema) const;
     // Whether the database now takes values for the field where it did not,
     // or the other way round (auto-increment or a generated expression added

@@ -113,6 +113,16 @@ QString updatabilityNote(const TSchemaField& schema)
                                                      : QStringLiteral("now read-only");
 }
 
+// What tells a field's database default now, for the report; empty when
+// that did not change.
+QString defaultNote(const TKwdField& field, const TSchemaField& schema)
+{
+    if (field.Get_FieldDbDefault() == schema.hasDefault)
+        return QString();
+    return schema.hasDefault ? QStringLiteral(" (now with a database default)")
+                             : QStringLiteral(" (no database default now)");
+}
+
 } // namespace
 
 TKwdTable::TKwdTable(const QString& name, const QString& type, std::shared_ptr<TChangeTracker> tracker)
@@ -353,7 +363,7 @@ QStringList TKwdTable::fieldChanges(TKwdField& field, const TSchemaField& schema
         decideAddAndEdit(field, schema);
         lines << QStringLiteral("Field changed: %1.%2 (%3)").arg(name(), schema.name, updatabilityNote(schema));
     } else if (field.differsFrom(schema)) {
-        lines << QStringLiteral("Field changed: %1.%2").arg(name(), schema.name);
+        lines << QStringLiteral("Field changed: %1.%2").arg(name(), schema.name) + defaultNote(field, schema);
     }
     return lines;
 }

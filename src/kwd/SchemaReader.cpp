@@ -54,6 +54,16 @@ QStringList firstColumn(QSqlQuery query)
     return names;
 }
 
+// Whether a catalogue's default value declares one: a default of NULL itself
+// fills nothing (SQLite and MariaDB write it as NULL, PostgreSQL with a cast,
+// "NULL::character varying").
+bool declaresDefault(const QVariant& value)
+{
+    static const QRegularExpression null(QStringLiteral("^\\s*NULL\\s*(::.*)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return !value.isNull() && value.isValid() && !null.match(value.toString()).hasMatch();
+}
+
 int clampedInt(const QVariant& value)
 {
     const qlonglong n = value.toLongLong();
@@ -428,7 +438,7 @@ const char* const PostgreSQLColumns =
     " CASE WHEN a.atttypmod >= 0 THEN a.atttypmod ELSE t.typtypmod END,"
     " format_type(a.atttypid, a.atttypmod),"
     " CASE WHEN a.attnotnull OR COALESCE(db.not_null, false) THEN 0 ELSE 1 END,"
-    " pg_get_expr(d.adbin, d.adrelid), CASE WHEN a.attidentity <> '' THEN 1 ELSE 0 END,"
+    " COALESCE(pg_get_expr(d.adbin, d.adrelid), t.typdefault), CASE WHEN a.attidentity <> '' THEN 1 ELSE 0 END,"
     " %1,"
     " CASE WHEN c.relkind = 'm' THEN 0"
     " WHEN c.relkind IN ('v','f') AND NOT pg_column_is_updatable(c.oid, a.attnum, false) THEN 0 ELSE 1 END"
@@ -490,7 +500,8 @@ void SchemaReader::readPostgreSQLColumns(QList<SchemaObject>& objects, const QSt
         field.Nullable = query.value(8).toInt() != 0;
         field.Generated = query.value(11).toInt() != 0;
         // A generated column's expression is no default.
-        field.DefaultValue = field.Generated ? QString() : query.value(9).toString();
+        field.HasDefault = !field.Generated && declaresDefault(query.value(9));
+        field.DefaultValue = field.HasDefault ? query.value(9).toString() : QString();
         field.AutoIncrement = query.value(10).toInt() != 0
                               || field.DefaultValue.startsWith(QLatin1String("nextval("));
         field.UpdatableKnown = true;
@@ -527,9 +538,11 @@ void SchemaReader::readMySQLColumns(QList<SchemaObject>& objects, const QString&
         field.AutoIncrement = extra.contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
         field.Generated = isGeneratedExtra(extra);
         field.UpdatableKnown = true;
-        // MariaDB writes a missing default as the word NULL.
+        // MariaDB writes a missing default as the word NULL; MySQL writes
+        // DEFAULT '' as an empty text.
         const QVariant defaultValue = query.value(9);
-        if (!defaultValue.isNull() && defaultValue.toString() != QLatin1String("NULL") && !field.Generated)
+        field.HasDefault = !field.Generated && declaresDefault(defaultValue);
+        if (field.HasDefault)
             field.DefaultValue = defaultValue.toString();
         objects[at].Fields.append(field);
     }
@@ -621,7 +634,8 @@ void SchemaReader::readSQLiteColumns(SchemaObject& object)
                  size.section(QLatin1Char(','), 0, 0).trimmed().toInt(),
                  size.section(QLatin1Char(','), 1, 1).trimmed().toInt());
         field.Nullable = query.value(2).toInt() == 0;
-        field.DefaultValue = query.value(3).toString();
+        field.HasDefault = !field.Generated && declaresDefault(query.value(3));
+        field.DefaultValue = field.HasDefault ? query.value(3).toString() : QString();
         const int keyOrder = query.value(4).toInt();
         field.PrimaryKey = keyOrder > 0;
         if (field.PrimaryKey)
@@ -659,6 +673,8 @@ void SchemaReader::readGenericColumns(SchemaObject& object)
             record = query.record();
     }
     const QStringList keys = primaryKeyColumns(object.Name);
+    const QHash<QString, QVariant> defaults = odbc ? OdbcInfo::columnDefaults(m_db, object.Name)
+                                                   : QHash<QString, QVariant>();
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField column = record.field(i);
         SchemaField field;
@@ -671,7 +687,9 @@ void SchemaReader::readGenericColumns(SchemaObject& object)
         setSizes(field, qMax(0, column.length()), qMax(0, column.length()), qMax(0, column.precision()));
         field.Nullable = column.requiredStatus() != QSqlField::Required;
         field.AutoIncrement = column.isAutoValue();
-        field.DefaultValue = column.defaultValue().toString();
+        const QVariant defaultValue = odbc ? defaults.value(field.Name) : column.defaultValue();
+        field.HasDefault = declaresDefault(defaultValue);
+        field.DefaultValue = field.HasDefault ? defaultValue.toString() : QString();
         field.PrimaryKey = keys.contains(field.Name);
         object.Fields.append(field);
     }

@@ -25,6 +25,8 @@ struct SchemaField
     bool ReadOnly = false;      // the server takes no value for it (a view's computed column, tsvector)
     bool UpdatableKnown = false; // whether the server said if a view's column takes values
     QString DefaultValue;       // the default as the server stores it; empty when none
+    bool HasDefault = false;    // the server fills the column when an INSERT leaves it out
+                                // (also where DefaultValue is empty: DEFAULT '')
 };
 
 // A table or view with its columns in column order.

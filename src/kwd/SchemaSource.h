@@ -45,6 +45,7 @@ struct TSchemaField
     bool supported = true;
     bool autoIncrement = false; // numbered by the database
     bool generated = false;     // computed by the database from other columns
+    bool hasDefault = false;    // the database fills it when an INSERT leaves it out
     QString expression;       // column expression of a query
 };
 

@@ -434,6 +434,7 @@ TSchemaObject TSqlSchemaSource::toSchemaObject(const SchemaObject& object)
         field.primaryKey = f.PrimaryKey || object.PrimaryKeys.contains(f.Name);
         field.autoIncrement = f.AutoIncrement;
         field.generated = f.Generated;
+        field.hasDefault = f.HasDefault;
         field.attributes = attributesOf(f, object.IsView);
         field.supported = f.DataType != 0;
         result.fields << field;

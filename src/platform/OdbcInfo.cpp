@@ -127,3 +127,35 @@ QStringList OdbcInfo::primaryKeyColumns(const QSqlDatabase& db, const QString& t
         keys << entry.second;
     return keys;
 }
+
+QHash<QString, QVariant> OdbcInfo::columnDefaults(const QSqlDatabase& db, const QString& table)
+{
+    SQLHDBC hdbc = connectionHandle(db);
+    SQLHSTMT stmt = nullptr;
+    if (!hdbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &stmt)))
+        return {};
+    QByteArray name = table.toUtf8();
+    QHash<QString, QVariant> defaults;
+    if (SQL_SUCCEEDED(SQLColumns(stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(name.data()),
+                                 SQLSMALLINT(name.size()), nullptr, 0))) {
+        while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+            // The table name is a search pattern ("_" matches any letter):
+            // only the table's own rows count.
+            char tableName[512] = {};
+            char column[512] = {};
+            char value[4096] = {};
+            SQLLEN tableLength = 0;
+            SQLLEN columnLength = 0;
+            SQLLEN valueLength = 0;
+            SQLGetData(stmt, 3, SQL_C_CHAR, tableName, sizeof tableName, &tableLength);
+            SQLGetData(stmt, 4, SQL_C_CHAR, column, sizeof column, &columnLength);
+            const SQLRETURN rc = SQLGetData(stmt, 13, SQL_C_CHAR, value, sizeof value, &valueLength);
+            if (QString::fromUtf8(tableName) != table || columnLength <= 0 || !SQL_SUCCEEDED(rc)
+                || valueLength == SQL_NULL_DATA)
+                continue;
+            defaults.insert(QString::fromUtf8(column), QString::fromUtf8(value));
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return defaults;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 
 class QSqlDatabase;
@@ -31,4 +33,7 @@ public:
     // Primary key columns of a table in key order (SQLPrimaryKeys), asked
     // with exact name lengths: some drivers find nothing when Qt asks.
     static QStringList primaryKeyColumns(const QSqlDatabase& db, const QString& table);
+    // The columns of a table that have a default (SQLColumns' COLUMN_DEF,
+    // as the driver writes it), by column name.
+    static QHash<QString, QVariant> columnDefaults(const QSqlDatabase& db, const QString& table);
 };

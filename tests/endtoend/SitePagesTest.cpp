@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -655,6 +656,60 @@ const PageCase ViewWithoutWrites = {"a view the database cannot write offers no 
                                     "/order_counts/order_countsList", {}, 200, {"<td>2</td>"},
                                     {"vexlon-add-link", ">Edit</a>", ">Delete</a>"}};
 
+// Columns the database fills: "stock" has a NOT NULL column without a
+// default (label) and two with one (status, qty); every column of "tallies"
+// is filled by the database. The database numbers the ids. The key of
+// "labels" has a default, and an add returns to the new record's view.
+QStringList defaultedTables(const QString& numberedId)
+{
+    return {"CREATE TABLE stock (id " + numberedId + ", label varchar(20) NOT NULL, "
+            "status varchar(10) NOT NULL DEFAULT 'new', qty integer NOT NULL DEFAULT 7)",
+            "CREATE TABLE tallies (id " + numberedId + ", n integer NOT NULL DEFAULT 1)",
+            "CREATE TABLE labels (code int NOT NULL DEFAULT 42 PRIMARY KEY, label varchar(10))"};
+}
+
+void configureDefaultedTables(const std::function<_KWDTablePtr(const QString&)>& table)
+{
+    for (const char* name : {"stock", "tallies", "labels"}) {
+        const _KWDTablePtr t = table(name);
+        ASSERT_TRUE(t) << name;
+        t->Set_TableView(true);
+        t->Set_TableAdd(true);
+        t->Set_TableEdit(true);
+    }
+    table("labels")->Set_ReturnOnAdd("_VIEW");
+}
+
+// An add that leaves the key to its default: the view of the new record
+// where the database tells the key it wrote, else the list (MariaDB tells
+// only a number it counted).
+PageCase keyLeftToItsDefault(const char* goesTo)
+{
+    return {"an add that leaves the key to its default stores it and never returns to another record",
+            "/labels/labelsAdd", {{"f0", ""}, {"f1", "tag"}}, 302, {}, {},
+            "SELECT label FROM labels WHERE code = 42", "tag", true, goesTo};
+}
+
+const QList<PageCase> DefaultedColumnCases = {
+    {"the add form marks a NOT NULL column required only where the database has no default", "/stock/stockAdd", {},
+     200, {"<label for=\"f1\">label *</label>", "<label for=\"f2\">status</label>", "<label for=\"f3\">qty</label>"},
+     {}},
+    {"a NOT NULL column without a default left empty on add is required at the field", "/stock/stockAdd",
+     {{"f1", ""}, {"f2", "used"}, {"f3", "2"}}, 200, {"label is required."}, {}, "SELECT COUNT(*) FROM stock", "0",
+     true},
+    {"NOT NULL columns with a default left empty on add take the database's defaults", "/stock/stockAdd",
+     {{"f1", "pen"}, {"f2", ""}, {"f3", ""}}, 302, {}, {}, "SELECT status FROM stock WHERE label = 'pen'", "new", true},
+    {"the number column took its default too", "/stock/stockList", {}, 200, {"<td>pen</td>", "<td>7</td>"}, {},
+     "SELECT qty FROM stock WHERE label = 'pen'", "7"},
+    {"a value typed into a column with a default is stored", "/stock/stockAdd", {{"f1", "ink"}, {"f2", "used"}, {"f3", "3"}},
+     302, {}, {}, "SELECT status FROM stock WHERE label = 'ink'", "used", true},
+    {"an edit has no default to fall back on: the NOT NULL column is required", "/stock/stockEdit?k0=1",
+     {{"f1", "pen"}, {"f2", ""}, {"f3", "7"}}, 200, {"status is required."}, {},
+     "SELECT status FROM stock WHERE id = 1", "new", true},
+    {"an add that leaves every column to the database stores a row of defaults", "/tallies/talliesAdd", {{"f1", ""}},
+     302, {}, {}, "SELECT COUNT(*) FROM tallies WHERE n = 1", "1", true},
+};
+
 // The first value of the query's first row, on a connection `open` makes.
 QString readScalar(const std::function<QSqlDatabase(const QString&)>& open, const QString& sql)
 {
@@ -739,8 +794,10 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE TABLE \"odd name\" (id INTEGER PRIMARY KEY, \"a-b\" TEXT, photo BLOB, day DATE, flag BOOLEAN)",
         "INSERT INTO \"odd name\" VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1), (2, 'y', NULL, '2024-04-03', 0)",
     };
+    statements += defaultedTables("INTEGER PRIMARY KEY");
     openSqliteProject(statements + SampleRows + DetailSampleRows + QStringList{attachmentsTable("BLOB"), AttachmentRow});
     configureUploads();
+    configureDefaultedTables([this](const QString& name) { return table(name); });
     configureProject();
     const QString base = startSite(dir.filePath("sqlite site"), "");
     ASSERT_FALSE(base.isEmpty());
@@ -752,7 +809,7 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
             return db;
         }, sql);
     };
-    driveSite(base, scalar);
+    driveSite(base, scalar, DefaultedColumnCases + QList<PageCase>{keyLeftToItsDefault("/shop/labels/labelsView?k0=42")});
     driveUploads(base, dir.filePath("sqlite site"), scalar);
 }
 
@@ -779,19 +836,22 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "(2, 'y', NULL, '2024-04-03', false, '{a}', '2024-05-06 07:08:09.5+02')",
         "CREATE VIEW order_counts AS SELECT customer, COUNT(*) AS n FROM orders GROUP BY customer",
     } + SampleRows + DetailSampleRows + QStringList{attachmentsTable("bytea"), AttachmentRow});
+    execAll(open, defaultedTables("serial PRIMARY KEY"));
     openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
     configureUploads();
+    configureDefaultedTables([this](const QString& name) { return table(name); });
     configureProject();
     const QString base = startSite(dir.filePath("pg site"), pg.password);
     ASSERT_FALSE(base.isEmpty());
     driveSite(base, [&](const QString& sql) { return readScalar(open, sql); },
-              {ViewWithoutWrites,
+              QList<PageCase>{ViewWithoutWrites,
                {"an edit form keeps a time's zone", "/odd_name/odd_nameEdit?k0=2", {}, 200,
                 {"value=\"2024-05-06 05:08:09.5&#x2B;00:00\""}, {}},
                {"an edit writes a text into an array column and keeps a time's zone", "/odd_name/odd_nameEdit?k0=2",
                 {{"f1", "y"}, {"f3", "2024-04-03"}, {"f4", "0"}, {"f5", "{p,q}"}, {"f6", "2024-05-06 05:08:09.5+00:00"}}, 302,
                 {}, {}, "SELECT array_length(tags, 1) || ' ' || (at = '2024-05-06 07:08:09.5+02')::text FROM \"odd name\" "
-                "WHERE id = 2", "2 true", true}});
+                "WHERE id = 2", "2 true", true}} + DefaultedColumnCases
+                  + QList<PageCase>{keyLeftToItsDefault("/shop/labels/labelsView?k0=42")});
     driveUploads(base, dir.filePath("pg site"), [&](const QString& sql) { return readScalar(open, sql); });
     execAll([](const QString& name) { return TestDatabases::openPostgres(name); }, {"DROP SCHEMA " + schema + " CASCADE"});
 }
@@ -818,18 +878,21 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "(2, 'y', NULL, '2024-04-03', 0, 1, '10:11:12.5')",
         "CREATE VIEW order_counts AS SELECT customer, COUNT(*) AS n FROM orders GROUP BY customer",
     } + SampleRows + DetailSampleRows + QStringList{attachmentsTable("longblob"), AttachmentRow});
+    execAll(open, defaultedTables("int AUTO_INCREMENT PRIMARY KEY"));
     openProject(database, "MySQL", "", "", maria.host, QString::number(maria.port), maria.user, {}, maria.password);
     configureUploads();
+    configureDefaultedTables([this](const QString& name) { return table(name); });
     configureProject();
     const QString base = startSite(dir.filePath("maria site"), maria.password);
     ASSERT_FALSE(base.isEmpty());
     driveSite(base, [&](const QString& sql) { return readScalar(open, sql); },
-              {ViewWithoutWrites,
+              QList<PageCase>{ViewWithoutWrites,
                {"a time shows its fractions as the database gives them", "/odd_name/odd_nameList", {}, 200,
                 {"<td>10:11:12.5</td>"}, {}},
                {"an unsigned whole number beyond the signed range is stored", "/odd_name/odd_nameEdit?k0=2",
                 {{"f1", "y"}, {"f3", "2024-04-03"}, {"f4", "0"}, {"f5", "18446744073709551615"}, {"f6", "10:11:12.5"}},
-                302, {}, {}, "SELECT big FROM `odd name` WHERE id = 2", "18446744073709551615", true}});
+                302, {}, {}, "SELECT big FROM `odd name` WHERE id = 2", "18446744073709551615", true}} + DefaultedColumnCases
+                  + QList<PageCase>{keyLeftToItsDefault("/shop/labels/labelsList")});
     driveUploads(base, dir.filePath("maria site"), [&](const QString& sql) { return readScalar(open, sql); });
     execAll([](const QString& name) { return TestDatabases::openMariaDb(name); }, {"DROP DATABASE " + database});
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 // Readable texts in failure messages of this file.
 static void PrintTo(const QString& text, std::ostream* os)
@@ -316,6 +317,32 @@ TEST_P(SchemaReaderTest, DefaultsAreReadAndAMissingDefaultIsEmpty)
     EXPECT_TRUE(object.field("id")->DefaultValue.isEmpty());
 }
 
+// Which columns the server fills when an INSERT leaves them out, by the
+// catalogue and through ODBC's column list alike: an empty text is a default, a
+// default of NULL is none, a generated column's expression is none.
+TEST_P(SchemaReaderTest, ColumnsWithADefaultAreToldFromColumnsWithout)
+{
+    const QString table = name("filled");
+    create(QStringLiteral("CREATE TABLE %1 (id int NOT NULL PRIMARY KEY, label varchar(10) NOT NULL,"
+                          " status varchar(10) NOT NULL DEFAULT 'new', blank varchar(10) DEFAULT '',"
+                          " none varchar(10) DEFAULT NULL)").arg(table),
+           "DROP TABLE " + table);
+    const struct { const char* name; bool hasDefault; } expected[] = {
+        {"id", false}, {"label", false}, {"status", true}, {"blank", true}, {"none", false}};
+    // Native drivers are always read by the catalogue; ODBC sources of other
+    // kinds by the generic way, which asks the driver.
+    std::vector<SchemaReader::Dialect> dialects = {SchemaReader(db).dialect()};
+    if (db.driverName() == QLatin1String("QODBC"))
+        dialects.push_back(SchemaReader::Generic);
+    for (const SchemaReader::Dialect dialect : dialects) {
+        const SchemaObject object = SchemaReader(db, QString(), dialect).readObject(table);
+        ASSERT_EQ(object.Fields.size(), 5);
+        for (const auto& e : expected)
+            EXPECT_EQ(object.field(e.name)->HasDefault, e.hasDefault)
+                << e.name << (dialect == SchemaReader::Generic ? " (generic)" : "");
+    }
+}
+
 // Columns the server computes or refuses to write, through native drivers
 // and ODBC alike: a generated column (with no default), a view over a single
 // table, and one that groups (never writable). SQLite tells nothing about
@@ -342,6 +369,7 @@ TEST_P(SchemaReaderTest, GeneratedColumnsAndViewColumnsThatTakeNoValues)
     ASSERT_EQ(object.Fields.size(), 3) << "generated columns are columns";
     EXPECT_TRUE(object.field("twice")->Generated);
     EXPECT_TRUE(object.field("twice")->DefaultValue.isEmpty()) << object.field("twice")->DefaultValue.toStdString();
+    EXPECT_FALSE(object.field("twice")->HasDefault);
     EXPECT_FALSE(object.field("qty")->Generated);
 
     const SchemaObject plainView = reader.readObject(plain);
@@ -472,6 +500,38 @@ TEST(SchemaReaderPostgres, EnumsArraysAndDomainsMapToTheirTextOrBaseType)
         query.exec("DROP TABLE " + table);
         query.exec("DROP DOMAIN " + code);
         query.exec("DROP TYPE " + mood);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+// A PostgreSQL domain's default fills the columns of that domain (and of a
+// domain over it) that have none of their own.
+TEST(SchemaReaderPostgres, ADomainsDefaultIsTheDefaultOfItsColumns)
+{
+    VEXLON_REQUIRE_SERVER(TestDatabases::postgres(), "PostgreSQL");
+    const QString connection = QStringLiteral("schema-reader-pg-domain-defaults");
+    {
+        QSqlDatabase db = TestDatabases::openPostgres(connection);
+        ASSERT_TRUE(db.isOpen());
+        const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
+        const QString filled = "filled_" + suffix, inner = "inner_" + suffix, plain = "plain_" + suffix;
+        const QString table = "domained_" + suffix;
+        QSqlQuery query(db);
+        for (const QString& statement :
+             {QStringLiteral("CREATE DOMAIN %1 AS int NOT NULL DEFAULT 3").arg(filled),
+              QStringLiteral("CREATE DOMAIN %1 AS %2").arg(inner, filled),
+              QStringLiteral("CREATE DOMAIN %1 AS int NOT NULL").arg(plain),
+              QStringLiteral("CREATE TABLE %1 (a %2, b %3, c %4, d %4 DEFAULT 5)").arg(table, filled, inner, plain)})
+            ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+        const SchemaObject object = SchemaReader(db).readObject(table);
+        ASSERT_EQ(object.Fields.size(), 4);
+        EXPECT_TRUE(object.field("a")->HasDefault);
+        EXPECT_TRUE(object.field("b")->HasDefault) << "a domain over one with a default";
+        EXPECT_FALSE(object.field("c")->HasDefault);
+        EXPECT_TRUE(object.field("d")->HasDefault);
+        query.exec("DROP TABLE " + table);
+        query.exec(QStringLiteral("DROP DOMAIN %1, %2, %3").arg(inner, filled, plain));
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);

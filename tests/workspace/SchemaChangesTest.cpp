@@ -245,6 +245,70 @@ TEST_P(SchemaChanges, TheDevelopersKeyStaysUntilTheDatabasesKeyChanges)
     EXPECT_FALSE(readFile(root->Get_Project()->Get_SyncReportFile()).contains("Key changed"));
 }
 
+namespace {
+
+// A table whose columns have and lack database defaults, then one default
+// dropped and another added, in each server's words.
+QStringList defaultsSchema(ScratchDatabase::Kind kind)
+{
+    if (kind == ScratchDatabase::SQLite)
+        return {"CREATE TABLE stock (id INT PRIMARY KEY, label TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'new',"
+                " qty INT DEFAULT 0, note TEXT DEFAULT NULL)"};
+    return {"CREATE TABLE stock (id int PRIMARY KEY, label varchar(20) NOT NULL,"
+            " status varchar(10) NOT NULL DEFAULT 'new', qty int DEFAULT 0, note varchar(20) DEFAULT NULL)"};
+}
+
+QStringList defaultsChanges(ScratchDatabase::Kind kind)
+{
+    if (kind == ScratchDatabase::SQLite)
+        return {"DROP TABLE stock",
+                "CREATE TABLE stock (id INT PRIMARY KEY, label TEXT NOT NULL DEFAULT '', status TEXT NOT NULL,"
+                " qty INT DEFAULT 0, note TEXT DEFAULT NULL)"};
+    return {"ALTER TABLE stock ALTER COLUMN status DROP DEFAULT", "ALTER TABLE stock ALTER COLUMN label SET DEFAULT ''"};
+}
+
+} // namespace
+
+// Whether the database fills a column left out of an INSERT is kept per
+// field, saved with the project, and followed when it changes (an empty
+// text and NULL are told apart: DEFAULT '' fills, DEFAULT NULL does not).
+TEST_P(SchemaChanges, AColumnsDatabaseDefaultReachesTheProjectFieldAndItsChangeIsSynchronised)
+{
+    ASSERT_EQ(scratch->exec(defaultsSchema(GetParam())), "");
+    root->NewProject("defaults");
+    scratch->connect(root);
+    ASSERT_EQ(error(), "");
+    ASSERT_TRUE(table("stock"));
+    struct Expected { const char* field; bool before; bool after; };
+    const Expected expected[] = {
+        {"id", false, false}, {"label", false, true}, {"status", true, false}, {"qty", true, true}, {"note", false, false}};
+    for (const Expected& e : expected)
+        EXPECT_EQ(field("stock", e.field)->Get_FieldDbDefault(), e.before) << e.field;
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath("defaults.vxp");
+    root->SaveProject(file);
+    ASSERT_EQ(error(), "");
+    EXPECT_TRUE(readFile(file).contains("FieldDbDefault=\"True\""));
+    root->NewProject("other");
+    root->OpenProject(file, false);
+    ASSERT_EQ(root->Get_Project()->Get_OpenErrorText(), "");
+    EXPECT_TRUE(field("stock", "status")->Get_FieldDbDefault()) << "kept in the project file";
+    EXPECT_EQ(root->CompareTable("stock"), 0);
+
+    ASSERT_EQ(scratch->exec(defaultsChanges(GetParam())), "");
+    EXPECT_EQ(root->CompareTable("stock"), 2);
+    root->Synchronize(false);
+    ASSERT_EQ(error(), "");
+    for (const Expected& e : expected)
+        EXPECT_EQ(field("stock", e.field)->Get_FieldDbDefault(), e.after) << e.field;
+    const QString report = readFile(root->Get_Project()->Get_SyncReportFile());
+    for (const char* line : {"Field changed: stock.status (no database default now)",
+                             "Field changed: stock.label (now with a database default)"})
+        EXPECT_TRUE(report.contains(QLatin1String(line))) << line << "\n" << report.toStdString();
+    EXPECT_EQ(root->CompareTable("stock"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SchemaChanges,
                          ::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB,
                                            ScratchDatabase::SQLite),
