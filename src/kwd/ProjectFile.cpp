@@ -460,9 +460,10 @@ bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString&
     // The text goes to the disk while it is made, to the history's copy too.
     AtomicFile::Stream* copy = history ? history->startSavedVersion() : nullptr;
     const QByteArray xml = toXml(project, [&file, copy](const char* data, qsizetype size) {
-        file.append(data, size);
+        const QByteArray piece(data, size); // one copy for both
+        file.append(piece);
         if (copy)
-            copy->append(data, size);
+            copy->append(piece);
     });
     if (xml.isEmpty()) {
         error = QStringLiteral("Cannot write %1: the project holds text that cannot be saved.").arg(fileName);

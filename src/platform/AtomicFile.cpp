@@ -15,6 +15,7 @@
 #include <ctime>
 #include <system_error>
 #include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -208,38 +209,42 @@ int renameNew(const QByteArray& from, const QByteArray& to)
     return 0;
 }
 
-// From this size on, a stream is flushed while it is written, a step at a time.
+// From this size on, a stream is written and flushed on a thread of its own,
+// a step at a time.
 constexpr qint64 FlushStepBytes = 1024 * 1024;
 
-// Flushes a file to the disk on a thread of its own while it is written, so
-// that the disk takes the first bytes while the rest are still being made.
-class BackgroundFlush
+// Writes a file's pieces and flushes them to the disk on a thread of its own,
+// so that the disk takes the first bytes while the rest are still being made
+// and whoever makes them never waits for the disk.
+class BackgroundWriter
 {
 public:
-    explicit BackgroundFlush(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    explicit BackgroundWriter(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
     // Leaves at once: the file is being thrown away.
-    ~BackgroundFlush()
+    ~BackgroundWriter()
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            m_ended = m_abandoned = true;
+            m_abandoned = true;
         }
         m_wake.notify_one();
         if (m_thread.joinable())
             m_thread.join();
     }
-    BackgroundFlush(const BackgroundFlush&) = delete;
-    BackgroundFlush& operator=(const BackgroundFlush&) = delete;
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    void written(qint64 total)
+    void add(const QByteArray& piece)
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            m_written = total;
+            if (m_failure)
+                return; // nothing more reaches the file
+            m_pieces.push_back(piece);
         }
         m_wake.notify_one();
     }
-    // No more bytes: the last flush, with the file's size, starts.
+    // No more pieces: the last ones are written and flushed with the file's size.
     void end()
     {
         {
@@ -248,8 +253,9 @@ public:
         }
         m_wake.notify_one();
     }
-    // Waits for the last flush; 0 or the errno of the first that failed. A
-    // failed flush is final: a later one may succeed without the lost bytes.
+    // Waits for the last flush; 0 or the errno of the first write or flush
+    // that failed. A failed flush is final: a later one may succeed without
+    // the bytes it lost.
     int wait()
     {
         end();
@@ -261,20 +267,36 @@ public:
 private:
     void run()
     {
-        qint64 flushed = 0;
+        qint64 unflushed = FlushStepBytes; // what came before the thread too
         for (;;) {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_ended || m_written - flushed >= FlushStepBytes; });
-            const bool last = m_ended;
-            const qint64 upTo = m_written;
-            if (m_abandoned)
-                return;
-            lock.unlock();
-            if ((last ? ::fsync(m_fd) : ::fdatasync(m_fd)) != 0) {
-                m_failure = errno;
+            std::vector<QByteArray> pieces;
+            bool last = false;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_abandoned || m_ended || !m_pieces.empty(); });
+                if (m_abandoned)
+                    return;
+                pieces.swap(m_pieces);
+                last = m_ended;
+            }
+            int code = 0;
+            for (const QByteArray& piece : pieces) {
+                if ((code = writeAll(m_fd, piece.constData(), piece.size())))
+                    break;
+                unflushed += piece.size();
+            }
+            if (!code && (last || unflushed >= FlushStepBytes)) {
+                // The last flush takes the file's size and times along too.
+                if ((last ? ::fsync(m_fd) : ::fdatasync(m_fd)) != 0)
+                    code = errno;
+                unflushed = 0;
+            }
+            if (code) {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_failure = code;
+                m_pieces.clear();
                 return;
             }
-            flushed = upTo;
             if (last)
                 return;
         }
@@ -283,10 +305,10 @@ private:
     const int m_fd;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    qint64 m_written = 0;
+    std::vector<QByteArray> m_pieces; // waiting to be written
     bool m_ended = false;
     bool m_abandoned = false;
-    int m_failure = 0; // the thread's until it is joined
+    int m_failure = 0;
     std::thread m_thread; // last: starts once the rest is ready
 };
 
@@ -322,17 +344,33 @@ struct Stream::State
     QString fileName; // as the caller named it, for messages
     QByteArray target; // what commit() replaces
     TemporaryFile temporary;
-    std::unique_ptr<BackgroundFlush> flush; // after the file: stops before it closes
-    qint64 written = 0;
+    std::unique_ptr<BackgroundWriter> writer; // after the file: stops before it closes
+    qint64 written = 0; // by append itself, before the writer took over
     int failure = 0; // errno of the first failed write
+
+    // Writes here while the file is small; hands the rest to the writer.
+    void add(const char* data, qsizetype size, const QByteArray* shared)
+    {
+        if (failure)
+            return;
+        if (writer) {
+            writer->add(shared ? *shared : QByteArray(data, size));
+            return;
+        }
+        if ((failure = writeAll(temporary.fd(), data, size)))
+            return;
+        written += size;
+        if (written >= FlushStepBytes)
+            writer = std::make_unique<BackgroundWriter>(temporary.fd());
+    }
 
     // Flushes what is left and closes; 0 or the errno of the first failure.
     int finish()
     {
         if (failure)
             return failure;
-        const int flushed = flush ? flush->wait() : (::fsync(temporary.fd()) == 0 ? 0 : errno);
-        flush.reset();
+        const int flushed = writer ? writer->wait() : (::fsync(temporary.fd()) == 0 ? 0 : errno);
+        writer.reset();
         if (flushed)
             return flushed;
         return temporary.close();
@@ -374,21 +412,20 @@ bool Stream::startTemporary(const QString& fileName, QString& error, Access acce
 
 void Stream::append(const char* data, qsizetype size)
 {
-    if (!d || d->failure)
-        return;
-    if ((d->failure = writeAll(d->temporary.fd(), data, size)))
-        return;
-    d->written += size;
-    if (!d->flush && d->written >= FlushStepBytes)
-        d->flush = std::make_unique<BackgroundFlush>(d->temporary.fd());
-    if (d->flush)
-        d->flush->written(d->written);
+    if (d)
+        d->add(data, size, nullptr);
+}
+
+void Stream::append(const QByteArray& data)
+{
+    if (d)
+        d->add(data.constData(), data.size(), &data);
 }
 
 void Stream::end()
 {
-    if (d && d->flush)
-        d->flush->end();
+    if (d && d->writer)
+        d->writer->end();
 }
 
 bool Stream::commit(QString& error)

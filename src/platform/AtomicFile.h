@@ -54,7 +54,7 @@ bool writeNew(const QString& fileName, const QByteArray& data, QString& error, b
               Access access = Access::Default);
 
 // A file written piece by piece while its content is made, with the same
-// guarantees as write(). Once it is large, what is written so far is flushed
+// guarantees as write(). Once it is large, its pieces are written and flushed
 // to the disk on a thread of its own meanwhile, so the disk works while the
 // content is still being made and the last flush waits only for the rest.
 // An unfinished temporary file is removed when the stream goes.
@@ -72,9 +72,11 @@ public:
     // A temporary beside fileName that finishTemporary() hands over for
     // claimNew (see writeTemporary).
     bool startTemporary(const QString& fileName, QString& error, Access access = Access::Default);
-    // A failure is kept for commit() and finishTemporary() to report.
+    // A failure is kept for commit() and finishTemporary() to report. Once
+    // the file is large, the bytes are written on the stream's thread: a
+    // QByteArray is kept as it is (shared, not copied) until then.
     void append(const char* data, qsizetype size);
-    void append(const QByteArray& data) { append(data.constData(), data.size()); }
+    void append(const QByteArray& data);
     // No more bytes: the last flush starts. commit() and finishTemporary()
     // end the stream themselves; ending it sooner lets the flush run meanwhile.
     void end();
