@@ -23,7 +23,11 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace BenchSupport {
 
@@ -50,11 +54,16 @@ inline int runWithWindow(int argc, char** argv)
 // beside it in every iteration, untimed, so that a busy shared machine slows
 // both alike. Prints the floor, the ratio and the goal for that ratio next
 // to the figure.
+// Other floors of the same figure, each printed as <name>_floor_ms and
+// <name>_ratio: what a stricter result than the main floor's costs at least.
+using NamedFloors = std::vector<std::pair<std::string, std::function<void()>>>;
+
 template <class Work, class Floor>
-void runAgainstFloor(benchmark::State& state, double goal, Work work, Floor floor)
+void runAgainstFloor(benchmark::State& state, double goal, Work work, Floor floor, const NamedFloors& others = {})
 {
     qint64 workNs = 0;
     qint64 floorNs = 0;
+    std::vector<qint64> otherNs(others.size(), 0);
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
@@ -64,12 +73,21 @@ void runAgainstFloor(benchmark::State& state, double goal, Work work, Floor floo
         timer.start();
         floor();
         floorNs += timer.nsecsElapsed();
+        for (size_t i = 0; i < others.size(); ++i) {
+            timer.start();
+            others[i].second();
+            otherNs[i] += timer.nsecsElapsed();
+        }
         state.ResumeTiming();
     }
     const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["floor_ms"] = double(floorNs) / 1e6 / iterations;
     state.counters["ratio"] = floorNs > 0 ? double(workNs) / double(floorNs) : 0.0;
     state.counters["goal"] = goal;
+    for (size_t i = 0; i < others.size(); ++i) {
+        state.counters[others[i].first + "_floor_ms"] = double(otherNs[i]) / 1e6 / iterations;
+        state.counters[others[i].first + "_ratio"] = otherNs[i] > 0 ? double(workNs) / double(otherNs[i]) : 0.0;
+    }
 }
 
 // Runs the registered benchmarks of the model alone.

@@ -2,7 +2,10 @@
 // grids read every property of every row, and large databases mean large
 // project files and long synchronisations. Open and save print their floors
 // (a bare parse of the same file; writing its bytes with a sync) and the
-// heap an open project holds beside its file's size.
+// heap an open project holds beside its file's size. Save also prints what
+// its safety costs at least: replacing the file through a synced temporary
+// and synced folder (replace_), and that with the history's copy written
+// beside it (replace_copy_).
 //   build-<you>/ModelBenchmark --benchmark_filter=Save
 
 #include "BenchSupport.h"
@@ -15,12 +18,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <pugixml.hpp>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -133,6 +140,27 @@ void writeWithSync(const QString& fileName, const QByteArray& bytes)
     }
 }
 
+// What a save that survives a crash costs at least: the bytes synced under
+// a temporary name, renamed over the file, and the folder synced.
+void replaceWithSync(const QString& fileName, const QByteArray& bytes)
+{
+    const QString temporary = fileName + QStringLiteral(".tmp");
+    writeWithSync(temporary, bytes);
+    ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(fileName).constData());
+    const int folder = ::open(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), O_RDONLY);
+    ::fsync(folder);
+    ::close(folder);
+}
+
+// The same with a second copy of the bytes (the history's) written and
+// synced at the same time under a name of its own.
+void replaceWithSyncedCopy(const QString& fileName, const QString& copyName, const QByteArray& bytes)
+{
+    std::thread copy([&] { replaceWithSync(copyName, bytes); });
+    replaceWithSync(fileName, bytes);
+    copy.join();
+}
+
 // Heap bytes in use, for what an open project holds.
 qint64 heapInUse()
 {
@@ -150,8 +178,12 @@ void BM_SaveProject(benchmark::State& state)
     QFile saved(file);
     saved.open(QIODevice::ReadOnly);
     const QByteArray bytes = saved.readAll();
+    QDir(dir.path()).mkdir(QStringLiteral("copies"));
+    const QString copyFile = dir.path() + QStringLiteral("/copies/copy.vxp");
     BenchSupport::runAgainstFloor(
-        state, 2.0, [&] { root->SaveProject(file); }, [&] { writeWithSync(floorFile, bytes); });
+        state, 2.0, [&] { root->SaveProject(file); }, [&] { writeWithSync(floorFile, bytes); },
+        {{"replace", [&] { replaceWithSync(floorFile, bytes); }},
+         {"replace_copy", [&] { replaceWithSyncedCopy(floorFile, copyFile, bytes); }}});
     state.SetLabel(QStringLiteral("%1 tables x %2 fields").arg(state.range(0)).arg(state.range(1)).toStdString());
 }
 BENCHMARK(BM_SaveProject)->Args({10, 20})->Args({100, 20})->Args({1000, 30})->Unit(benchmark::kMillisecond);

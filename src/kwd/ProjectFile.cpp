@@ -398,7 +398,14 @@ qsizetype expectedXmlBytes(TKwdProject& project)
 
 QByteArray TProjectFile::toXml(TKwdProject& project)
 {
+    return toXml(project, nullptr);
+}
+
+QByteArray TProjectFile::toXml(TKwdProject& project, const std::function<void(const char*, qsizetype)>& output)
+{
     TXmlWriter w(expectedXmlBytes(project));
+    if (output)
+        w.setOutput(output);
     w.writeStartElement(RootElement);
     w.writeAsciiAttribute(QLatin1String("format"), FormatVersion);
     w.writeStartElement(QLatin1String("Project"));
@@ -446,15 +453,25 @@ bool TProjectFile::writeAtomically(const QString& fileName, const QByteArray& da
 bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString& error, QByteArray* written,
                          TProjectHistory* history)
 {
-    const QByteArray xml = toXml(project);
+    // The file keeps the databases' passwords.
+    AtomicFile::Stream file;
+    if (!file.startReplacing(fileName, error, AtomicFile::Access::OwnerOnly))
+        return false;
+    // The text goes to the disk while it is made, to the history's copy too.
+    AtomicFile::Stream* copy = history ? history->startSavedVersion() : nullptr;
+    const QByteArray xml = toXml(project, [&file, copy](const char* data, qsizetype size) {
+        const QByteArray piece(data, size); // one copy for both
+        file.append(piece);
+        if (copy)
+            copy->append(piece);
+    });
     if (xml.isEmpty()) {
         error = QStringLiteral("Cannot write %1: the project holds text that cannot be saved.").arg(fileName);
         return false;
     }
-    if (history)
-        history->stageSavedContent(xml);
-    // The file keeps the databases' passwords.
-    if (!writeAtomically(fileName, xml, error, TFileAccess::OwnerOnly))
+    if (copy)
+        copy->end();
+    if (!file.commit(error))
         return false;
     project.tracker()->markSaved();
     if (written)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TKwdProject;
 class TProjectHistory;
 
@@ -20,7 +22,7 @@ class TProjectFile
 public:
     // Owner-only. False with a reason in error; the file is left as it was.
     // `written`, when given, receives the bytes written; `history`, when
-    // given, writes its version of them alongside (see stageSavedContent).
+    // given, writes its version of them alongside (see startSavedVersion).
     static bool write(TKwdProject& project, const QString& fileName, QString& error,
                       QByteArray* written = nullptr, TProjectHistory* history = nullptr);
     // Reads into a fresh project. False with a reason in error that names the
@@ -36,6 +38,8 @@ public:
     // The same as text, for saved defaults and history copies; empty when
     // the project holds text that cannot be written as XML.
     static QByteArray toXml(TKwdProject& project);
+    // The same, handing the text to output in pieces while it is made.
+    static QByteArray toXml(TKwdProject& project, const std::function<void(const char*, qsizetype)>& output);
     static bool fromXml(const QByteArray& xml, TKwdProject& project, QString& error);
     // Writes bytes to a file through a temporary file. False with a reason in error.
     static bool writeAtomically(const QString& fileName, const QByteArray& data, QString& error,

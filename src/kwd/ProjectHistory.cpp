@@ -21,9 +21,6 @@ namespace {
 // Version files are named by the moment of saving and a counter, so names sort by age.
 const QRegularExpression VersionNamePattern(QStringLiteral("^(\\d{8}-\\d{6}-\\d{3})-(\\d+)\\.version$"));
 
-// From this size on, a version is written on a thread of its own.
-constexpr qsizetype ParallelWriteBytes = 1024 * 1024;
-
 QString timestampOf(const QString& name)
 {
     const QRegularExpressionMatch match = VersionNamePattern.match(name);
@@ -40,9 +37,15 @@ TProjectHistory::TProjectHistory(const QString& projectFile)
 
 TProjectHistory::~TProjectHistory()
 {
-    finishStaging();
+    dropStaging();
+}
+
+void TProjectHistory::dropStaging()
+{
+    m_staging.reset(); // an unfinished stream removes its temporary
     if (!m_staged.isEmpty())
         QFile::remove(m_staged);
+    m_staged.clear();
 }
 
 bool TProjectHistory::isVersionName(const QString& name) const
@@ -106,30 +109,40 @@ QString TProjectHistory::newVersionStamp()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
 }
 
-void TProjectHistory::stageSavedContent(const QByteArray& content)
+AtomicFile::Stream* TProjectHistory::startSavedVersion()
 {
-    finishStaging();
+    dropStaging();
     QString ignored;
     if (!makeFolder(ignored))
-        return;
+        return nullptr;
     // Named as a version of this moment, so that a save killed before the
     // claim leaves a temporary the next save's clean-up knows as its own.
     const QString name = m_folder + QStringLiteral("/%1-0.version").arg(newVersionStamp());
+    auto staging = std::make_unique<AtomicFile::Stream>();
     // A copy of a project file keeps its passwords too.
-    const auto write = [this, name, content] {
-        m_staged = AtomicFile::writeTemporary(name, content, m_stagingError, AtomicFile::Access::OwnerOnly);
-    };
-    // A small file is flushed sooner than a thread starts.
-    if (content.size() < ParallelWriteBytes)
-        write();
-    else
-        m_staging = std::thread(write);
+    if (!staging->startTemporary(name, ignored, AtomicFile::Access::OwnerOnly))
+        return nullptr;
+    m_staging = std::move(staging);
+    return m_staging.get();
 }
 
+void TProjectHistory::stageSavedContent(const QByteArray& content)
+{
+    if (AtomicFile::Stream* staging = startSavedVersion()) {
+        staging->append(content);
+        staging->end();
+    }
+}
+
+// A staging that fails leaves no version to claim: addSavedVersion then
+// writes the content itself and reports what stops it.
 void TProjectHistory::finishStaging()
 {
-    if (m_staging.joinable())
-        m_staging.join();
+    if (!m_staging)
+        return;
+    QString ignored;
+    m_staged = m_staging->finishTemporary(ignored);
+    m_staging.reset();
 }
 
 // The staged version takes the first free counter of its moment, never

@@ -4,11 +4,13 @@
 #include <QStringList>
 
 #include <memory>
-#include <thread>
 #include <vector>
 
 class TKwdHistoryItem;
 class TChangeTracker;
+namespace AtomicFile {
+class Stream;
+}
 
 // Saved versions of a project file, kept in the folder "<file>.history" beside
 // it, one copy per save, newest first. A version is named by its file name in
@@ -34,10 +36,13 @@ public:
     // A version staged from the saved file is used; without one the content
     // is written as a copy.
     bool addSavedVersion(const QByteArray& content, QString& error, const QString& keep = QString());
-    // Called by a save before it writes the project file: the version is
-    // written and flushed on a thread of its own meanwhile, so that both
-    // files reach the disk at once; addSavedVersion then gives it its name,
-    // and a save that fails leaves nothing behind.
+    // Called by a save before it writes the project file: the save writes
+    // the same bytes to the returned stream, flushed to the disk meanwhile,
+    // so that both files reach it at once; addSavedVersion then gives the
+    // version its name, and a save that fails leaves nothing behind. Null
+    // when no version can be staged (addSavedVersion then says why).
+    AtomicFile::Stream* startSavedVersion();
+    // The same for content made already.
     void stageSavedContent(const QByteArray& content);
     // The versions, newest first, at most `maximum`.
     std::vector<std::shared_ptr<TKwdHistoryItem>> versions(int maximum) const;
@@ -55,10 +60,10 @@ private:
     static QString newVersionStamp();
     bool claimStagedVersion(QString& error);
     void finishStaging();
+    void dropStaging();
 
     QString m_projectFile;
     QString m_folder;
-    std::thread m_staging;
+    std::unique_ptr<AtomicFile::Stream> m_staging; // until it is finished
     QString m_staged; // the version written under a temporary name, until claimed
-    QString m_stagingError;
 };

@@ -8,6 +8,9 @@ namespace {
 const QLatin1String Declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 const QLatin1String Indent("    ");
 
+// How much text gathers before it is handed on to the output.
+constexpr qsizetype OutputStepBytes = 256 * 1024;
+
 // The longest text one UTF-16 unit becomes: "&quot;".
 constexpr qsizetype MaxBytesPerUnit = 6;
 
@@ -35,6 +38,17 @@ TXmlWriter::TXmlWriter(qsizetype expectedBytes)
 {
     m_data.resize(expectedBytes);
     append(Declaration);
+}
+
+void TXmlWriter::setOutput(std::function<void(const char*, qsizetype)> output)
+{
+    m_output = std::move(output);
+}
+
+void TXmlWriter::handOver()
+{
+    m_output(m_data.constData() + m_handedOver, m_used - m_handedOver);
+    m_handedOver = m_used;
 }
 
 char* TXmlWriter::reserve(qsizetype bytes)
@@ -125,16 +139,17 @@ void TXmlWriter::writeEndElement()
     if (m_inStartTag) {
         append(QLatin1String("/>"));
         m_inStartTag = m_lastWasStartTag = false;
-        m_open.pop_back();
-        return;
+    } else {
+        if (!closeStartTag(false) && !m_lastWasStartTag)
+            indent(qsizetype(m_open.size()) - 1);
+        m_lastWasStartTag = false;
+        append(QLatin1String("</"));
+        append(m_open.back());
+        append(QLatin1String(">"));
     }
-    if (!closeStartTag(false) && !m_lastWasStartTag)
-        indent(qsizetype(m_open.size()) - 1);
-    m_lastWasStartTag = false;
-    append(QLatin1String("</"));
-    append(m_open.back());
-    append(QLatin1String(">"));
     m_open.pop_back();
+    if (m_output && m_used - m_handedOver >= OutputStepBytes)
+        handOver();
 }
 
 QByteArray TXmlWriter::finish()
@@ -144,6 +159,8 @@ QByteArray TXmlWriter::finish()
     append(QLatin1String("\n"));
     if (m_error)
         return QByteArray();
+    if (m_output)
+        handOver();
     m_data.truncate(m_used);
     return m_data;
 }

@@ -4,6 +4,7 @@
 #include <QLatin1String>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 // Writes an indented UTF-8 XML document straight into memory. The text is the
@@ -18,6 +19,11 @@ public:
     // Starts the document with its declaration; room is made at once for
     // the expected size, which spares copies of a large document as it grows.
     explicit TXmlWriter(qsizetype expectedBytes = 0);
+
+    // Hands the text on as it grows, a few hundred kilobytes of whole
+    // elements at a time and the rest on finish, so that it can be written
+    // out while it is made. The document is kept all the same.
+    void setOutput(std::function<void(const char* data, qsizetype size)> output);
 
     void writeStartElement(QLatin1String name);
     void writeAttribute(QLatin1String name, QStringView value);
@@ -43,8 +49,12 @@ private:
     // Ends a start tag still open; true when the element got text before.
     bool closeStartTag(bool withContent);
 
+    void handOver();
+
     QByteArray m_data;
     qsizetype m_used = 0;
+    std::function<void(const char*, qsizetype)> m_output;
+    qsizetype m_handedOver = 0; // bytes given to m_output
     std::vector<QLatin1String> m_open; // names of the open elements
     bool m_inStartTag = false;
     bool m_lastWasStartTag = false;

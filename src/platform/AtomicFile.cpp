@@ -7,10 +7,15 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,10 +56,8 @@ private:
     int m_fd;
 };
 
-int writeAll(int fd, const QByteArray& data)
+int writeAll(int fd, const char* p, qint64 left)
 {
-    const char* p = data.constData();
-    qint64 left = data.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0) {
@@ -152,15 +155,8 @@ public:
     int fd() const { return m_fd->get(); }
     const QByteArray& path() const { return m_path; }
     const QByteArray& folder() const { return m_folder; }
-    // Writes, flushes (unless told not to) and closes; 0 or the errno of the first failure.
-    int fill(const QByteArray& data, bool flush = true)
-    {
-        if (const int code = writeAll(fd(), data))
-            return code;
-        if (flush && ::fsync(fd()) != 0)
-            return errno;
-        return m_fd->close();
-    }
+    // 0, or the errno of a failed close (which can report a failed write).
+    int close() { return m_fd->close(); }
     // The file has its final name now: nothing to remove.
     void renamed() { m_path.clear(); }
 
@@ -213,7 +209,252 @@ int renameNew(const QByteArray& from, const QByteArray& to)
     return 0;
 }
 
+// From this size on, a stream is written and flushed on a thread of its own,
+// a step at a time.
+constexpr qint64 FlushStepBytes = 1024 * 1024;
+
+// Writes a file's pieces and flushes them to the disk on a thread of its own,
+// so that the disk takes the first bytes while the rest are still being made
+// and whoever makes them never waits for the disk.
+class BackgroundWriter
+{
+public:
+    explicit BackgroundWriter(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    // Leaves at once: the file is being thrown away.
+    ~BackgroundWriter()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_abandoned = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    void add(const QByteArray& piece)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_failure)
+                return; // nothing more reaches the file
+            m_pieces.push_back(piece);
+        }
+        m_wake.notify_one();
+    }
+    // No more pieces: the last ones are written and flushed with the file's size.
+    void end()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_ended = true;
+        }
+        m_wake.notify_one();
+    }
+    // Waits for the last flush; 0 or the errno of the first write or flush
+    // that failed. A failed flush is final: a later one may succeed without
+    // the bytes it lost.
+    int wait()
+    {
+        end();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_failure;
+    }
+
+private:
+    void run()
+    {
+        qint64 unflushed = FlushStepBytes; // what came before the thread too
+        for (;;) {
+            std::vector<QByteArray> pieces;
+            bool last = false;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_abandoned || m_ended || !m_pieces.empty(); });
+                if (m_abandoned)
+                    return;
+                pieces.swap(m_pieces);
+                last = m_ended;
+            }
+            int code = 0;
+            for (const QByteArray& piece : pieces) {
+                if ((code = writeAll(m_fd, piece.constData(), piece.size())))
+                    break;
+                unflushed += piece.size();
+            }
+            if (!code && (last || unflushed >= FlushStepBytes)) {
+                // The last flush takes the file's size and times along too.
+                if ((last ? ::fsync(m_fd) : ::fdatasync(m_fd)) != 0)
+                    code = errno;
+                unflushed = 0;
+            }
+            if (code) {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_failure = code;
+                m_pieces.clear();
+                return;
+            }
+            if (last)
+                return;
+        }
+    }
+
+    const int m_fd;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<QByteArray> m_pieces; // waiting to be written
+    bool m_ended = false;
+    bool m_abandoned = false;
+    int m_failure = 0;
+    std::thread m_thread; // last: starts once the rest is ready
+};
+
+// A large file replaced by a rename has its blocks freed while the rename
+// drops its last name, which holds the save up for milliseconds. Held open
+// over the rename and closed on a thread of its own, it is freed meanwhile.
+int holdReplaced(const QByteArray& target)
+{
+    const int fd = ::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= FlushStepBytes)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+void releaseReplaced(int fd)
+{
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd); // no thread to spare: freed here, as without holding
+    }
+}
+
 } // namespace
+
+struct Stream::State
+{
+    QString fileName; // as the caller named it, for messages
+    QByteArray target; // what commit() replaces
+    TemporaryFile temporary;
+    std::unique_ptr<BackgroundWriter> writer; // after the file: stops before it closes
+    qint64 written = 0; // by append itself, before the writer took over
+    int failure = 0; // errno of the first failed write
+
+    // Writes here while the file is small; hands the rest to the writer.
+    void add(const char* data, qsizetype size, const QByteArray* shared)
+    {
+        if (failure)
+            return;
+        if (writer) {
+            writer->add(shared ? *shared : QByteArray(data, size));
+            return;
+        }
+        if ((failure = writeAll(temporary.fd(), data, size)))
+            return;
+        written += size;
+        if (written >= FlushStepBytes)
+            writer = std::make_unique<BackgroundWriter>(temporary.fd());
+    }
+
+    // Flushes what is left and closes; 0 or the errno of the first failure.
+    int finish()
+    {
+        if (failure)
+            return failure;
+        const int flushed = writer ? writer->wait() : (::fsync(temporary.fd()) == 0 ? 0 : errno);
+        writer.reset();
+        if (flushed)
+            return flushed;
+        return temporary.close();
+    }
+};
+
+Stream::Stream() = default;
+Stream::~Stream() = default;
+
+bool Stream::startReplacing(const QString& fileName, QString& error, Access access)
+{
+    const QString target = targetOf(fileName);
+    const QByteArray targetPath = QFile::encodeName(target);
+    removeStaleTemporaries(fileName);
+    if (isReadOnly(targetPath)) {
+        error = QStringLiteral("Cannot write %1: the file is read-only.").arg(fileName);
+        return false;
+    }
+    auto state = std::make_unique<State>();
+    state->fileName = fileName;
+    state->target = targetPath;
+    if (const int code = state->temporary.create(target, access))
+        return failWith(fileName, code, error);
+    if (const int code = copyMode(state->temporary.fd(), targetPath))
+        return failWith(fileName, code, error);
+    d = std::move(state);
+    return true;
+}
+
+bool Stream::startTemporary(const QString& fileName, QString& error, Access access)
+{
+    auto state = std::make_unique<State>();
+    state->fileName = fileName;
+    if (const int code = state->temporary.create(fileName, access))
+        return failWith(fileName, code, error);
+    d = std::move(state);
+    return true;
+}
+
+void Stream::append(const char* data, qsizetype size)
+{
+    if (d)
+        d->add(data, size, nullptr);
+}
+
+void Stream::append(const QByteArray& data)
+{
+    if (d)
+        d->add(data.constData(), data.size(), &data);
+}
+
+void Stream::end()
+{
+    if (d && d->writer)
+        d->writer->end();
+}
+
+bool Stream::commit(QString& error)
+{
+    if (const int code = d->finish())
+        return failWith(d->fileName, code, error);
+    const int replaced = holdReplaced(d->target);
+    if (::rename(d->temporary.path().constData(), d->target.constData()) != 0) {
+        const int code = errno;
+        releaseReplaced(replaced);
+        return failWith(d->fileName, code, error);
+    }
+    d->temporary.renamed();
+    releaseReplaced(replaced);
+    if (const int code = syncFolder(d->temporary.folder()))
+        return failWith(d->fileName, code, error);
+    return true;
+}
+
+QString Stream::finishTemporary(QString& error)
+{
+    if (const int code = d->finish()) {
+        failWith(d->fileName, code, error);
+        return QString();
+    }
+    const QString path = QFile::decodeName(d->temporary.path());
+    d->temporary.renamed(); // kept for claimNew
+    return path;
+}
 
 int removeStaleTemporaries(const QString& folder, const std::function<bool(const QString&)>& isOurs)
 {
@@ -240,41 +481,20 @@ int removeStaleTemporaries(const QString& fileName)
 
 bool write(const QString& fileName, const QByteArray& data, QString& error, Access access)
 {
-    const QString target = targetOf(fileName);
-    const QByteArray targetPath = QFile::encodeName(target);
-    removeStaleTemporaries(fileName);
-    if (isReadOnly(targetPath)) {
-        error = QStringLiteral("Cannot write %1: the file is read-only.").arg(fileName);
+    Stream file;
+    if (!file.startReplacing(fileName, error, access))
         return false;
-    }
-    TemporaryFile temporary;
-    if (const int code = temporary.create(target, access))
-        return failWith(fileName, code, error);
-    if (const int code = copyMode(temporary.fd(), targetPath))
-        return failWith(fileName, code, error);
-    if (const int code = temporary.fill(data))
-        return failWith(fileName, code, error);
-    if (::rename(temporary.path().constData(), targetPath.constData()) != 0)
-        return failWith(fileName, errno, error);
-    temporary.renamed();
-    if (const int code = syncFolder(temporary.folder()))
-        return failWith(fileName, code, error);
-    return true;
+    file.append(data);
+    return file.commit(error);
 }
 
 QString writeTemporary(const QString& fileName, const QByteArray& data, QString& error, Access access)
 {
-    TemporaryFile temporary;
-    int code = temporary.create(fileName, access);
-    if (!code)
-        code = temporary.fill(data);
-    if (code) {
-        failWith(fileName, code, error);
+    Stream file;
+    if (!file.startTemporary(fileName, error, access))
         return QString();
-    }
-    const QString path = QFile::decodeName(temporary.path());
-    temporary.renamed(); // kept for claimNew
-    return path;
+    file.append(data);
+    return file.finishTemporary(error);
 }
 
 bool claimNew(const QString& temporary, const QString& fileName, QString& error, bool& exists)
@@ -308,7 +528,9 @@ bool writeThrowaway(const QString& fileName, const QByteArray& data, QString& er
     TemporaryFile temporary;
     if (const int code = temporary.create(fileName, access))
         return failWith(fileName, code, error);
-    if (const int code = temporary.fill(data, false))
+    if (const int code = writeAll(temporary.fd(), data.constData(), data.size()))
+        return failWith(fileName, code, error);
+    if (const int code = temporary.close())
         return failWith(fileName, code, error);
     if (::rename(temporary.path().constData(), targetPath.constData()) != 0)
         return failWith(fileName, errno, error);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // Writes whole files or nothing: the bytes go to a temporary file beside the
 // target, every write is checked, the file and then its folder are flushed to
@@ -51,6 +52,44 @@ bool claimNew(const QString& temporary, const QString& fileName, QString& error,
 // for any other failure.
 bool writeNew(const QString& fileName, const QByteArray& data, QString& error, bool& exists,
               Access access = Access::Default);
+
+// A file written piece by piece while its content is made, with the same
+// guarantees as write(). Once it is large, its pieces are written and flushed
+// to the disk on a thread of its own meanwhile, so the disk works while the
+// content is still being made and the last flush waits only for the rest.
+// An unfinished temporary file is removed when the stream goes.
+class Stream
+{
+public:
+    Stream();
+    ~Stream();
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // A temporary that commit() puts in fileName's place; refuses what write()
+    // refuses. False with "Cannot write <file>: <reason>" in error.
+    bool startReplacing(const QString& fileName, QString& error, Access access = Access::Default);
+    // A temporary beside fileName that finishTemporary() hands over for
+    // claimNew (see writeTemporary).
+    bool startTemporary(const QString& fileName, QString& error, Access access = Access::Default);
+    // A failure is kept for commit() and finishTemporary() to report. Once
+    // the file is large, the bytes are written on the stream's thread: a
+    // QByteArray is kept as it is (shared, not copied) until then.
+    void append(const char* data, qsizetype size);
+    void append(const QByteArray& data);
+    // No more bytes: the last flush starts. commit() and finishTemporary()
+    // end the stream themselves; ending it sooner lets the flush run meanwhile.
+    void end();
+    // Flushes, renames over the file and flushes its folder. False with a
+    // reason in error; the file then stays as it was.
+    bool commit(QString& error);
+    // Flushes and closes the temporary; its path, or empty with a reason in error.
+    QString finishTemporary(QString& error);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // For files thrown away after the run that writes them (a generation's
 // private folder): like write, whole or nothing, but nothing is flushed to

@@ -21,6 +21,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -339,6 +341,33 @@ TEST_F(DamagedProjectFilesTest, ASaveThatRunsOutOfSpaceKeepsTheOldFileWhole)
     EXPECT_EQ(contents(path("good.vxp")), good);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"good.vxp"})
         << "no temporary file is left behind";
+}
+
+// A save large enough to go to the disk while its text is made, stopped part
+// way: the file and its history stay as they were, with no temporary left.
+TEST_F(DamagedProjectFilesTest, ALargeSaveThatRunsOutOfSpacePartWayKeepsTheFileAndItsHistoryAsTheyWere)
+{
+    ASSERT_EQ(root->GetProjectHistory(path("good.vxp"), 50), 1);
+    const QStringList versionsBefore = QDir(path("good.vxp.history")).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& table : {QString("Orders"), QString::fromUtf8("Größe")}) {
+        _KWDFieldsPtr fields = root->Get_Project()->Get_Database()->Get_Table(table)->Get_Fields();
+        for (int i = 1; i <= fields->Get_Count(); ++i)
+            fields->Get_ItemByIndex(i)->Set_FieldCaption(QString(300 * 1000, 'n'));
+    }
+    {
+        // Five captions of 300 kB: past the first pieces and their flushes,
+        // short of the whole text.
+        const FileSizeLimit limit(1400 * 1024);
+        root->SaveProject(path("good.vxp"));
+    }
+    const QString error = root->Get_Project()->Get_ErrorText();
+    EXPECT_TRUE(error.contains(path("good.vxp"))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << qPrintable(error);
+    EXPECT_TRUE(root->Get_Modified());
+    EXPECT_EQ(contents(path("good.vxp")), good);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"good.vxp"});
+    EXPECT_EQ(QDir(path("good.vxp.history")).entryList(QDir::Files | QDir::Hidden), versionsBefore);
+    EXPECT_EQ(root->GetProjectHistory(path("good.vxp"), 50), 1);
 }
 
 TEST_F(DamagedProjectFilesTest, OddHistoryFolderContentsAreNotVersions)

@@ -19,6 +19,7 @@
 #include "kwd/KwdRelationship.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
+#include "kwd/ProjectFile.h"
 #include "kwd/ProjectHistory.h"
 #include "model/KWD.h"
 
@@ -515,6 +516,39 @@ TEST_F(ProjectFileTest, AVersionStagedForASaveThatNeverReplacedTheFileLeavesNoth
     }
     EXPECT_EQ(QDir(file + ".history").entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_EQ(root->GetProjectHistory(file, 50), 1);
+}
+
+// A project whose text runs to megabytes goes to the disk in pieces while it
+// is made: the file holds the bytes the text has when made whole, the newest
+// history version the same again, and saving over it keeps the earlier save.
+TEST_F(ProjectFileTest, ALargeProjectIsSavedByteForByteWithTheSameBytesInItsHistory)
+{
+    const QString file = path("large.vxp");
+    auto project = std::dynamic_pointer_cast<TKwdProject>(root->Get_Project());
+    const auto captionEveryField = [&](QChar c) {
+        for (const QString& table : {QString("Orders"), QString("Customers")}) {
+            _KWDFieldsPtr fields = project->Get_Database()->Get_Table(table)->Get_Fields();
+            for (int i = 1; i <= fields->Get_Count(); ++i)
+                fields->Get_ItemByIndex(i)->Set_FieldCaption(QString(400 * 1000, c));
+        }
+    };
+    QByteArray saves[2];
+    for (int save = 0; save < 2; ++save) {
+        captionEveryField(QChar('a' + save));
+        root->SaveProject(file);
+        ASSERT_EQ(project->Get_ErrorText(), "");
+        saves[save] = contents(file);
+        ASSERT_GT(saves[save].size(), 2 * 1000 * 1000);
+        EXPECT_EQ(saves[save], TProjectFile::toXml(*project)) << "save " << save;
+        ASSERT_EQ(root->GetProjectHistory(file, 50), save + 1);
+        const QString newest = project->Get_HistoryItem(1)->Get_VersionId().toString();
+        EXPECT_EQ(contents(QDir(file + ".history").filePath(newest)), saves[save]) << "save " << save;
+    }
+    EXPECT_NE(saves[0], saves[1]);
+    const QString older = project->Get_HistoryItem(2)->Get_VersionId().toString();
+    EXPECT_EQ(contents(QDir(file + ".history").filePath(older)), saves[0]);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"large.vxp"});
+    EXPECT_EQ(QDir(file + ".history").entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST_F(ProjectFileTest, OnlyTheNewestVersionsAreKept)

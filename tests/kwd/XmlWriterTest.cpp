@@ -141,3 +141,33 @@ TEST(XmlWriter, TextXmlCannotCarryGivesNoDocumentAtAll)
         }
     }
 }
+
+// A large document is handed on in pieces of whole elements while it is made
+// (so it can go to the disk meanwhile), and the pieces are the document,
+// however often the writer's memory grew on the way.
+TEST(XmlWriter, ThePiecesHandedOnWhileWritingAreTheDocument)
+{
+    std::vector<QByteArray> pieces;
+    TXmlWriter w(16);
+    w.setOutput([&](const char* data, qsizetype size) { pieces.emplace_back(data, size); });
+    w.writeStartElement(QLatin1String("Root"));
+    for (int table = 0; table < 300; ++table) {
+        w.writeStartElement(QLatin1String("Table"));
+        w.writeAttribute(QLatin1String("Name"), QString("T%1 ").arg(table) + Awkward);
+        for (int field = 0; field < 20; ++field) {
+            w.writeStartElement(QLatin1String("Field"));
+            w.writeAttribute(QLatin1String("Caption"), QString(200, QChar('a' + field)));
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    const QByteArray document = w.finish();
+    ASSERT_GT(document.size(), 1024 * 1024);
+    ASSERT_GE(pieces.size(), 3u);
+    for (size_t i = 0; i + 1 < pieces.size(); ++i)
+        EXPECT_TRUE(pieces[i].endsWith("/>") || pieces[i].endsWith("</Table>")) << "piece " << i;
+    QByteArray handedOn;
+    for (const QByteArray& piece : pieces)
+        handedOn += piece;
+    EXPECT_EQ(handedOn, document);
+}

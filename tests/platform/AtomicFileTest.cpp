@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -128,4 +129,81 @@ TEST(AtomicFile, ASaveRemovesOnlyItsFilesStaleTemporaries)
         EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed) << c.name;
     for (int fd : locks)
         ::close(fd);
+}
+
+// A file written piece by piece while its content is made holds exactly the
+// pieces, large or small, replacing a large or a small file or claimed under a
+// new name; nothing else is left in the folder.
+TEST(AtomicFile, AStreamWrittenInPiecesHoldsExactlyThosePieces)
+{
+    struct Case
+    {
+        const char* what;
+        qsizetype bytes;
+        qsizetype piece;
+        qsizetype replacedBytes; // -1: a new file
+    };
+    const Case cases[] = {
+        {"small, new", 10, 3, -1},
+        {"small over a large file", 1000, 999, 5 * 1024 * 1024},
+        {"large, flushed while written, over a large file", 3 * 1024 * 1024 + 7, 64 * 1024 + 1, 4 * 1024 * 1024},
+        {"large over a small file", 2 * 1024 * 1024, 256 * 1024, 5},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        QByteArray content(c.bytes, Qt::Uninitialized);
+        for (qsizetype i = 0; i < c.bytes; ++i)
+            content[i] = char('a' + (i * 7 + i / 4093) % 26);
+        const QString target = dir.filePath("project.vxp");
+        if (c.replacedBytes >= 0)
+            writeText(target, QByteArray(c.replacedBytes, 'o'));
+
+        AtomicFile::Stream file;
+        QString error;
+        ASSERT_TRUE(file.startReplacing(target, error, AtomicFile::Access::OwnerOnly)) << c.what;
+        AtomicFile::Stream copy;
+        ASSERT_TRUE(copy.startTemporary(dir.filePath("copy.vxp"), error)) << c.what;
+        for (qsizetype at = 0; at < c.bytes; at += c.piece) {
+            file.append(content.constData() + at, std::min(c.piece, c.bytes - at));
+            copy.append(content.constData() + at, std::min(c.piece, c.bytes - at));
+        }
+        copy.end();
+        ASSERT_TRUE(file.commit(error)) << c.what << ": " << error.toStdString();
+        const QString staged = copy.finishTemporary(error);
+        ASSERT_FALSE(staged.isEmpty()) << c.what << ": " << error.toStdString();
+        bool exists = false;
+        ASSERT_TRUE(AtomicFile::claimNew(staged, dir.filePath("copy.vxp"), error, exists)) << c.what;
+
+        EXPECT_EQ(readText(target), content) << c.what;
+        EXPECT_EQ(readText(dir.filePath("copy.vxp")), content) << c.what;
+        if (c.replacedBytes < 0)
+            EXPECT_EQ(modeOf(target), mode_t(0600)) << c.what;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"copy.vxp", "project.vxp"}))
+            << c.what;
+    }
+}
+
+// A stream that is dropped before it is committed or finished, large enough
+// to be flushed while it was written, leaves the file as it was and no
+// temporary behind.
+TEST(AtomicFile, AStreamDroppedBeforeItsEndLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    const QString target = writeText(dir.filePath("project.vxp"), "as it was");
+    const QByteArray piece(512 * 1024, 'n');
+    {
+        AtomicFile::Stream file;
+        AtomicFile::Stream copy;
+        QString error;
+        ASSERT_TRUE(file.startReplacing(target, error));
+        ASSERT_TRUE(copy.startTemporary(dir.filePath("copy.vxp"), error));
+        for (int i = 0; i < 6; ++i) {
+            file.append(piece);
+            copy.append(piece);
+        }
+        copy.end();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "both are being written";
+    }
+    EXPECT_EQ(readText(target), QByteArray("as it was"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"project.vxp"});
 }
