@@ -502,31 +502,46 @@ void listPage(benchmark::State& state, int page)
     }
     const QByteArray path = "/big/bigList?page=" + QByteArray::number(page);
     const QByteArray emptyPage = "/";
+    // A small static file: what HTTP and the connection cost with no page at all.
+    const QByteArray staticFile = "/js/site.js";
     const int offset = (page - 1) * PageSize;
     KeepAliveClient& client = *s->client;
-    if (!warmUp(client, {path, emptyPage}, [&] { return !s->ado.batch(offset, WarmUpBatch).empty(); })) {
+    if (!warmUp(client, {path, emptyPage, staticFile}, [&] { return !s->ado.batch(offset, WarmUpBatch).empty(); })) {
         state.SkipWithError("the list page or its floor failed");
         return;
     }
-    // The floor and the empty page are measured in batches between the
-    // page's fetches, so that a busy machine slows all three alike.
+    // The floor is one run of the queries beside each fetch of the page, as
+    // a request runs them: from idle, not hot in a loop. The loop's figure,
+    // the empty page and the static file are measured in batches between the
+    // page's fetches. So a busy machine slows them all alike.
     std::vector<double> pageTimes;
-    std::vector<double> emptyTimes;
     std::vector<double> adoTimes;
+    std::vector<double> emptyTimes;
+    std::vector<double> fileTimes;
+    std::vector<double> adoLoopTimes;
     pageTimes.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
+        state.PauseTiming();
         if (pageTimes.size() % InterleavedBatch == 0) {
-            state.PauseTiming();
             const std::vector<double> empty = timedFetches(client, emptyPage, InterleavedBatch);
-            const std::vector<double> ado = s->ado.batch(offset, InterleavedBatch);
-            state.ResumeTiming();
-            if (empty.empty() || ado.empty()) {
-                state.SkipWithError("the empty page or the floor failed");
+            const std::vector<double> file = timedFetches(client, staticFile, InterleavedBatch);
+            const std::vector<double> loop = s->ado.batch(offset, InterleavedBatch);
+            if (empty.empty() || file.empty() || loop.empty()) {
+                state.ResumeTiming();
+                state.SkipWithError("the empty page, the static file or the floor failed");
                 break;
             }
             emptyTimes.insert(emptyTimes.end(), empty.begin(), empty.end());
-            adoTimes.insert(adoTimes.end(), ado.begin(), ado.end());
+            fileTimes.insert(fileTimes.end(), file.begin(), file.end());
+            adoLoopTimes.insert(adoLoopTimes.end(), loop.begin(), loop.end());
         }
+        const std::vector<double> once = s->ado.batch(offset, 1);
+        state.ResumeTiming();
+        if (once.empty()) {
+            state.SkipWithError("the floor failed");
+            break;
+        }
+        adoTimes.push_back(once.front());
         const auto start = std::chrono::steady_clock::now();
         if (client.get(path).isEmpty()) {
             state.SkipWithError("the list page failed");
@@ -546,15 +561,22 @@ void listPage(benchmark::State& state, int page)
     const double pageMs = mean(pageTimes);
     const double pageMedianMs = median(pageTimes);
     const double emptyMedianMs = median(emptyTimes);
+    const double adoLoopMedianMs = median(adoLoopTimes);
     state.counters["page_ms"] = pageMs;
     state.counters["page_median_ms"] = pageMedianMs;
     state.counters["empty_page_ms"] = mean(emptyTimes);
     state.counters["empty_page_median_ms"] = emptyMedianMs;
+    const double fileMedianMs = median(fileTimes);
+    state.counters["static_file_median_ms"] = fileMedianMs;
+    // The least ratio a served page could reach: the queries plus HTTP alone.
+    state.counters["ratio_http_alone"] = adoMedianMs > 0 ? (fileMedianMs + adoMedianMs) / adoMedianMs : 0;
     state.counters["ado_ms"] = adoMs;
     state.counters["ado_median_ms"] = adoMedianMs;
+    state.counters["ado_loop_median_ms"] = adoLoopMedianMs;
     state.counters["qt_client_page_ms"] = qtMs;
     state.counters["ratio"] = adoMs > 0 ? pageMs / adoMs : 0;
     state.counters["ratio_median"] = adoMedianMs > 0 ? pageMedianMs / adoMedianMs : 0;
+    state.counters["ratio_to_loop_median"] = adoLoopMedianMs > 0 ? pageMedianMs / adoLoopMedianMs : 0;
     state.counters["ratio_beyond_empty_page"] = adoMedianMs > 0 ? (pageMedianMs - emptyMedianMs) / adoMedianMs : 0;
     state.counters["floor_ratio"] = 2;
 }
