@@ -510,10 +510,10 @@ void listPage(benchmark::State& state, int page)
         state.SkipWithError("the list page or its floor failed");
         return;
     }
-    // The floor is one run of the queries beside each fetch of the page, as
-    // a request runs them: from idle, not hot in a loop. The loop's figure,
-    // the empty page and the static file are measured in batches between the
-    // page's fetches. So a busy machine slows them all alike.
+    // The floor runs the queries once per request, as the page does: from
+    // idle, not hot in a loop (the loop's figure is printed beside it). The
+    // floor, the empty page and the static file are measured in batches
+    // between the page's, so that a busy machine slows them all alike.
     std::vector<double> pageTimes;
     std::vector<double> adoTimes;
     std::vector<double> emptyTimes;
@@ -521,13 +521,17 @@ void listPage(benchmark::State& state, int page)
     std::vector<double> adoLoopTimes;
     pageTimes.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
-        state.PauseTiming();
         if (pageTimes.size() % InterleavedBatch == 0) {
+            state.PauseTiming();
             const std::vector<double> empty = timedFetches(client, emptyPage, InterleavedBatch);
             const std::vector<double> file = timedFetches(client, staticFile, InterleavedBatch);
+            for (int i = 0; i < InterleavedBatch; ++i) {
+                const std::vector<double> once = s->ado.batch(offset, 1);
+                adoTimes.insert(adoTimes.end(), once.begin(), once.end());
+            }
             const std::vector<double> loop = s->ado.batch(offset, InterleavedBatch);
-            if (empty.empty() || file.empty() || loop.empty()) {
-                state.ResumeTiming();
+            state.ResumeTiming();
+            if (empty.empty() || file.empty() || loop.empty() || adoTimes.size() != pageTimes.size() + InterleavedBatch) {
                 state.SkipWithError("the empty page, the static file or the floor failed");
                 break;
             }
@@ -535,13 +539,6 @@ void listPage(benchmark::State& state, int page)
             fileTimes.insert(fileTimes.end(), file.begin(), file.end());
             adoLoopTimes.insert(adoLoopTimes.end(), loop.begin(), loop.end());
         }
-        const std::vector<double> once = s->ado.batch(offset, 1);
-        state.ResumeTiming();
-        if (once.empty()) {
-            state.SkipWithError("the floor failed");
-            break;
-        }
-        adoTimes.push_back(once.front());
         const auto start = std::chrono::steady_clock::now();
         if (client.get(path).isEmpty()) {
             state.SkipWithError("the list page failed");
