@@ -4,9 +4,9 @@
 // alone on one connection (floor: under 2×), measured in batches between the
 // page's fetches so that a busy machine slows both alike; beside it the home
 // page, which goes through the same layout and reads nothing (what HTTP and
-// the framework cost alone), and the list page's cost beyond it. Pages are fetched by a plain blocking
-// keep-alive HTTP/1.1 client, so that the figure is the server's; the Qt
-// client's figure is printed beside it. Means and medians: on a busy machine
+// the framework cost alone), and the list page's cost beyond it. Pages are
+// fetched by a plain blocking keep-alive HTTP/1.1 client, so that the figure
+// is the server's; the Qt client's figure is printed beside it. Means and medians: on a busy machine
 // the medians are the steadier. Needs node and the .NET SDK; the SQLite ODBC
 // driver for the site's project. Build it in a Release folder:
 //   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release && cmake --build build-rel --target SiteBenchmark
