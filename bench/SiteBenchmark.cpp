@@ -1,11 +1,12 @@
 // What the generated site costs: the generation engine over a 1,000 × 30
 // project (floor: under 1 s), and the list page of a 16,000-row SQLite table,
 // first and middle page, against the same bound queries run with ADO.NET
-// alone (floor: under 2×); beside it the home page, which goes through the
-// same layout and reads nothing (what HTTP and the framework cost alone), and
-// the list page's cost beyond it. Pages are fetched by a plain blocking
-// keep-alive HTTP/1.1 client, so that the figure is the server's; the Qt
-// client's figure is printed beside it. Means and medians: on a busy machine
+// alone on one connection (floor: under 2×), measured in batches between the
+// page's fetches so that a busy machine slows both alike; beside it the home
+// page, which goes through the same layout and reads nothing (what HTTP and
+// the framework cost alone), and the list page's cost beyond it. Pages are
+// fetched by a plain blocking keep-alive HTTP/1.1 client, so that the figure
+// is the server's; the Qt client's figure is printed beside it. Means and medians: on a busy machine
 // the medians are the steadier. Needs node and the .NET SDK; the SQLite ODBC
 // driver for the site's project. Build it in a Release folder:
 //   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release && cmake --build build-rel --target SiteBenchmark
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -60,7 +62,7 @@ constexpr int PageSize = 20;
 constexpr int WarmUpBatch = 500;
 constexpr int WarmUpRounds = 100;
 constexpr qint64 WarmUpLeastMs = 10000;
-constexpr int EmptyPageRequests = 2000;
+constexpr int InterleavedBatch = 100;
 constexpr int QtClientRequests = 100;
 
 // A blocking HTTP/1.1 client on one keep-alive connection to 127.0.0.1: a
@@ -214,10 +216,11 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Fetches the pages in rounds, for at least WarmUpLeastMs and then until a
-// round's median time no longer falls: the server's code has then settled in
-// its optimised tier. False when a fetch failed.
-bool warmUp(KeepAliveClient& client, const QList<QByteArray>& paths)
+// Fetches the pages in rounds, each with a round of `alsoEachRound`, for at
+// least WarmUpLeastMs and then until a round's median time no longer falls:
+// the server's code has then settled in its optimised tier. False when a
+// fetch or `alsoEachRound` failed.
+bool warmUp(KeepAliveClient& client, const QList<QByteArray>& paths, const std::function<bool()>& alsoEachRound)
 {
     double best = std::numeric_limits<double>::max();
     QElapsedTimer timer;
@@ -230,6 +233,8 @@ bool warmUp(KeepAliveClient& client, const QList<QByteArray>& paths)
                 return false;
             total += median(times);
         }
+        if (!alsoEachRound())
+            return false;
         if (timer.elapsed() >= WarmUpLeastMs && total > best * 0.97)
             return true;
         best = std::min(best, total);
@@ -254,6 +259,90 @@ QString run(const QString& program, const QStringList& arguments, const QString&
     const QString output = QString::fromUtf8(process.readAll());
     return output.isEmpty() ? QStringLiteral(" ") : output;
 }
+
+// The list page's COUNT and page queries, bound, through ADO.NET alone on one
+// open connection: a program of its own, asked for batches of runs between
+// the site's fetches, so that a busy machine slows the floor and the figure
+// alike.
+class AdoFloor
+{
+public:
+    ~AdoFloor()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+
+    // Builds and starts the program over the database; false when it failed.
+    bool start(const QString& folder, const QString& database)
+    {
+        QDir().mkpath(folder);
+        QFile csproj(folder + "/Ado.csproj");
+        csproj.open(QIODevice::WriteOnly);
+        csproj.write(R"(<Project Sdk="Microsoft.NET.Sdk"><PropertyGroup><OutputType>Exe</OutputType>
+<TargetFramework>net10.0</TargetFramework><ImplicitUsings>enable</ImplicitUsings><AssemblyName>Ado</AssemblyName></PropertyGroup>
+<ItemGroup><PackageReference Include="Microsoft.Data.Sqlite" Version="10.0.15" /></ItemGroup></Project>)");
+        csproj.close();
+        QFile program(folder + "/Program.cs");
+        program.open(QIODevice::WriteOnly);
+        program.write(R"(using Microsoft.Data.Sqlite;
+using System.Globalization;
+using var connection = new SqliteConnection("Data Source=" + args[0]);
+connection.Open();
+double Once(long offset)
+{
+    var watch = System.Diagnostics.Stopwatch.StartNew();
+    using (var count = connection.CreateCommand())
+    {
+        count.CommandText = "SELECT COUNT(*) FROM \"big\"";
+        count.ExecuteScalar();
+    }
+    using var page = connection.CreateCommand();
+    page.CommandText = "SELECT \"id\", \"name\", \"amount\", \"made\" FROM \"big\" ORDER BY \"id\" LIMIT 20 OFFSET @o";
+    page.Parameters.AddWithValue("@o", offset);
+    using var reader = page.ExecuteReader();
+    var values = new object[reader.FieldCount];
+    while (reader.Read())
+        reader.GetValues(values);
+    return watch.Elapsed.TotalMilliseconds;
+}
+// Each line "<offset> <runs>" answers with the milliseconds of each run.
+string? line;
+while ((line = Console.ReadLine()) != null)
+{
+    var asked = line.Split(' ');
+    var offset = long.Parse(asked[0], CultureInfo.InvariantCulture);
+    var times = new string[int.Parse(asked[1], CultureInfo.InvariantCulture)];
+    for (var i = 0; i < times.Length; i++)
+        times[i] = Once(offset).ToString(CultureInfo.InvariantCulture);
+    Console.WriteLine(string.Join(' ', times));
+}
+)");
+        program.close();
+        if (run("dotnet", {"build", "-nologo", "-c", "Release"}, folder).isEmpty())
+            return false;
+        m_process.setWorkingDirectory(folder);
+        m_process.start("dotnet", {folder + "/bin/Release/net10.0/Ado.dll", database});
+        return m_process.waitForStarted();
+    }
+
+    // The milliseconds of each of `runs` runs for the page at `offset`; empty when it failed.
+    std::vector<double> batch(int offset, int runs)
+    {
+        m_process.write(QByteArray::number(offset) + ' ' + QByteArray::number(runs) + '\n');
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(60000))
+                return {};
+        std::vector<double> times;
+        for (const QByteArray& figure : m_process.readLine().trimmed().split(' '))
+            times.push_back(figure.toDouble());
+        return times;
+    }
+
+private:
+    QProcess m_process;
+};
 
 void BM_EngineOnALargeProject(benchmark::State& state)
 {
@@ -286,12 +375,15 @@ struct ListSite
     QString error;
     QProcess server;
     std::unique_ptr<KeepAliveClient> client;
+    AdoFloor ado;
 
     ListSite()
     {
         database = folder.filePath("big.db");
         if (!makeDatabase() || !generate() || !start())
             return;
+        if (!ado.start(folder.filePath("ado"), database))
+            fail("the ADO.NET floor did not build");
     }
 
     ~ListSite()
@@ -388,57 +480,6 @@ struct ListSite
         return reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     }
 
-    // The mean and median milliseconds of the same COUNT and page query,
-    // bound, with ADO.NET alone on one connection, for the page at `offset`;
-    // warmed up as long as the site.
-    std::pair<double, double> adoNetMs(int offset)
-    {
-        const QString tool = folder.filePath("ado");
-        QDir().mkpath(tool);
-        QFile csproj(tool + "/Ado.csproj");
-        csproj.open(QIODevice::WriteOnly);
-        csproj.write(R"(<Project Sdk="Microsoft.NET.Sdk"><PropertyGroup><OutputType>Exe</OutputType>
-<TargetFramework>net10.0</TargetFramework><ImplicitUsings>enable</ImplicitUsings></PropertyGroup>
-<ItemGroup><PackageReference Include="Microsoft.Data.Sqlite" Version="10.0.15" /></ItemGroup></Project>)");
-        csproj.close();
-        QFile program(tool + "/Program.cs");
-        program.open(QIODevice::WriteOnly);
-        program.write(R"(using Microsoft.Data.Sqlite;
-using var connection = new SqliteConnection("Data Source=" + args[0]);
-connection.Open();
-var offset = long.Parse(args[1]);
-double Once()
-{
-    var watch = System.Diagnostics.Stopwatch.StartNew();
-    using (var count = connection.CreateCommand())
-    {
-        count.CommandText = "SELECT COUNT(*) FROM \"big\"";
-        count.ExecuteScalar();
-    }
-    using var page = connection.CreateCommand();
-    page.CommandText = "SELECT \"id\", \"name\", \"amount\", \"made\" FROM \"big\" ORDER BY \"id\" LIMIT 20 OFFSET @o";
-    page.Parameters.AddWithValue("@o", offset);
-    using var reader = page.ExecuteReader();
-    var values = new object[reader.FieldCount];
-    while (reader.Read())
-        reader.GetValues(values);
-    return watch.Elapsed.TotalMilliseconds;
-}
-for (var i = 0; i < 3000; i++)
-    Once();
-var times = new List<double>();
-for (var i = 0; i < 2000; i++)
-    times.Add(Once());
-var mean = times.Average();
-times.Sort();
-Console.WriteLine(string.Create(System.Globalization.CultureInfo.InvariantCulture, $"{mean} {times[times.Count / 2]}"));
-)");
-        program.close();
-        const QString output = run("dotnet", {"run", "-c", "Release", "--", database, QString::number(offset)}, tool);
-        const QStringList figures = output.trimmed().split('\n').last().split(' ');
-        return {figures.value(0).toDouble(), figures.value(1).toDouble()};
-    }
-
     bool fail(const QString& why)
     {
         error = why;
@@ -461,14 +502,43 @@ void listPage(benchmark::State& state, int page)
     }
     const QByteArray path = "/big/bigList?page=" + QByteArray::number(page);
     const QByteArray emptyPage = "/";
+    // A small static file: what HTTP and the connection cost with no page at all.
+    const QByteArray staticFile = "/js/site.js";
+    const int offset = (page - 1) * PageSize;
     KeepAliveClient& client = *s->client;
-    if (!warmUp(client, {path, emptyPage})) {
-        state.SkipWithError("the list page failed");
+    if (!warmUp(client, {path, emptyPage, staticFile}, [&] { return !s->ado.batch(offset, WarmUpBatch).empty(); })) {
+        state.SkipWithError("the list page or its floor failed");
         return;
     }
+    // The floor runs the queries once per request, as the page does: from
+    // idle, not hot in a loop (the loop's figure is printed beside it). The
+    // floor, the empty page and the static file are measured in batches
+    // between the page's, so that a busy machine slows them all alike.
     std::vector<double> pageTimes;
+    std::vector<double> adoTimes;
+    std::vector<double> emptyTimes;
+    std::vector<double> fileTimes;
+    std::vector<double> adoLoopTimes;
     pageTimes.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
+        if (pageTimes.size() % InterleavedBatch == 0) {
+            state.PauseTiming();
+            const std::vector<double> empty = timedFetches(client, emptyPage, InterleavedBatch);
+            const std::vector<double> file = timedFetches(client, staticFile, InterleavedBatch);
+            for (int i = 0; i < InterleavedBatch; ++i) {
+                const std::vector<double> once = s->ado.batch(offset, 1);
+                adoTimes.insert(adoTimes.end(), once.begin(), once.end());
+            }
+            const std::vector<double> loop = s->ado.batch(offset, InterleavedBatch);
+            state.ResumeTiming();
+            if (empty.empty() || file.empty() || loop.empty() || adoTimes.size() != pageTimes.size() + InterleavedBatch) {
+                state.SkipWithError("the empty page, the static file or the floor failed");
+                break;
+            }
+            emptyTimes.insert(emptyTimes.end(), empty.begin(), empty.end());
+            fileTimes.insert(fileTimes.end(), file.begin(), file.end());
+            adoLoopTimes.insert(adoLoopTimes.end(), loop.begin(), loop.end());
+        }
         const auto start = std::chrono::steady_clock::now();
         if (client.get(path).isEmpty()) {
             state.SkipWithError("the list page failed");
@@ -478,26 +548,32 @@ void listPage(benchmark::State& state, int page)
     }
     if (state.error_occurred())
         return;
-    // A page through the same layout that reads nothing: HTTP and the framework alone.
-    const std::vector<double> emptyTimes = timedFetches(client, emptyPage, EmptyPageRequests);
     QElapsedTimer qtTimer;
     qtTimer.start();
     for (int i = 0; i < QtClientRequests; ++i)
         s->qtGet(QString::fromLatin1(path));
     const double qtMs = qtTimer.nsecsElapsed() / 1e6 / QtClientRequests;
-    const auto [adoMs, adoMedianMs] = s->adoNetMs((page - 1) * PageSize);
+    const double adoMs = mean(adoTimes);
+    const double adoMedianMs = median(adoTimes);
     const double pageMs = mean(pageTimes);
     const double pageMedianMs = median(pageTimes);
     const double emptyMedianMs = median(emptyTimes);
+    const double adoLoopMedianMs = median(adoLoopTimes);
     state.counters["page_ms"] = pageMs;
     state.counters["page_median_ms"] = pageMedianMs;
     state.counters["empty_page_ms"] = mean(emptyTimes);
     state.counters["empty_page_median_ms"] = emptyMedianMs;
+    const double fileMedianMs = median(fileTimes);
+    state.counters["static_file_median_ms"] = fileMedianMs;
+    // The least ratio a served page could reach: the queries plus HTTP alone.
+    state.counters["ratio_http_alone"] = adoMedianMs > 0 ? (fileMedianMs + adoMedianMs) / adoMedianMs : 0;
     state.counters["ado_ms"] = adoMs;
     state.counters["ado_median_ms"] = adoMedianMs;
+    state.counters["ado_loop_median_ms"] = adoLoopMedianMs;
     state.counters["qt_client_page_ms"] = qtMs;
     state.counters["ratio"] = adoMs > 0 ? pageMs / adoMs : 0;
     state.counters["ratio_median"] = adoMedianMs > 0 ? pageMedianMs / adoMedianMs : 0;
+    state.counters["ratio_to_loop_median"] = adoLoopMedianMs > 0 ? pageMedianMs / adoLoopMedianMs : 0;
     state.counters["ratio_beyond_empty_page"] = adoMedianMs > 0 ? (pageMedianMs - emptyMedianMs) / adoMedianMs : 0;
     state.counters["floor_ratio"] = 2;
 }

@@ -148,6 +148,9 @@ protected:
         return path;
     }
 
+    // How the layout links a file of wwwroot: resolved under the site's path base.
+    static QString linkTo(const QString& file) { return "href=\"@Url.Content(\"~/" + file + "\")\""; }
+
     // Every stylesheet the run wrote is linked by the layout (right-to-left
     // copies aside), and every stylesheet linked was written.
     static void expectStylesheetsLinked(const QString& site, const QString& layout)
@@ -156,9 +159,9 @@ protected:
         for (QDirIterator it(root.path(), {"*.css"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
             const QString file = root.relativeFilePath(it.next());
             if (!file.endsWith("-rtl.css"))
-                EXPECT_TRUE(layout.contains("href=\"~/" + file + "\"")) << "not linked: " << qPrintable(file);
+                EXPECT_TRUE(layout.contains(linkTo(file))) << "not linked: " << qPrintable(file);
         }
-        const QRegularExpression link(R"re(href="~/([^"]+\.css)")re");
+        const QRegularExpression link(R"re(href="@Url\.Content\("~/([^"]+\.css)"\)")re");
         for (QRegularExpressionMatchIterator it = link.globalMatch(layout); it.hasNext();) {
             const QString file = it.next().captured(1);
             EXPECT_TRUE(root.exists(file)) << "linked but not written: " << qPrintable(file);
@@ -277,7 +280,7 @@ TEST_F(SiteGenerationTest, APostgreSqlProjectGivesASiteThatBuilds)
     EXPECT_FALSE(layout.contains("bootstrap-theme.css")) << qPrintable(layout);
     const QString skin = ModelRoot->GetSetting("ThemeSkinClass").toString();
     EXPECT_FALSE(skin.isEmpty()) << "the theme names a skin";
-    EXPECT_TRUE(layout.contains("href=\"~/adminlte/css/AdminLTE.css\"") && layout.contains("<body class=\"" + skin + "\">"))
+    EXPECT_TRUE(layout.contains(linkTo("adminlte/css/AdminLTE.css")) && layout.contains("<body class=\"" + skin + "\">"))
         << "the admin stylesheet is linked, its skin applied: " << qPrintable(layout);
     const QString settings = readText(site + "/appsettings.json");
     EXPECT_TRUE(settings.contains("\"Provider\": \"Npgsql\"")) << qPrintable(settings);

@@ -167,6 +167,8 @@ struct PageCase
     const char* stored = nullptr;
     bool post = false;
     const char* goesTo = nullptr;   // what the redirect's address must hold
+    QStringList headersHold;        // lower-case names of headers the answer must have
+    QStringList headersLack;        // and must not have
 };
 
 // Detail rows under their master's View (see configureDetailRows), run after
@@ -385,7 +387,12 @@ protected:
             {"the area's home page asks for a login first", "/", {}, 302, {}, {}},
             {"an anonymous list is open to visitors, its links under the area", "/customers/customersList", {}, 200,
              {"Page 1 of 3", "href=\"/shop/customers/customersAdd\"", "window.customersScript = 2;",
-              ">E-mail &lt;address&gt;</a></th>", "href=\"/shop/Account/Login\">Login</a>"}, {"Logout"}},
+              ">E-mail &lt;address&gt;</a></th>", "href=\"/shop/Account/Login\">Login</a>",
+              "href=\"/shop/customers/customersList\">Customers list</a>", "href=\"/shop/css/site.css\"",
+              "src=\"/shop/js/site.js\""}, {"Logout", "~/"}},
+            {"a page is sent whole with its length, and without a message waiting sets no cookie",
+             "/customers/customersList", {}, 200, {"Page 1 of 3"}, {}, nullptr, nullptr, false, nullptr,
+             {"content-length"}, {"transfer-encoding", "set-cookie"}},
             {"another table's page needs a login", "/orders/ordersList", {}, 302, {}, {}},
             {"a report open to visitors needs no login", "/sales/sales", {}, 200, {"Grand total"}, {}},
             {"a custom file open to visitors shows its caption in the layout and runs its script", "/about/about", {},
@@ -433,6 +440,9 @@ protected:
              {{"f0", "6"}, {"f1", "Fay'); DROP TABLE customers;--"}, {"f2", "fay@x.org"}}, 302, {}, {},
              "SELECT name FROM customers WHERE customer_id = 6", "Fay'); DROP TABLE customers;--", true,
              "/shop/customers/customersView?k0=6"},
+            {"the next list shows the add's message", "/customers/customersList", {}, 200,
+             {"<p class=\"vexlon-message\">The record was added.</p>"}, {}},
+            {"a message shows once", "/customers/customersList", {}, 200, {"Page 1 of"}, {"vexlon-message"}},
             {"a missing required value is refused", "/customers/customersAdd", {{"f0", "7"}, {"f1", ""}}, 200,
              {"name is required."}, {}, "SELECT COUNT(*) FROM customers WHERE customer_id = 7", "0", true},
             {"a wrong type is refused and the typed values kept", "/orders/ordersAdd", {{"f1", "1"}, {"f2", "lots"}}, 200,
@@ -501,6 +511,10 @@ protected:
                 EXPECT_EQ(scalar(c.readBack), QString(c.stored));
             if (c.goesTo)
                 EXPECT_TRUE(answer.location.contains(c.goesTo)) << qPrintable(answer.location);
+            for (const QString& header : c.headersHold)
+                EXPECT_TRUE(answer.headers.contains(header)) << qPrintable(header);
+            for (const QString& header : c.headersLack)
+                EXPECT_FALSE(answer.headers.contains(header)) << qPrintable(header + ": " + answer.headers.value(header));
         }
     }
 

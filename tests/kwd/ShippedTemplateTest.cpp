@@ -187,7 +187,7 @@ TEST_F(ShippedTemplateRun, EveryFileIsWrittenFromTheShippedPackageAndTheJobIsDel
     EXPECT_TRUE(odd.contains(R"(Caption = "Order \"Items\" <x>")")) << qPrintable(odd);
     EXPECT_TRUE(odd.contains(R"(Name = "Price@Net")")) << qPrintable(odd);
     EXPECT_TRUE(readText(site + "/Views/Shared/_Layout.cshtml").contains(">Shop &amp; Co</a>"));
-    EXPECT_TRUE(readText(site + "/Views/Index.cshtml").contains("href=\"~/Orders/OrdersList\""));
+    EXPECT_TRUE(readText(site + "/Views/Index.cshtml").contains("href=\"@Url.Content(\"~/Orders/OrdersList\")\""));
     EXPECT_FALSE(QFile::exists(site + "/Views/Skipped")) << "not marked for generation";
 
     const QString settings = readText(site + "/appsettings.json");
