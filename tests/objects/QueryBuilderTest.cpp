@@ -273,4 +273,20 @@ TEST_F(QueryBuilderWidget, AStatementItCannotReadLeavesTheBuilderAsItWasAndSaysW
     EXPECT_EQ(builder.sql(), "SELECT *");
 }
 
+// The grid's texts are reused for the SQL text; what the SQL says must follow
+// every change at once, also before the grid is filled again after an edit.
+TEST_F(QueryBuilderWidget, TheSqlToldOfAChangeHasTheChangeInIt)
+{
+    ASSERT_TRUE(builder.parse("select total, customer_id from orders order by customer_id"));
+    QStringList told;
+    QObject::connect(&builder, &TQueryBuilder::sqlUpdated, &builder, [this, &told] { told << builder.sql(); });
+    builder.columnGrid()->item(1, TQueryBuilder::colExpression)->setText("id");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.last().toStdString(), "SELECT \"total\", \"id\" FROM \"orders\" ORDER BY \"id\"");
+
+    builder.setType(qbMySQL);  // another dialect writes the same columns otherwise
+    EXPECT_EQ(builder.sql().toStdString(), "SELECT total, id FROM orders ORDER BY id");
+    EXPECT_EQ(builder.columnGrid()->item(1, TQueryBuilder::colExpression)->text(), "id");
+}
+
 }  // namespace
