@@ -259,6 +259,25 @@ TEST_F(QueryBuilderWidget, TheRowNumbersTakeTheWidthAPlainGridGivesThem)
     EXPECT_EQ(builder.columnGrid()->verticalHeader()->highlightSections(), plain.verticalHeader()->highlightSections());
 }
 
+TEST_F(QueryBuilderWidget, TheColumnCaptionsTakeTheHeightAPlainGridGivesThem)
+{
+    QTableWidget plain(0, TQueryBuilder::colCount);
+    QStringList captions;
+    for (int c = 0; c < TQueryBuilder::colCount; ++c)
+        captions << builder.columnGrid()->model()->headerData(c, Qt::Horizontal).toString();
+    plain.setHorizontalHeaderLabels(captions);
+    plain.show();
+    const QHeaderView* ours = builder.columnGrid()->horizontalHeader();
+    EXPECT_EQ(ours->sizeHint().height(), plain.horizontalHeader()->sizeHint().height());
+    QFont large = builder.columnGrid()->font();
+    large.setPointSize(large.pointSize() * 3);
+    builder.columnGrid()->setFont(large);
+    plain.setFont(large);
+    EXPECT_EQ(ours->sizeHint().height(), plain.horizontalHeader()->sizeHint().height()) << "after a font change";
+    EXPECT_EQ(ours->sectionsClickable(), plain.horizontalHeader()->sectionsClickable());
+    EXPECT_EQ(ours->highlightSections(), plain.horizontalHeader()->highlightSections());
+}
+
 TEST_F(QueryBuilderWidget, AStatementItCannotReadLeavesTheBuilderAsItWasAndSaysWhere)
 {
     ASSERT_TRUE(builder.parse("select id from orders"));

@@ -1,5 +1,6 @@
 #include "objects/querybuilder/QbColumnGrid.h"
 
+#include "objects/querybuilder/QbBandedStyle.h"
 #include "objects/querybuilder/QbCellDelegate.h"
 #include "objects/querybuilder/QbGridHeader.h"
 
@@ -15,6 +16,7 @@ QbColumnGrid::QbColumnGrid(int rows, int columns, QWidget* parent) : QTableWidge
     QbGridHeader::install(this, Qt::Vertical);
     QbGridHeader::install(this, Qt::Horizontal);
     setItemDelegate(new QbCellDelegate(this));
+    QbBandedStyle::install(this);
     // The view keeps room for the lines and draws none; paintEvent fills them.
     setGridStyle(fillsGridLines() ? Qt::NoPen : Qt::SolidLine);
 }
