@@ -22,16 +22,17 @@ const int FieldsPerTable = 120;
 void describeTables(TQbMetadata& metadata)
 {
     metadata.lock();
+    // Each table is filled before the next is added: adding one may move the others.
     QbMetaObject& customers = metadata.addTable(QString(), QStringLiteral("customers"));
-    QbMetaObject& orders = metadata.addTable(QString(), QStringLiteral("orders"));
     customers.addField(QStringLiteral("id"), ftInteger, 4, true, QStringLiteral("int4"));
+    for (int f = 0; f < FieldsPerTable; ++f)
+        customers.addField(QStringLiteral("c%1").arg(f), ftWideString, 50, false, QStringLiteral("varchar"));
+    customers.addRelation({QStringLiteral("id")}, QString(), QStringLiteral("orders"), {QStringLiteral("customer_id")});
+    QbMetaObject& orders = metadata.addTable(QString(), QStringLiteral("orders"));
     orders.addField(QStringLiteral("id"), ftInteger, 4, true, QStringLiteral("int4"));
     orders.addField(QStringLiteral("customer_id"), ftInteger, 4, false, QStringLiteral("int4"));
-    for (int f = 0; f < FieldsPerTable; ++f) {
-        customers.addField(QStringLiteral("c%1").arg(f), ftWideString, 50, false, QStringLiteral("varchar"));
+    for (int f = 0; f < FieldsPerTable; ++f)
         orders.addField(QStringLiteral("o%1").arg(f), ftBCD, 10, false, QStringLiteral("numeric"));
-    }
-    customers.addRelation({QStringLiteral("id")}, QString(), QStringLiteral("orders"), {QStringLiteral("customer_id")});
     metadata.unlock();
 }
 

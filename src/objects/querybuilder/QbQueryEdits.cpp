@@ -289,14 +289,13 @@ QVector<QVector<bool>> QbQueryEdits::outputFields() const
         const QbMetaObject* object = objectOf(i);
         if (!object)
             continue;
+        keys[i] = object->fieldKeys(m_type);
         QSet<QString> own;
-        for (const QbMetaField& f : object->fields) {
-            keys[i] << QbNameKey(m_type, QbNameToken(m_type, f.name));
-            if (!own.contains(keys[i].last())) {
-                own.insert(keys[i].last());
-                ++owners[keys[i].last()];
+        for (const QString& key : std::as_const(keys[i]))
+            if (!own.contains(key)) {
+                own.insert(key);
+                ++owners[key];
             }
-        }
     }
     QVector<QVector<bool>> out(m_query.sources.size());
     for (int i = 0; i < keys.size(); ++i)
