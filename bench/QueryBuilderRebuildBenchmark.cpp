@@ -12,7 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTableWidget>
 
 namespace {
@@ -62,12 +65,16 @@ void BM_ReadStatementIntoBuilder(benchmark::State& state)
     // Two statements of the same length whose rows all differ, read in turn.
     const QString statements[] = {statement(int(state.range(0)), 0), statement(int(state.range(0)), 1)};
     int next = 0;
+    qint64 eventsNs = 0;  // the part of the figure spent in the event loop: mostly repainting
+    QElapsedTimer events;
     BenchSupport::runAgainstFloor(
         state, 3.0,
         [&] {
             builder.parse(statements[next]);
             benchmark::DoNotOptimize(builder.sql());
+            events.start();
             QApplication::processEvents(); // what the rebuild left for the event loop
+            eventsNs += events.nsecsElapsed();
         },
         [&] {
             QbQuery query;
@@ -77,6 +84,7 @@ void BM_ReadStatementIntoBuilder(benchmark::State& state)
             next = 1 - next;
         });
     state.counters["rows"] = double(builder.columnGrid()->rowCount());
+    state.counters["events_ms"] = double(eventsNs) / 1e6 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 BENCHMARK(BM_ReadStatementIntoBuilder)->Arg(200)->Unit(benchmark::kMillisecond);
 
