@@ -1,7 +1,10 @@
 // What the query builder costs each time a statement is read into it or a
 // column changes: the diagram, the column grid and the clauses are rebuilt.
 // Floor: reading and writing the same statement with the parser and writer
-// alone. Aim: under 3 times the floor for a SELECT of 200 lines.
+// alone. Aim: under 3 times the floor for a SELECT of 200 lines. events_ms
+// is the part of the figure spent in the event loop: repainting the visible
+// grid cells, the headers, the scroll bar and the diagram, which the floor
+// does not do at all.
 //   build-<you>/QueryBuilderRebuildBenchmark
 
 #include "BenchSupport.h"
