@@ -259,6 +259,25 @@ TEST_F(QueryBuilderWidget, TheRowNumbersTakeTheWidthAPlainGridGivesThem)
     EXPECT_EQ(builder.columnGrid()->verticalHeader()->highlightSections(), plain.verticalHeader()->highlightSections());
 }
 
+TEST_F(QueryBuilderWidget, TheColumnCaptionsTakeTheHeightAPlainGridGivesThem)
+{
+    QTableWidget plain(0, TQueryBuilder::colCount);
+    QStringList captions;
+    for (int c = 0; c < TQueryBuilder::colCount; ++c)
+        captions << builder.columnGrid()->model()->headerData(c, Qt::Horizontal).toString();
+    plain.setHorizontalHeaderLabels(captions);
+    plain.show();
+    const QHeaderView* ours = builder.columnGrid()->horizontalHeader();
+    EXPECT_EQ(ours->sizeHint().height(), plain.horizontalHeader()->sizeHint().height());
+    QFont large = builder.columnGrid()->font();
+    large.setPointSize(large.pointSize() * 3);
+    builder.columnGrid()->setFont(large);
+    plain.setFont(large);
+    EXPECT_EQ(ours->sizeHint().height(), plain.horizontalHeader()->sizeHint().height()) << "after a font change";
+    EXPECT_EQ(ours->sectionsClickable(), plain.horizontalHeader()->sectionsClickable());
+    EXPECT_EQ(ours->highlightSections(), plain.horizontalHeader()->highlightSections());
+}
+
 TEST_F(QueryBuilderWidget, AStatementItCannotReadLeavesTheBuilderAsItWasAndSaysWhere)
 {
     ASSERT_TRUE(builder.parse("select id from orders"));
@@ -271,6 +290,22 @@ TEST_F(QueryBuilderWidget, AStatementItCannotReadLeavesTheBuilderAsItWasAndSaysW
     EXPECT_EQ(builder.sql().toStdString(), "SELECT \"id\" FROM \"orders\"");
     builder.clear();
     EXPECT_EQ(builder.sql(), "SELECT *");
+}
+
+// The grid's texts are reused for the SQL text; what the SQL says must follow
+// every change at once, also before the grid is filled again after an edit.
+TEST_F(QueryBuilderWidget, TheSqlToldOfAChangeHasTheChangeInIt)
+{
+    ASSERT_TRUE(builder.parse("select total, customer_id from orders order by customer_id"));
+    QStringList told;
+    QObject::connect(&builder, &TQueryBuilder::sqlUpdated, &builder, [this, &told] { told << builder.sql(); });
+    builder.columnGrid()->item(1, TQueryBuilder::colExpression)->setText("id");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.last().toStdString(), "SELECT \"total\", \"id\" FROM \"orders\" ORDER BY \"id\"");
+
+    builder.setType(qbMySQL);  // another dialect writes the same columns otherwise
+    EXPECT_EQ(builder.sql().toStdString(), "SELECT total, id FROM orders ORDER BY id");
+    EXPECT_EQ(builder.columnGrid()->item(1, TQueryBuilder::colExpression)->text(), "id");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <QComboBox>
 
 QbChoiceDelegate::QbChoiceDelegate(const QStringList& choices, QObject* parent)
-    : QStyledItemDelegate(parent), m_choices(choices)
+    : QbCellDelegate(parent), m_choices(choices)
 {
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "objects/querybuilder/QbCellDelegate.h"
+
 #include <QStringList>
-#include <QStyledItemDelegate>
 
 // A grid column whose cells hold one of a few texts: the cell shows the text,
 // and a list box is made only while the cell is edited. A choice is stored
 // as soon as it is made, as a list in a cell does.
-class QbChoiceDelegate : public QStyledItemDelegate
+class QbChoiceDelegate : public QbCellDelegate
 {
     Q_OBJECT
 public:

@@ -17,12 +17,19 @@ QbMetaRelation& QbMetaObject::addRelation(const QStringList& keys, const QString
     return relations.last();
 }
 
-QStringList QbMetaObject::fieldNames(TqbType type) const
+const QbFieldNames& QbMetaObject::namesFor(TqbType type) const
 {
-    QStringList names;
-    for (const QbMetaField& f : fields)
-        names << SqlTokenizer::unquoted(QbNameToken(type, f.name));
-    return names;
+    if (m_names.type == type && m_names.fields.constData() == fields.constData() && m_names.fields.size() == fields.size())
+        return m_names;
+    m_names = QbFieldNames();
+    m_names.type = type;
+    m_names.fields = fields;
+    for (const QbMetaField& f : fields) {
+        const SqlToken token = QbNameToken(type, f.name);
+        m_names.names << SqlTokenizer::unquoted(token);
+        m_names.keys << QbNameKey(type, token);
+    }
+    return m_names;
 }
 
 void TQbMetadata::unlock()

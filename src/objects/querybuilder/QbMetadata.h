@@ -31,6 +31,17 @@ struct QbMetaRelation
     QStringList childFields;
 };
 
+// The names of an object's fields as a dialect writes them, kept while the
+// fields are the same: the copy of the fields kept here shares their data,
+// so any change to the fields copies them away from it.
+struct QbFieldNames
+{
+    TqbType type = qbSQL;
+    QVector<QbMetaField> fields;  // those the names were made from
+    QStringList names;            // without their quotes
+    QStringList keys;             // QbNameKey of each name
+};
+
 struct QbMetaObject
 {
     QString schema;  // empty where the dialect has none
@@ -43,7 +54,14 @@ struct QbMetaObject
     QbMetaRelation& addRelation(const QStringList& keys, const QString& childSchemaName, const QString& childObjectName,
                                 const QStringList& childKeys);
     // The field names without their quotes, in order.
-    QStringList fieldNames(TqbType type) const;
+    QStringList fieldNames(TqbType type) const { return namesFor(type).names; }
+    // Each field name as a key (QbNameKey), in order.
+    QStringList fieldKeys(TqbType type) const { return namesFor(type).keys; }
+
+private:
+    const QbFieldNames& namesFor(TqbType type) const;
+
+    mutable QbFieldNames m_names;  // made once: made at every rebuild they cost as much as the rest of the diagram
 };
 
 // The tables and views the builder offers, supplied by the program (the

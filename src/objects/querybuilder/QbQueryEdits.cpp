@@ -272,6 +272,12 @@ bool QbQueryEdits::isOutput(int source, const QString& field) const
 QVector<QVector<bool>> QbQueryEdits::outputFields() const
 {
     // Each column is read once: a qualified field by its source, a bare one by its name.
+    QHash<QString, int> sourceByKey;  // the first source a qualifier names, as sourceIndexOf finds it
+    for (int i = int(m_query.sources.size()) - 1; i >= 0; --i) {
+        const QString key = QbNameKey(m_type, m_query.sources.at(i).reference());
+        if (!key.isNull())
+            sourceByKey.insert(key, i);
+    }
     QSet<QPair<int, QString>> qualified;
     QSet<QString> bare;
     for (const QbColumn& c : m_query.columns) {
@@ -279,7 +285,7 @@ QVector<QVector<bool>> QbQueryEdits::outputFields() const
             continue;
         const QbRun& run = c.expression;
         if (run.size() == 3 && run.at(1).isSymbol('.') && run.at(2).isName())
-            qualified.insert({m_query.sourceIndexOf(run.at(0), m_type), QbNameKey(m_type, run.at(2))});
+            qualified.insert({sourceByKey.value(QbNameKey(m_type, run.at(0)), -1), QbNameKey(m_type, run.at(2))});  // a null key finds none
         else if (run.size() == 1 && run.at(0).isName())
             bare.insert(QbNameKey(m_type, run.at(0)));
     }
@@ -289,14 +295,13 @@ QVector<QVector<bool>> QbQueryEdits::outputFields() const
         const QbMetaObject* object = objectOf(i);
         if (!object)
             continue;
+        keys[i] = object->fieldKeys(m_type);
         QSet<QString> own;
-        for (const QbMetaField& f : object->fields) {
-            keys[i] << QbNameKey(m_type, QbNameToken(m_type, f.name));
-            if (!own.contains(keys[i].last())) {
-                own.insert(keys[i].last());
-                ++owners[keys[i].last()];
+        for (const QString& key : std::as_const(keys[i]))
+            if (!own.contains(key)) {
+                own.insert(key);
+                ++owners[key];
             }
-        }
     }
     QVector<QVector<bool>> out(m_query.sources.size());
     for (int i = 0; i < keys.size(); ++i)

@@ -69,8 +69,17 @@ int QbSqlWriter::qualifiedChainLength(const QbRun& tokens, int i) const
 
 QString QbSqlWriter::expression(const QbColumn& column) const
 {
-    const QString text = run(column.expression);
-    return column.aggregate.isEmpty() ? text : column.aggregate + QLatin1Char('(') + text + QLatin1Char(')');
+    return aggregated(column, run(column.expression));
+}
+
+QString QbSqlWriter::aggregated(const QbColumn& column, const QString& run)
+{
+    return column.aggregate.isEmpty() ? run : column.aggregate + QLatin1Char('(') + run + QLatin1Char(')');
+}
+
+QString QbSqlWriter::runOf(const QbQuery& query, int column, const QStringList* expressions) const
+{
+    return expressions ? expressions->at(column) : run(query.columns.at(column).expression);
 }
 
 QString QbSqlWriter::source(const QbSource& source) const
@@ -116,27 +125,29 @@ QString QbSqlWriter::from(const QbQuery& query) const
     return out;
 }
 
-QString QbSqlWriter::groupBy(const QbQuery& query) const
+QString QbSqlWriter::groupBy(const QbQuery& query, const QStringList* expressions) const
 {
     QStringList items;
-    for (const QbColumn& c : query.columns)
-        if (c.grouping)
-            items << run(c.expression);
+    for (int i = 0; i < query.columns.size(); ++i)
+        if (query.columns.at(i).grouping)
+            items << runOf(query, i, expressions);
     return items.join(QLatin1String(", "));
 }
 
-QString QbSqlWriter::orderBy(const QbQuery& query) const
+QString QbSqlWriter::orderBy(const QbQuery& query, const QStringList* expressions) const
 {
-    QVector<const QbColumn*> sorted;
-    for (const QbColumn& c : query.columns)
-        if (c.sortOrder > 0)
-            sorted << &c;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const QbColumn* a, const QbColumn* b) { return a->sortOrder < b->sortOrder; });
+    QVector<int> sorted;
+    for (int i = 0; i < query.columns.size(); ++i)
+        if (query.columns.at(i).sortOrder > 0)
+            sorted << i;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&query](int a, int b) { return query.columns.at(a).sortOrder < query.columns.at(b).sortOrder; });
     QStringList items;
-    for (const QbColumn* c : sorted) {
-        const bool byAlias = c->output && c->alias.kind != SqlToken::End && m_type != qbAccess;
-        QString item = byAlias ? name(c->alias) : expression(*c);
-        if (c->sort == QbSortType::Desc)
+    for (int i : sorted) {
+        const QbColumn& c = query.columns.at(i);
+        const bool byAlias = c.output && c.alias.kind != SqlToken::End && m_type != qbAccess;
+        QString item = byAlias ? name(c.alias) : aggregated(c, runOf(query, i, expressions));
+        if (c.sort == QbSortType::Desc)
             item += QLatin1String(" DESC");
         items << item;
     }
@@ -145,11 +156,23 @@ QString QbSqlWriter::orderBy(const QbQuery& query) const
 
 QString QbSqlWriter::sql(const QbQuery& query) const
 {
+    return write(query, nullptr);
+}
+
+QString QbSqlWriter::sql(const QbQuery& query, const QStringList& expressions) const
+{
+    Q_ASSERT(expressions.size() == query.columns.size());
+    return write(query, &expressions);
+}
+
+QString QbSqlWriter::write(const QbQuery& query, const QStringList* expressions) const
+{
     QStringList items;
-    for (const QbColumn& c : query.columns) {
+    for (int i = 0; i < query.columns.size(); ++i) {
+        const QbColumn& c = query.columns.at(i);
         if (!c.output)
             continue;
-        QString item = expression(c);
+        QString item = aggregated(c, runOf(query, i, expressions));
         if (c.alias.kind != SqlToken::End)
             item += QLatin1String(" AS ") + name(c.alias);
         items << item;
@@ -162,12 +185,12 @@ QString QbSqlWriter::sql(const QbQuery& query) const
         out += QLatin1String(" FROM ") + from(query);
     if (!query.where.isEmpty())
         out += QLatin1String(" WHERE ") + run(query.where);
-    const QString group = groupBy(query);
+    const QString group = groupBy(query, expressions);
     if (!group.isEmpty())
         out += QLatin1String(" GROUP BY ") + group;
     if (!query.having.isEmpty())
         out += QLatin1String(" HAVING ") + run(query.having);
-    const QString order = orderBy(query);
+    const QString order = orderBy(query, expressions);
     if (!order.isEmpty())
         out += QLatin1String(" ORDER BY ") + order;
     return out;

@@ -1,8 +1,8 @@
 #include "objects/querybuilder/QueryBuilder.h"
 
 #include "objects/querybuilder/QbChoiceDelegate.h"
+#include "objects/querybuilder/QbColumnGrid.h"
 #include "objects/querybuilder/QbParser.h"
-#include "objects/querybuilder/QbRowHeader.h"
 #include "objects/querybuilder/QbSqlWriter.h"
 #include "platform/DiagramBox.h"
 #include "platform/DiagramLink.h"
@@ -15,12 +15,15 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalBlocker>
+#include <QVarLengthArray>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -40,6 +43,45 @@ QString joinName(QbJoinType join)
     default: return QStringLiteral("Inner Join");
     }
 }
+
+// The cells a fill of the grid changed, told to the view afterwards: cell by
+// cell while they are few (the view repaints those alone), else as one block
+// of rows (the view repaints once, not per cell).
+class ChangedCells
+{
+public:
+    void add(int row, int column)
+    {
+        if (m_cells.size() < MaxSingleCells)
+            m_cells.append({row, column});
+        m_firstRow = std::min(m_firstRow, row);
+        m_lastRow = std::max(m_lastRow, row);
+        ++m_count;
+    }
+
+    void tell(QAbstractItemModel* model) const
+    {
+        if (m_count > MaxSingleCells) {
+            emit model->dataChanged(model->index(m_firstRow, 0), model->index(m_lastRow, model->columnCount() - 1));
+            return;
+        }
+        for (const Cell& cell : m_cells) {
+            const QModelIndex index = model->index(cell.row, cell.column);
+            emit model->dataChanged(index, index);
+        }
+    }
+
+private:
+    struct Cell {
+        int row;
+        int column;
+    };
+    static constexpr int MaxSingleCells = 8;
+    QVarLengthArray<Cell, MaxSingleCells> m_cells;
+    int m_count = 0;
+    int m_firstRow = INT_MAX;
+    int m_lastRow = -1;
+};
 
 // A box of the last rebuild that shows the same object under the same caption.
 DiagramBox* takeBox(QVector<DiagramBox*>& spare, const QString& caption, const QStringList& lines)
@@ -68,11 +110,10 @@ TQueryBuilder::TQueryBuilder(QWidget* parent) : QWidget(parent)
     m_view = new QGraphicsView(m_scene);
     m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_view->viewport()->installEventFilter(this);
-    m_grid = new QTableWidget(0, colCount);
+    m_grid = new QbColumnGrid(0, colCount);
     m_grid->setHorizontalHeaderLabels({tr("Output"), tr("Expression"), tr("Alias"), tr("Sort Type"), tr("Sort Order"),
                                        tr("Aggregate"), tr("Grouping")});
     m_grid->horizontalHeader()->setSectionResizeMode(colExpression, QHeaderView::Stretch);
-    QbRowHeader::install(m_grid);
     QStringList sortTypes;
     for (const char* text : SortTypes)
         sortTypes << tr(text);
@@ -147,7 +188,7 @@ bool TQueryBuilder::parse(const QString& sql)
 
 QString TQueryBuilder::sql() const
 {
-    return QbSqlWriter(m_type).sql(m_query);
+    return QbSqlWriter(m_type).sql(m_query, m_columnTexts.of(m_query.columns, m_type));
 }
 
 void TQueryBuilder::clear()
@@ -301,55 +342,76 @@ void TQueryBuilder::rebuildLinks(const QVector<QbLink>& links)
 
 // The grid keeps its items and changes only the cells whose text or state
 // differs: a rebuild after each edit costs little even for hundreds of rows.
+// The model tells the view afterwards, not once per cell.
 void TQueryBuilder::rebuildGrid()
 {
     m_filling = true;
     const int rows = int(m_query.columns.size()) + 1; // the last row adds a column
     m_grid->setRowCount(rows);
-    const QbSqlWriter writer(m_type);
-    for (int row = 0; row < rows; ++row) {
-        const bool isNew = row == rows - 1;
-        const QbColumn c = isNew ? QbColumn() : m_query.columns.at(row);
-        const int sortType = c.sortOrder == 0 ? 0 : c.sort == QbSortType::Asc ? 1 : 2;
-        setCheckCell(row, colOutput, c.output && !isNew);
-        setTextCell(row, colExpression, writer.run(c.expression), TextFlags);
-        setTextCell(row, colAlias, c.alias.kind == SqlToken::End ? QString() : c.alias.text, TextFlags);
-        // Sort and aggregate apply once the row has an expression.
-        setTextCell(row, colSortType, isNew ? QString() : m_sortTypes->choices().at(sortType),
-                    isNew ? FixedFlags : TextFlags);
-        setTextCell(row, colSortOrder, c.sortOrder > 0 ? QString::number(c.sortOrder) : QString(), TextFlags);
-        setTextCell(row, colAggregate, isNew ? QString() : c.aggregate, isNew ? FixedFlags : TextFlags);
-        setCheckCell(row, colGrouping, c.grouping);
+    const QStringList& expressions = m_columnTexts.of(m_query.columns, m_type);
+    ChangedCells changes;
+    {
+        const QSignalBlocker quiet(m_grid->model());
+        for (int row = 0; row < rows; ++row) {
+            const bool isNew = row == rows - 1;
+            const QbColumn c = isNew ? QbColumn() : m_query.columns.at(row);
+            const int sortType = c.sortOrder == 0 ? 0 : c.sort == QbSortType::Asc ? 1 : 2;
+            auto note = [&changes, row](int column, bool changed) {
+                if (changed)
+                    changes.add(row, column);
+            };
+            note(colOutput, setCheckCell(row, colOutput, c.output && !isNew));
+            note(colExpression, setTextCell(row, colExpression, isNew ? QString() : expressions.at(row), TextFlags));
+            note(colAlias, setTextCell(row, colAlias, c.alias.kind == SqlToken::End ? QString() : c.alias.text, TextFlags));
+            // Sort and aggregate apply once the row has an expression.
+            note(colSortType, setTextCell(row, colSortType, isNew ? QString() : m_sortTypes->choices().at(sortType),
+                                          isNew ? FixedFlags : TextFlags));
+            note(colSortOrder,
+                 setTextCell(row, colSortOrder, c.sortOrder > 0 ? QString::number(c.sortOrder) : QString(), TextFlags));
+            note(colAggregate, setTextCell(row, colAggregate, isNew ? QString() : c.aggregate, isNew ? FixedFlags : TextFlags));
+            note(colGrouping, setCheckCell(row, colGrouping, c.grouping));
+        }
     }
+    changes.tell(m_grid->model());
     m_filling = false;
 }
 
-QTableWidgetItem* TQueryBuilder::gridItem(int row, int column, Qt::ItemFlags flags)
+// The cell's item; `changed` is set when it had to be made or its flags changed.
+QTableWidgetItem* TQueryBuilder::gridItem(int row, int column, Qt::ItemFlags flags, bool& changed)
 {
     QTableWidgetItem* item = m_grid->item(row, column);
     if (!item) {
         item = new QTableWidgetItem;
         item->setFlags(flags);
         m_grid->setItem(row, column, item);
+        changed = true;
     } else if (item->flags() != flags) {
         item->setFlags(flags);
+        changed = true;
     }
     return item;
 }
 
-void TQueryBuilder::setTextCell(int row, int column, const QString& text, Qt::ItemFlags flags)
+bool TQueryBuilder::setTextCell(int row, int column, const QString& text, Qt::ItemFlags flags)
 {
-    QTableWidgetItem* item = gridItem(row, column, flags);
-    if (item->text() != text)
-        item->setText(text);
+    bool changed = false;
+    QTableWidgetItem* item = gridItem(row, column, flags, changed);
+    if (item->text() == text)
+        return changed;
+    item->setText(text);
+    return true;
 }
 
-void TQueryBuilder::setCheckCell(int row, int column, bool checked)
+bool TQueryBuilder::setCheckCell(int row, int column, bool checked)
 {
-    QTableWidgetItem* item = gridItem(row, column, CheckFlags);
+    bool changed = false;
+    QTableWidgetItem* item = gridItem(row, column, CheckFlags, changed);
     const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
-    if (item->data(Qt::CheckStateRole).isNull() || item->checkState() != state)
-        item->setCheckState(state);
+    const QVariant current = item->data(Qt::CheckStateRole);
+    if (!current.isNull() && current.toInt() == state)
+        return changed;
+    item->setCheckState(state);
+    return true;
 }
 
 // A click on a sort or aggregate cell opens its list at once, as a list in a cell does.

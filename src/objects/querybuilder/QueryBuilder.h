@@ -1,5 +1,6 @@
 #pragma once
 
+#include "objects/querybuilder/QbColumnTexts.h"
 #include "objects/querybuilder/QbMetadata.h"
 #include "objects/querybuilder/QbQuery.h"
 #include "objects/querybuilder/QbQueryEdits.h"
@@ -80,9 +81,9 @@ private:
     DiagramBox* addBox(const QString& caption, const QStringList& lines, const QPointF& pos);
     void rebuildLinks(const QVector<QbLink>& links);
     void rebuildGrid();
-    QTableWidgetItem* gridItem(int row, int column, Qt::ItemFlags flags);
-    void setTextCell(int row, int column, const QString& text, Qt::ItemFlags flags);
-    void setCheckCell(int row, int column, bool checked);
+    QTableWidgetItem* gridItem(int row, int column, Qt::ItemFlags flags, bool& changed);
+    bool setTextCell(int row, int column, const QString& text, Qt::ItemFlags flags);
+    bool setCheckCell(int row, int column, bool checked);
     void openChoiceList(int row, int column);
     void showDiagramMenu(const QPoint& viewPos);
     void linkMenu(int link, const QPoint& globalPos);
@@ -96,6 +97,7 @@ private:
     TqbType m_type = qbSQL;
     TQbMetadata m_metadata;
     QbQuery m_query;
+    mutable QbColumnTexts m_columnTexts;  // shown in the grid and written into sql()
     TParserError m_error;
 
     QTreeWidget* m_tree;

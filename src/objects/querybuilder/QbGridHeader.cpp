@@ -1,23 +1,27 @@
-#include "objects/querybuilder/QbRowHeader.h"
+#include "objects/querybuilder/QbGridHeader.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QTableView>
 
-QbRowHeader::QbRowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+QbGridHeader::QbGridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
 {
 }
 
-void QbRowHeader::install(QTableView* view)
+void QbGridHeader::install(QTableView* view, Qt::Orientation orientation)
 {
-    const QHeaderView* standard = view->verticalHeader();
-    auto* header = new QbRowHeader(view);
+    const bool vertical = orientation == Qt::Vertical;
+    const QHeaderView* standard = vertical ? view->verticalHeader() : view->horizontalHeader();
+    auto* header = new QbGridHeader(orientation, view);
     header->setSectionsClickable(standard->sectionsClickable());
     header->setHighlightSections(standard->highlightSections());
-    view->setVerticalHeader(header);
+    if (vertical)
+        view->setVerticalHeader(header);
+    else
+        view->setHorizontalHeader(header);
 }
 
-void QbRowHeader::setModel(QAbstractItemModel* newModel)
+void QbGridHeader::setModel(QAbstractItemModel* newModel)
 {
     if (model())
         disconnect(model(), &QAbstractItemModel::headerDataChanged, this, nullptr);
@@ -27,7 +31,7 @@ void QbRowHeader::setModel(QAbstractItemModel* newModel)
         connect(newModel, &QAbstractItemModel::headerDataChanged, this, [this] { m_sizes.clear(); });
 }
 
-QSize QbRowHeader::sectionSizeFromContents(int logicalIndex) const
+QSize QbGridHeader::sectionSizeFromContents(int logicalIndex) const
 {
     // A view may ask while a new font reaches its children, before the header hears of it.
     if (font() != m_measuredFont || style() != m_measuredStyle) {
@@ -42,7 +46,7 @@ QSize QbRowHeader::sectionSizeFromContents(int logicalIndex) const
     return *found;
 }
 
-bool QbRowHeader::event(QEvent* event)
+bool QbGridHeader::event(QEvent* event)
 {
     if (event->type() == QEvent::StyleChange)  // a style sheet may keep the same style object
         m_sizes.clear();
