@@ -198,8 +198,15 @@ QUrl ProjectBuild::KestrelAddress(int Port, const QString& AreaName)
     url.setScheme(QStringLiteral("http"));
     url.setHost(QStringLiteral("localhost"));
     url.setPort(Port);
-    if (!AreaName.isEmpty())
-        url.setPath(QLatin1Char('/') + AreaName);
+    // The site serves the area as the generation engine reads it: blanks
+    // and slashes around it dropped ("/admin/" is served as "/admin").
+    QString area = AreaName.trimmed();
+    while (area.startsWith(QLatin1Char('/')))
+        area.remove(0, 1);
+    while (area.endsWith(QLatin1Char('/')))
+        area.chop(1);
+    if (!area.isEmpty())
+        url.setPath(QLatin1Char('/') + area);
     return url;
 }
 

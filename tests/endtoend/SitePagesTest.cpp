@@ -13,6 +13,7 @@
 #include "model/KWDProject.h"
 #include "model/KWDRelationship.h"
 #include "model/KWDTable.h"
+#include "kwd/SiteNames.h"
 #include "support/TestDatabases.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHttpMultiPart>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
@@ -306,6 +308,7 @@ protected:
         ModelRoot->RefreshOutputFiles();
         table("order_lines")->Set_OutputSettings("view=3");   // written, without header and footer
         configureDetailRows();
+        configureSecondRound();
     }
 
     // Detail rows under a master's View: orders under customers (a lookup,
@@ -336,10 +339,49 @@ protected:
         ModelProject->FindRelationship("customers", "odd name")->AddFieldPair("customer_id", "id");
     }
 
+    // Second round of settings: the user table's own pages with a password
+    // input, every summary kind of the report, client code of single pages.
+    void configureSecondRound()
+    {
+        const QStringList scripts[] = {{"Client", "Table", "Startup Script", "JavaScript", "Add", "customers", ""},
+                                       {"Client", "Table", "Startup Script", "JavaScript", "Report", "sales", ""}};
+        const char* codes[] = {"window.customersAddScript = 4;", "window.salesScript = 5;"};
+        for (int i = 0; i < 2; ++i) {
+            const QStringList& k = scripts[i];
+            ASSERT_TRUE(ModelProject->AddCustomScript(k[0], k[1], k[2], k[3], k[4], k[5], k[6]));
+            ModelProject->GetCustomScript(k[0], k[1], k[2], k[3], k[4], k[5], k[6])->Set_Code(codes[i]);
+        }
+        const _KWDTablePtr users = table("site_users");
+        ASSERT_TRUE(users);
+        users->Set_TableView(true);
+        users->Set_TableAdd(true);
+        table("retired")->Set_TableGen(false);
+        table("big_numbers")->Set_RecPerPage(1);
+        table("big_numbers")->Set_TableView(true);
+        for (const char* name : {"pg_types", "maria_types"}) {   // a server's own types
+            if (const _KWDTablePtr types = table(name)) {
+                types->Set_TableView(true);
+                types->Set_TableEdit(true);
+            }
+        }
+        field("big_numbers", "amount")->Set_FieldSearch(true);
+        field("big_numbers", "amount")->Set_FieldSearchOpr1(">");
+        field("site_users", "pw")->Set_FieldEditTag("PASSWORD");
+        for (int i = 1; i <= table("sales")->Get_Fields()->Get_Count(); ++i) {
+            const _KWDFieldPtr f = table("sales")->Get_Fields()->Get_ItemByIndex(i);
+            if (f->Get_FieldName() == "amount") {
+                f->Set_SummaryAvg(true);
+                f->Set_SummaryMin(true);
+                f->Set_SummaryMax(true);
+            }
+        }
+    }
+
     // Generates, builds and starts the site; its address with the area.
     QString startSite(const QString& folder, const QString& databasePassword)
     {
         showGeneratePage(folder);
+        leavePagesOfAnEarlierRun(folder);
         const RunLog log = clickGenerate();
         EXPECT_FALSE(log.hasError) << qPrintable(log.text);
         for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
@@ -499,6 +541,8 @@ protected:
         for (const PageCase& c : serverCases + DetailRowCases)
             cases.insert(at++, c);
         cases.prepend(DetailRowsHiddenFromVisitors);
+        cases += secondRoundCases();
+        expectEveryListPageAnswers(client);
         for (const PageCase& c : cases) {
             SCOPED_TRACE(c.what);
             const Answer answer = c.post ? client.post(c.path, c.form) : client.get(c.path);
@@ -654,6 +698,101 @@ protected:
         }
     }
 
+    // Files as an earlier run wrote them, before the project turned pages
+    // off: the user table's edit and delete pages, and the list page and
+    // model of a table no longer generated.
+    void leavePagesOfAnEarlierRun(const QString& folder)
+    {
+        const QString space = TSiteNames::siteNamespace(ModelProject->Get_ProjectName());
+        const QList<QPair<QString, QString>> files = {
+            {"Views/site_users/site_usersEdit.cshtml", "@page\n@model site_usersEditModel\n"},
+            {"Views/site_users/site_usersDelete.cshtml", "@page\n@model site_usersDeleteModel\n"},
+            {"Views/retired/retiredList.cshtml", "@page\n@model retiredListModel\n"},
+            {"Models/retired.cs",
+             "using " + space + ".Data;\nnamespace " + space + ".Models;\npublic static class retiredTable\n{\n"
+             "    public static readonly TableInfo Info = new() { Name = \"retired\", ListUrl = \"~/retired/retiredList\",\n"
+             "        Fields = new FieldInfo[] { new() { Name = \"id\", DataType = 3, Key = true, List = true } } };\n}\n"
+             "public sealed class retiredListModel : ListPage\n{\n    public retiredListModel() : base(retiredTable.Info) { }\n}\n"},
+        };
+        for (const auto& [path, text] : files) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(folder + "/" + path).absolutePath()));
+            QFile file(folder + "/" + path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write((text + (path.endsWith(".cshtml") ? "<p>left by an earlier run</p>\n" : "")).toUtf8());
+        }
+    }
+
+    // Every list page the run wrote answers with its rows, the odd names'
+    // tables among them (signed in, then signed out again).
+    void expectEveryListPageAnswers(SiteClient& client)
+    {
+        client.post("/Account/Login", {{"username", "boss"}, {"password", "s3cret"}});
+        const QDir views(ModelProject->Get_ProjectFolder() + "/Views");
+        QStringList pages;
+        for (QDirIterator it(views.path(), {"*List.cshtml"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            pages << "/" + views.relativeFilePath(it.next()).chopped(QString(".cshtml").size());
+        // Pages whose refusals other cases expect: left by an earlier run, an unfilled view.
+        pages.removeAll("/retired/retiredList");
+        pages.removeAll("/order_sums/order_sumsList");
+        int odd = 0;
+        for (const QString& page : pages) {
+            const Answer answer = client.get(page);
+            EXPECT_EQ(answer.status, 200) << qPrintable(page);
+            EXPECT_FALSE(answer.body.contains("vexlon-error")) << qPrintable(page + "\n" + answer.body.left(3000));
+            odd += answer.body.contains("<td>7</td>") && answer.body.contains("<td>c</td>");
+        }
+        EXPECT_EQ(odd, 8) << "each odd name's table lists its row: " << qPrintable(pages.join(' '));
+        client.post("/Account/Login?handler=Logout", {});
+    }
+
+    // Cases of the second round, run after the first round's logout: the
+    // user table written through the site, stored passwords, the report's
+    // summaries, the menu's group titles and each page's own client code.
+    static QList<PageCase> secondRoundCases()
+    {
+        const QString login = "/Account/Login";
+        return {
+            {"a stored password that is no hash is refused with a message", login,
+             {{"username", "ed"}, {"password", "plain"}}, 200, {"wrong"}, {}, nullptr, nullptr, true},
+            {"the administrator signs in again", login, {{"username", "boss"}, {"password", "s3cret"}}, 302, {}, {},
+             nullptr, nullptr, true},
+            {"the home page shows the menu's group title", "/", {}, 200,
+             {"Shop data", ">Customers list</a>"}, {}},
+            {"a password typed into the user table is stored as its hash", "/site_users/site_usersAdd",
+             {{"f0", "dee"}, {"f1", "Pw4<"}}, 302, {}, {},
+             "SELECT COUNT(*) FROM site_users WHERE login = 'dee' AND pw <> 'Pw4<' AND pw LIKE 'AQAAAA%'", "1", true},
+            {"the user table's pages never show a stored password", "/site_users/site_usersView?k0=cy", {}, 200,
+             {"<dd>cy</dd>"}, {"AQAAAA"}},
+            {"the user table's list never shows a stored password", "/site_users/site_usersList", {}, 200,
+             {"<td>dee</td>"}, {"AQAAAA"}},
+            {"the report shows every summary kind per group and in the grand total", "/sales/sales", {}, 200,
+             {"Summary for customer (Average)", "<td>15</td>", "Grand total (Average)", "<td>12.375</td>",
+              "Grand total (Minimum)", "<td>5</td>", "Grand total (Maximum)", "<td>25</td>"}, {}},
+            {"a table's add page runs the code written for it, not the list's", "/customers/customersAdd", {}, 200,
+             {"window.customersAddScript = 4;"}, {"window.customersScript"}},
+            {"a table's list runs the code written for it, not the add page's", "/customers/customersList", {}, 200,
+             {"window.customersScript = 2;"}, {"window.customersAddScript"}},
+            {"a table's other pages run none of its page code", "/customers/customersView?k0=3", {}, 200, {"<dd>Cy</dd>"},
+             {"window.customersScript", "window.customersAddScript"}},
+            {"a report runs the code written for it", "/sales/sales", {}, 200, {"window.salesScript = 5;"}, {}},
+            {"a delete page the project no longer offers is not found", "/site_users/site_usersDelete?k0=ed", {}, 404,
+             {}, {"left by an earlier run"}},
+            {"an edit page the project no longer offers is not found", "/site_users/site_usersEdit?k0=ed", {}, 404,
+             {}, {"left by an earlier run"}},
+            {"a table no longer generated has no pages", "/retired/retiredList", {}, 404, {},
+             {"left by an earlier run", "<td>1</td>"}},
+            {"a decimal too large for .NET is listed with its row", "/big_numbers/big_numbersList", {}, 200,
+             {"<td>1</td>", "(3 records)"}, {"vexlon-error"}},
+            {"a decimal column sorts by its numbers", "/big_numbers/big_numbersList?sort=amount", {}, 200,
+             {"<td>2.5"}, {"vexlon-error", "<td>10"}},
+            {"a search compares decimals as numbers", "/big_numbers/big_numbersList?f1=3", {}, 200, {"(2 records)"},
+             {"vexlon-error"}},
+            {"logout signs the administrator out", login + "?handler=Logout", {}, 302, {}, {}, nullptr, nullptr, true},
+            {"the user added through the site signs in with the password typed", login,
+             {{"username", "dee"}, {"password", "Pw4<"}}, 302, {}, {}, nullptr, nullptr, true},
+        };
+    }
+
     QProcess m_site;
 };
 
@@ -724,6 +863,32 @@ const QList<PageCase> DefaultedColumnCases = {
      302, {}, {}, "SELECT COUNT(*) FROM tallies WHERE n = 1", "1", true},
 };
 
+// A decimal shown with every digit the database gives.
+const PageCase BigNumberInFull = {"a decimal too large for .NET shows every digit", "/big_numbers/big_numbersView?k0=1",
+                                  {}, 200, {"123456789012345678901234567890.0123456789"}, {"vexlon-error"}};
+
+// PostgreSQL's own types shown and written back as the database gives them.
+const PageCase PgTypesShown = {"times with zones, intervals, arrays holding NULL, bits and addresses show as the database gives them",
+                               "/pg_types/pg_typesView?k0=1", {}, 200,
+                               {"<dd>10:11:12.123&#x2B;02:00</dd>", "<dd>1 day 02:03:04.5</dd>", "<dd>{1,NULL,3}</dd>",
+                                "<dd>1010</dd>", "<dd>10.0.0.1/8</dd>"}, {"vexlon-error"}};
+const PageCase PgTypesWritten = {"those values written back as shown keep their values", "/pg_types/pg_typesEdit?k0=1",
+                                 {{"f1", "10:11:12.123+02:00"}, {"f2", "1 day 02:03:04.5"}, {"f3", "{1,NULL,3}"},
+                                  {"f5", "10.0.0.1/8"}}, 302, {}, {},
+                                 "SELECT (tz = '10:11:12.123+02' AND iv = '1 day 02:03:04.5' AND arr = '{1,NULL,3}' "
+                                 "AND ip = '10.0.0.1/8')::text FROM pg_types WHERE id = 1", "true", true};
+
+// A MariaDB time beyond a day, shown and written back in hours.
+const PageCase LongTimeShown = {"a time beyond a day shows in hours as the database gives it", "/maria_types/maria_typesView?k0=1",
+                                {}, 200, {"<dd>-838:59:59.5</dd>"}, {"vexlon-error"}};
+const PageCase LongTimeWritten = {"a time beyond a day written back as shown keeps its value", "/maria_types/maria_typesEdit?k0=1",
+                                  {{"f1", "-838:59:59.5"}}, 302, {}, {},
+                                  "SELECT t = '-838:59:59.5' FROM maria_types WHERE id = 1", "1", true};
+
+// A materialized view made without data (PostgreSQL).
+const PageCase UnpopulatedView = {"a materialized view not yet filled shows the database's message",
+                                  "/order_sums/order_sumsList", {}, 200, {"has not been populated"}, {}};
+
 // The first value of the query's first row, on a connection `open` makes.
 QString readScalar(const std::function<QSqlDatabase(const QString&)>& open, const QString& sql)
 {
@@ -783,6 +948,14 @@ const QStringList SampleRows = {
     "INSERT INTO order_lines VALUES (1, 1, 'pen'), (1, 2, 'ink')",
     "CREATE TABLE site_users (login varchar(20) PRIMARY KEY, pw varchar(100) NOT NULL)",
     "INSERT INTO site_users VALUES ('cy', '" + identityHash("pw1") + "')",
+    // A row whose password was stored plain, though the project says hashed.
+    "INSERT INTO site_users VALUES ('ed', 'plain')",
+    // A table the project no longer generates.
+    "CREATE TABLE retired (id int PRIMARY KEY)",
+    "INSERT INTO retired VALUES (1)",
+    // A decimal with more digits than .NET's decimal holds.
+    "CREATE TABLE big_numbers (id int PRIMARY KEY, amount numeric(40,10))",
+    "INSERT INTO big_numbers VALUES (1, 123456789012345678901234567890.0123456789), (2, 2.5), (3, 10)",
 };
 
 // The notes under order lines and orders (configureDetailRows).
@@ -791,6 +964,21 @@ const QStringList DetailSampleRows = {
     "author integer)",
     "INSERT INTO line_notes VALUES (1, 2, '<i>fragile</i>', 4), (1, 1, 'late', NULL), (2, 2, 'other', 4)",
 };
+
+// Tables named as a database may name them and a site's code may not: "-"
+// beside "_", braces, a line separator, the site's own folder and page
+// names, a C# keyword and the project's own name. Each holds the row 7.
+QStringList oddNameRows(QChar quote)
+{
+    QStringList rows;
+    for (const QString& name : {QString("a-b"), QString("a_b"), QString("{x}"), QString("line") + QChar(0x2028) + "sep",
+                                QString("Index"), QString("Shared"), QString("class"), QString("project1")}) {
+        const QString quoted = quote + name + quote;
+        rows << "CREATE TABLE " + quoted + " (id int PRIMARY KEY, " + quote + "class" + quote + " varchar(5))"
+             << "INSERT INTO " + quoted + " VALUES (7, 'c')";
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -809,7 +997,8 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "INSERT INTO \"odd name\" VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1), (2, 'y', NULL, '2024-04-03', 0)",
     };
     statements += defaultedTables("INTEGER PRIMARY KEY");
-    openSqliteProject(statements + SampleRows + DetailSampleRows + QStringList{attachmentsTable("BLOB"), AttachmentRow});
+    openSqliteProject(statements + SampleRows + DetailSampleRows + QStringList{attachmentsTable("BLOB"), AttachmentRow} +
+                      oddNameRows('"'));
     configureUploads();
     configureDefaultedTables([this](const QString& name) { return table(name); });
     configureProject();
@@ -849,7 +1038,11 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "INSERT INTO \"odd name\" VALUES (1, 'x', '\\x89504e470d0a1a0a', '2024-04-02', true, NULL, NULL), "
         "(2, 'y', NULL, '2024-04-03', false, '{a}', '2024-05-06 07:08:09.5+02')",
         "CREATE VIEW order_counts AS SELECT customer, COUNT(*) AS n FROM orders GROUP BY customer",
-    } + SampleRows + DetailSampleRows + QStringList{attachmentsTable("bytea"), AttachmentRow});
+        "CREATE MATERIALIZED VIEW order_sums AS SELECT customer, SUM(amount) AS total FROM orders GROUP BY customer "
+        "WITH NO DATA",
+        "CREATE TABLE pg_types (id int PRIMARY KEY, tz timetz, iv interval, arr int[], b bit(4), ip inet)",
+        "INSERT INTO pg_types VALUES (1, '10:11:12.123+02', '1 day 02:03:04.5', '{1,NULL,3}', B'1010', '10.0.0.1/8')",
+    } + SampleRows + DetailSampleRows + QStringList{attachmentsTable("bytea"), AttachmentRow} + oddNameRows('"'));
     execAll(open, defaultedTables("serial PRIMARY KEY"));
     openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
     configureUploads();
@@ -858,7 +1051,7 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
     const QString base = startSite(dir.filePath("pg site"), pg.password);
     ASSERT_FALSE(base.isEmpty());
     driveSite(base, [&](const QString& sql) { return readScalar(open, sql); },
-              QList<PageCase>{ViewWithoutWrites,
+              QList<PageCase>{ViewWithoutWrites, UnpopulatedView, BigNumberInFull, PgTypesShown, PgTypesWritten,
                {"an edit form keeps a time's zone", "/odd_name/odd_nameEdit?k0=2", {}, 200,
                 {"value=\"2024-05-06 05:08:09.5&#x2B;00:00\""}, {}},
                {"an edit writes a text into an array column and keeps a time's zone", "/odd_name/odd_nameEdit?k0=2",
@@ -891,7 +1084,9 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "INSERT INTO `odd name` VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1, NULL, NULL), "
         "(2, 'y', NULL, '2024-04-03', 0, 1, '10:11:12.5')",
         "CREATE VIEW order_counts AS SELECT customer, COUNT(*) AS n FROM orders GROUP BY customer",
-    } + SampleRows + DetailSampleRows + QStringList{attachmentsTable("longblob"), AttachmentRow});
+        "CREATE TABLE maria_types (id int PRIMARY KEY, t time(1))",
+        "INSERT INTO maria_types VALUES (1, '-838:59:59.5')",
+    } + SampleRows + DetailSampleRows + QStringList{attachmentsTable("longblob"), AttachmentRow} + oddNameRows('`'));
     execAll(open, defaultedTables("int AUTO_INCREMENT PRIMARY KEY"));
     openProject(database, "MySQL", "", "", maria.host, QString::number(maria.port), maria.user, {}, maria.password);
     configureUploads();
@@ -900,7 +1095,7 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
     const QString base = startSite(dir.filePath("maria site"), maria.password);
     ASSERT_FALSE(base.isEmpty());
     driveSite(base, [&](const QString& sql) { return readScalar(open, sql); },
-              QList<PageCase>{ViewWithoutWrites,
+              QList<PageCase>{ViewWithoutWrites, BigNumberInFull, LongTimeShown, LongTimeWritten,
                {"a time shows its fractions as the database gives them", "/odd_name/odd_nameList", {}, 200,
                 {"<td>10:11:12.5</td>"}, {}},
                {"an unsigned whole number beyond the signed range is stored", "/odd_name/odd_nameEdit?k0=2",

@@ -328,6 +328,10 @@ TEST(ProjectBuild, KestrelPortAndAddress)
 
     EXPECT_EQ(ProjectBuild::KestrelAddress(5000, "").toString(), "http://localhost:5000");
     EXPECT_EQ(ProjectBuild::KestrelAddress(8080, "admin").toString(), "http://localhost:8080/admin");
+    // The area as the site serves it: blanks and slashes around it dropped.
+    for (const char* area : {" /admin/ ", "/admin", "admin//"})
+        EXPECT_EQ(ProjectBuild::KestrelAddress(8080, area).toString(), "http://localhost:8080/admin") << area;
+    EXPECT_EQ(ProjectBuild::KestrelAddress(8080, " / ").toString(), "http://localhost:8080");
     EXPECT_EQ(ProjectBuild::KestrelAddress(5000, "a b").toString(QUrl::FullyEncoded), "http://localhost:5000/a%20b");
     EXPECT_EQ(ProjectBuild::KestrelAddress(5000, "a/../../x?y#z").toString(QUrl::FullyEncoded),
               "http://localhost:5000/a/../../x%3Fy%23z");

@@ -114,15 +114,22 @@ function describeMenu(job, objects, generated) {
   for (const item of job.project.Menu) item.Children = descendants(item).filter((c) => c.Url);
 }
 
-// The Code page's client code: the global code for the layout, each table's
-// code for that table's pages. Script files are bundled by the program.
+// The Code page's client code: the global code for the layout, each object's
+// code for its pages (ClientScript: all of it, for a report or custom file;
+// ListScript, AddScript: a table's list and add pages). Script files are
+// bundled by the program.
 function describeScripts(job, objects) {
   const code = (entries) => entries.filter((e) => (e.Kind === 'Startup' || e.Kind === 'Code') && e.Code)
     .map((e) => e.Code).join('\n');
   const scripts = job.clientScripts || [];
   job.project.GlobalClientScript = code(scripts.filter((e) => e.Level === 'Global'));
-  for (const object of job.objects)
-    object.ClientScript = code(scripts.filter((e) => e.Level === 'Table' && e.TableName === object.TableName));
+  for (const object of job.objects) {
+    const own = scripts.filter((e) => e.Level === 'Table' && e.TableName === object.TableName);
+    object.ClientScript = code(own);
+    // A table's pages each run the code written for that page only.
+    object.ListScript = code(own.filter((e) => e.Page === 'List'));
+    object.AddScript = code(own.filter((e) => e.Page === 'Add'));
+  }
 }
 
 // The stylesheets the program compiles after the templates, in the order the
