@@ -189,6 +189,10 @@ TEST_F(DamagedProjectFilesTest, AnAttributeGivenTwiceInOneElementRefusesTheFileN
         {"pair.vxp", "master=\"Id\"", " master=\"Id\"", "master"},
         {"unknown-element.vxp", "</Database>", "<Unknown x=\"1\" x=\"1\"/>", "x"},
         {"many-attributes.vxp", "<Table ", manyAttributes + "a39=\"again\" ", "a39"},
+        // Names of one length that share their first sixteen characters.
+        {"long-names.vxp", "FieldName=\"Customer\"",
+         " ExtraSettingNumberOne=\"1\" ExtraSettingNumberTwo=\"2\" ExtraSettingNumberOne=\"3\"", "ExtraSettingNumberOne"},
+        {"short-name.vxp", "FieldName=\"Customer\"", " b=\"1\" ab=\"2\" b=\"3\"", "b"},
     };
     for (const auto& c : cases) {
         QByteArray edited = good;
