@@ -327,15 +327,17 @@ void TPropertyBag::writeAttributes(TXmlWriter& writer) const
     }
 }
 
-void TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& texts)
+bool TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& texts)
 {
     size_t count = 0;
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
         ++count;
     m_values.reserve(m_values.size() + count);
+    bool inRowOrder = true;
     int previous = -1;
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         const int index = m_table->indexOfXmlName(attribute.name(), previous);
+        inRowOrder = inRowOrder && index > previous;
         if (index < 0)
             continue;
         previous = index;
@@ -354,6 +356,7 @@ void TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& 
             store(index, std::move(converted));
         }
     }
+    return inRowOrder;
 }
 
 bool TPropertyBag::appendRead(const TPropertyDef& def, int index, const char* text, TXmlTextCache& texts)

@@ -51,8 +51,10 @@ public:
     void writeAttributes(TXmlWriter& writer) const;
     // Reads an element's attributes of known rows; unknown and unreadable ones
     // are left at their defaults so newer or damaged files still open. Texts
-    // come from the cache of the element's document.
-    void readAttributes(const pugi::xml_node& element, TXmlTextCache& texts);
+    // come from the cache of the element's document. True when every
+    // attribute named a row after the one before (as the writer writes them):
+    // then no name was given twice.
+    bool readAttributes(const pugi::xml_node& element, TXmlTextCache& texts);
 
     // Grows whenever an ordering row of any object changes, so that ordered
     // lists know when they must check their order again.

@@ -248,7 +248,7 @@ qsizetype repeatedAttributeOffset(const QByteArray& text, qsizetype tag, const c
 
 } // namespace
 
-bool TXmlDocument::load(const QByteArray& bytes, QString& error)
+bool TXmlDocument::load(const QByteArray& bytes, QString& error, AttributeCheck check)
 {
     QString problem;
     if (!toUtf8(bytes, m_text, problem)) {
@@ -286,31 +286,49 @@ bool TXmlDocument::load(const QByteArray& bytes, QString& error)
         error = problemAtOffset(m_text.size(), QStringLiteral("Premature end of document."));
         return false;
     }
-    return refuseRepeatedAttributes(error);
+    if (check == AttributeCheck::ByCaller)
+        return true;
+    error = repeatedAttributeWithin(m_root);
+    return error.isEmpty();
 }
 
 // The parser keeps both of two attributes of one name, and readers would then
 // see one value and save another: such a start tag is not well-formed XML.
-bool TXmlDocument::refuseRepeatedAttributes(QString& error) const
+QString TXmlDocument::repeatedAttributeIn(const pugi::xml_node& element) const
 {
-    pugi::xml_node node = m_root;
+    const pugi::xml_attribute repeated = repeatedAttribute(element);
+    if (!repeated)
+        return QString();
+    const qsizetype tag = std::max<qsizetype>(0, qsizetype(element.offset_debug()));
+    return problemAtOffset(repeatedAttributeOffset(m_text, tag, repeated.name()),
+                           QStringLiteral("Attribute %1 is repeated.").arg(text(repeated.name())));
+}
+
+QString TXmlDocument::repeatedAttributeWithin(const pugi::xml_node& top) const
+{
+    pugi::xml_node node = top;
     while (node) {
-        if (const pugi::xml_attribute repeated = repeatedAttribute(node)) {
-            const qsizetype tag = std::max<qsizetype>(0, qsizetype(node.offset_debug()));
-            error = problemAtOffset(repeatedAttributeOffset(m_text, tag, repeated.name()),
-                                    QStringLiteral("Attribute %1 is repeated.").arg(text(repeated.name())));
-            return false;
-        }
+        if (QString problem = repeatedAttributeIn(node); !problem.isEmpty())
+            return problem;
         // Depth first without recursion: files may nest deeply.
         pugi::xml_node next = node.first_child();
-        while (!next && node && node != m_root) {
+        while (!next && node && node != top) {
             next = node.next_sibling();
             if (!next)
                 node = node.parent();
         }
         node = next;
     }
-    return true;
+    return QString();
+}
+
+QString TXmlDocument::repeatedAttributeBelow(const pugi::xml_node& element) const
+{
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (QString problem = repeatedAttributeWithin(child); !problem.isEmpty())
+            return problem;
+    }
+    return QString();
 }
 
 QString TXmlDocument::problemAt(const pugi::xml_node& node, const QString& what) const
