@@ -11,6 +11,7 @@
 #include "BenchSupport.h"
 
 #include "kwd/CoKWD.h"
+#include "kwd/KwdProject.h"
 #include "kwd/KwdTable.h"
 #include "kwd/ProjectFile.h"
 #include "kwd/XmlDocument.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -281,6 +283,46 @@ void BM_BareParsePugixml(benchmark::State& state)
     state.SetLabel(file.label());
 }
 BENCHMARK(BM_BareParsePugixml)->Args({1000, 30})->Unit(benchmark::kMillisecond);
+
+// Where opening's time goes, stage by stage (milliseconds per open): reading
+// the file, parsing it with its checks, building the objects from the parse
+// (the document's objects' values, names and order), and freeing them.
+void BM_OpenProjectStages(benchmark::State& state)
+{
+    const SavedProjectFile file(int(state.range(0)), int(state.range(1)));
+    qint64 read = 0;
+    qint64 parse = 0;
+    qint64 build = 0;
+    qint64 drop = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        QByteArray bytes;
+        QString error;
+        timer.start();
+        TProjectFile::readFile(file.name(), bytes, error);
+        read += timer.nsecsElapsed();
+        timer.start();
+        {
+            TXmlDocument document;
+            benchmark::DoNotOptimize(document.load(bytes, error, TXmlDocument::AttributeCheck::ByCaller));
+        }
+        parse += timer.nsecsElapsed();
+        auto project = std::make_unique<TKwdProject>();
+        timer.start();
+        benchmark::DoNotOptimize(TProjectFile::fromXml(bytes, *project, error));
+        build += timer.nsecsElapsed();
+        timer.start();
+        project.reset();
+        drop += timer.nsecsElapsed();
+    }
+    const double perOpen = 1e6 * double(state.iterations());
+    state.counters["read_ms"] = double(read) / perOpen;
+    state.counters["parse_ms"] = double(parse) / perOpen;
+    state.counters["objects_ms"] = double(build - parse) / perOpen;
+    state.counters["drop_ms"] = double(drop) / perOpen;
+    state.SetLabel(file.label());
+}
+BENCHMARK(BM_OpenProjectStages)->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
 void BM_Synchronize(benchmark::State& state)
 {

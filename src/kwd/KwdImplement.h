@@ -8,7 +8,7 @@
     T Get_##N() const override                                           \
     {                                                                    \
         static const int index = m_props.table().indexOf(QStringLiteral(#N)); \
-        return m_props.at(index).value<T>();                             \
+        return m_props.get<T>(index);                                    \
     }
 #define KWD_IMPLEMENT_SET(T, N)                                          \
     void Set_##N(T value) override                                       \

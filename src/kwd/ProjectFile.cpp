@@ -182,7 +182,10 @@ private:
 
 // Reads a parsed project document. Elements a reader does not know are
 // skipped, so files of newer versions still open; of elements the project has
-// once (Project, Database, OtherFiles) the first counts, as always.
+// once (Project, Database, OtherFiles) the first counts, as always. The
+// reader also refuses an attribute given twice in one start tag, anywhere in
+// the file: it checks each element as it passes it, where the names are read
+// anyway, and what it skips as a whole.
 class ProjectReader
 {
 public:
@@ -193,13 +196,17 @@ public:
     {
         const pugi::xml_node root = m_document.root();
         if (!TXmlDocument::named(root.name(), RootElement.data())) {
-            error = QStringLiteral("the file is not a project file (its root element is <%1>).")
-                        .arg(TXmlDocument::text(root.name()));
+            skip(root);
+            error = !m_repeated.isEmpty() ? m_repeated
+                                          : QStringLiteral("the file is not a project file (its root element is <%1>).")
+                                                .arg(TXmlDocument::text(root.name()));
             return false;
         }
+        checkAttributes(root);
         readRoot(root);
-        error = m_problem;
-        return m_problem.isEmpty();
+        // A repeated attribute is what makes the file unreadable, wherever it is.
+        error = !m_repeated.isEmpty() ? m_repeated : m_problem;
+        return error.isEmpty();
     }
 
 private:
@@ -214,6 +221,42 @@ private:
     }
 
     static bool is(const char* name, const char* expected) { return TXmlDocument::named(name, expected); }
+
+    // Checks the attributes of an element read without a property bag.
+    void checkAttributes(const pugi::xml_node& element)
+    {
+        if (m_repeated.isEmpty())
+            m_repeated = m_document.repeatedAttributeIn(element);
+    }
+
+    // Checks what lies inside an element whose children are not read.
+    void checkBelow(const pugi::xml_node& element)
+    {
+        if (m_repeated.isEmpty())
+            m_repeated = m_document.repeatedAttributeBelow(element);
+    }
+
+    // Checks an element that is not read, and everything inside it.
+    void skip(const pugi::xml_node& element)
+    {
+        if (m_repeated.isEmpty())
+            m_repeated = m_document.repeatedAttributeWithin(element);
+    }
+
+    // Reads an element's attributes into a bag; those the bag cannot vouch
+    // for (names it does not know, or out of their usual order) are checked.
+    void readInto(TPropertyBag& bag, const pugi::xml_node& element)
+    {
+        if (!bag.readAttributes(element, m_texts))
+            checkAttributes(element);
+    }
+
+    // An element read with its attributes only.
+    void readLeaf(TPropertyBag& bag, const pugi::xml_node& element)
+    {
+        readInto(bag, element);
+        checkBelow(element);
+    }
 
     QString attribute(const pugi::xml_node& element, const char* name)
     {
@@ -234,7 +277,7 @@ private:
         forEachChild(root, [&](const pugi::xml_node& element, const char* name) {
             if (is(name, "Project") && !projectRead) {
                 projectRead = true;
-                m_project.props().readAttributes(element, m_texts);
+                readLeaf(m_project.props(), element);
             } else if (is(name, "Setting")) {
                 readSetting(m_project.settings(), element);
             } else if (is(name, "Database") && !databaseRead) {
@@ -247,7 +290,7 @@ private:
             } else if (is(name, "MenuItem")) {
                 readMenuItem(element);
             } else if (is(name, "Extension")) {
-                m_project.extensions().ensure(attribute(element, "name"))->props().readAttributes(element, m_texts);
+                readLeaf(m_project.extensions().ensure(attribute(element, "name"))->props(), element);
             } else if (is(name, "ExtensionSetting")) {
                 readSetting(m_project.extensionSettings(), element);
             } else if (is(name, "CustomScript")) {
@@ -256,19 +299,26 @@ private:
                 readPhrase(element);
             } else if (is(name, "OtherFiles") && !otherFilesRead) {
                 otherFilesRead = true;
+                checkAttributes(element);
                 readOutputFiles(m_project.otherFiles(), element);
+            } else {
+                skip(element);
             }
         });
     }
 
     void readSetting(TSettingStore& store, const pugi::xml_node& element)
     {
+        checkAttributes(element);
+        checkBelow(element);
         store.readItem(TXmlDocument::text(element.attribute("name").value()),
                        TXmlDocument::text(element.attribute("type").value()), textOnly(element));
     }
 
     void readPhrase(const pugi::xml_node& element)
     {
+        checkAttributes(element);
+        checkBelow(element);
         const auto text = [&element](const char* name) { return TXmlDocument::text(element.attribute(name).value()); };
         m_project.language().addPhrase(text("scope"), text("language"), text("owner"), text("field"), text("property"),
                                        textOnly(element));
@@ -276,7 +326,7 @@ private:
 
     void readOutputFile(TKwdOutputFiles& files, const pugi::xml_node& element)
     {
-        files.add(attribute(element, "Id"), attribute(element, "FileName"))->props().readAttributes(element, m_texts);
+        readLeaf(files.add(attribute(element, "Id"), attribute(element, "FileName"))->props(), element);
     }
 
     void readOutputFiles(TKwdOutputFiles& files, const pugi::xml_node& parent)
@@ -284,17 +334,21 @@ private:
         forEachChild(parent, [&](const pugi::xml_node& element, const char* name) {
             if (is(name, "OutputFile"))
                 readOutputFile(files, element);
+            else
+                skip(element);
         });
     }
 
     void readDatabase(const pugi::xml_node& element)
     {
         auto database = std::make_shared<TKwdDatabase>(m_project.tracker());
-        database->props().readAttributes(element, m_texts);
+        readInto(database->props(), element);
         TFoldedNames tableNames;
         forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
             if (is(name, "Table"))
                 readTable(*database, tableNames, child);
+            else
+                skip(child);
         });
         m_project.setDatabase(database);
     }
@@ -303,16 +357,20 @@ private:
     {
         const QString name = attribute(element, "TableName");
         // An object without a name, or a second one of that name, cannot be addressed.
-        if (name.isEmpty() || !tableNames.insert(name))
+        if (name.isEmpty() || !tableNames.insert(name)) {
+            skip(element);
             return;
+        }
         auto table = std::make_shared<TKwdTable>(name, attribute(element, "TableType"), m_project.tracker());
-        table->props().readAttributes(element, m_texts);
+        readInto(table->props(), element);
         TFoldedNames fieldNames;
         forEachChild(element, [&](const pugi::xml_node& child, const char* childName) {
             if (is(childName, "Field"))
                 readField(*table, fieldNames, child);
             else if (is(childName, "OutputFile"))
                 readOutputFile(table->outputFiles(), child);
+            else
+                skip(child);
         });
         table->refreshGenerateMessage();
         database.tables().append(table);
@@ -321,7 +379,7 @@ private:
     void readField(TKwdTable& table, TFoldedNames& fieldNames, const pugi::xml_node& element)
     {
         auto field = std::make_shared<TKwdField>(m_project.tracker());
-        field->props().readAttributes(element, m_texts);
+        readLeaf(field->props(), element);
         // An object without a name, or a second one of that name, cannot be addressed.
         const QString name = field->name();
         if (!name.isEmpty() && fieldNames.insert(name))
@@ -331,20 +389,27 @@ private:
     void readLinkDatabase(const pugi::xml_node& element)
     {
         const QString id = attribute(element, "DbId");
-        if (id.isEmpty() || m_project.linkDatabases().find(id))
+        if (id.isEmpty() || m_project.linkDatabases().find(id)) {
+            skip(element);
             return;
+        }
         auto link = std::make_shared<TKwdLinkDatabase>(id, m_project.tracker());
-        link->props().readAttributes(element, m_texts);
+        readLeaf(link->props(), element);
         m_project.linkDatabases().append(link);
     }
 
     void readRelationship(const pugi::xml_node& element)
     {
         auto relationship = std::make_shared<TKwdRelationship>(m_project.tracker());
-        relationship->props().readAttributes(element, m_texts);
+        readInto(relationship->props(), element);
         forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
-            if (is(name, "Pair"))
+            if (is(name, "Pair")) {
+                checkAttributes(child);
+                checkBelow(child);
                 relationship->AddFieldPair(attribute(child, "master"), attribute(child, "detail"));
+            } else {
+                skip(child);
+            }
         });
         m_project.relationships().push_back(relationship);
     }
@@ -352,13 +417,16 @@ private:
     void readMenuItem(const pugi::xml_node& element)
     {
         const int id = TXmlDocument::text(element.attribute("Id").value()).toInt();
-        if (m_project.menus()->findById(id))
+        if (m_project.menus()->findById(id)) {
+            skip(element);
             return;
-        m_project.menus()->add(id)->props().readAttributes(element, m_texts);
+        }
+        readLeaf(m_project.menus()->add(id)->props(), element);
     }
 
     void readCustomScript(const pugi::xml_node& element)
     {
+        skip(element);
         QStringList keys;
         for (const char* keyName : ScriptKeyNames)
             keys << attribute(element, keyName);
@@ -375,7 +443,8 @@ private:
     const TXmlDocument& m_document;
     TKwdProject& m_project;
     TXmlTextCache m_texts;
-    QString m_problem; // the first problem met; the file then does not open
+    QString m_problem;  // the first problem met; the file then does not open
+    QString m_repeated; // the first attribute given twice, which goes before any other problem
 };
 
 } // namespace
@@ -436,7 +505,8 @@ bool TProjectFile::fromXml(const QByteArray& xml, TKwdProject& project, QString&
         return false;
     }
     TXmlDocument document;
-    if (!document.load(xml, error) || !ProjectReader(document, project).read(error))
+    if (!document.load(xml, error, TXmlDocument::AttributeCheck::ByCaller)
+        || !ProjectReader(document, project).read(error))
         return false;
     project.tracker()->markSaved();
     return true;

@@ -151,6 +151,20 @@ const QVariant* TPropertyBag::find(int index) const
     return it != m_values.end() && it->index == index ? &it->value : nullptr;
 }
 
+std::vector<TPropertyBag::Scalar>::iterator TPropertyBag::placeScalar(int index)
+{
+    if (m_scalars.empty() || m_scalars.back().index < index)
+        return m_scalars.end();
+    return std::lower_bound(m_scalars.begin(), m_scalars.end(), index,
+                            [](const Scalar& entry, int wanted) { return entry.index < wanted; });
+}
+
+const TPropertyBag::Scalar* TPropertyBag::findScalar(int index) const
+{
+    const auto it = const_cast<TPropertyBag*>(this)->placeScalar(index);
+    return it != m_scalars.end() && it->index == index ? &*it : nullptr;
+}
+
 bool TPropertyBag::sameValue(const QVariant& a, const QVariant& b)
 {
     const int type = a.metaType().id();
@@ -173,10 +187,26 @@ bool TPropertyBag::sameValue(const QVariant& a, const QVariant& b)
     }
 }
 
-const QVariant& TPropertyBag::at(int index) const
+const QVariant& TPropertyBag::variantAt(int index) const
 {
     const QVariant* stored = find(index);
     return stored ? *stored : m_table->at(index).defaultValue;
+}
+
+int TPropertyBag::scalarAt(int index) const
+{
+    Q_ASSERT(m_table->at(index).isScalar());
+    const Scalar* stored = findScalar(index);
+    return stored ? stored->value : m_table->at(index).defaultValue.toInt();
+}
+
+QVariant TPropertyBag::at(int index) const
+{
+    const TPropertyDef& def = m_table->at(index);
+    if (!def.isScalar())
+        return variantAt(index);
+    const int value = scalarAt(index);
+    return def.typeId == QMetaType::Bool ? QVariant(value != 0) : QVariant(value);
 }
 
 quint64 TPropertyBag::orderChanges()
@@ -184,8 +214,28 @@ quint64 TPropertyBag::orderChanges()
     return s_orderChanges.load(std::memory_order_relaxed);
 }
 
+bool TPropertyBag::storeScalar(int index, int value)
+{
+    const auto it = placeScalar(index);
+    const bool stored = it != m_scalars.end() && it->index == index;
+    const int defaultValue = m_table->at(index).defaultValue.toInt();
+    if ((stored ? it->value : defaultValue) == value)
+        return false;
+    if (m_table->at(index).ordering)
+        s_orderChanges.fetch_add(1, std::memory_order_relaxed);
+    if (value == defaultValue)
+        m_scalars.erase(it); // back at its default
+    else if (stored)
+        it->value = value;
+    else
+        m_scalars.insert(it, Scalar{index, value});
+    return true;
+}
+
 bool TPropertyBag::store(int index, QVariant value)
 {
+    if (m_table->at(index).isScalar())
+        return storeScalar(index, value.toInt());
     const auto it = place(index);
     const bool stored = it != m_values.end() && it->index == index;
     const QVariant& defaultValue = m_table->at(index).defaultValue;
@@ -287,55 +337,103 @@ void TPropertyBag::copySettingsFrom(const TPropertyBag& source, const QStringLis
 
 void TPropertyBag::writeAttributes(TXmlWriter& writer) const
 {
-    // Only values that differ from their defaults are stored; all of them are written, in row order.
-    for (const Entry& entry : m_values) {
-        const TPropertyDef& def = m_table->at(entry.index);
-        if (def.transient)
-            continue;
-        const QVariant& current = entry.value;
-        const QLatin1String name(def.xmlName.constData(), def.xmlName.size());
-        // The row types are read in place: a conversion per value costs more than writing it.
-        const void* data = current.constData();
-        char digits[24];
-        switch (current.metaType().id()) {
-        case QMetaType::Bool:
-            writer.writeAsciiAttribute(name, *static_cast<const bool*>(data) ? QLatin1String("True")
-                                                                              : QLatin1String("False"));
-            break;
-        case QMetaType::Int: {
-            const auto end = std::to_chars(digits, digits + sizeof digits, *static_cast<const int*>(data)).ptr;
-            writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
-            break;
-        }
-        case QMetaType::LongLong: {
-            const auto end = std::to_chars(digits, digits + sizeof digits, *static_cast<const qlonglong*>(data)).ptr;
-            writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
-            break;
-        }
-        case QMetaType::QString: {
-            const QString& text = *static_cast<const QString*>(data);
-            if (XmlTextNeedsEscape(text))
-                writer.writeAttribute(name, XmlSafeText(text));
-            else
-                writer.writeAttribute(name, text);
-            break;
-        }
-        default:
-            writer.writeAttribute(name,
-                                  def.nullable && current.isNull() ? QString() : XmlSafeText(valueToText(current)));
+    // Only values that differ from their defaults are stored; all of them are
+    // written, the two lists merged in row order.
+    auto scalar = m_scalars.begin();
+    auto entry = m_values.begin();
+    while (scalar != m_scalars.end() || entry != m_values.end()) {
+        if (entry == m_values.end() || (scalar != m_scalars.end() && scalar->index < entry->index)) {
+            const TPropertyDef& def = m_table->at(scalar->index);
+            if (!def.transient)
+                writeScalar(writer, def, scalar->value);
+            ++scalar;
+        } else {
+            const TPropertyDef& def = m_table->at(entry->index);
+            if (!def.transient)
+                writeValue(writer, def, entry->value);
+            ++entry;
         }
     }
 }
 
-void TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& texts)
+void TPropertyBag::writeScalar(TXmlWriter& writer, const TPropertyDef& def, int value) const
 {
-    size_t count = 0;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
-        ++count;
-    m_values.reserve(m_values.size() + count);
+    const QLatin1String name(def.xmlName.constData(), def.xmlName.size());
+    if (def.typeId == QMetaType::Bool) {
+        writer.writeAsciiAttribute(name, value ? QLatin1String("True") : QLatin1String("False"));
+        return;
+    }
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
+}
+
+void TPropertyBag::writeValue(TXmlWriter& writer, const TPropertyDef& def, const QVariant& current) const
+{
+    const QLatin1String name(def.xmlName.constData(), def.xmlName.size());
+    // The row types are read in place: a conversion per value costs more than writing it.
+    const void* data = current.constData();
+    char digits[24];
+    switch (current.metaType().id()) {
+    case QMetaType::Bool:
+        writer.writeAsciiAttribute(name, *static_cast<const bool*>(data) ? QLatin1String("True")
+                                                                          : QLatin1String("False"));
+        break;
+    case QMetaType::Int: {
+        const auto end = std::to_chars(digits, digits + sizeof digits, *static_cast<const int*>(data)).ptr;
+        writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
+        break;
+    }
+    case QMetaType::LongLong: {
+        const auto end = std::to_chars(digits, digits + sizeof digits, *static_cast<const qlonglong*>(data)).ptr;
+        writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
+        break;
+    }
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(data);
+        if (XmlTextNeedsEscape(text))
+            writer.writeAttribute(name, XmlSafeText(text));
+        else
+            writer.writeAttribute(name, text);
+        break;
+    }
+    default:
+        writer.writeAttribute(name, def.nullable && current.isNull() ? QString() : XmlSafeText(valueToText(current)));
+    }
+}
+
+// What one element gives a bag that held nothing, gathered before it is kept
+// so that each list is made once at its size. Reused from element to element.
+struct TPropertyBag::ReadValues
+{
+    std::vector<Scalar> scalars;
+    std::vector<Entry> values;
+    // Attributes read the general way afterwards: row and text.
+    std::vector<std::pair<int, const char*>> others;
+
+    void clear()
+    {
+        scalars.clear();
+        values.clear();
+        others.clear();
+    }
+    int lastIndex() const
+    {
+        return std::max(scalars.empty() ? -1 : scalars.back().index, values.empty() ? -1 : values.back().index);
+    }
+};
+
+bool TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& texts)
+{
+    thread_local ReadValues read;
+    read.clear();
+    // A bag that holds values already (set when its object was made) reads the general way.
+    const bool fresh = m_values.empty() && m_scalars.empty();
+    bool inRowOrder = true;
     int previous = -1;
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         const int index = m_table->indexOfXmlName(attribute.name(), previous);
+        inRowOrder = inRowOrder && index > previous;
         if (index < 0)
             continue;
         previous = index;
@@ -345,8 +443,15 @@ void TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& 
         const char* text = attribute.value();
         // Files hold their values in row order: the usual value is appended
         // as read, compared with its default in its own type.
-        if (!def.nullable && (m_values.empty() || m_values.back().index < index) && appendRead(def, index, text, texts))
-            continue;
+        if (!fresh || def.nullable || read.lastIndex() >= index || !appendRead(def, index, text, texts, read))
+            read.others.emplace_back(index, text);
+    }
+    if (fresh) {
+        m_scalars.assign(read.scalars.begin(), read.scalars.end());
+        m_values.assign(std::make_move_iterator(read.values.begin()), std::make_move_iterator(read.values.end()));
+    }
+    for (const auto& [index, text] : read.others) {
+        const TPropertyDef& def = m_table->at(index);
         QVariant converted;
         if (def.nullable && !*text) {
             store(index, QVariant());
@@ -354,19 +459,21 @@ void TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& 
             store(index, std::move(converted));
         }
     }
+    return inRowOrder;
 }
 
-bool TPropertyBag::appendRead(const TPropertyDef& def, int index, const char* text, TXmlTextCache& texts)
+bool TPropertyBag::appendRead(const TPropertyDef& def, int index, const char* text, TXmlTextCache& texts,
+                              ReadValues& read)
 {
     const void* defaultValue = def.defaultValue.constData();
-    const size_t before = m_values.size();
+    bool kept = false;
     switch (def.typeId) {
     case QMetaType::Bool: {
         const bool isTrue = isText(text, "True");
         if (!isTrue && !isText(text, "False"))
             return false;
-        if (isTrue != *static_cast<const bool*>(defaultValue))
-            m_values.emplace_back(index, isTrue);
+        if ((kept = isTrue != *static_cast<const bool*>(defaultValue)))
+            read.scalars.push_back(Scalar{index, isTrue ? 1 : 0});
         break;
     }
     case QMetaType::Int: {
@@ -375,20 +482,20 @@ bool TPropertyBag::appendRead(const TPropertyDef& def, int index, const char* te
         const auto [stop, failure] = std::from_chars(text, end, number);
         if (!*text || failure != std::errc() || stop != end)
             return false;
-        if (number != *static_cast<const int*>(defaultValue))
-            m_values.emplace_back(index, number);
+        if ((kept = number != *static_cast<const int*>(defaultValue)))
+            read.scalars.push_back(Scalar{index, number});
         break;
     }
     case QMetaType::QString: {
-        const QString& read = texts.restored(text);
-        if (read != *static_cast<const QString*>(defaultValue))
-            m_values.emplace_back(index, read);
+        const QString& value = texts.restored(text);
+        if ((kept = value != *static_cast<const QString*>(defaultValue)))
+            read.values.emplace_back(index, value);
         break;
     }
     default:
         return false;
     }
-    if (def.ordering && m_values.size() != before)
+    if (def.ordering && kept)
         s_orderChanges.fetch_add(1, std::memory_order_relaxed);
     return true;
 }

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 class TXmlTextCache;
 class TXmlWriter;
@@ -19,6 +21,8 @@ class xml_node;
 // kept in the row's declared type. Changes of saved values mark the project.
 // Only values that differ from their row's default are stored (most rows of a
 // large project keep their defaults); the others read as the table's default.
+// Truth values and whole numbers (most of what is stored) are kept as plain
+// numbers, the other types as variants.
 class TPropertyBag
 {
 public:
@@ -29,9 +33,21 @@ public:
     // Called with the row index after a value changed (for members with side effects).
     void setOnChanged(std::function<void(int index)> handler) { m_onChanged = std::move(handler); }
 
-    const QVariant& at(int index) const;
+    QVariant at(int index) const;
+    // A row's value in its declared type T (that of the typed member).
+    template <class T>
+    T get(int index) const
+    {
+        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int>)
+            return T(scalarAt(index));
+        else
+            return variantAt(index).template value<T>();
+    }
     // Whether a row still reads as its table's default.
-    bool isDefault(int index) const { return !find(index); }
+    bool isDefault(int index) const
+    {
+        return m_table->at(index).isScalar() ? !findScalar(index) : !find(index);
+    }
     void setAt(int index, const QVariant& value);
 
     QVariant value(const QString& name) const;
@@ -51,8 +67,10 @@ public:
     void writeAttributes(TXmlWriter& writer) const;
     // Reads an element's attributes of known rows; unknown and unreadable ones
     // are left at their defaults so newer or damaged files still open. Texts
-    // come from the cache of the element's document.
-    void readAttributes(const pugi::xml_node& element, TXmlTextCache& texts);
+    // come from the cache of the element's document. True when every
+    // attribute named a row after the one before (as the writer writes them):
+    // then no name was given twice.
+    bool readAttributes(const pugi::xml_node& element, TXmlTextCache& texts);
 
     // Grows whenever an ordering row of any object changes, so that ordered
     // lists know when they must check their order again.
@@ -74,21 +92,38 @@ private:
         int index;
         QVariant value;
     };
+    // A truth value (0 or 1) or whole number of a row that cannot be Null.
+    struct Scalar
+    {
+        int index;
+        int value;
+    };
+    struct ReadValues;
 
     // The stored value of a row; null while it reads as its default.
     const QVariant* find(int index) const;
+    const Scalar* findScalar(int index) const;
+    // The value of a row kept as a variant, or of one kept as a number.
+    const QVariant& variantAt(int index) const;
+    int scalarAt(int index) const;
     std::vector<Entry>::iterator place(int index);
+    std::vector<Scalar>::iterator placeScalar(int index);
     int requireIndex(const QString& keyOrName) const;
     // Stores a converted value; false when the row already held it.
     bool store(int index, QVariant value);
-    // Appends a value read after every row stored, when the file holds it as
-    // the writer writes it; false to take the general way.
-    bool appendRead(const TPropertyDef& def, int index, const char* text, TXmlTextCache& texts);
+    bool storeScalar(int index, int value);
+    // Reads a value the way the writer writes it, for a row after every row
+    // read before; false to take the general way.
+    static bool appendRead(const TPropertyDef& def, int index, const char* text, TXmlTextCache& texts,
+                           ReadValues& read);
+    void writeValue(TXmlWriter& writer, const TPropertyDef& def, const QVariant& current) const;
+    void writeScalar(TXmlWriter& writer, const TPropertyDef& def, int value) const;
 
     const TPropertyTable* m_table;
     std::shared_ptr<TChangeTracker> m_tracker;
-    // Rows that differ from their default, in row order: a few per object,
-    // so a search costs about what a table per row did, without its memory.
+    // Rows that differ from their default, each list in row order: a few per
+    // object, so a search costs about what a table per row did, without its memory.
+    std::vector<Scalar> m_scalars;
     std::vector<Entry> m_values;
     std::function<void(int)> m_onChanged;
 };

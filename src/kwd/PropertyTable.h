@@ -31,6 +31,8 @@ struct TPropertyDef
     int typeId = 0;         // the declared type's id (filled by the table)
 
     QMetaType type() const { return defaultValue.metaType(); }
+    // Kept as a plain number: a truth value or whole number that cannot be Null.
+    bool isScalar() const { return !nullable && (typeId == QMetaType::Bool || typeId == QMetaType::Int); }
 };
 
 // The rows of one interface's property table (*.def), looked up by member

@@ -155,26 +155,62 @@ bool isBlank(const char* text)
     return true;
 }
 
+// Bytes readable past the end of the parsed text, so that a name's first
+// sixteen bytes can be read at once.
+constexpr qsizetype Slack = 16;
+
+// Which bytes of a word (read from memory, lowest address first) come
+// before its first NUL; all of them when it holds none.
+quint64 bytesBeforeNul(quint64 word)
+{
+    const quint64 nul = (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
+    if (!nul)
+        return ~quint64(0);
+    const int bits = __builtin_ctzll(nul) & ~7;
+    return bits ? ~quint64(0) >> (64 - bits) : 0;
+}
+
+// A name's bytes mixed into one number, equal for equal names: two names of
+// one element seldom share it, so only then are they compared in full. Reads
+// the sixteen bytes at the name (see Slack) and beyond only for longer names.
+quint64 nameKey(const char* name)
+{
+    quint64 head = 0;
+    quint64 next = 0;
+    std::memcpy(&head, name, 8);
+    std::memcpy(&next, name + 8, 8);
+    const quint64 headMask = bytesBeforeNul(head);
+    if (headMask != ~quint64(0))
+        return head & headMask;
+    const quint64 nextMask = bytesBeforeNul(next);
+    const quint64 key = head ^ ((next & nextMask) * 0x9E3779B97F4A7C15ULL);
+    return nextMask != ~quint64(0) ? key : key + std::strlen(name + 16);
+}
+
 // The first attribute of an element whose name an earlier one of it has; null when none.
 pugi::xml_attribute repeatedAttribute(const pugi::xml_node& element)
 {
     pugi::xml_attribute first = element.first_attribute();
     if (!first || !first.next_attribute())
         return {};
-    // Elements carry a few dozen attributes at most: comparing pairs costs less than hashing them.
+    // Elements carry a few dozen attributes at most: comparing keys in pairs
+    // costs less than hashing the names, and far less than comparing them.
+    constexpr int Few = 32;
+    const char* names[Few];
+    quint64 keys[Few];
     int count = 0;
-    for (pugi::xml_attribute a = first; a && count <= 32; a = a.next_attribute())
-        ++count;
-    if (count <= 32) {
-        for (pugi::xml_attribute a = first.next_attribute(); a; a = a.next_attribute())
-            for (pugi::xml_attribute b = first; b != a; b = b.next_attribute())
-                if (std::strcmp(a.name(), b.name()) == 0)
-                    return a;
-        return {};
+    for (pugi::xml_attribute a = first; a && count < Few; a = a.next_attribute(), ++count) {
+        names[count] = a.name();
+        keys[count] = nameKey(names[count]);
+        for (int i = 0; i < count; ++i)
+            if (keys[i] == keys[count] && std::strcmp(names[i], names[count]) == 0)
+                return a;
     }
-    std::unordered_set<std::string_view> names;
+    if (count < Few)
+        return {};
+    std::unordered_set<std::string_view> seen;
     for (pugi::xml_attribute a = first; a; a = a.next_attribute())
-        if (!names.insert(a.name()).second)
+        if (!seen.insert(a.name()).second)
             return a;
     return {};
 }
@@ -212,7 +248,7 @@ qsizetype repeatedAttributeOffset(const QByteArray& text, qsizetype tag, const c
 
 } // namespace
 
-bool TXmlDocument::load(const QByteArray& bytes, QString& error)
+bool TXmlDocument::load(const QByteArray& bytes, QString& error, AttributeCheck check)
 {
     QString problem;
     if (!toUtf8(bytes, m_text, problem)) {
@@ -223,7 +259,11 @@ bool TXmlDocument::load(const QByteArray& bytes, QString& error)
         error = problemAtOffset(at, problem);
         return false;
     }
-    m_buffer = m_text;
+    // A copy with room after its end (see Slack), parsed in place.
+    m_buffer = QByteArray(m_text.size() + Slack, Qt::Uninitialized);
+    std::memcpy(m_buffer.data(), m_text.constData(), size_t(m_text.size()));
+    std::memset(m_buffer.data() + m_text.size(), 0, size_t(Slack));
+    m_buffer.truncate(m_text.size());
     const pugi::xml_parse_result result =
         m_document.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()), ParseOptions, pugi::encoding_utf8);
     if (!result) {
@@ -246,31 +286,49 @@ bool TXmlDocument::load(const QByteArray& bytes, QString& error)
         error = problemAtOffset(m_text.size(), QStringLiteral("Premature end of document."));
         return false;
     }
-    return refuseRepeatedAttributes(error);
+    if (check == AttributeCheck::ByCaller)
+        return true;
+    error = repeatedAttributeWithin(m_root);
+    return error.isEmpty();
 }
 
 // The parser keeps both of two attributes of one name, and readers would then
 // see one value and save another: such a start tag is not well-formed XML.
-bool TXmlDocument::refuseRepeatedAttributes(QString& error) const
+QString TXmlDocument::repeatedAttributeIn(const pugi::xml_node& element) const
 {
-    pugi::xml_node node = m_root;
+    const pugi::xml_attribute repeated = repeatedAttribute(element);
+    if (!repeated)
+        return QString();
+    const qsizetype tag = std::max<qsizetype>(0, qsizetype(element.offset_debug()));
+    return problemAtOffset(repeatedAttributeOffset(m_text, tag, repeated.name()),
+                           QStringLiteral("Attribute %1 is repeated.").arg(text(repeated.name())));
+}
+
+QString TXmlDocument::repeatedAttributeWithin(const pugi::xml_node& top) const
+{
+    pugi::xml_node node = top;
     while (node) {
-        if (const pugi::xml_attribute repeated = repeatedAttribute(node)) {
-            const qsizetype tag = std::max<qsizetype>(0, qsizetype(node.offset_debug()));
-            error = problemAtOffset(repeatedAttributeOffset(m_text, tag, repeated.name()),
-                                    QStringLiteral("Attribute %1 is repeated.").arg(text(repeated.name())));
-            return false;
-        }
+        if (QString problem = repeatedAttributeIn(node); !problem.isEmpty())
+            return problem;
         // Depth first without recursion: files may nest deeply.
         pugi::xml_node next = node.first_child();
-        while (!next && node && node != m_root) {
+        while (!next && node && node != top) {
             next = node.next_sibling();
             if (!next)
                 node = node.parent();
         }
         node = next;
     }
-    return true;
+    return QString();
+}
+
+QString TXmlDocument::repeatedAttributeBelow(const pugi::xml_node& element) const
+{
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (QString problem = repeatedAttributeWithin(child); !problem.isEmpty())
+            return problem;
+    }
+    return QString();
 }
 
 QString TXmlDocument::problemAt(const pugi::xml_node& node, const QString& what) const

@@ -15,20 +15,35 @@
 class TXmlDocument
 {
 public:
+    // Whether load refuses an attribute given twice in one start tag, or
+    // leaves that to a caller that reads every element anyway (and checks
+    // what it does not read with the functions below).
+    enum class AttributeCheck
+    {
+        Whole,
+        ByCaller,
+    };
+
     // False with the problem in error ("the file is not valid XML ...").
-    bool load(const QByteArray& bytes, QString& error);
+    bool load(const QByteArray& bytes, QString& error, AttributeCheck check = AttributeCheck::Whole);
 
     pugi::xml_node root() const { return m_root; }
 
     // The problem text for something found at a node, naming where it is.
     QString problemAt(const pugi::xml_node& node, const QString& what) const;
 
+    // The problem of the first attribute given twice in one start tag: of the
+    // element alone, of it and everything inside it, or of what is inside it
+    // only (document order); empty when there is none.
+    QString repeatedAttributeIn(const pugi::xml_node& element) const;
+    QString repeatedAttributeWithin(const pugi::xml_node& top) const;
+    QString repeatedAttributeBelow(const pugi::xml_node& element) const;
+
     // Whether an element or attribute has the given name.
     static bool named(const char* name, const char* expected);
     static QString text(const char* utf8);
 
 private:
-    bool refuseRepeatedAttributes(QString& error) const;
     QString problemAtOffset(qsizetype offset, const QString& what) const;
 
     QByteArray m_text;   // the document as UTF-8, untouched: where problems are

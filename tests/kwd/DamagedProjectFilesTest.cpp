@@ -189,6 +189,22 @@ TEST_F(DamagedProjectFilesTest, AnAttributeGivenTwiceInOneElementRefusesTheFileN
         {"pair.vxp", "master=\"Id\"", " master=\"Id\"", "master"},
         {"unknown-element.vxp", "</Database>", "<Unknown x=\"1\" x=\"1\"/>", "x"},
         {"many-attributes.vxp", "<Table ", manyAttributes + "a39=\"again\" ", "a39"},
+        // Names of one length that share their first sixteen characters.
+        {"long-names.vxp", "FieldName=\"Customer\"",
+         " ExtraSettingNumberOne=\"1\" ExtraSettingNumberTwo=\"2\" ExtraSettingNumberOne=\"3\"", "ExtraSettingNumberOne"},
+        {"short-name.vxp", "FieldName=\"Customer\"", " b=\"1\" ab=\"2\" b=\"3\"", "b"},
+        // Every kind of element the reader meets, reads without a property bag, or passes over.
+        {"database.vxp", "<Database", " d=\"1\" d=\"2\"", "d"},
+        {"setting.vxp", "name=\"KestrelPort\"", " name=\"again\"", "name"},
+        {"phrase.vxp", "<Phrase", " scope=\"a\" scope=\"b\"", "scope"},
+        {"script.vxp", "<CustomScript", " x=\"1\" x=\"2\"", "x"},
+        {"extension.vxp", "<Extension ", "y=\"1\" y=\"2\" ", "y"},
+        {"extension-setting.vxp", "<ExtensionSetting", " z=\"1\" z=\"2\"", "z"},
+        {"menu-item.vxp", "<MenuItem", " Id=\"9\"", "Id"},
+        {"relationship.vxp", "<Relationship", " r=\"1\" r=\"2\"", "r"},
+        {"inside-table.vxp", "TableType=\"TABLE\">", "<Inner w=\"1\" w=\"2\"/>", "w"},
+        {"second-table.vxp", "TableType=\"TABLE\">", "</Table><Table TableName=\"Orders\" q=\"1\" q=\"2\">", "q"},
+        {"second-project.vxp", "</Database>", "<Project a=\"1\" a=\"2\"/>", "a"},
     };
     for (const auto& c : cases) {
         QByteArray edited = good;
