@@ -13,6 +13,7 @@
 namespace {
 constexpr qreal Padding = 4;
 constexpr qreal CheckSize = 13;
+constexpr qreal CaptionExtra = 2;  // the caption is that much taller than a line
 }
 
 DiagramBox::DiagramBox(const QString& caption, const QStringList& lines, bool checkable, QGraphicsItem* parent)
@@ -34,7 +35,7 @@ qreal DiagramBox::lineHeight() const
 
 qreal DiagramBox::captionHeight() const
 {
-    return lineHeight() + 2;
+    return lineHeight() + CaptionExtra;
 }
 
 QRectF DiagramBox::boundingRect() const
@@ -44,12 +45,23 @@ QRectF DiagramBox::boundingRect() const
 
 QRectF DiagramBox::lineRect(int line) const
 {
-    return QRectF(0, captionHeight() + line * lineHeight(), m_width, lineHeight());
+    return lineRect(line, lineHeight());
+}
+
+// Measuring the font costs more than the rest: a paint measures it once for all lines.
+QRectF DiagramBox::lineRect(int line, qreal lineHeight) const
+{
+    return QRectF(0, lineHeight + CaptionExtra + line * lineHeight, m_width, lineHeight);
 }
 
 QRectF DiagramBox::checkRect(int line) const
 {
-    const QRectF r = lineRect(line);
+    return checkRect(line, lineHeight());
+}
+
+QRectF DiagramBox::checkRect(int line, qreal lineHeight) const
+{
+    const QRectF r = lineRect(line, lineHeight);
     return QRectF(Padding, r.center().y() - CheckSize / 2, CheckSize, CheckSize);
 }
 
@@ -128,19 +140,21 @@ void DiagramBox::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     painter->fillRect(caption.adjusted(1, 1, -1, 0), palette.color(QPalette::Button));
     painter->setPen(palette.color(QPalette::ButtonText));
     painter->drawText(caption.adjusted(Padding, 0, -Padding, 0), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
+    const qreal height = lineHeight();
     for (int i = 0; i < m_lines.size(); ++i) {
-        if (!lineRect(i).intersects(option->exposedRect))
+        const QRectF line = lineRect(i, height);
+        if (!line.intersects(option->exposedRect))
             continue;
-        QRectF text = lineRect(i).adjusted(Padding, 0, -Padding, 0);
+        QRectF text = line.adjusted(Padding, 0, -Padding, 0);
         if (m_checkable) {
             QStyleOptionButton box;
-            box.rect = checkRect(i).toRect();
+            box.rect = checkRect(i, height).toRect();
             box.state = QStyle::State_Enabled | (m_checked.at(i) ? QStyle::State_On : QStyle::State_Off);
             QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
             text.setLeft(text.left() + CheckSize + Padding);
         }
         if (i == m_selectedLine && isSelected()) {
-            painter->fillRect(lineRect(i).adjusted(1, 0, -1, 0), palette.color(QPalette::Highlight));
+            painter->fillRect(line.adjusted(1, 0, -1, 0), palette.color(QPalette::Highlight));
             painter->setPen(palette.color(QPalette::HighlightedText));
         } else {
             painter->setPen(palette.color(QPalette::Text));

@@ -66,7 +66,9 @@ private:
     qreal lineHeight() const;
     qreal captionHeight() const;
     QRectF lineRect(int line) const;
+    QRectF lineRect(int line, qreal lineHeight) const;
     QRectF checkRect(int line) const;
+    QRectF checkRect(int line, qreal lineHeight) const;
 
     QString m_caption;
     QStringList m_lines;

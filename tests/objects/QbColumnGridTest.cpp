@@ -162,6 +162,11 @@ TEST_F(ColumnGridLook, EveryCellAndLineLooksAsInAPlainTable)
              grid.verticalScrollBar()->setValue(17);
              grid.horizontalScrollBar()->setValue(60);
          }},
+        {"texts shown whole before, now in a column too narrow for them",
+         [](QTableWidget& grid) {
+             grid.horizontalScrollBar()->setValue(0);
+             grid.setColumnWidth(1, 70);
+         }},
         {"one cell repainted", [](QTableWidget&) {}, false, QRect(100, 60, 100, 30)},
         {"a part across cells repainted", [](QTableWidget&) {}, false, QRect(37, 45, 211, 77)},
         {"a style sheet", [](QTableWidget& grid) { grid.setStyleSheet(QStringLiteral("QTableView { color: navy; }")); }},
