@@ -169,6 +169,7 @@ TEST_F(ColumnGridLook, EveryCellAndLineLooksAsInAPlainTable)
          }},
         {"one cell repainted", [](QTableWidget&) {}, false, QRect(100, 60, 100, 30)},
         {"a part across cells repainted", [](QTableWidget&) {}, false, QRect(37, 45, 211, 77)},
+        {"rows in alternating colours", [](QTableWidget& grid) { grid.setAlternatingRowColors(true); }},
         {"a style sheet", [](QTableWidget& grid) { grid.setStyleSheet(QStringLiteral("QTableView { color: navy; }")); }},
     };
     for (const auto& look : cases) {

@@ -1,10 +1,10 @@
 #include "objects/querybuilder/QbBandedStyle.h"
 
+#include "objects/querybuilder/QbGridStyle.h"
+
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QStyleOptionComplex>
 #include <QStyleOptionSlider>
 
@@ -26,9 +26,7 @@ QbBandedStyle::QbBandedStyle(QStyle* base) : QProxyStyle(base)
 
 void QbBandedStyle::install(QAbstractScrollArea* view)
 {
-    // A style of the same kind of its own: the proxy owns its base. A style
-    // the factory does not know (a style sheet's) is left as it is.
-    QStyle* base = QStyleFactory::create(QApplication::style()->name());
+    QStyle* base = QbGridStyle::copyOfApplicationStyle();
     if (!base)
         return;
     auto* style = new QbBandedStyle(base);
