@@ -9,11 +9,15 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGraphicsItem>
+#include <QTransform>
+
+#include <cmath>
 
 namespace {
 constexpr qreal Padding = 4;
 constexpr qreal CheckSize = 13;
 constexpr qreal CaptionExtra = 2;  // the caption is that much taller than a line
+constexpr int MaxCheckBoxLooks = 64;
 }
 
 DiagramBox::DiagramBox(const QString& caption, const QStringList& lines, bool checkable, QGraphicsItem* parent)
@@ -26,6 +30,29 @@ DiagramBox::DiagramBox(const QString& caption, const QStringList& lines, bool ch
     for (const QString& line : lines)
         width = qMax(width, metrics.horizontalAdvance(line) + 3 * Padding + (checkable ? CheckSize + Padding : 0));
     m_width = qMax<qreal>(width, 120);
+}
+
+// The style's check box in that state, drawn once per look: the style builds
+// each from gradients and paths, and a long box shows dozens.
+const QPixmap& DiagramBox::checkBoxOf(const QStyleOptionButton& box, const QPainter* painter, const QWidget* widget)
+{
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    QStyle* style = QApplication::style();
+    const CheckBoxLook look{style, box.rect.size(), int(box.state), int(box.direction), ratio, box.palette.cacheKey()};
+    auto found = m_checkBoxes.constFind(look);
+    if (found != m_checkBoxes.constEnd())
+        return *found;
+    if (m_checkBoxes.size() >= MaxCheckBoxLooks)
+        m_checkBoxes.clear();
+    QPixmap pixmap(box.rect.size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter boxPainter(&pixmap);
+    QStyleOptionButton at = box;
+    at.rect.moveTo(0, 0);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &at, &boxPainter, widget);
+    boxPainter.end();
+    return *m_checkBoxes.insert(look, pixmap);
 }
 
 qreal DiagramBox::lineHeight() const
@@ -141,6 +168,10 @@ void DiagramBox::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     painter->setPen(palette.color(QPalette::ButtonText));
     painter->drawText(caption.adjusted(Padding, 0, -Padding, 0), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
     const qreal height = lineHeight();
+    // A check box drawn once is copied where the painter moves by whole pixels alone.
+    const QTransform& transform = painter->worldTransform();
+    const bool copiesCheckBoxes = transform.type() <= QTransform::TxTranslate
+        && std::floor(transform.dx()) == transform.dx() && std::floor(transform.dy()) == transform.dy();
     for (int i = 0; i < m_lines.size(); ++i) {
         const QRectF line = lineRect(i, height);
         if (!line.intersects(option->exposedRect))
@@ -150,7 +181,10 @@ void DiagramBox::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
             QStyleOptionButton box;
             box.rect = checkRect(i, height).toRect();
             box.state = QStyle::State_Enabled | (m_checked.at(i) ? QStyle::State_On : QStyle::State_Off);
-            QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+            if (copiesCheckBoxes)
+                painter->drawPixmap(box.rect.topLeft(), checkBoxOf(box, painter, widget));
+            else
+                QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
             text.setLeft(text.left() + CheckSize + Padding);
         }
         if (i == m_selectedLine && isSelected()) {

@@ -1,12 +1,19 @@
 #include "platform/DiagramBox.h"
 #include "platform/DiagramLink.h"
 
+#include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -83,6 +90,43 @@ TEST_F(Diagram, DraggingALineReportsWhereItWasDroppedAndMovingByTheCaptionMovesT
     QTest::mouseMove(view.viewport(), caption + QPoint(50, 40));
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, caption + QPoint(50, 40));
     EXPECT_EQ(master->pos(), QPointF(70, 60));
+}
+
+// Each check box is drawn by the style once per look and then copied: every
+// line must still show the box the style draws for its own state.
+TEST_F(Diagram, EachLineShowsTheStylesCheckBoxForItsState)
+{
+    auto expected = [this](bool checked) {
+        QStyleOptionButton box;
+        box.rect = QRect(0, 0, 13, 13);
+        box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+        QImage image(box.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(view.viewport()->palette().color(QPalette::Base));
+        QPainter painter(&image);
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, view.viewport());
+        return image;
+    };
+    auto shown = [this](int line) {
+        QApplication::processEvents();
+        const QImage all = view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QPointF corner = detail->checkBoxCenter(line) - QPointF(6.5, 6.5);  // as the box rounds it
+        return all.copy(QRect(view.mapFromScene(QPointF(qRound(corner.x()), qRound(corner.y()))), QSize(13, 13)));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool ticks[3];
+    } cases[] = {
+        {"as made", [] {}, {false, false, false}},
+        {"one ticked", [this] { detail->setChecked(1, true); }, {false, true, false}},
+        {"another ticked", [this] { detail->setChecked(2, true); }, {false, true, true}},
+        {"the first unticked again", [this] { detail->setChecked(1, false); }, {false, false, true}},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        for (int line = 0; line < 3; ++line)
+            EXPECT_EQ(shown(line), expected(c.ticks[line])) << c.name << ", line " << line;
+    }
 }
 
 }  // namespace
