@@ -126,15 +126,16 @@ bool QbCellDelegate::fits(const QbTextLines::Line& line, const QRect& rect)
 // The style's check box for this look, drawn once.
 const QPixmap& QbCellDelegate::checkOf(const QStyleOptionViewItem& option, const QSize& size, qreal ratio) const
 {
-    QStyleOptionViewItem check = option;
-    check.rect = QRect(QPoint(0, 0), size);
-    check.state = (option.state & ~QStyle::State_HasFocus) | checkStateOf(option);
-    const CheckKey key{size, ratio, check.state, option.palette.cacheKey()};
+    const QStyle::State state = (option.state & ~QStyle::State_HasFocus) | checkStateOf(option);
+    const CheckKey key{size, ratio, state, option.palette.cacheKey()};
     auto found = m_checks.constFind(key);
     if (found != m_checks.constEnd())
         return *found;
     if (m_checks.size() >= MaxChecks)
         m_checks.clear();
+    QStyleOptionViewItem check = option;
+    check.rect = QRect(QPoint(0, 0), size);
+    check.state = state;
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);

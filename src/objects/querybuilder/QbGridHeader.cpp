@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <QVariant>
 #include <QTransform>
 
 #include <cmath>
@@ -37,31 +38,44 @@ void QbGridHeader::setModel(QAbstractItemModel* newModel)
 {
     if (model())
         disconnect(model(), &QAbstractItemModel::headerDataChanged, this, nullptr);
-    m_sizes.clear();
+    clearSizes();
     QHeaderView::setModel(newModel);
     if (newModel)
-        connect(newModel, &QAbstractItemModel::headerDataChanged, this, [this] { m_sizes.clear(); });
+        connect(newModel, &QAbstractItemModel::headerDataChanged, this, [this] { clearSizes(); });
 }
 
 QSize QbGridHeader::sectionSizeFromContents(int logicalIndex) const
 {
     // A view may ask while a new font reaches its children, before the header hears of it.
     if (font() != m_measuredFont || style() != m_measuredStyle) {
-        m_sizes.clear();
+        clearSizes();
         m_measuredFont = font();
         m_measuredStyle = style();
     }
-    const QString label = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
-    auto found = m_sizes.constFind(label);
+    const QVariant label = model() ? model()->headerData(logicalIndex, orientation()) : QVariant();
+    if (label.typeId() == QMetaType::Int) {  // a row number: found without writing it out
+        auto found = m_numberSizes.constFind(label.toInt());
+        if (found == m_numberSizes.constEnd())
+            found = m_numberSizes.insert(label.toInt(), QHeaderView::sectionSizeFromContents(logicalIndex));
+        return *found;
+    }
+    const QString text = label.toString();
+    auto found = m_sizes.constFind(text);
     if (found == m_sizes.constEnd())
-        found = m_sizes.insert(label, QHeaderView::sectionSizeFromContents(logicalIndex));
+        found = m_sizes.insert(text, QHeaderView::sectionSizeFromContents(logicalIndex));
     return *found;
+}
+
+void QbGridHeader::clearSizes() const
+{
+    m_sizes.clear();
+    m_numberSizes.clear();
 }
 
 bool QbGridHeader::event(QEvent* event)
 {
     if (event->type() == QEvent::StyleChange) {  // a style sheet may keep the same style object
-        m_sizes.clear();
+        clearSizes();
         m_sections.clear();
     }
     return QHeaderView::event(event);

@@ -62,7 +62,10 @@ private:
 
     QbGridHeader(Qt::Orientation orientation, QWidget* parent);
 
+    void clearSizes() const;
+
     mutable QHash<QString, QSize> m_sizes;
+    mutable QHash<int, QSize> m_numberSizes;  // labels that are numbers, by number
     mutable QFont m_measuredFont;
     mutable const QStyle* m_measuredStyle = nullptr;
     mutable QHash<SectionLook, QPixmap> m_sections;
