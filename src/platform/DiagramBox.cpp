@@ -163,11 +163,14 @@ void DiagramBox::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     painter->setPen(QPen(isSelected() ? palette.color(QPalette::Highlight) : palette.color(QPalette::Mid), isSelected() ? 2 : 1));
     painter->setBrush(palette.color(QPalette::Base));
     painter->drawRect(all);
-    const QRectF caption(0, 0, m_width, captionHeight());
-    painter->fillRect(caption.adjusted(1, 1, -1, 0), palette.color(QPalette::Button));
-    painter->setPen(palette.color(QPalette::ButtonText));
-    painter->drawText(caption.adjusted(Padding, 0, -Padding, 0), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
     const qreal height = lineHeight();
+    // The caption's text stays inside its rectangle: a repaint of some lines leaves it be.
+    const QRectF caption(0, 0, m_width, height + CaptionExtra);
+    if (caption.intersects(option->exposedRect)) {
+        painter->fillRect(caption.adjusted(1, 1, -1, 0), palette.color(QPalette::Button));
+        painter->setPen(palette.color(QPalette::ButtonText));
+        painter->drawText(caption.adjusted(Padding, 0, -Padding, 0), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
+    }
     // A check box drawn once is copied where the painter moves by whole pixels alone.
     const QTransform& transform = painter->worldTransform();
     const bool copiesCheckBoxes = transform.type() <= QTransform::TxTranslate

@@ -129,4 +129,31 @@ TEST_F(Diagram, EachLineShowsTheStylesCheckBoxForItsState)
     }
 }
 
+// A repaint of part of a box draws there what a repaint of the whole box
+// draws, whichever of its caption, lines and check boxes the part takes in.
+TEST_F(Diagram, APartOfABoxRepaintedLooksAsWhenTheWholeBoxIs)
+{
+    detail->setChecked(1, true);
+    QApplication::processEvents();
+    const QSize size = view.viewport()->size();
+    const QImage whole = view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect box = view.mapFromScene(detail->sceneBoundingRect()).boundingRect();
+    const struct {
+        const char* name;
+        QRect part;
+    } cases[] = {
+        {"the caption alone", QRect(box.left(), box.top(), box.width(), 8)},
+        {"the caption's lower edge", QRect(box.left(), view.mapFromScene(detail->lineCenter(0)).y() - 14, box.width(), 4)},
+        {"one line", QRect(box.left(), view.mapFromScene(detail->lineCenter(1)).y() - 3, box.width(), 6)},
+        {"lines and no caption", QRect(box.left(), view.mapFromScene(detail->lineCenter(0)).y(), box.width(), 40)},
+        {"across the caption and a line", QRect(box.left() + 3, box.top() + 10, 30, 20)},
+    };
+    for (const auto& c : cases) {
+        QImage part(size, QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::magenta);
+        view.viewport()->render(&part, c.part.topLeft(), QRegion(c.part), QWidget::DrawChildren);
+        EXPECT_EQ(part.copy(c.part), whole.copy(c.part)) << c.name;
+    }
+}
+
 }  // namespace
