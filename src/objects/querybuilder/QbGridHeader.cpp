@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int MaxSections = 1024;  // looks of sections kept; a few hundred rows are numbered
+constexpr int MaxSections = 512;  // looks of sections kept: the row numbers of several screens
 
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace {
 
 // Enough for every visible cell of a tall grid several times over; past it the
 // texts start afresh rather than grow with every statement read.
-constexpr std::size_t MaxLines = 4096;
+constexpr std::size_t MaxLines = 1024;
 
 }  // namespace
 
