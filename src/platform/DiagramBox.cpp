@@ -9,10 +9,15 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGraphicsItem>
+#include <QTransform>
+
+#include <cmath>
 
 namespace {
 constexpr qreal Padding = 4;
 constexpr qreal CheckSize = 13;
+constexpr qreal CaptionExtra = 2;  // the caption is that much taller than a line
+constexpr int MaxCheckBoxLooks = 64;
 }
 
 DiagramBox::DiagramBox(const QString& caption, const QStringList& lines, bool checkable, QGraphicsItem* parent)
@@ -27,6 +32,29 @@ DiagramBox::DiagramBox(const QString& caption, const QStringList& lines, bool ch
     m_width = qMax<qreal>(width, 120);
 }
 
+// The style's check box in that state, drawn once per look: the style builds
+// each from gradients and paths, and a long box shows dozens.
+const QPixmap& DiagramBox::checkBoxOf(const QStyleOptionButton& box, const QPainter* painter, const QWidget* widget)
+{
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    QStyle* style = QApplication::style();
+    const CheckBoxLook look{style, box.rect.size(), int(box.state), int(box.direction), ratio, box.palette.cacheKey()};
+    auto found = m_checkBoxes.constFind(look);
+    if (found != m_checkBoxes.constEnd())
+        return *found;
+    if (m_checkBoxes.size() >= MaxCheckBoxLooks)
+        m_checkBoxes.clear();
+    QPixmap pixmap(box.rect.size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter boxPainter(&pixmap);
+    QStyleOptionButton at = box;
+    at.rect.moveTo(0, 0);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &at, &boxPainter, widget);
+    boxPainter.end();
+    return *m_checkBoxes.insert(look, pixmap);
+}
+
 qreal DiagramBox::lineHeight() const
 {
     return QFontMetrics(QApplication::font()).height() + 4;
@@ -34,7 +62,7 @@ qreal DiagramBox::lineHeight() const
 
 qreal DiagramBox::captionHeight() const
 {
-    return lineHeight() + 2;
+    return lineHeight() + CaptionExtra;
 }
 
 QRectF DiagramBox::boundingRect() const
@@ -44,12 +72,23 @@ QRectF DiagramBox::boundingRect() const
 
 QRectF DiagramBox::lineRect(int line) const
 {
-    return QRectF(0, captionHeight() + line * lineHeight(), m_width, lineHeight());
+    return lineRect(line, lineHeight());
+}
+
+// Measuring the font costs more than the rest: a paint measures it once for all lines.
+QRectF DiagramBox::lineRect(int line, qreal lineHeight) const
+{
+    return QRectF(0, lineHeight + CaptionExtra + line * lineHeight, m_width, lineHeight);
 }
 
 QRectF DiagramBox::checkRect(int line) const
 {
-    const QRectF r = lineRect(line);
+    return checkRect(line, lineHeight());
+}
+
+QRectF DiagramBox::checkRect(int line, qreal lineHeight) const
+{
+    const QRectF r = lineRect(line, lineHeight);
     return QRectF(Padding, r.center().y() - CheckSize / 2, CheckSize, CheckSize);
 }
 
@@ -124,23 +163,35 @@ void DiagramBox::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     painter->setPen(QPen(isSelected() ? palette.color(QPalette::Highlight) : palette.color(QPalette::Mid), isSelected() ? 2 : 1));
     painter->setBrush(palette.color(QPalette::Base));
     painter->drawRect(all);
-    const QRectF caption(0, 0, m_width, captionHeight());
-    painter->fillRect(caption.adjusted(1, 1, -1, 0), palette.color(QPalette::Button));
-    painter->setPen(palette.color(QPalette::ButtonText));
-    painter->drawText(caption.adjusted(Padding, 0, -Padding, 0), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
+    const qreal height = lineHeight();
+    // The caption's text stays inside its rectangle: a repaint of some lines leaves it be.
+    const QRectF caption(0, 0, m_width, height + CaptionExtra);
+    if (caption.intersects(option->exposedRect)) {
+        painter->fillRect(caption.adjusted(1, 1, -1, 0), palette.color(QPalette::Button));
+        painter->setPen(palette.color(QPalette::ButtonText));
+        painter->drawText(caption.adjusted(Padding, 0, -Padding, 0), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
+    }
+    // A check box drawn once is copied where the painter moves by whole pixels alone.
+    const QTransform& transform = painter->worldTransform();
+    const bool copiesCheckBoxes = transform.type() <= QTransform::TxTranslate
+        && std::floor(transform.dx()) == transform.dx() && std::floor(transform.dy()) == transform.dy();
     for (int i = 0; i < m_lines.size(); ++i) {
-        if (!lineRect(i).intersects(option->exposedRect))
+        const QRectF line = lineRect(i, height);
+        if (!line.intersects(option->exposedRect))
             continue;
-        QRectF text = lineRect(i).adjusted(Padding, 0, -Padding, 0);
+        QRectF text = line.adjusted(Padding, 0, -Padding, 0);
         if (m_checkable) {
             QStyleOptionButton box;
-            box.rect = checkRect(i).toRect();
+            box.rect = checkRect(i, height).toRect();
             box.state = QStyle::State_Enabled | (m_checked.at(i) ? QStyle::State_On : QStyle::State_Off);
-            QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+            if (copiesCheckBoxes)
+                painter->drawPixmap(box.rect.topLeft(), checkBoxOf(box, painter, widget));
+            else
+                QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
             text.setLeft(text.left() + CheckSize + Padding);
         }
         if (i == m_selectedLine && isSelected()) {
-            painter->fillRect(lineRect(i).adjusted(1, 0, -1, 0), palette.color(QPalette::Highlight));
+            painter->fillRect(line.adjusted(1, 0, -1, 0), palette.color(QPalette::Highlight));
             painter->setPen(palette.color(QPalette::HighlightedText));
         } else {
             painter->setPen(palette.color(QPalette::Text));

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QGraphicsObject>
+#include <QHash>
+#include <QPixmap>
 #include <QStringList>
 #include <QVector>
 
 class QGraphicsScene;
+class QStyle;
+class QStyleOptionButton;
 
 // A box of a database diagram: a caption and a list of lines (field names),
 // each line optionally with a check box. The box moves by its caption; a line
@@ -63,10 +67,31 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
+    struct CheckBoxLook {
+        const QStyle* style;
+        QSize size;
+        int state;
+        int direction;
+        qreal ratio;
+        qint64 palette;
+        bool operator==(const CheckBoxLook& other) const
+        {
+            return style == other.style && size == other.size && state == other.state && direction == other.direction
+                && ratio == other.ratio && palette == other.palette;
+        }
+    };
+    friend size_t qHash(const CheckBoxLook& look, size_t seed) noexcept
+    {
+        return qHashMulti(seed, look.size.width(), look.size.height(), look.state, look.palette);
+    }
+
+    const QPixmap& checkBoxOf(const QStyleOptionButton& box, const QPainter* painter, const QWidget* widget);
     qreal lineHeight() const;
     qreal captionHeight() const;
     QRectF lineRect(int line) const;
+    QRectF lineRect(int line, qreal lineHeight) const;
     QRectF checkRect(int line) const;
+    QRectF checkRect(int line, qreal lineHeight) const;
 
     QString m_caption;
     QStringList m_lines;
@@ -79,4 +104,5 @@ private:
     bool m_dragging = false;
     QPointF m_pressPos;
     QGraphicsLineItem* m_dragLine = nullptr;
+    QHash<CheckBoxLook, QPixmap> m_checkBoxes;  // the style's check boxes as drawn, by look
 };

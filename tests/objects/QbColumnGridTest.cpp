@@ -162,14 +162,55 @@ TEST_F(ColumnGridLook, EveryCellAndLineLooksAsInAPlainTable)
              grid.verticalScrollBar()->setValue(17);
              grid.horizontalScrollBar()->setValue(60);
          }},
+        {"texts shown whole before, now in a column too narrow for them",
+         [](QTableWidget& grid) {
+             grid.horizontalScrollBar()->setValue(0);
+             grid.setColumnWidth(1, 70);
+         }},
         {"one cell repainted", [](QTableWidget&) {}, false, QRect(100, 60, 100, 30)},
         {"a part across cells repainted", [](QTableWidget&) {}, false, QRect(37, 45, 211, 77)},
+        {"rows in alternating colours", [](QTableWidget& grid) { grid.setAlternatingRowColors(true); }},
         {"a style sheet", [](QTableWidget& grid) { grid.setStyleSheet(QStringLiteral("QTableView { color: navy; }")); }},
     };
     for (const auto& look : cases) {
         look.apply(lean);
         look.apply(standard);
         EXPECT_EQ(difference(shown(lean, look.focused, look.part), shown(standard, look.focused, look.part)), "") << look.name;
+    }
+}
+
+// The scroll bar is drawn once per look and kept: it must still follow every
+// change of range, value and state as a plain table's does, including a
+// return to a look shown before.
+TEST_F(ColumnGridLook, TheScrollBarLooksAsInAPlainTableWhateverRowsComeAndGo)
+{
+    const struct {
+        const char* name;
+        std::function<void(QTableWidget&)> apply;
+    } cases[] = {
+        {"one row more", [](QTableWidget& grid) { grid.setRowCount(41); }},
+        {"back to the rows it had", [](QTableWidget& grid) { grid.setRowCount(40); }},
+        {"scrolled to the end", [](QTableWidget& grid) { grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum()); }},
+        {"ten times the rows", [](QTableWidget& grid) { grid.setRowCount(400); }},
+        {"scrolled to the middle", [](QTableWidget& grid) { grid.verticalScrollBar()->setValue(200); }},
+        {"back to the top", [](QTableWidget& grid) { grid.verticalScrollBar()->setValue(0); }},
+        {"disabled", [](QTableWidget& grid) { grid.setEnabled(false); }},
+        {"enabled again", [](QTableWidget& grid) { grid.setEnabled(true); }},
+        {"a palette of its own",
+         [](QTableWidget& grid) {
+             QPalette palette = grid.palette();
+             palette.setColor(QPalette::Button, QColor(200, 230, 200));
+             grid.setPalette(palette);
+         }},
+        {"a shorter window", [this](QTableWidget&) { window.resize(1000, 300); }},
+    };
+    for (const auto& look : cases) {
+        look.apply(lean);
+        look.apply(standard);
+        QApplication::processEvents();
+        const QImage ours = lean.verticalScrollBar()->grab().toImage();
+        EXPECT_GE(ours.height(), 96) << look.name << ": tall enough to be drawn in bands";
+        EXPECT_EQ(difference(ours, standard.verticalScrollBar()->grab().toImage()), "") << look.name;
     }
 }
 

@@ -225,6 +225,28 @@ TEST_F(QueryBuilderWidget, ReadingAnotherStatementKeepsTheBoxesAndLinksOfTheTabl
     EXPECT_EQ(builder.diagramView()->scene()->items().size(), 2);
 }
 
+TEST_F(QueryBuilderWidget, ABareColumnTicksTheFieldOfTheOneTableThatHasIt)
+{
+    ASSERT_TRUE(builder.parse("select total, id, orders_id, \"Name\", o.customer_id, sum(o.id), p.id as pid "
+                              "from customers c join orders o on c.id = o.customer_id cross join products p"));
+    const struct {
+        int source;
+        int line;
+        bool ticked;
+        const char* why;
+    } cases[] = {
+        {1, 2, true, "total: orders alone has it"},
+        {0, 0, false, "id: every table has it"},
+        {1, 0, false, "id: every table has it"},
+        {2, 0, false, "id: every table has it, and p.id is shown under an alias"},
+        {2, 1, true, "orders_id: products alone has it"},
+        {0, 1, true, "\"Name\": customers alone has it"},
+        {1, 1, true, "o.customer_id: qualified"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(builder.boxOf(c.source)->isChecked(c.line), c.ticked) << c.why;
+}
+
 TEST_F(QueryBuilderWidget, ABoxThatMovedToAnotherPlaceInTheFromClauseTicksItsOwnFields)
 {
     ASSERT_TRUE(builder.parse("select * from customers, products, orders"));

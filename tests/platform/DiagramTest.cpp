@@ -1,12 +1,19 @@
 #include "platform/DiagramBox.h"
 #include "platform/DiagramLink.h"
 
+#include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -83,6 +90,70 @@ TEST_F(Diagram, DraggingALineReportsWhereItWasDroppedAndMovingByTheCaptionMovesT
     QTest::mouseMove(view.viewport(), caption + QPoint(50, 40));
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, caption + QPoint(50, 40));
     EXPECT_EQ(master->pos(), QPointF(70, 60));
+}
+
+// Each check box is drawn by the style once per look and then copied: every
+// line must still show the box the style draws for its own state.
+TEST_F(Diagram, EachLineShowsTheStylesCheckBoxForItsState)
+{
+    auto expected = [this](bool checked) {
+        QStyleOptionButton box;
+        box.rect = QRect(0, 0, 13, 13);
+        box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+        QImage image(box.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(view.viewport()->palette().color(QPalette::Base));
+        QPainter painter(&image);
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, view.viewport());
+        return image;
+    };
+    auto shown = [this](int line) {
+        QApplication::processEvents();
+        const QImage all = view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QPointF corner = detail->checkBoxCenter(line) - QPointF(6.5, 6.5);  // as the box rounds it
+        return all.copy(QRect(view.mapFromScene(QPointF(qRound(corner.x()), qRound(corner.y()))), QSize(13, 13)));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool ticks[3];
+    } cases[] = {
+        {"as made", [] {}, {false, false, false}},
+        {"one ticked", [this] { detail->setChecked(1, true); }, {false, true, false}},
+        {"another ticked", [this] { detail->setChecked(2, true); }, {false, true, true}},
+        {"the first unticked again", [this] { detail->setChecked(1, false); }, {false, false, true}},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        for (int line = 0; line < 3; ++line)
+            EXPECT_EQ(shown(line), expected(c.ticks[line])) << c.name << ", line " << line;
+    }
+}
+
+// A repaint of part of a box draws there what a repaint of the whole box
+// draws, whichever of its caption, lines and check boxes the part takes in.
+TEST_F(Diagram, APartOfABoxRepaintedLooksAsWhenTheWholeBoxIs)
+{
+    detail->setChecked(1, true);
+    QApplication::processEvents();
+    const QSize size = view.viewport()->size();
+    const QImage whole = view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect box = view.mapFromScene(detail->sceneBoundingRect()).boundingRect();
+    const struct {
+        const char* name;
+        QRect part;
+    } cases[] = {
+        {"the caption alone", QRect(box.left(), box.top(), box.width(), 8)},
+        {"the caption's lower edge", QRect(box.left(), view.mapFromScene(detail->lineCenter(0)).y() - 14, box.width(), 4)},
+        {"one line", QRect(box.left(), view.mapFromScene(detail->lineCenter(1)).y() - 3, box.width(), 6)},
+        {"lines and no caption", QRect(box.left(), view.mapFromScene(detail->lineCenter(0)).y(), box.width(), 40)},
+        {"across the caption and a line", QRect(box.left() + 3, box.top() + 10, 30, 20)},
+    };
+    for (const auto& c : cases) {
+        QImage part(size, QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::magenta);
+        view.viewport()->render(&part, c.part.topLeft(), QRegion(c.part), QWidget::DrawChildren);
+        EXPECT_EQ(part.copy(c.part), whole.copy(c.part)) << c.name;
+    }
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <QPen>
 #include <QStyleOptionViewItem>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QWidget>
 
 namespace {
@@ -49,8 +47,8 @@ void QbCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const Places& places = placesOf(opt);
     const QPoint origin = opt.rect.topLeft();
     const QRect textRect = places.text.translated(origin);
-    QTextLayout layout(opt.text, opt.font);
-    if (!opt.text.isEmpty() && !layOutText(layout, opt, textRect)) {
+    const QbTextLines::Line* line = opt.text.isEmpty() ? nullptr : &lineOf(opt, textRect);
+    if (line && !fits(*line, textRect)) {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);  // elided, wrapped or too tall
         return;
     }
@@ -61,13 +59,12 @@ void QbCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
         painter->drawPixmap(places.check.topLeft() + origin, checkOf(opt, places.check.size(), ratio));
     }
-    if (!opt.text.isEmpty()) {
+    if (line) {
         const QPen pen = painter->pen();
         const QPalette::ColorRole role = opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
         painter->setPen(opt.palette.color(colorGroupOf(opt), role));
         // Centred on the rounded height of the line, as the style centres its text.
-        const int height = layout.boundingRect().size().toSize().height();
-        layout.draw(painter, QPointF(textRect.x(), textRect.top() + (textRect.height() - height) / 2));
+        line->layout->draw(painter, QPointF(textRect.x(), textRect.top() + (textRect.height() - line->shownHeight) / 2));
         painter->setPen(pen);
     }
 }
@@ -81,6 +78,7 @@ void QbCellDelegate::followStyle(QStyle* style, const QWidget* widget) const
     m_textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     m_places.clear();
     m_checks.clear();
+    m_lines.clear();
 }
 
 // A cell whose look the short way reproduces: text and check box only, left
@@ -113,36 +111,31 @@ const QbCellDelegate::Places& QbCellDelegate::placesOf(const QStyleOptionViewIte
     return *m_places.insert(key, places);
 }
 
-// One line that fits as it stands; the style would elide or wrap anything else.
-bool QbCellDelegate::layOutText(QTextLayout& layout, const QStyleOptionViewItem& option, const QRect& rect)
+// The cell's text laid out on one line of the text's width.
+const QbTextLines::Line& QbCellDelegate::lineOf(const QStyleOptionViewItem& option, const QRect& rect) const
 {
-    QTextOption textOption;
-    const bool wrap = option.features & QStyleOptionViewItem::WrapText;
-    textOption.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
-    textOption.setTextDirection(option.direction);
-    textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
-    layout.setTextOption(textOption);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(rect.width());
-    line.setPosition(QPointF(0, 0));
-    const bool oneLine = !layout.createLine().isValid();
-    layout.endLayout();
-    return oneLine && line.naturalTextWidth() <= rect.width() && line.height() <= rect.height();
+    return m_lines.of(option.text, option.font, rect.width(), option.features & QStyleOptionViewItem::WrapText);
+}
+
+// One line that fits as it stands; the style would elide or wrap anything else.
+bool QbCellDelegate::fits(const QbTextLines::Line& line, const QRect& rect)
+{
+    return line.oneLine && line.naturalWidth <= rect.width() && line.lineHeight <= rect.height();
 }
 
 // The style's check box for this look, drawn once.
 const QPixmap& QbCellDelegate::checkOf(const QStyleOptionViewItem& option, const QSize& size, qreal ratio) const
 {
-    QStyleOptionViewItem check = option;
-    check.rect = QRect(QPoint(0, 0), size);
-    check.state = (option.state & ~QStyle::State_HasFocus) | checkStateOf(option);
-    const CheckKey key{size, ratio, check.state, option.palette.cacheKey()};
+    const QStyle::State state = (option.state & ~QStyle::State_HasFocus) | checkStateOf(option);
+    const CheckKey key{size, ratio, state, option.palette.cacheKey()};
     auto found = m_checks.constFind(key);
     if (found != m_checks.constEnd())
         return *found;
     if (m_checks.size() >= MaxChecks)
         m_checks.clear();
+    QStyleOptionViewItem check = option;
+    check.rect = QRect(QPoint(0, 0), size);
+    check.state = state;
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);

@@ -3,6 +3,7 @@
 #include "objects/querybuilder/QbBandedStyle.h"
 #include "objects/querybuilder/QbCellDelegate.h"
 #include "objects/querybuilder/QbGridHeader.h"
+#include "objects/querybuilder/QbGridStyle.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -17,6 +18,7 @@ QbColumnGrid::QbColumnGrid(int rows, int columns, QWidget* parent) : QTableWidge
     QbGridHeader::install(this, Qt::Horizontal);
     setItemDelegate(new QbCellDelegate(this));
     QbBandedStyle::install(this);
+    QbGridStyle::install(this);
     // The view keeps room for the lines and draws none; paintEvent fills them.
     setGridStyle(fillsGridLines() ? Qt::NoPen : Qt::SolidLine);
 }

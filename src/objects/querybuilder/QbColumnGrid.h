@@ -9,8 +9,8 @@ class QRegion;
 // counts. Its headers measure each label once, its cells are painted by
 // QbCellDelegate, its grid lines are filled as one-pixel rectangles (the
 // view's own pen draws them pixel by pixel, which costs as much as the cells
-// themselves) and its scroll bar is drawn by QbBandedStyle. The look is the
-// plain table's.
+// themselves), its scroll bar is drawn by QbBandedStyle and its cells skip
+// the empty row panels by QbGridStyle. The look is the plain table's.
 class QbColumnGrid : public QTableWidget
 {
     Q_OBJECT

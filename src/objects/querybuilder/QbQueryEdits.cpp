@@ -278,35 +278,45 @@ QVector<QVector<bool>> QbQueryEdits::outputFields() const
         if (!key.isNull())
             sourceByKey.insert(key, i);
     }
-    QSet<QPair<int, QString>> qualified;
+    QVector<QSet<QString>> qualified(m_query.sources.size());  // by source
     QSet<QString> bare;
     for (const QbColumn& c : m_query.columns) {
         if (!c.output || !c.aggregate.isEmpty() || c.alias.kind != SqlToken::End)
             continue;
         const QbRun& run = c.expression;
-        if (run.size() == 3 && run.at(1).isSymbol('.') && run.at(2).isName())
-            qualified.insert({sourceByKey.value(QbNameKey(m_type, run.at(0)), -1), QbNameKey(m_type, run.at(2))});  // a null key finds none
-        else if (run.size() == 1 && run.at(0).isName())
+        if (run.size() == 3 && run.at(1).isSymbol('.') && run.at(2).isName()) {
+            const int source = sourceByKey.value(QbNameKey(m_type, run.at(0)), -1);  // a null key finds none
+            if (source >= 0)
+                qualified[source].insert(QbNameKey(m_type, run.at(2)));
+        } else if (run.size() == 1 && run.at(0).isName()) {
             bare.insert(QbNameKey(m_type, run.at(0)));
+        }
     }
     QVector<QStringList> keys(m_query.sources.size());
-    QHash<QString, int> owners; // how many sources have a field of that name
-    for (int i = 0; i < m_query.sources.size(); ++i) {
-        const QbMetaObject* object = objectOf(i);
-        if (!object)
-            continue;
-        keys[i] = object->fieldKeys(m_type);
-        QSet<QString> own;
+    for (int i = 0; i < m_query.sources.size(); ++i)
+        if (const QbMetaObject* object = objectOf(i))
+            keys[i] = object->fieldKeys(m_type);
+    // A bare name stands for a field of the one source that has a field of that name.
+    struct Owners {
+        int count = 0;
+        int lastSource = -1;
+    };
+    QHash<QString, Owners> owners;
+    for (int i = 0; i < keys.size() && !bare.isEmpty(); ++i)
         for (const QString& key : std::as_const(keys[i]))
-            if (!own.contains(key)) {
-                own.insert(key);
-                ++owners[key];
+            if (bare.contains(key)) {
+                Owners& o = owners[key];
+                if (o.lastSource != i) {
+                    o.lastSource = i;
+                    ++o.count;
+                }
             }
-    }
     QVector<QVector<bool>> out(m_query.sources.size());
-    for (int i = 0; i < keys.size(); ++i)
+    for (int i = 0; i < keys.size(); ++i) {
+        out[i].reserve(keys.at(i).size());
         for (const QString& key : std::as_const(keys[i]))
-            out[i] << (qualified.contains({i, key}) || (bare.contains(key) && owners.value(key) == 1));
+            out[i] << (qualified.at(i).contains(key) || owners.value(key).count == 1);
+    }
     return out;
 }
 
