@@ -57,12 +57,18 @@ inline int runWithWindow(int argc, char** argv)
 // Other floors of the same figure, each printed as <name>_floor_ms and
 // <name>_ratio: what a stricter result than the main floor's costs at least.
 using NamedFloors = std::vector<std::pair<std::string, std::function<void()>>>;
+// Waits, untimed, for what the figure left running after it returned (work
+// finished in the background), so that the floors run on a quiet machine;
+// the wait is printed as <name>_ms.
+using NamedSettle = std::pair<std::string, std::function<void()>>;
 
 template <class Work, class Floor>
-void runAgainstFloor(benchmark::State& state, double goal, Work work, Floor floor, const NamedFloors& others = {})
+void runAgainstFloor(benchmark::State& state, double goal, Work work, Floor floor, const NamedFloors& others = {},
+                     const NamedSettle& settle = {})
 {
     qint64 workNs = 0;
     qint64 floorNs = 0;
+    qint64 settleNs = 0;
     std::vector<qint64> otherNs(others.size(), 0);
     QElapsedTimer timer;
     for (auto _ : state) {
@@ -70,6 +76,11 @@ void runAgainstFloor(benchmark::State& state, double goal, Work work, Floor floo
         work();
         workNs += timer.nsecsElapsed();
         state.PauseTiming();
+        if (settle.second) {
+            timer.start();
+            settle.second();
+            settleNs += timer.nsecsElapsed();
+        }
         timer.start();
         floor();
         floorNs += timer.nsecsElapsed();
@@ -84,6 +95,8 @@ void runAgainstFloor(benchmark::State& state, double goal, Work work, Floor floo
     state.counters["floor_ms"] = double(floorNs) / 1e6 / iterations;
     state.counters["ratio"] = floorNs > 0 ? double(workNs) / double(floorNs) : 0.0;
     state.counters["goal"] = goal;
+    if (settle.second)
+        state.counters[settle.first + "_ms"] = double(settleNs) / 1e6 / iterations;
     for (size_t i = 0; i < others.size(); ++i) {
         state.counters[others[i].first + "_floor_ms"] = double(otherNs[i]) / 1e6 / iterations;
         state.counters[others[i].first + "_ratio"] = otherNs[i] > 0 ? double(workNs) / double(otherNs[i]) : 0.0;

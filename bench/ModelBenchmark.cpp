@@ -5,7 +5,8 @@
 // heap an open project holds beside its file's size. Save also prints what
 // its safety costs at least: replacing the file through a synced temporary
 // and synced folder (replace_), and that with the history's copy written
-// beside it (replace_copy_).
+// beside it (replace_copy_). A large save keeps its history version after it
+// returns: history_ms is the wait for that version, untimed, before the floors.
 //   build-<you>/ModelBenchmark --benchmark_filter=Save
 
 #include "BenchSupport.h"
@@ -185,7 +186,8 @@ void BM_SaveProject(benchmark::State& state)
     BenchSupport::runAgainstFloor(
         state, 2.0, [&] { root->SaveProject(file); }, [&] { writeWithSync(floorFile, bytes); },
         {{"replace", [&] { replaceWithSync(floorFile, bytes); }},
-         {"replace_copy", [&] { replaceWithSyncedCopy(floorFile, copyFile, bytes); }}});
+         {"replace_copy", [&] { replaceWithSyncedCopy(floorFile, copyFile, bytes); }}},
+        {"history", [&] { root->GetProjectHistory(file, 0); }});
     state.SetLabel(QStringLiteral("%1 tables x %2 fields").arg(state.range(0)).arg(state.range(1)).toStdString());
 }
 BENCHMARK(BM_SaveProject)->Args({10, 20})->Args({100, 20})->Args({1000, 30})->Unit(benchmark::kMillisecond);

@@ -19,6 +19,7 @@
 #include "kwd/OutputFileCatalog.h"
 #include "kwd/ProjectFile.h"
 #include "kwd/ProjectHistory.h"
+#include "kwd/ProjectHistoryWriter.h"
 #include "kwd/XmlWriter.h"
 #include "kwd/RelatedProjectMenu.h"
 #include "kwd/ScriptWriter.h"
@@ -96,7 +97,8 @@ _KWDPtr CreateCoKWD(TSchemaSourceFactory schemaSources)
 }
 
 TCoKWD::TCoKWD(TSchemaSourceFactory schemaSources)
-    : m_schemaSources(std::move(schemaSources)), m_project(std::make_shared<TKwdProject>())
+    : m_schemaSources(std::move(schemaSources)), m_project(std::make_shared<TKwdProject>()),
+      m_historyWriter(std::make_unique<TProjectHistoryWriter>())
 {
 }
 
@@ -273,27 +275,42 @@ void TCoKWD::OpenProject(const QString& fileName, bool synchronize)
 void TCoKWD::SaveProject(const QString& fileName)
 {
     beginCommand();
+    // The versions of earlier saves come first: the history keeps their order.
+    m_historyWriter->wait();
     QString error;
     QByteArray saved;
-    TProjectHistory history(fileName);
-    if (!TProjectFile::write(*m_project, fileName, error, &saved, &history)) {
+    if (!TProjectFile::write(*m_project, fileName, error, &saved)) {
         fail(error);
         return;
     }
-    // A version that cannot be kept does not undo the save. It is what this
-    // save wrote, not what the file holds now: another running copy may have
-    // saved over it since.
-    QString historyError;
+    // The version is what this save wrote, not what the file holds by the
+    // time it is kept: another running copy may have saved over it since.
     const bool keeps = !m_keptVersionId.isEmpty()
                        && QFileInfo(fileName).absoluteFilePath() == m_keptVersionFile;
-    // The caller tells the user from the root's message.
-    if (!history.addSavedVersion(saved, historyError, keeps ? m_keptVersionId : QString()))
-        m_errorMessage = historyError;
+    takeHistoryFailures(); // of earlier saves
+    m_historyWriter->add(fileName, saved, keeps ? m_keptVersionId : QString());
+    // A small version costs the save little: it is in the folder when the
+    // save returns. A large one is finished while the user goes on.
+    if (saved.size() < TProjectHistory::BackgroundVersionBytes) {
+        m_historyWriter->wait();
+        takeHistoryFailures();
+    }
+}
+
+// A version that could not be kept does not undo its save: the caller tells
+// the user from the root's message, on this command or the next that can.
+void TCoKWD::takeHistoryFailures()
+{
+    const QString failures = m_historyWriter->takeFailures();
+    if (!failures.isEmpty())
+        m_errorMessage += (m_errorMessage.isEmpty() ? QString() : QStringLiteral("\n")) + failures;
 }
 
 void TCoKWD::CloseProject()
 {
     beginCommand();
+    m_historyWriter->wait();
+    takeHistoryFailures();
     replaceProject(std::make_shared<TKwdProject>(), false);
 }
 
@@ -312,6 +329,8 @@ void TCoKWD::SaveDefault()
 int TCoKWD::GetProjectHistory(const QString& fileName, int maximum)
 {
     beginCommand();
+    m_historyWriter->wait();
+    takeHistoryFailures();
     auto items = TProjectHistory(fileName).versions(std::max(0, maximum));
     const int count = int(items.size());
     m_project->setHistory(std::move(items));
@@ -329,6 +348,7 @@ bool TCoKWD::RevertProject(const QString& fileName, const QVariant& versionId)
     beginCommand();
     // The revert's own version of the current file prunes as every save does.
     KeepProjectVersion(QString(), QVariant());
+    m_historyWriter->wait();
     QString error;
     if (!TProjectHistory(fileName).revert(versionId.toString(), error)) {
         m_errorMessage = error;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TKwdDatabase;
+class TProjectHistoryWriter;
 class TKwdProject;
 class TKwdTable;
 
@@ -152,6 +153,7 @@ private:
                         std::vector<std::pair<std::shared_ptr<TKwdTable>, TSchemaObject>>& objects);
     void discardSyncReport();
     void replaceProject(std::shared_ptr<TKwdProject> project, bool hasProject);
+    void takeHistoryFailures();
     void applyDefaults(TKwdProject& project);
     QString extensionKey(const QString& extension, const QString& table, const QString& field,
                          const QString& setting) const;
@@ -172,4 +174,5 @@ private:
     // project file's absolute path and the version's id.
     QString m_keptVersionFile;
     QString m_keptVersionId;
+    std::unique_ptr<TProjectHistoryWriter> m_historyWriter; // last: finishes its versions first
 };

@@ -530,6 +530,8 @@ bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString&
     // The text goes to the disk while it is made, to the history's copy too.
     AtomicFile::Stream* copy = history ? history->startSavedVersion() : nullptr;
     const QByteArray xml = toXml(project, [&file, copy](const char* data, qsizetype size) {
+        if (!copy)
+            return file.append(data, size);
         const QByteArray piece(data, size); // one copy for both
         file.append(piece);
         if (copy)

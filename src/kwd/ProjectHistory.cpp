@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -58,22 +59,28 @@ QStringList TProjectHistory::versionFiles() const
     // A link is no version we saved: it could bring any file into the project's place.
     // An empty or unreadable file (left by an older program killed while
     // saving) holds no version to revert to and takes no slot.
-    QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::NoSymLinks);
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [this](const QString& n) {
-                                   const QFileInfo file(m_folder + QLatin1Char('/') + n);
-                                   return !isVersionName(n) || file.size() == 0 || !file.isReadable();
-                               }),
-                names.end());
+    struct Version
+    {
+        QString name;
+        QString moment;
+        qulonglong counter;
+    };
+    std::vector<Version> versions;
+    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo& file : files) {
+        const QRegularExpressionMatch match = VersionNamePattern.match(file.fileName());
+        if (match.hasMatch() && file.size() > 0 && file.isReadable())
+            versions.push_back({file.fileName(), match.captured(1), match.captured(2).toULongLong()});
+    }
     // Saves within one millisecond differ by their counter, which must count
     // as a number: version 10 of a moment is newer than version 9.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const QRegularExpressionMatch x = VersionNamePattern.match(a);
-        const QRegularExpressionMatch y = VersionNamePattern.match(b);
-        if (x.captured(1) != y.captured(1))
-            return x.captured(1) > y.captured(1);
-        return x.captured(2).toULongLong() > y.captured(2).toULongLong();
+    std::sort(versions.begin(), versions.end(), [](const Version& a, const Version& b) {
+        return a.moment != b.moment ? a.moment > b.moment : a.counter > b.counter;
     });
+    QStringList names;
+    names.reserve(qsizetype(versions.size()));
+    for (const Version& version : versions)
+        names << version.name;
     return names;
 }
 

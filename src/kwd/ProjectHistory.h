@@ -19,6 +19,10 @@ class TProjectHistory
 {
 public:
     static constexpr int KeptVersions = 50;
+    // From this size on, a save's version is kept after the save returns
+    // (see TProjectHistoryWriter): its flush would cost about as much as the
+    // save's own.
+    static constexpr qsizetype BackgroundVersionBytes = 1024 * 1024;
 
     explicit TProjectHistory(const QString& projectFile);
     // Removes a staged version no save named.
@@ -36,11 +40,11 @@ public:
     // A version staged from the saved file is used; without one the content
     // is written as a copy.
     bool addSavedVersion(const QByteArray& content, QString& error, const QString& keep = QString());
-    // Called by a save before it writes the project file: the save writes
-    // the same bytes to the returned stream, flushed to the disk meanwhile,
-    // so that both files reach it at once; addSavedVersion then gives the
-    // version its name, and a save that fails leaves nothing behind. Null
-    // when no version can be staged (addSavedVersion then says why).
+    // For a writer of the project file that writes the same bytes to the
+    // returned stream meanwhile, so that both files reach the disk at once;
+    // addSavedVersion then gives the version its name, and a save that fails
+    // leaves nothing behind. Null when no version can be staged
+    // (addSavedVersion then says why).
     AtomicFile::Stream* startSavedVersion();
     // The same for content made already.
     void stageSavedContent(const QByteArray& content);

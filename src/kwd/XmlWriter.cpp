@@ -36,7 +36,7 @@ bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 TXmlWriter::TXmlWriter(qsizetype expectedBytes)
 {
-    m_data.resize(expectedBytes);
+    grow(expectedBytes);
     append(Declaration);
 }
 
@@ -51,12 +51,11 @@ void TXmlWriter::handOver()
     m_handedOver = m_used;
 }
 
-char* TXmlWriter::reserve(qsizetype bytes)
+void TXmlWriter::grow(qsizetype needed)
 {
-    const qsizetype needed = m_used + bytes;
-    if (needed > m_data.size())
-        m_data.resize(std::max(needed, m_data.size() * 2 + 4096));
-    return m_data.data() + m_used;
+    m_data.resize(std::max(needed, m_data.size() * 2 + 4096));
+    m_buffer = m_data.data();
+    m_capacity = m_data.size();
 }
 
 void TXmlWriter::append(QLatin1String text)
@@ -71,7 +70,7 @@ void TXmlWriter::indent(qsizetype level)
     *p++ = '\n';
     for (qsizetype i = 0; i < level; ++i, p += Indent.size())
         std::memcpy(p, Indent.data(), size_t(Indent.size()));
-    m_used = p - m_data.data();
+    m_used = p - m_buffer;
 }
 
 bool TXmlWriter::closeStartTag(bool withContent)
@@ -111,7 +110,7 @@ char* TXmlWriter::startAttribute(QLatin1String name, qsizetype valueBytes)
 void TXmlWriter::writeAttribute(QLatin1String name, QStringView value)
 {
     const char* valueAt = startAttribute(name, value.size() * MaxBytesPerUnit);
-    m_used = valueAt - m_data.constData();
+    m_used = valueAt - m_buffer;
     appendEscaped(value, true);
     *reserve(1) = '"';
     ++m_used;
@@ -123,7 +122,7 @@ void TXmlWriter::writeAsciiAttribute(QLatin1String name, QLatin1String value)
     std::memcpy(p, value.data(), size_t(value.size()));
     p += value.size();
     *p++ = '"';
-    m_used = p - m_data.constData();
+    m_used = p - m_buffer;
 }
 
 void TXmlWriter::writeCharacters(QStringView text)
@@ -205,5 +204,5 @@ void TXmlWriter::appendEscaped(QStringView text, bool inAttribute)
             *p++ = char(0x80 | (unit & 0x3F));
         }
     }
-    m_used = p - m_data.data();
+    m_used = p - m_buffer;
 }

@@ -39,8 +39,15 @@ public:
     bool hasError() const { return m_error; }
 
 private:
-    // Room for `bytes` more bytes; returns where they go.
-    char* reserve(qsizetype bytes);
+    // Room for `bytes` more bytes; returns where they go. Called for every
+    // piece of the text, so the common case is inline.
+    char* reserve(qsizetype bytes)
+    {
+        if (m_used + bytes > m_capacity)
+            grow(m_used + bytes);
+        return m_buffer + m_used;
+    }
+    void grow(qsizetype needed);
     // Writes ` name="` with room for valueBytes more; returns where the value goes.
     char* startAttribute(QLatin1String name, qsizetype valueBytes);
     void append(QLatin1String text);
@@ -52,6 +59,8 @@ private:
     void handOver();
 
     QByteArray m_data;
+    char* m_buffer = nullptr; // m_data's bytes, never shared while written
+    qsizetype m_capacity = 0; // m_data's size
     qsizetype m_used = 0;
     std::function<void(const char*, qsizetype)> m_output;
     qsizetype m_handedOver = 0; // bytes given to m_output

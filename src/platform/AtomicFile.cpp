@@ -244,6 +244,22 @@ public:
         }
         m_wake.notify_one();
     }
+    // A copy of the bytes, in memory a written piece left: fresh memory for
+    // every piece costs more than the copy (its pages are new to the process).
+    void addCopy(const char* data, qsizetype size)
+    {
+        QByteArray piece;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_spare.empty()) {
+                piece = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
+        piece.resize(size);
+        std::memcpy(piece.data(), data, size_t(size));
+        add(piece);
+    }
     // No more pieces: the last ones are written and flushed with the file's size.
     void end()
     {
@@ -285,6 +301,7 @@ private:
                     break;
                 unflushed += piece.size();
             }
+            keepSpare(pieces);
             if (!code && (last || unflushed >= FlushStepBytes)) {
                 // The last flush takes the file's size and times along too.
                 if ((last ? ::fsync(m_fd) : ::fdatasync(m_fd)) != 0)
@@ -302,8 +319,20 @@ private:
         }
     }
 
+    // The pieces this writer copied, for the next copies.
+    void keepSpare(std::vector<QByteArray>& pieces)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (QByteArray& piece : pieces) {
+            if (piece.isDetached() && m_spare.size() < MaximumSparePieces)
+                m_spare.push_back(std::move(piece));
+        }
+    }
+
+    static constexpr size_t MaximumSparePieces = 8;
     const int m_fd;
     std::mutex m_mutex;
+    std::vector<QByteArray> m_spare; // written, their memory ready for reuse
     std::condition_variable m_wake;
     std::vector<QByteArray> m_pieces; // waiting to be written
     bool m_ended = false;
@@ -354,7 +383,10 @@ struct Stream::State
         if (failure)
             return;
         if (writer) {
-            writer->add(shared ? *shared : QByteArray(data, size));
+            if (shared)
+                writer->add(*shared);
+            else
+                writer->addCopy(data, size);
             return;
         }
         if ((failure = writeAll(temporary.fd(), data, size)))

@@ -371,6 +371,7 @@ void ProjectCommands::ClearProj(bool CloseApp)
     TMainForm* mainForm = form();
     mainForm->RemoveDB(CloseApp);
     ModelRoot->CloseProject();
+    warnOfUnkeptVersions();
     ModelProject = ModelRoot->Get_Project();
     mainForm->PageControl2->setCurrentWidget(mainForm->TabDatabase);
     mainForm->TabDatabaseShow();
@@ -433,13 +434,20 @@ bool ProjectCommands::SaveProjectFile(const QString& FileName)
     ProjectFileName = FileName;
     UpdateCaption();
     AddToMRU(FileName);
-    // Saved, yet without a version for History: the user should know before relying on one.
+    warnOfUnkeptVersions();
+    return true;
+}
+
+// Saved, yet without a version for History: the user should know before
+// relying on one. A large save's version is kept after the save returns, so
+// a later command (History, closing) may be the one to tell.
+void ProjectCommands::warnOfUnkeptVersions() const
+{
     const QString historyError = ModelRoot->Get_ErrorMessage().trimmed();
     if (!historyError.isEmpty())
         Dialogs::MessageDlg(QStringLiteral("The project was saved, but no version of it could be kept for History.")
                                 + QStringLiteral("\n\n") + historyError,
                             mtWarning, mbOK);
-    return true;
 }
 
 QString ProjectCommands::withProjectExtension(const QString& path) const
@@ -548,6 +556,7 @@ void ProjectCommands::dxBarBtnHistoryClick()
     }
     const int maximum = SettingsStore().readInteger(QStringLiteral("General"), QStringLiteral("MaxProjectBackupCount"), 50);
     const int count = ModelRoot->GetProjectHistory(file, maximum);
+    warnOfUnkeptVersions();
     if (count == 0) {
         Dialogs::ShowInformation(QStringLiteral("History of %1 not found.").arg(file));
         return;

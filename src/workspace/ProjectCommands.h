@@ -88,6 +88,7 @@ private:
     QString projectsFolderCreated() const;
     QString withProjectExtension(const QString& path) const;
     bool confirmOverwrite(const QString& target) const;
+    void warnOfUnkeptVersions() const;
     void applyProjectNodeFolder();
     bool projectNodeFolderAllowed(const QString& folder);
     void offerSyncReport(const QString& warning);

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "FixedSchemaSource.h"
+#include "kwd/SmallFileSystem.h"
 #include "kwd/CoKWD.h"
 #include "kwd/ProjectHistory.h"
 #include "model/KWD.h"
@@ -537,6 +538,33 @@ TEST_F(ProjectCommandsTest, RecentEntryShowsItsPathAsItIsAndReopensTheProject)
     EXPECT_EQ(ProjectName, "lab");
     EXPECT_EQ(ProjectFileName, file);
     EXPECT_EQ(marker(), "from the lab");
+}
+
+// A large save's History version is kept after the save returns; when it
+// cannot be (no room for it beside the file), the History command tells why.
+TEST_F(ProjectCommandsTest, AVersionALargeSaveCouldNotKeepIsToldByTheHistoryCommand)
+{
+    const SmallFileSystem disk(1800);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    newProject();
+    modify(QString(1200 * 1000, 'm'));
+    const QString file = disk.path("big.vxp");
+    pickFile(file);
+    choose("FileSaveAsItem");
+    ASSERT_EQ(ProjectFileName, file);
+    ASSERT_GE(QFileInfo(file).size(), TProjectHistory::BackgroundVersionBytes);
+    EXPECT_EQ(texts, QStringList()) << "the save itself said nothing";
+
+    answerBox("OK");
+    answerBox("OK");
+    choose("dxBarBtnHistory");
+    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts[0].startsWith("The project was saved, but no version of it could be kept for History.\n\n"
+                                    "Cannot write " + file + ".history/"))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].endsWith("No space left on device")) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], "History of " + file + " not found.");
 }
 
 TEST_F(ProjectCommandsTest, HistoryOfANeverSavedProjectAsksForAFile)
