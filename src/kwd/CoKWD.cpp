@@ -199,8 +199,9 @@ void TCoKWD::ApplicationActivated()
 
 void TCoKWD::replaceProject(std::shared_ptr<TKwdProject> project, bool hasProject)
 {
-    m_project = std::move(project);
+    std::shared_ptr<TKwdProject> replaced = std::exchange(m_project, std::move(project));
     m_hasProject = hasProject;
+    m_replacedProjects.release(std::move(replaced));
 }
 
 QString TCoKWD::defaultsFile()

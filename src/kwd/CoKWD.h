@@ -4,6 +4,7 @@
 #include "kwd/SchemaSource.h"
 #include "kwd/ScriptWriter.h"
 #include "model/KWD.h"
+#include "platform/BackgroundRelease.h"
 
 #include <functional>
 #include <memory>
@@ -172,4 +173,6 @@ private:
     // project file's absolute path and the version's id.
     QString m_keptVersionFile;
     QString m_keptVersionId;
+    // A large project takes a while to free: the one replaced goes meanwhile.
+    BackgroundRelease m_replacedProjects;
 };

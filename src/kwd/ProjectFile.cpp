@@ -25,12 +25,14 @@
 #include "kwd/ProjectHistory.h"
 #include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
+#include "platform/WorkerThreads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <vector>
 
@@ -339,28 +341,76 @@ private:
         });
     }
 
+    // The objects of the database are built on a few threads: past the parse
+    // the document is only read, and each object stands alone. Which objects
+    // are read (a name taken by an earlier one is skipped) is decided first,
+    // in file order; problems met inside them count in file order too.
     void readDatabase(const pugi::xml_node& element)
     {
         auto database = std::make_shared<TKwdDatabase>(m_project.tracker());
         readInto(database->props(), element);
+        std::vector<TObjectRead> objects;
         TFoldedNames tableNames;
         forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
-            if (is(name, "Table"))
-                readTable(*database, tableNames, child);
-            else
-                skip(child);
+            TObjectRead object{child, is(name, "Table"), attribute(child, "TableName")};
+            // An object without a name, or a second one of that name, cannot be addressed.
+            object.isTable = object.isTable && !object.name.isEmpty() && tableNames.insert(object.name);
+            objects.push_back(std::move(object));
         });
+        readObjects(objects);
+        for (TObjectRead& object : objects) {
+            keepFirst(m_repeated, object.repeated);
+            keepFirst(m_problem, object.problem);
+            if (object.table)
+                database->tables().append(std::move(object.table));
+        }
         m_project.setDatabase(database);
     }
 
-    void readTable(TKwdDatabase& database, TFoldedNames& tableNames, const pugi::xml_node& element)
+    // A child of the database: what decides it before, and what it gave after.
+    struct TObjectRead
     {
-        const QString name = attribute(element, "TableName");
-        // An object without a name, or a second one of that name, cannot be addressed.
-        if (name.isEmpty() || !tableNames.insert(name)) {
-            skip(element);
-            return;
-        }
+        pugi::xml_node element;
+        bool isTable = false; // read as an object; otherwise only checked
+        QString name;
+        std::shared_ptr<TKwdTable> table;
+        QString repeated;
+        QString problem;
+    };
+
+    static void keepFirst(QString& first, const QString& problem)
+    {
+        if (first.isEmpty())
+            first = problem;
+    }
+
+    // Reads the objects on this thread and, for a large database, on a few
+    // more, each with a reader (and text cache) of its own.
+    void readObjects(std::vector<TObjectRead>& objects)
+    {
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            ProjectReader reader(m_document, m_project);
+            for (size_t i = next++; i < objects.size(); i = next++)
+                reader.readObject(objects[i]);
+        };
+        WorkerThreads::run(objects.size() / ObjectsPerThread, work);
+    }
+
+    void readObject(TObjectRead& object)
+    {
+        m_repeated.clear();
+        m_problem.clear();
+        if (object.isTable)
+            object.table = readTable(object.name, object.element);
+        else
+            skip(object.element);
+        object.repeated = m_repeated;
+        object.problem = m_problem;
+    }
+
+    std::shared_ptr<TKwdTable> readTable(const QString& name, const pugi::xml_node& element)
+    {
         auto table = std::make_shared<TKwdTable>(name, attribute(element, "TableType"), m_project.tracker());
         readInto(table->props(), element);
         TFoldedNames fieldNames;
@@ -373,7 +423,7 @@ private:
                 skip(child);
         });
         table->refreshGenerateMessage();
-        database.tables().append(table);
+        return table;
     }
 
     void readField(TKwdTable& table, TFoldedNames& fieldNames, const pugi::xml_node& element)
@@ -439,6 +489,10 @@ private:
         script->Set_Code(code);
         m_project.customScripts().push_back(script);
     }
+
+    // Fewer objects than this share a thread: starting one costs about what
+    // reading them does.
+    static constexpr size_t ObjectsPerThread = 48;
 
     const TXmlDocument& m_document;
     TKwdProject& m_project;
