@@ -58,8 +58,11 @@ inline int runWithWindow(int argc, char** argv)
 // <name>_ratio: what a stricter result than the main floor's costs at least.
 using NamedFloors = std::vector<std::pair<std::string, std::function<void()>>>;
 
+// What the work leaves running on other threads is waited for by `settle`,
+// untimed, before the floors run, so that they run alone.
 template <class Work, class Floor>
-void runAgainstFloor(benchmark::State& state, double goal, Work work, Floor floor, const NamedFloors& others = {})
+void runAgainstFloor(benchmark::State& state, double goal, Work work, Floor floor, const NamedFloors& others = {},
+                     const std::function<void()>& settle = {})
 {
     qint64 workNs = 0;
     qint64 floorNs = 0;
@@ -70,6 +73,8 @@ void runAgainstFloor(benchmark::State& state, double goal, Work work, Floor floo
         work();
         workNs += timer.nsecsElapsed();
         state.PauseTiming();
+        if (settle)
+            settle();
         timer.start();
         floor();
         floorNs += timer.nsecsElapsed();

@@ -40,6 +40,8 @@ public:
     void OpenProject(const QString& fileName, bool synchronize) override;
     void SaveProject(const QString& fileName) override;
     void CloseProject() override;
+    // Returns once the projects replaced are freed (they go on a thread of their own).
+    void waitForReplacedProjects() { m_replacedProjects.wait(); }
     void SaveDefault() override;
     int GetProjectHistory(const QString& fileName, int maximum) override;
     void KeepProjectVersion(const QString& fileName, const QVariant& versionId) override;

@@ -16,6 +16,18 @@
 namespace {
 
 std::atomic<quint64> s_orderChanges{0};
+// Whether an ordered list may hold the count as it is: until one asks, a
+// change need not count again. Objects read on several threads at once then
+// seldom write the one counter they share.
+std::atomic<bool> s_orderChangesSeen{false};
+
+void countOrderChange()
+{
+    if (!s_orderChangesSeen.load(std::memory_order_relaxed))
+        return;
+    s_orderChangesSeen.store(false, std::memory_order_relaxed);
+    s_orderChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool textToBool(const QString& text, bool& result)
 {
@@ -211,6 +223,8 @@ QVariant TPropertyBag::at(int index) const
 
 quint64 TPropertyBag::orderChanges()
 {
+    if (!s_orderChangesSeen.load(std::memory_order_relaxed))
+        s_orderChangesSeen.store(true, std::memory_order_relaxed);
     return s_orderChanges.load(std::memory_order_relaxed);
 }
 
@@ -222,7 +236,7 @@ bool TPropertyBag::storeScalar(int index, int value)
     if ((stored ? it->value : defaultValue) == value)
         return false;
     if (m_table->at(index).ordering)
-        s_orderChanges.fetch_add(1, std::memory_order_relaxed);
+        countOrderChange();
     if (value == defaultValue)
         m_scalars.erase(it); // back at its default
     else if (stored)
@@ -242,7 +256,7 @@ bool TPropertyBag::store(int index, QVariant value)
     if (sameValue(stored ? it->value : defaultValue, value))
         return false;
     if (m_table->at(index).ordering)
-        s_orderChanges.fetch_add(1, std::memory_order_relaxed);
+        countOrderChange();
     if (sameValue(defaultValue, value))
         m_values.erase(it); // back at its default
     else if (stored)
@@ -496,6 +510,6 @@ bool TPropertyBag::appendRead(const TPropertyDef& def, int index, const char* te
         return false;
     }
     if (def.ordering && kept)
-        s_orderChanges.fetch_add(1, std::memory_order_relaxed);
+        countOrderChange();
     return true;
 }
