@@ -191,7 +191,15 @@ private:
 class ProjectReader
 {
 public:
-    ProjectReader(const TXmlDocument& document, TKwdProject& project) : m_document(document), m_project(project) {}
+    ProjectReader(const TXmlDocument& document, TKwdProject& project)
+        : ProjectReader(document, project, project.tracker())
+    {
+    }
+    // A reader whose objects get `tracker`, which must be the project's.
+    ProjectReader(const TXmlDocument& document, TKwdProject& project, std::shared_ptr<TChangeTracker> tracker)
+        : m_document(document), m_project(project), m_tracker(std::move(tracker))
+    {
+    }
 
     // False with the problem in error; the project is then incomplete and must be dropped.
     bool read(QString& error)
@@ -347,7 +355,7 @@ private:
     // in file order; problems met inside them count in file order too.
     void readDatabase(const pugi::xml_node& element)
     {
-        auto database = std::make_shared<TKwdDatabase>(m_project.tracker());
+        auto database = std::make_shared<TKwdDatabase>(m_tracker);
         readInto(database->props(), element);
         std::vector<TObjectRead> objects;
         TFoldedNames tableNames;
@@ -390,11 +398,19 @@ private:
     {
         std::atomic<size_t> next{0};
         const auto work = [&] {
-            ProjectReader reader(m_document, m_project);
+            ProjectReader reader(m_document, m_project, ownShareOf(m_tracker));
             for (size_t i = next++; i < objects.size(); i = next++)
                 reader.readObject(objects[i]);
         };
         WorkerThreads::run(objects.size() / ObjectsPerThread, work);
+    }
+
+    // The project's tracker under a count of its own, for a thread that hands
+    // it to thousands of objects: copies of one count, made on several
+    // threads at once, would all write the same memory.
+    static std::shared_ptr<TChangeTracker> ownShareOf(const std::shared_ptr<TChangeTracker>& tracker)
+    {
+        return std::shared_ptr<TChangeTracker>(tracker.get(), [tracker](TChangeTracker*) {});
     }
 
     void readObject(TObjectRead& object)
@@ -411,7 +427,7 @@ private:
 
     std::shared_ptr<TKwdTable> readTable(const QString& name, const pugi::xml_node& element)
     {
-        auto table = std::make_shared<TKwdTable>(name, attribute(element, "TableType"), m_project.tracker());
+        auto table = std::make_shared<TKwdTable>(name, attribute(element, "TableType"), m_tracker);
         readInto(table->props(), element);
         TFoldedNames fieldNames;
         forEachChild(element, [&](const pugi::xml_node& child, const char* childName) {
@@ -428,7 +444,7 @@ private:
 
     void readField(TKwdTable& table, TFoldedNames& fieldNames, const pugi::xml_node& element)
     {
-        auto field = std::make_shared<TKwdField>(m_project.tracker());
+        auto field = std::make_shared<TKwdField>(m_tracker);
         readLeaf(field->props(), element);
         // An object without a name, or a second one of that name, cannot be addressed.
         const QString name = field->name();
@@ -443,14 +459,14 @@ private:
             skip(element);
             return;
         }
-        auto link = std::make_shared<TKwdLinkDatabase>(id, m_project.tracker());
+        auto link = std::make_shared<TKwdLinkDatabase>(id, m_tracker);
         readLeaf(link->props(), element);
         m_project.linkDatabases().append(link);
     }
 
     void readRelationship(const pugi::xml_node& element)
     {
-        auto relationship = std::make_shared<TKwdRelationship>(m_project.tracker());
+        auto relationship = std::make_shared<TKwdRelationship>(m_tracker);
         readInto(relationship->props(), element);
         forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
             if (is(name, "Pair")) {
@@ -484,7 +500,7 @@ private:
         const QString code = XmlRestoredText(XmlElementText(m_document, element, false, noProblem));
         if (m_project.findScript(keys))
             return;
-        auto script = std::make_shared<TKwdCustomScript>(m_project.tracker());
+        auto script = std::make_shared<TKwdCustomScript>(m_tracker);
         script->setKeys(keys);
         script->Set_Code(code);
         m_project.customScripts().push_back(script);
@@ -496,6 +512,7 @@ private:
 
     const TXmlDocument& m_document;
     TKwdProject& m_project;
+    std::shared_ptr<TChangeTracker> m_tracker; // the project's, for its objects
     TXmlTextCache m_texts;
     QString m_problem;  // the first problem met; the file then does not open
     QString m_repeated; // the first attribute given twice, which goes before any other problem

@@ -421,7 +421,8 @@ void TPropertyBag::writeValue(TXmlWriter& writer, const TPropertyDef& def, const
 struct TPropertyBag::ReadValues
 {
     std::vector<Scalar> scalars;
-    std::vector<Entry> values;
+    // Texts, made variants only where they are kept.
+    std::vector<std::pair<int, QString>> values;
     // Attributes read the general way afterwards: row and text.
     std::vector<std::pair<int, const char*>> others;
 
@@ -433,7 +434,7 @@ struct TPropertyBag::ReadValues
     }
     int lastIndex() const
     {
-        return std::max(scalars.empty() ? -1 : scalars.back().index, values.empty() ? -1 : values.back().index);
+        return std::max(scalars.empty() ? -1 : scalars.back().index, values.empty() ? -1 : values.back().first);
     }
 };
 
@@ -462,7 +463,9 @@ bool TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& 
     }
     if (fresh) {
         m_scalars.assign(read.scalars.begin(), read.scalars.end());
-        m_values.assign(std::make_move_iterator(read.values.begin()), std::make_move_iterator(read.values.end()));
+        m_values.reserve(read.values.size());
+        for (auto& [index, text] : read.values)
+            m_values.emplace_back(index, std::move(text));
     }
     for (const auto& [index, text] : read.others) {
         const TPropertyDef& def = m_table->at(index);

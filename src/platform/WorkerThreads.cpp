@@ -1,5 +1,7 @@
 #include "platform/WorkerThreads.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <exception>
 #include <system_error>
@@ -10,7 +12,8 @@ namespace WorkerThreads {
 
 void run(std::size_t helpers, const std::function<void()>& work)
 {
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    // The cores this process may run on, not all the machine has.
+    const std::size_t cores = std::size_t(std::max(1, QThread::idealThreadCount()));
     helpers = std::min(helpers, cores - 1);
     std::vector<std::exception_ptr> failures(helpers + 1);
     std::vector<std::thread> threads;
