@@ -292,7 +292,9 @@ BENCHMARK(BM_BareParsePugixml)->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
 // Where opening's time goes, stage by stage (milliseconds per open): reading
 // the file, parsing it with its checks, building the objects from the parse
-// (the document's objects' values, names and order), and freeing them.
+// (the document's objects' values, names and order; a large database's
+// objects on a few threads), and freeing them (here on this thread, where
+// opening frees the project it replaces on a thread of its own).
 void BM_OpenProjectStages(benchmark::State& state)
 {
     const SavedProjectFile file(int(state.range(0)), int(state.range(1)));
