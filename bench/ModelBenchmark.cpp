@@ -193,8 +193,8 @@ BENCHMARK(BM_SaveProject)->Args({10, 20})->Args({100, 20})->Args({1000, 30})->Un
 // Opening beside a bare parse of the same bytes, and the heap the opened
 // project holds beside the file's size (aim: under 4 times). The figure is
 // the time until OpenProject returns: a large project's objects are built on
-// a few threads, and the project it replaces is freed on a thread of its own,
-// which the iteration waits for, untimed, before the floor (one thread)
+// a few threads, and a large project it replaces is freed on a thread of its
+// own, which the iteration waits for, untimed, before the floor (one thread)
 // runs. The heap counted is the opened project's alone.
 void BM_OpenProject(benchmark::State& state)
 {
