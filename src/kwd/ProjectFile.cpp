@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -449,7 +450,7 @@ private:
         // An object without a name, or a second one of that name, cannot be addressed.
         const QString name = field->name();
         if (!name.isEmpty() && fieldNames.insert(name))
-            table.fields().append(field);
+            table.fields().append(std::move(field));
     }
 
     void readLinkDatabase(const pugi::xml_node& element)
