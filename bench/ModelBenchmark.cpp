@@ -193,7 +193,11 @@ void BM_SaveProject(benchmark::State& state)
 BENCHMARK(BM_SaveProject)->Args({10, 20})->Args({100, 20})->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
 // Opening beside a bare parse of the same bytes, and the heap the opened
-// project holds beside the file's size (aim: under 4 times).
+// project holds beside the file's size (aim: under 4 times). The figure is
+// the time until OpenProject returns: a large project's objects are built on
+// a few threads, and a large project it replaces is freed on a thread of its
+// own, which the iteration waits for, untimed, before the floor (one thread)
+// runs. The heap counted is the opened project's alone.
 void BM_OpenProject(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -207,6 +211,7 @@ void BM_OpenProject(benchmark::State& state)
         _KWDPtr fresh = CreateCoKWD([] { return std::make_unique<GeneratedSource>(0, 0); });
         const qint64 before = heapInUse();
         fresh->OpenProject(file, false);
+        static_cast<TCoKWD&>(*fresh).waitForReplacedProjects();
         heldBytes = double(heapInUse() - before);
     }
     _KWDPtr root = CreateCoKWD([] { return std::make_unique<GeneratedSource>(0, 0); });
@@ -215,7 +220,8 @@ void BM_OpenProject(benchmark::State& state)
         [&] {
             pugi::xml_document document;
             benchmark::DoNotOptimize(document.load_buffer(bytes.constData(), size_t(bytes.size())));
-        });
+        },
+        {}, {"free_replaced", [&] { static_cast<TCoKWD&>(*root).waitForReplacedProjects(); }});
     state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
     state.counters["memory_MB"] = heldBytes / (1024 * 1024);
     state.counters["memory_x_file"] = heldBytes / double(bytes.size());
@@ -288,7 +294,9 @@ BENCHMARK(BM_BareParsePugixml)->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
 // Where opening's time goes, stage by stage (milliseconds per open): reading
 // the file, parsing it with its checks, building the objects from the parse
-// (the document's objects' values, names and order), and freeing them.
+// (the document's objects' values, names and order; a large database's
+// objects on a few threads), and freeing them (here on this thread, where
+// opening frees the project it replaces on a thread of its own).
 void BM_OpenProjectStages(benchmark::State& state)
 {
     const SavedProjectFile file(int(state.range(0)), int(state.range(1)));

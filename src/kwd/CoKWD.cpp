@@ -110,6 +110,19 @@ TCoKWD::~TCoKWD()
 
 // Plumbing ---------------------------------------------------------------------
 
+namespace {
+
+// Whether a project is freed on a thread of its own: a small one is freed
+// sooner than a thread starts.
+bool isFreedApart(const TKwdProject& project)
+{
+    constexpr int LargeProjectObjects = 50;
+    const auto database = project.database();
+    return database && database->tables().Get_Count() >= LargeProjectObjects;
+}
+
+} // namespace
+
 void TCoKWD::beginCommand()
 {
     m_project->clearErrors();
@@ -201,8 +214,10 @@ void TCoKWD::ApplicationActivated()
 
 void TCoKWD::replaceProject(std::shared_ptr<TKwdProject> project, bool hasProject)
 {
-    m_project = std::move(project);
+    std::shared_ptr<TKwdProject> replaced = std::exchange(m_project, std::move(project));
     m_hasProject = hasProject;
+    if (replaced && isFreedApart(*replaced))
+        m_replacedProjects.release(std::move(replaced));
 }
 
 QString TCoKWD::defaultsFile()

@@ -4,6 +4,7 @@
 #include "kwd/SchemaSource.h"
 #include "kwd/ScriptWriter.h"
 #include "model/KWD.h"
+#include "platform/BackgroundRelease.h"
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ public:
     void OpenProject(const QString& fileName, bool synchronize) override;
     void SaveProject(const QString& fileName) override;
     void CloseProject() override;
+    // Returns once the projects replaced are freed (they go on a thread of their own).
+    void waitForReplacedProjects() { m_replacedProjects.wait(); }
     void SaveDefault() override;
     int GetProjectHistory(const QString& fileName, int maximum) override;
     void KeepProjectVersion(const QString& fileName, const QVariant& versionId) override;
@@ -174,5 +177,7 @@ private:
     // project file's absolute path and the version's id.
     QString m_keptVersionFile;
     QString m_keptVersionId;
+    // A large project takes a while to free: the one replaced goes meanwhile.
+    BackgroundRelease m_replacedProjects;
     std::unique_ptr<TProjectHistoryWriter> m_historyWriter; // last: finishes its versions first
 };

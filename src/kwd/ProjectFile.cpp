@@ -25,13 +25,16 @@
 #include "kwd/ProjectHistory.h"
 #include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
+#include "platform/WorkerThreads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -189,7 +192,15 @@ private:
 class ProjectReader
 {
 public:
-    ProjectReader(const TXmlDocument& document, TKwdProject& project) : m_document(document), m_project(project) {}
+    ProjectReader(const TXmlDocument& document, TKwdProject& project)
+        : ProjectReader(document, project, project.tracker())
+    {
+    }
+    // A reader whose objects get `tracker`, which must be the project's.
+    ProjectReader(const TXmlDocument& document, TKwdProject& project, std::shared_ptr<TChangeTracker> tracker)
+        : m_document(document), m_project(project), m_tracker(std::move(tracker))
+    {
+    }
 
     // False with the problem in error; the project is then incomplete and must be dropped.
     bool read(QString& error)
@@ -339,29 +350,85 @@ private:
         });
     }
 
+    // The objects of the database are built on a few threads: past the parse
+    // the document is only read, and each object stands alone. Which objects
+    // are read (a name taken by an earlier one is skipped) is decided first,
+    // in file order; problems met inside them count in file order too.
     void readDatabase(const pugi::xml_node& element)
     {
-        auto database = std::make_shared<TKwdDatabase>(m_project.tracker());
+        auto database = std::make_shared<TKwdDatabase>(m_tracker);
         readInto(database->props(), element);
+        std::vector<TObjectRead> objects;
         TFoldedNames tableNames;
         forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
-            if (is(name, "Table"))
-                readTable(*database, tableNames, child);
-            else
-                skip(child);
+            TObjectRead object{child, is(name, "Table"), attribute(child, "TableName")};
+            // An object without a name, or a second one of that name, cannot be addressed.
+            object.isTable = object.isTable && !object.name.isEmpty() && tableNames.insert(object.name);
+            objects.push_back(std::move(object));
         });
+        readObjects(objects);
+        for (TObjectRead& object : objects) {
+            keepFirst(m_repeated, object.repeated);
+            keepFirst(m_problem, object.problem);
+            if (object.table)
+                database->tables().append(std::move(object.table));
+        }
         m_project.setDatabase(database);
     }
 
-    void readTable(TKwdDatabase& database, TFoldedNames& tableNames, const pugi::xml_node& element)
+    // A child of the database: what decides it before, and what it gave after.
+    struct TObjectRead
     {
-        const QString name = attribute(element, "TableName");
-        // An object without a name, or a second one of that name, cannot be addressed.
-        if (name.isEmpty() || !tableNames.insert(name)) {
-            skip(element);
-            return;
-        }
-        auto table = std::make_shared<TKwdTable>(name, attribute(element, "TableType"), m_project.tracker());
+        pugi::xml_node element;
+        bool isTable = false; // read as an object; otherwise only checked
+        QString name;
+        std::shared_ptr<TKwdTable> table;
+        QString repeated;
+        QString problem;
+    };
+
+    static void keepFirst(QString& first, const QString& problem)
+    {
+        if (first.isEmpty())
+            first = problem;
+    }
+
+    // Reads the objects on this thread and, for a large database, on a few
+    // more, each with a reader (and text cache) of its own.
+    void readObjects(std::vector<TObjectRead>& objects)
+    {
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            ProjectReader reader(m_document, m_project, ownShareOf(m_tracker));
+            for (size_t i = next++; i < objects.size(); i = next++)
+                reader.readObject(objects[i]);
+        };
+        WorkerThreads::run(objects.size() / ObjectsPerThread, work);
+    }
+
+    // The project's tracker under a count of its own, for a thread that hands
+    // it to thousands of objects: copies of one count, made on several
+    // threads at once, would all write the same memory.
+    static std::shared_ptr<TChangeTracker> ownShareOf(const std::shared_ptr<TChangeTracker>& tracker)
+    {
+        return std::shared_ptr<TChangeTracker>(tracker.get(), [tracker](TChangeTracker*) {});
+    }
+
+    void readObject(TObjectRead& object)
+    {
+        m_repeated.clear();
+        m_problem.clear();
+        if (object.isTable)
+            object.table = readTable(object.name, object.element);
+        else
+            skip(object.element);
+        object.repeated = m_repeated;
+        object.problem = m_problem;
+    }
+
+    std::shared_ptr<TKwdTable> readTable(const QString& name, const pugi::xml_node& element)
+    {
+        auto table = std::make_shared<TKwdTable>(name, attribute(element, "TableType"), m_tracker);
         readInto(table->props(), element);
         TFoldedNames fieldNames;
         forEachChild(element, [&](const pugi::xml_node& child, const char* childName) {
@@ -373,17 +440,17 @@ private:
                 skip(child);
         });
         table->refreshGenerateMessage();
-        database.tables().append(table);
+        return table;
     }
 
     void readField(TKwdTable& table, TFoldedNames& fieldNames, const pugi::xml_node& element)
     {
-        auto field = std::make_shared<TKwdField>(m_project.tracker());
+        auto field = std::make_shared<TKwdField>(m_tracker);
         readLeaf(field->props(), element);
         // An object without a name, or a second one of that name, cannot be addressed.
         const QString name = field->name();
         if (!name.isEmpty() && fieldNames.insert(name))
-            table.fields().append(field);
+            table.fields().append(std::move(field));
     }
 
     void readLinkDatabase(const pugi::xml_node& element)
@@ -393,14 +460,14 @@ private:
             skip(element);
             return;
         }
-        auto link = std::make_shared<TKwdLinkDatabase>(id, m_project.tracker());
+        auto link = std::make_shared<TKwdLinkDatabase>(id, m_tracker);
         readLeaf(link->props(), element);
         m_project.linkDatabases().append(link);
     }
 
     void readRelationship(const pugi::xml_node& element)
     {
-        auto relationship = std::make_shared<TKwdRelationship>(m_project.tracker());
+        auto relationship = std::make_shared<TKwdRelationship>(m_tracker);
         readInto(relationship->props(), element);
         forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
             if (is(name, "Pair")) {
@@ -434,14 +501,19 @@ private:
         const QString code = XmlRestoredText(XmlElementText(m_document, element, false, noProblem));
         if (m_project.findScript(keys))
             return;
-        auto script = std::make_shared<TKwdCustomScript>(m_project.tracker());
+        auto script = std::make_shared<TKwdCustomScript>(m_tracker);
         script->setKeys(keys);
         script->Set_Code(code);
         m_project.customScripts().push_back(script);
     }
 
+    // Fewer objects than this share a thread: starting one costs about what
+    // reading them does.
+    static constexpr size_t ObjectsPerThread = 48;
+
     const TXmlDocument& m_document;
     TKwdProject& m_project;
+    std::shared_ptr<TChangeTracker> m_tracker; // the project's, for its objects
     TXmlTextCache m_texts;
     QString m_problem;  // the first problem met; the file then does not open
     QString m_repeated; // the first attribute given twice, which goes before any other problem

@@ -16,6 +16,18 @@
 namespace {
 
 std::atomic<quint64> s_orderChanges{0};
+// Whether an ordered list may hold the count as it is: until one asks, a
+// change need not count again. Objects read on several threads at once then
+// seldom write the one counter they share.
+std::atomic<bool> s_orderChangesSeen{false};
+
+void countOrderChange()
+{
+    if (!s_orderChangesSeen.load(std::memory_order_relaxed))
+        return;
+    s_orderChangesSeen.store(false, std::memory_order_relaxed);
+    s_orderChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool textToBool(const QString& text, bool& result)
 {
@@ -211,6 +223,8 @@ QVariant TPropertyBag::at(int index) const
 
 quint64 TPropertyBag::orderChanges()
 {
+    if (!s_orderChangesSeen.load(std::memory_order_relaxed))
+        s_orderChangesSeen.store(true, std::memory_order_relaxed);
     return s_orderChanges.load(std::memory_order_relaxed);
 }
 
@@ -222,7 +236,7 @@ bool TPropertyBag::storeScalar(int index, int value)
     if ((stored ? it->value : defaultValue) == value)
         return false;
     if (m_table->at(index).ordering)
-        s_orderChanges.fetch_add(1, std::memory_order_relaxed);
+        countOrderChange();
     if (value == defaultValue)
         m_scalars.erase(it); // back at its default
     else if (stored)
@@ -242,7 +256,7 @@ bool TPropertyBag::store(int index, QVariant value)
     if (sameValue(stored ? it->value : defaultValue, value))
         return false;
     if (m_table->at(index).ordering)
-        s_orderChanges.fetch_add(1, std::memory_order_relaxed);
+        countOrderChange();
     if (sameValue(defaultValue, value))
         m_values.erase(it); // back at its default
     else if (stored)
@@ -407,7 +421,8 @@ void TPropertyBag::writeValue(TXmlWriter& writer, const TPropertyDef& def, const
 struct TPropertyBag::ReadValues
 {
     std::vector<Scalar> scalars;
-    std::vector<Entry> values;
+    // Texts, made variants only where they are kept.
+    std::vector<std::pair<int, QString>> values;
     // Attributes read the general way afterwards: row and text.
     std::vector<std::pair<int, const char*>> others;
 
@@ -419,7 +434,7 @@ struct TPropertyBag::ReadValues
     }
     int lastIndex() const
     {
-        return std::max(scalars.empty() ? -1 : scalars.back().index, values.empty() ? -1 : values.back().index);
+        return std::max(scalars.empty() ? -1 : scalars.back().index, values.empty() ? -1 : values.back().first);
     }
 };
 
@@ -448,7 +463,9 @@ bool TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& 
     }
     if (fresh) {
         m_scalars.assign(read.scalars.begin(), read.scalars.end());
-        m_values.assign(std::make_move_iterator(read.values.begin()), std::make_move_iterator(read.values.end()));
+        m_values.reserve(read.values.size());
+        for (auto& [index, text] : read.values)
+            m_values.emplace_back(index, std::move(text));
     }
     for (const auto& [index, text] : read.others) {
         const TPropertyDef& def = m_table->at(index);
@@ -496,6 +513,6 @@ bool TPropertyBag::appendRead(const TPropertyDef& def, int index, const char* te
         return false;
     }
     if (def.ordering && kept)
-        s_orderChanges.fetch_add(1, std::memory_order_relaxed);
+        countOrderChange();
     return true;
 }

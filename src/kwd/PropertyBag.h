@@ -72,8 +72,9 @@ public:
     // then no name was given twice.
     bool readAttributes(const pugi::xml_node& element, TXmlTextCache& texts);
 
-    // Grows whenever an ordering row of any object changes, so that ordered
-    // lists know when they must check their order again.
+    // Differs from what it gave before whenever an ordering row of any object
+    // changed since, so that ordered lists know when they must check their
+    // order again.
     static quint64 orderChanges();
 
     // Converts to a row's declared type; false when the value does not fit.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 class CollectionsTest : public ::testing::Test
@@ -131,4 +134,41 @@ TEST_F(CollectionsTest, TheCurrentFieldFollowsRemovals)
     root->DeleteCustomField("Orders", "TOTAL");
     EXPECT_EQ(fields->Get_CurrentFieldName(), "");
     EXPECT_EQ(nameOf(fields->Get_Item("Total")), "(none)");
+}
+
+TEST_F(CollectionsTest, FieldListsFollowOrderChangesMadeOneAfterAnotherInSeveralObjects)
+{
+    _KWDFieldsPtr orders = database->Get_Table("Orders")->Get_Fields();
+    _KWDFieldsPtr customers = database->Get_Table("Customers")->Get_Fields();
+    const auto namesOf = [this](const _KWDFieldsPtr& fields) {
+        QStringList names;
+        for (int i = 1; i <= fields->Get_Count(); ++i)
+            names << nameOf(fields->Get_ItemByIndex(i));
+        return names;
+    };
+    ASSERT_EQ(namesOf(orders), QStringList({"OrderID", "Customer", "1"}));
+    ASSERT_EQ(namesOf(customers), QStringList({"CustomerID", "City"}));
+    // Each step changes orders in one or both lists, with no look in between, then reads both.
+    const struct
+    {
+        std::vector<std::pair<QString, int>> orders;    // field and its new order
+        std::vector<std::pair<QString, int>> customers; // field and its new order
+        QStringList ordersAfter;
+        QStringList customersAfter;
+    } steps[] = {
+        {{{"OrderID", 10}}, {{"CustomerID", 10}}, {"Customer", "1", "OrderID"}, {"City", "CustomerID"}},
+        {{{"Customer", 20}, {"1", 30}}, {}, {"OrderID", "Customer", "1"}, {"City", "CustomerID"}},
+        {{}, {{"City", 20}}, {"OrderID", "Customer", "1"}, {"CustomerID", "City"}},
+        {{{"1", 1}}, {{"CustomerID", 30}}, {"1", "OrderID", "Customer"}, {"City", "CustomerID"}},
+    };
+    int step = 0;
+    for (const auto& s : steps) {
+        ++step;
+        for (const auto& [name, order] : s.orders)
+            orders->Get_Item(name)->Set_FieldOrder(order);
+        for (const auto& [name, order] : s.customers)
+            customers->Get_Item(name)->Set_FieldOrder(order);
+        EXPECT_EQ(namesOf(customers), s.customersAfter) << "step " << step;
+        EXPECT_EQ(namesOf(orders), s.ordersAfter) << "step " << step;
+    }
 }

@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -653,4 +654,66 @@ TEST_F(DamagedProjectFilesTest, ASaveOverAReadOnlyFileIsRefusedAndKeepsIt)
     EXPECT_TRUE(root->Get_Modified());
     EXPECT_EQ(contents(path("good.vxp")), before);
     EXPECT_FALSE(QFile::permissions(path("good.vxp")) & QFile::WriteOwner) << "still read-only";
+}
+
+TEST_F(DamagedProjectFilesTest, InALargeFileTheFirstProblemInFileOrderCountsAndObjectsKeepTheirOrder)
+{
+    // Enough objects to be read on several threads; one to a line, so that a
+    // problem's line tells which object it is in.
+    constexpr int Count = 300;
+    constexpr int FirstTableLine = 3;
+    const auto tableLine = [](int i, const QByteArray& name, const QByteArray& extra) {
+        return "<Table TableName=\"" + name + "\" TableType=\"TABLE\" TableCaption=\"caption " + QByteArray::number(i)
+             + "\" KeyFields=\"Id\"" + extra + "><Field FieldName=\"Id\" FieldOrder=\"1\"/>"
+             + "<Field FieldName=\"Name\" FieldOrder=\"2\"/></Table>\n";
+    };
+    const auto nameOf = [](int i) { return QByteArray("T") + QByteArray::number(i).rightJustified(3, '0'); };
+    const struct
+    {
+        const char* name;
+        std::map<int, QByteArray> extras; // attributes added to a table's start tag
+        int twin;                         // a table named as table 5 ("t005"), or -1
+        QByteArray after;                 // an element after the database
+        int problemLine;                  // 0: the file opens
+        const char* repeated;
+    } cases[] = {
+        {"in-order.vxp", {}, -1, "", 0, ""},
+        {"late-twin.vxp", {}, 290, "", 0, ""},
+        {"two-repeats.vxp", {{20, " x=\"1\" x=\"2\""}, {250, " y=\"1\" y=\"2\""}}, -1, "", FirstTableLine + 20, "x"},
+        {"repeat-in-late-twin.vxp", {{290, " z=\"1\" z=\"2\""}}, 290, "", FirstTableLine + 290, "z"},
+        {"repeat-after-the-database.vxp", {{250, " y=\"1\" y=\"2\""}}, -1, "<LinkDatabase DbId=\"L\" w=\"1\" w=\"2\"/>\n",
+         FirstTableLine + 250, "y"},
+    };
+    for (const auto& c : cases) {
+        QByteArray xml = "<VexlonProject format=\"1\">\n<Database DbName=\"big\">\n";
+        for (int i = 0; i < Count; ++i) {
+            const auto extra = c.extras.find(i);
+            xml += tableLine(i, i == c.twin ? QByteArray("t005") : nameOf(i),
+                             extra == c.extras.end() ? QByteArray() : extra->second);
+        }
+        xml += "</Database>\n" + c.after + "</VexlonProject>\n";
+        write(c.name, xml);
+        openAfterGood(c.name);
+        if (c.problemLine > 0) {
+            expectRefused(c.name, c.name);
+            const QString error = root->Get_Project()->Get_OpenErrorText();
+            EXPECT_TRUE(error.contains(QStringLiteral("line %1,").arg(c.problemLine))) << c.name << ": " << qPrintable(error);
+            EXPECT_TRUE(error.contains(QStringLiteral("Attribute %1 is repeated").arg(c.repeated)))
+                << c.name << ": " << qPrintable(error);
+            continue;
+        }
+        ASSERT_EQ(root->Get_Project()->Get_OpenErrorText().toStdString(), "") << c.name;
+        const _KWDDatabasePtr database = root->Get_Project()->Get_Database();
+        ASSERT_EQ(database->Get_TableCount(), c.twin >= 0 ? Count - 1 : Count) << c.name;
+        int index = 0;
+        for (int i = 0; i < Count; ++i) {
+            if (i == c.twin)
+                continue;
+            const _KWDTablePtr table = database->Get_TableByIndex(++index);
+            ASSERT_EQ(table->Get_TableName().toStdString(), nameOf(i).toStdString()) << c.name;
+            EXPECT_EQ(table->Get_TableCaption(), QStringLiteral("caption %1").arg(i)) << c.name;
+            EXPECT_EQ(table->Get_Fields()->Get_Count(), 2) << c.name;
+        }
+        EXPECT_FALSE(root->Get_Modified()) << c.name;
+    }
 }
