@@ -592,29 +592,19 @@ bool TProjectFile::writeAtomically(const QString& fileName, const QByteArray& da
                                                               : AtomicFile::Access::Default);
 }
 
-bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString& error, QByteArray* written,
-                         TProjectHistory* history)
+bool TProjectFile::write(TKwdProject& project, const QString& fileName, QString& error, QByteArray* written)
 {
     // The file keeps the databases' passwords.
     AtomicFile::Stream file;
     if (!file.startReplacing(fileName, error, AtomicFile::Access::OwnerOnly))
         return false;
-    // The text goes to the disk while it is made, to the history's copy too.
-    AtomicFile::Stream* copy = history ? history->startSavedVersion() : nullptr;
-    const QByteArray xml = toXml(project, [&file, copy](const char* data, qsizetype size) {
-        if (!copy)
-            return file.append(data, size);
-        const QByteArray piece(data, size); // one copy for both
-        file.append(piece);
-        if (copy)
-            copy->append(piece);
-    });
+    // The text goes to the disk while it is made.
+    const QByteArray xml =
+        toXml(project, [&file](const char* data, qsizetype size) { file.append(data, size); });
     if (xml.isEmpty()) {
         error = QStringLiteral("Cannot write %1: the project holds text that cannot be saved.").arg(fileName);
         return false;
     }
-    if (copy)
-        copy->end();
     if (!file.commit(error))
         return false;
     project.tracker()->markSaved();

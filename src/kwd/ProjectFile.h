@@ -5,7 +5,6 @@
 #include <functional>
 
 class TKwdProject;
-class TProjectHistory;
 
 // Who may read a written file: as the user's umask allows, or its owner only
 // (files that keep passwords).
@@ -21,10 +20,9 @@ class TProjectFile
 {
 public:
     // Owner-only. False with a reason in error; the file is left as it was.
-    // `written`, when given, receives the bytes written; `history`, when
-    // given, writes its version of them alongside (see startSavedVersion).
+    // `written`, when given, receives the bytes written (for the history's version).
     static bool write(TKwdProject& project, const QString& fileName, QString& error,
-                      QByteArray* written = nullptr, TProjectHistory* history = nullptr);
+                      QByteArray* written = nullptr);
     // Reads into a fresh project. False with a reason in error that names the
     // file and the problem; the project is then incomplete and must be dropped.
     static bool read(const QString& fileName, TKwdProject& project, QString& error);

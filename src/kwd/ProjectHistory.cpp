@@ -36,19 +36,6 @@ TProjectHistory::TProjectHistory(const QString& projectFile)
 {
 }
 
-TProjectHistory::~TProjectHistory()
-{
-    dropStaging();
-}
-
-void TProjectHistory::dropStaging()
-{
-    m_staging.reset(); // an unfinished stream removes its temporary
-    if (!m_staged.isEmpty())
-        QFile::remove(m_staged);
-    m_staged.clear();
-}
-
 bool TProjectHistory::isVersionName(const QString& name) const
 {
     return VersionNamePattern.match(name).hasMatch();
@@ -116,69 +103,11 @@ QString TProjectHistory::newVersionStamp()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
 }
 
-AtomicFile::Stream* TProjectHistory::startSavedVersion()
-{
-    dropStaging();
-    QString ignored;
-    if (!makeFolder(ignored))
-        return nullptr;
-    // Named as a version of this moment, so that a save killed before the
-    // claim leaves a temporary the next save's clean-up knows as its own.
-    const QString name = m_folder + QStringLiteral("/%1-0.version").arg(newVersionStamp());
-    auto staging = std::make_unique<AtomicFile::Stream>();
-    // A copy of a project file keeps its passwords too.
-    if (!staging->startTemporary(name, ignored, AtomicFile::Access::OwnerOnly))
-        return nullptr;
-    m_staging = std::move(staging);
-    return m_staging.get();
-}
-
-void TProjectHistory::stageSavedContent(const QByteArray& content)
-{
-    if (AtomicFile::Stream* staging = startSavedVersion()) {
-        staging->append(content);
-        staging->end();
-    }
-}
-
-// A staging that fails leaves no version to claim: addSavedVersion then
-// writes the content itself and reports what stops it.
-void TProjectHistory::finishStaging()
-{
-    if (!m_staging)
-        return;
-    QString ignored;
-    m_staged = m_staging->finishTemporary(ignored);
-    m_staging.reset();
-}
-
-// The staged version takes the first free counter of its moment, never
-// replacing a version another running copy saved in the same millisecond.
-bool TProjectHistory::claimStagedVersion(QString& error)
-{
-    const QString stamp = newVersionStamp();
-    for (int n = 1;; ++n) {
-        bool taken = false;
-        if (AtomicFile::claimNew(m_staged, m_folder + QStringLiteral("/%1-%2.version").arg(stamp).arg(n), error,
-                                 taken)) {
-            m_staged.clear();
-            return true;
-        }
-        if (!taken)
-            return false;
-    }
-}
-
 bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error, const QString& keep)
 {
     if (!makeFolder(error))
         return false;
-    finishStaging();
     removeStaleTemporaries();
-    if (!m_staged.isEmpty() && claimStagedVersion(error)) {
-        prune(keep);
-        return true;
-    }
     const QString stamp = newVersionStamp();
     // The version is written whole under a temporary name and then takes the
     // first free counter of its moment, never replacing a version another

@@ -8,9 +8,6 @@
 
 class TKwdHistoryItem;
 class TChangeTracker;
-namespace AtomicFile {
-class Stream;
-}
 
 // Saved versions of a project file, kept in the folder "<file>.history" beside
 // it, one copy per save, newest first. A version is named by its file name in
@@ -25,10 +22,6 @@ public:
     static constexpr qsizetype BackgroundVersionBytes = 1024 * 1024;
 
     explicit TProjectHistory(const QString& projectFile);
-    // Removes a staged version no save named.
-    ~TProjectHistory();
-    TProjectHistory(const TProjectHistory&) = delete;
-    TProjectHistory& operator=(const TProjectHistory&) = delete;
 
     QString folder() const { return m_folder; }
     // Keeps a copy of the file as it is now and drops the versions beyond the
@@ -37,17 +30,7 @@ public:
     bool addVersion(QString& error, const QString& keep = QString());
     // The same for the content just saved to the file: another running copy
     // may have replaced the file since, and its content is not this save's.
-    // A version staged from the saved file is used; without one the content
-    // is written as a copy.
     bool addSavedVersion(const QByteArray& content, QString& error, const QString& keep = QString());
-    // For a writer of the project file that writes the same bytes to the
-    // returned stream meanwhile, so that both files reach the disk at once;
-    // addSavedVersion then gives the version its name, and a save that fails
-    // leaves nothing behind. Null when no version can be staged
-    // (addSavedVersion then says why).
-    AtomicFile::Stream* startSavedVersion();
-    // The same for content made already.
-    void stageSavedContent(const QByteArray& content);
     // The versions, newest first, at most `maximum`.
     std::vector<std::shared_ptr<TKwdHistoryItem>> versions(int maximum) const;
     // Replaces the project file with the version (the current file becomes a
@@ -62,12 +45,7 @@ private:
     bool isVersionName(const QString& name) const;
     bool makeFolder(QString& error) const;
     static QString newVersionStamp();
-    bool claimStagedVersion(QString& error);
-    void finishStaging();
-    void dropStaging();
 
     QString m_projectFile;
     QString m_folder;
-    std::unique_ptr<AtomicFile::Stream> m_staging; // until it is finished
-    QString m_staged; // the version written under a temporary name, until claimed
 };

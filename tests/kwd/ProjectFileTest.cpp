@@ -504,16 +504,17 @@ TEST_F(ProjectFileTest, SavedVersionsAreListedNewestFirstAndCanBeReverted)
     EXPECT_EQ(root->GetProjectHistory(path("never-saved.vxp"), 50), 0);
 }
 
-TEST_F(ProjectFileTest, AVersionStagedForASaveThatNeverReplacedTheFileLeavesNothingBehind)
+TEST_F(ProjectFileTest, ASaveThatNeverReplacedTheFileAddsNoVersionAndLeavesNothingBehind)
 {
     const QString file = path("shop.vxp");
     root->SaveProject(file);
     ASSERT_EQ(root->GetProjectHistory(file, 50), 1);
-    {
-        // A save stages its version, then fails before its file replaces the project file.
-        TProjectHistory history(file);
-        history.stageSavedContent(contents(file));
-    }
+    // A folder with something in it takes the file's place: the save cannot replace it.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("shop.vxp/inside"));
+    root->Get_Project()->Set_HtmlTitle("changed");
+    root->SaveProject(file);
+    EXPECT_NE(root->Get_Project()->Get_ErrorText(), "");
     EXPECT_EQ(QDir(file + ".history").entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_EQ(root->GetProjectHistory(file, 50), 1);
 }
