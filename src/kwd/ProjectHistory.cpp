@@ -128,8 +128,7 @@ bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error,
 
 int TProjectHistory::removeStaleTemporaries() const
 {
-    if (!QFileInfo(m_folder).isDir())
-        return 0;
+    // A project without a history folder lists nothing.
     return AtomicFile::removeStaleTemporaries(m_folder, [this](const QString& name) { return isVersionName(name); });
 }
 

@@ -421,8 +421,9 @@ void TPropertyBag::writeValue(TXmlWriter& writer, const TPropertyDef& def, const
 struct TPropertyBag::ReadValues
 {
     std::vector<Scalar> scalars;
-    // Texts, made variants only where they are kept.
-    std::vector<std::pair<int, QString>> values;
+    // Kept texts, made variants here so that keeping them moves them: a
+    // text copied into its variant would count its shared text up and down.
+    std::vector<std::pair<int, QVariant>> values;
     // Attributes read the general way afterwards: row and text.
     std::vector<std::pair<int, const char*>> others;
 
@@ -464,8 +465,8 @@ bool TPropertyBag::readAttributes(const pugi::xml_node& element, TXmlTextCache& 
     if (fresh) {
         m_scalars.assign(read.scalars.begin(), read.scalars.end());
         m_values.reserve(read.values.size());
-        for (auto& [index, text] : read.values)
-            m_values.emplace_back(index, std::move(text));
+        for (auto& [index, value] : read.values)
+            m_values.emplace_back(index, std::move(value));
     }
     for (const auto& [index, text] : read.others) {
         const TPropertyDef& def = m_table->at(index);

@@ -1,11 +1,10 @@
 #include "platform/AtomicFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <memory>
@@ -13,9 +12,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -99,11 +100,6 @@ QString temporaryName(const QString& target, quint64 random)
     return QStringLiteral(".%1.%2.tmp").arg(target).arg(random, 0, 36);
 }
 
-const QRegularExpression& temporaryPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.[0-9a-z]{1,13}\\.tmp$"));
-    return pattern;
-}
 
 // Left by a save that ended before renaming it: old enough that no save is
 // just between writing and renaming it, and locked by no running save.
@@ -116,6 +112,53 @@ bool isStale(const QByteArray& path)
     if (::time(nullptr) - info.st_mtime < StaleTemporarySeconds)
         return false;
     return ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// The name of the file a temporary of ours is for, or empty for any other
+// name. Checked on the bytes the folder lists, so that only our few
+// temporaries ever become texts.
+std::string_view temporaryOwner(std::string_view name)
+{
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() <= suffix.size() || name.front() != '.'
+        || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return {};
+    name.remove_suffix(suffix.size());
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot < 2)
+        return {};
+    const std::string_view random = name.substr(dot + 1);
+    const auto isBase36 = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); };
+    if (random.empty() || random.size() > 13 || !std::all_of(random.begin(), random.end(), isBase36))
+        return {};
+    const std::string_view owner = name.substr(1, dot - 1);
+    if (owner.find_first_of("\r\n") != std::string_view::npos)
+        return {};
+    return owner;
+}
+
+// Removes the stale temporaries in folder whose owner isOurs accepts; the
+// number removed. A folder that cannot be listed holds none.
+template <class IsOurs>
+int removeStaleIn(const QByteArray& folder, const IsOurs& isOurs)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        // Links and folders are never ours; isStale checks what the type leaves open.
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        const std::string_view owner = temporaryOwner(entry->d_name);
+        if (owner.empty() || !isOurs(owner))
+            continue;
+        const QByteArray path = folder + '/' + entry->d_name;
+        if (isStale(path) && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 class TemporaryFile
@@ -490,25 +533,18 @@ QString Stream::finishTemporary(QString& error)
 
 int removeStaleTemporaries(const QString& folder, const std::function<bool(const QString&)>& isOurs)
 {
-    int removed = 0;
-    const QStringList names = QDir(folder).entryList({QStringLiteral(".*.tmp")},
-                                                     QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        const QRegularExpressionMatch match = temporaryPattern().match(name);
-        if (!match.hasMatch() || !isOurs(match.captured(1)))
-            continue;
-        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
-        if (isStale(path) && ::unlink(path.constData()) == 0)
-            ++removed;
-    }
-    return removed;
+    return removeStaleIn(QFile::encodeName(folder), [&isOurs](std::string_view owner) {
+        return isOurs(QFile::decodeName(QByteArray(owner.data(), qsizetype(owner.size()))));
+    });
 }
 
 int removeStaleTemporaries(const QString& fileName)
 {
     const QFileInfo target(targetOf(fileName));
-    const QString name = target.fileName();
-    return removeStaleTemporaries(target.absolutePath(), [&name](const QString& of) { return of == name; });
+    const QByteArray name = QFile::encodeName(target.fileName());
+    const std::string_view wanted(name.constData(), size_t(name.size()));
+    return removeStaleIn(QFile::encodeName(target.absolutePath()),
+                         [wanted](std::string_view owner) { return owner == wanted; });
 }
 
 bool write(const QString& fileName, const QByteArray& data, QString& error, Access access)

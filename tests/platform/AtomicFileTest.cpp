@@ -111,6 +111,9 @@ TEST(AtomicFile, ASaveRemovesOnlyItsFilesStaleTemporaries)
         {".project.vxp.tmp", stale, false, false},
         {"project.vxp.k3j9x0a1.tmp", stale, false, false},
         {".project.vxp.NOT-OURS.tmp", stale, false, false},
+        {".project.vxp..tmp", stale, false, false},
+        {".project.vxp.0123456789abcd.tmp", stale, false, false},
+        {".project.vxp.0123456789abc.tmp", stale, false, true},
     };
     QTemporaryDir dir;
     std::vector<int> locks;
