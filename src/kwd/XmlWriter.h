@@ -13,6 +13,25 @@
 // whitespace in attribute values as character references), written about ten
 // times faster, which matters for projects of thousands of tables.
 // Element and attribute names are given as written; texts are escaped.
+// An attribute's name made ready once for the writer, for names written
+// many times (the rows of the property tables): ` name="` is kept padded to
+// whole blocks, which are copied without measuring the name again.
+class TXmlAttributeName
+{
+public:
+    TXmlAttributeName() = default;
+    explicit TXmlAttributeName(QLatin1String name);
+
+    QLatin1String name() const { return QLatin1String(m_start.constData() + 1, m_size - 3); }
+
+private:
+    friend class TXmlWriter;
+    static constexpr qsizetype Block = 16;
+
+    QByteArray m_start;   // ` name="` and zeros up to a whole block
+    qsizetype m_size = 0; // of ` name="`
+};
+
 class TXmlWriter
 {
 public:
@@ -29,6 +48,15 @@ public:
     void writeAttribute(QLatin1String name, QStringView value);
     // Values that are plain ASCII already (numbers, "True"), written as they are.
     void writeAsciiAttribute(QLatin1String name, QLatin1String value);
+    // The same for names made ready: a text, a whole number, or a truth value
+    // as project files write it ("True", "False").
+    void writeAttribute(const TXmlAttributeName& name, QStringView value);
+    void writeNumberAttribute(const TXmlAttributeName& name, qint64 value);
+    void writeTruthAttribute(const TXmlAttributeName& name, bool value);
+    // Writes the attribute when its value is printable ASCII that needs no
+    // reference, as most values are, in one pass; false, writing nothing,
+    // when it holds anything else.
+    bool writePlainAttribute(const TXmlAttributeName& name, QStringView value);
     void writeCharacters(QStringView text);
     void writeEndElement();
 
@@ -50,6 +78,13 @@ private:
     void grow(qsizetype needed);
     // Writes ` name="` with room for valueBytes more; returns where the value goes.
     char* startAttribute(QLatin1String name, qsizetype valueBytes);
+    char* startAttribute(const TXmlAttributeName& name, qsizetype valueBytes);
+    // Ends an attribute whose value ends before `end`.
+    void endAttribute(char* end)
+    {
+        *end++ = '"';
+        m_used = end - m_buffer;
+    }
     void append(QLatin1String text);
     void appendEscaped(QStringView text, bool inAttribute);
     void indent(qsizetype level);
