@@ -370,6 +370,24 @@ void TPropertyBag::writeAttributes(TXmlWriter& writer) const
     }
 }
 
+void TPropertyBag::prefetchForWriting(int step) const
+{
+    switch (step) {
+    case 0:
+        __builtin_prefetch(this);
+        break;
+    case 1:
+        __builtin_prefetch(m_scalars.data());
+        __builtin_prefetch(m_values.data());
+        break;
+    default:
+        for (const Entry& entry : m_values) {
+            if (entry.value.metaType().id() == QMetaType::QString)
+                __builtin_prefetch(static_cast<const QString*>(entry.value.constData())->constData());
+        }
+    }
+}
+
 void TPropertyBag::writeScalar(TXmlWriter& writer, const TPropertyDef& def, int value) const
 {
     if (def.typeId == QMetaType::Bool)

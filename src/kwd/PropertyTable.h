@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kwd/XmlWriter.h"
+#include "kwd/XmlAttributeName.h"
 
 #include <QHash>
 #include <QMetaType>

@@ -41,17 +41,6 @@ bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 } // namespace
 
-TXmlAttributeName::TXmlAttributeName(QLatin1String name) : m_size(name.size() + 3)
-{
-    m_start = QByteArray((m_size + Block - 1) / Block * Block, '\0');
-    char* p = m_start.data();
-    *p++ = ' ';
-    std::memcpy(p, name.data(), size_t(name.size()));
-    p += name.size();
-    *p++ = '=';
-    *p = '"';
-}
-
 TXmlWriter::TXmlWriter(qsizetype expectedBytes)
 {
     grow(expectedBytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kwd/XmlAttributeName.h"
+
 #include <QByteArray>
 #include <QLatin1String>
 #include <QStringView>
@@ -13,25 +15,6 @@
 // whitespace in attribute values as character references), written about ten
 // times faster, which matters for projects of thousands of tables.
 // Element and attribute names are given as written; texts are escaped.
-// An attribute's name made ready once for the writer, for names written
-// many times (the rows of the property tables): ` name="` is kept padded to
-// whole blocks, which are copied without measuring the name again.
-class TXmlAttributeName
-{
-public:
-    TXmlAttributeName() = default;
-    explicit TXmlAttributeName(QLatin1String name);
-
-    QLatin1String name() const { return QLatin1String(m_start.constData() + 1, m_size - 3); }
-
-private:
-    friend class TXmlWriter;
-    static constexpr qsizetype Block = 16;
-
-    QByteArray m_start;   // ` name="` and zeros up to a whole block
-    qsizetype m_size = 0; // of ` name="`
-};
-
 class TXmlWriter
 {
 public:
