@@ -36,6 +36,18 @@ constexpr bool isPlainAscii(char16_t c)
     return c >= 0x20 && c < 0x80 && c != u'<' && c != u'>' && c != u'&' && c != u'"';
 }
 
+// The same as a table, for values checked unit by unit.
+struct PlainAsciiTable
+{
+    constexpr PlainAsciiTable()
+    {
+        for (char16_t c = 0; c < 0x80; ++c)
+            units[c] = isPlainAscii(c);
+    }
+    bool units[0x80] = {};
+};
+constexpr PlainAsciiTable PlainAscii;
+
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
@@ -140,7 +152,7 @@ bool TXmlWriter::writePlainAttribute(const TXmlAttributeName& name, QStringView 
     const char16_t* c = value.utf16();
     const char16_t* end = c + value.size();
     for (; c != end; ++c) {
-        if (!isPlainAscii(*c))
+        if (*c >= 0x80 || !PlainAscii.units[*c])
             return false; // m_used has not moved: nothing was written
         *p++ = char(*c);
     }
