@@ -334,6 +334,22 @@ void BM_OpenProjectStages(benchmark::State& state)
 }
 BENCHMARK(BM_OpenProjectStages)->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
+// What a save spends making the project's text, the part of it that is not
+// the disk's (bytes_per_second: how fast the text is made). The project is
+// the one the file holds, read back.
+void BM_SaveProjectText(benchmark::State& state)
+{
+    const SavedProjectFile file(int(state.range(0)), int(state.range(1)));
+    TKwdProject project;
+    QString error;
+    TProjectFile::fromXml(file.bytes(), project, error);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TProjectFile::toXml(project));
+    state.SetBytesProcessed(state.iterations() * file.bytes().size());
+    state.SetLabel(file.label());
+}
+BENCHMARK(BM_SaveProjectText)->Args({100, 20})->Args({1000, 30})->Unit(benchmark::kMillisecond);
+
 void BM_Synchronize(benchmark::State& state)
 {
     _KWDPtr root = connectedModel(int(state.range(0)), 20);

@@ -58,9 +58,16 @@ void writeTable(TXmlWriter& w, TKwdTable& table)
 {
     w.writeStartElement(QLatin1String("Table"));
     table.props().writeAttributes(w);
-    for (const auto& field : table.fields().all()) {
+    const auto& fields = table.fields().all();
+    const size_t count = fields.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Fields lie apart in memory: each is fetched a few fields ahead.
+        for (int step = 0; step < 3; ++step) {
+            if (const size_t ahead = i + size_t(3 - step) * 2; ahead < count)
+                fields[ahead]->props().prefetchForWriting(step);
+        }
         w.writeStartElement(QLatin1String("Field"));
-        field->props().writeAttributes(w);
+        fields[i]->props().writeAttributes(w);
         w.writeEndElement();
     }
     writeOutputFiles(w, table.outputFiles());

@@ -370,49 +370,56 @@ void TPropertyBag::writeAttributes(TXmlWriter& writer) const
     }
 }
 
+void TPropertyBag::prefetchForWriting(int step) const
+{
+    switch (step) {
+    case 0:
+        __builtin_prefetch(this);
+        break;
+    case 1:
+        __builtin_prefetch(m_scalars.data());
+        __builtin_prefetch(m_values.data());
+        break;
+    default:
+        for (const Entry& entry : m_values) {
+            if (entry.value.metaType().id() == QMetaType::QString)
+                __builtin_prefetch(static_cast<const QString*>(entry.value.constData())->constData());
+        }
+    }
+}
+
 void TPropertyBag::writeScalar(TXmlWriter& writer, const TPropertyDef& def, int value) const
 {
-    const QLatin1String name(def.xmlName.constData(), def.xmlName.size());
-    if (def.typeId == QMetaType::Bool) {
-        writer.writeAsciiAttribute(name, value ? QLatin1String("True") : QLatin1String("False"));
-        return;
-    }
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
+    if (def.typeId == QMetaType::Bool)
+        writer.writeTruthAttribute(def.xmlAttribute, value != 0);
+    else
+        writer.writeNumberAttribute(def.xmlAttribute, value);
 }
 
 void TPropertyBag::writeValue(TXmlWriter& writer, const TPropertyDef& def, const QVariant& current) const
 {
-    const QLatin1String name(def.xmlName.constData(), def.xmlName.size());
     // The row types are read in place: a conversion per value costs more than writing it.
     const void* data = current.constData();
-    char digits[24];
     switch (current.metaType().id()) {
     case QMetaType::Bool:
-        writer.writeAsciiAttribute(name, *static_cast<const bool*>(data) ? QLatin1String("True")
-                                                                          : QLatin1String("False"));
+        writer.writeTruthAttribute(def.xmlAttribute, *static_cast<const bool*>(data));
         break;
-    case QMetaType::Int: {
-        const auto end = std::to_chars(digits, digits + sizeof digits, *static_cast<const int*>(data)).ptr;
-        writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
+    case QMetaType::Int:
+        writer.writeNumberAttribute(def.xmlAttribute, *static_cast<const int*>(data));
         break;
-    }
-    case QMetaType::LongLong: {
-        const auto end = std::to_chars(digits, digits + sizeof digits, *static_cast<const qlonglong*>(data)).ptr;
-        writer.writeAsciiAttribute(name, QLatin1String(digits, end - digits));
+    case QMetaType::LongLong:
+        writer.writeNumberAttribute(def.xmlAttribute, *static_cast<const qlonglong*>(data));
         break;
-    }
     case QMetaType::QString: {
+        // Most texts are plain ASCII, written in the pass that finds it out.
         const QString& text = *static_cast<const QString*>(data);
-        if (XmlTextNeedsEscape(text))
-            writer.writeAttribute(name, XmlSafeText(text));
-        else
-            writer.writeAttribute(name, text);
+        if (!writer.writePlainAttribute(def.xmlAttribute, text))
+            writer.writeAttribute(def.xmlAttribute, XmlTextNeedsEscape(text) ? XmlSafeText(text) : text);
         break;
     }
     default:
-        writer.writeAttribute(name, def.nullable && current.isNull() ? QString() : XmlSafeText(valueToText(current)));
+        writer.writeAttribute(def.xmlAttribute,
+                              def.nullable && current.isNull() ? QString() : XmlSafeText(valueToText(current)));
     }
 }
 

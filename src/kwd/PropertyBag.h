@@ -65,6 +65,12 @@ public:
 
     // Saved values that differ from their defaults, as attributes.
     void writeAttributes(TXmlWriter& writer) const;
+    // Asks the processor early for what writeAttributes reads, so that
+    // writing many objects does not wait on memory for each: `step` 0 for the
+    // bag itself, 1 for its lists (the bag is at hand by then), 2 for the
+    // texts they hold (the lists are at hand). A few objects ahead of the one
+    // written, one step at a time.
+    void prefetchForWriting(int step) const;
     // Reads an element's attributes of known rows; unknown and unreadable ones
     // are left at their defaults so newer or damaged files still open. Texts
     // come from the cache of the element's document. True when every

@@ -9,6 +9,7 @@ void TPropertyTable::add(TPropertyDef def)
     if (!def.key.isEmpty())
         m_byFoldedKey.insert(def.key.toLower(), index);
     def.xmlName = def.name.toUtf8();
+    def.xmlAttribute = TXmlAttributeName(QLatin1String(def.xmlName));
     def.typeId = def.defaultValue.metaType().id();
     m_defs.push_back(std::move(def));
     // A moved QString or QByteArray keeps its characters where they are, so the views stay valid.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kwd/XmlAttributeName.h"
+
 #include <QHash>
 #include <QMetaType>
 #include <QString>
@@ -28,6 +30,7 @@ struct TPropertyDef
     bool nullable = false;  // may hold Null
     bool ordering = false;  // places the object among its siblings (DisplayOrder, FieldOrder)
     QByteArray xmlName;     // the name as the project file writes it (filled by the table)
+    TXmlAttributeName xmlAttribute; // xmlName made ready for the writer (filled by the table)
     int typeId = 0;         // the declared type's id (filled by the table)
 
     QMetaType type() const { return defaultValue.metaType(); }

@@ -1,6 +1,7 @@
 #include "kwd/XmlWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -28,6 +29,24 @@ const char* replacementOf(char16_t c, bool inAttribute)
     default: return nullptr;
     }
 }
+
+// Printable ASCII written as it stands, in attribute values and texts alike.
+constexpr bool isPlainAscii(char16_t c)
+{
+    return c >= 0x20 && c < 0x80 && c != u'<' && c != u'>' && c != u'&' && c != u'"';
+}
+
+// The same as a table, for values checked unit by unit.
+struct PlainAsciiTable
+{
+    constexpr PlainAsciiTable()
+    {
+        for (char16_t c = 0; c < 0x80; ++c)
+            units[c] = isPlainAscii(c);
+    }
+    bool units[0x80] = {};
+};
+constexpr PlainAsciiTable PlainAscii;
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
@@ -107,6 +126,57 @@ char* TXmlWriter::startAttribute(QLatin1String name, qsizetype valueBytes)
     return p;
 }
 
+char* TXmlWriter::startAttribute(const TXmlAttributeName& name, qsizetype valueBytes)
+{
+    // Whole blocks, the padding included: the value overwrites what is past the name.
+    const qsizetype blocks = name.m_start.size();
+    char* p = reserve(blocks + valueBytes + 1);
+    const char* from = name.m_start.constData();
+    for (qsizetype i = 0; i < blocks; i += TXmlAttributeName::Block)
+        std::memcpy(p + i, from + i, TXmlAttributeName::Block);
+    return p + name.m_size;
+}
+
+void TXmlWriter::writeAttribute(const TXmlAttributeName& name, QStringView value)
+{
+    if (writePlainAttribute(name, value))
+        return;
+    m_used = startAttribute(name, value.size() * MaxBytesPerUnit) - m_buffer;
+    appendEscaped(value, true);
+    endAttribute(reserve(1));
+}
+
+bool TXmlWriter::writePlainAttribute(const TXmlAttributeName& name, QStringView value)
+{
+    char* p = startAttribute(name, value.size());
+    const char16_t* c = value.utf16();
+    const char16_t* end = c + value.size();
+    for (; c != end; ++c) {
+        if (*c >= 0x80 || !PlainAscii.units[*c])
+            return false; // m_used has not moved: nothing was written
+        *p++ = char(*c);
+    }
+    endAttribute(p);
+    return true;
+}
+
+void TXmlWriter::writeNumberAttribute(const TXmlAttributeName& name, qint64 value)
+{
+    constexpr qsizetype MaxDigits = 20; // "-9223372036854775808"
+    char* p = startAttribute(name, MaxDigits);
+    endAttribute(std::to_chars(p, p + MaxDigits, value).ptr);
+}
+
+void TXmlWriter::writeTruthAttribute(const TXmlAttributeName& name, bool value)
+{
+    // Eight bytes whatever the word: the quote goes after it.
+    static const char True[8] = "True";
+    static const char False[8] = "False";
+    char* p = startAttribute(name, sizeof True);
+    std::memcpy(p, value ? True : False, sizeof True);
+    endAttribute(p + (value ? 4 : 5));
+}
+
 void TXmlWriter::writeAttribute(QLatin1String name, QStringView value)
 {
     const char* valueAt = startAttribute(name, value.size() * MaxBytesPerUnit);
@@ -172,7 +242,7 @@ void TXmlWriter::appendEscaped(QStringView text, bool inAttribute)
     for (; c != end; ++c) {
         const char16_t unit = *c;
         // Most text is printable ASCII that needs no reference.
-        if (unit >= 0x20 && unit < 0x80 && unit != u'<' && unit != u'>' && unit != u'&' && unit != u'"') {
+        if (isPlainAscii(unit)) {
             *p++ = char(unit);
             continue;
         }

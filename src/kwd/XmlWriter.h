@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kwd/XmlAttributeName.h"
+
 #include <QByteArray>
 #include <QLatin1String>
 #include <QStringView>
@@ -29,6 +31,15 @@ public:
     void writeAttribute(QLatin1String name, QStringView value);
     // Values that are plain ASCII already (numbers, "True"), written as they are.
     void writeAsciiAttribute(QLatin1String name, QLatin1String value);
+    // The same for names made ready: a text, a whole number, or a truth value
+    // as project files write it ("True", "False").
+    void writeAttribute(const TXmlAttributeName& name, QStringView value);
+    void writeNumberAttribute(const TXmlAttributeName& name, qint64 value);
+    void writeTruthAttribute(const TXmlAttributeName& name, bool value);
+    // Writes the attribute when its value is printable ASCII that needs no
+    // reference, as most values are, in one pass; false, writing nothing,
+    // when it holds anything else.
+    bool writePlainAttribute(const TXmlAttributeName& name, QStringView value);
     void writeCharacters(QStringView text);
     void writeEndElement();
 
@@ -50,6 +61,13 @@ private:
     void grow(qsizetype needed);
     // Writes ` name="` with room for valueBytes more; returns where the value goes.
     char* startAttribute(QLatin1String name, qsizetype valueBytes);
+    char* startAttribute(const TXmlAttributeName& name, qsizetype valueBytes);
+    // Ends an attribute whose value ends before `end`.
+    void endAttribute(char* end)
+    {
+        *end++ = '"';
+        m_used = end - m_buffer;
+    }
     void append(QLatin1String text);
     void appendEscaped(QStringView text, bool inAttribute);
     void indent(qsizetype level);

@@ -8,6 +8,7 @@
 
 #include <QXmlStreamWriter>
 
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -170,4 +171,88 @@ TEST(XmlWriter, ThePiecesHandedOnWhileWritingAreTheDocument)
     for (const QByteArray& piece : pieces)
         handedOn += piece;
     EXPECT_EQ(handedOn, document);
+}
+
+// Names made ready once are copied in whole blocks and values are written
+// straight into the document; each name length around a block's end, with
+// each kind of value, gives what Qt's writer gives for the same text, also
+// where the writer's memory grows in the middle of an attribute.
+TEST(XmlWriter, PreparedNamesGiveWhatQtsWriterWritesForEveryKindOfValue)
+{
+    struct Value
+    {
+        enum Kind { Text, Number, Truth } kind;
+        QString text;
+        qint64 number = 0;
+    };
+    const std::vector<Value> values{
+        {Value::Text, "plain"},
+        {Value::Text, ""},
+        {Value::Text, "plain then <&\">"},
+        {Value::Text, "plain then\ttab"},
+        {Value::Text, "é first"},
+        {Value::Text, QString(300, QChar('x')) + QChar(0x4E2D)},
+        {Value::Text, Awkward},
+        {Value::Number, {}, std::numeric_limits<qint64>::min()},
+        {Value::Number, {}, std::numeric_limits<qint64>::max()},
+        {Value::Number, {}, std::numeric_limits<int>::min()},
+        {Value::Number, {}, 0},
+        {Value::Number, {}, -1},
+        {Value::Truth, {}, 1},
+        {Value::Truth, {}, 0},
+    };
+    std::vector<Step> steps{{Step::Start, "Root", {}}};
+    TXmlWriter w(16);
+    w.writeStartElement(QLatin1String("Root"));
+    for (int length = 1; length <= 40; ++length) {
+        const QString name = QString(length, QChar('n'));
+        const TXmlAttributeName prepared(QLatin1String(name.toLatin1()));
+        ASSERT_EQ(prepared.name(), name);
+        steps.push_back({Step::Start, "E", {}});
+        w.writeStartElement(QLatin1String("E"));
+        for (const Value& value : values) {
+            switch (value.kind) {
+            case Value::Text:
+                w.writeAttribute(prepared, value.text);
+                steps.push_back({Step::Attribute, name, value.text});
+                break;
+            case Value::Number:
+                w.writeNumberAttribute(prepared, value.number);
+                steps.push_back({Step::Attribute, name, QString::number(value.number)});
+                break;
+            case Value::Truth:
+                w.writeTruthAttribute(prepared, value.number != 0);
+                steps.push_back({Step::Attribute, name, value.number ? "True" : "False"});
+                break;
+            }
+        }
+        steps.push_back({Step::End, {}, {}});
+        w.writeEndElement();
+    }
+    EXPECT_EQ(w.finish().toStdString(), withQt(steps).toStdString());
+}
+
+// The one-pass way for plain values writes them or leaves no trace.
+TEST(XmlWriter, APlainAttributeIsWrittenOnlyWhenItsValueNeedsNoReference)
+{
+    const struct
+    {
+        QString value;
+        bool plain;
+    } cases[] = {{"", true},          {"Field12", true},        {"FORMATTED TEXT ~!@#$%^*()'=", true},
+                 {QString(QChar(0x7F)), true}, {"a<b", false}, {"a&b", false}, {"say \"x\"", false},
+                 {"a>b", false},      {"tab\t", false},         {"line\n", false},
+                 {"é", false},        {QString(40, 'a') + QChar(0xE000), false}};
+    for (const auto& c : cases) {
+        const TXmlAttributeName name(QLatin1String("Caption"));
+        TXmlWriter plainFirst;
+        plainFirst.writeStartElement(QLatin1String("E"));
+        EXPECT_EQ(plainFirst.writePlainAttribute(name, c.value), c.plain) << qPrintable(c.value);
+        if (!c.plain)
+            plainFirst.writeAttribute(name, c.value);
+        TXmlWriter general;
+        general.writeStartElement(QLatin1String("E"));
+        general.writeAttribute(QLatin1String("Caption"), c.value);
+        EXPECT_EQ(plainFirst.finish().toStdString(), general.finish().toStdString()) << qPrintable(c.value);
+    }
 }
