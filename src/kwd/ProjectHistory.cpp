@@ -109,18 +109,25 @@ bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error,
         return false;
     removeStaleTemporaries();
     const QString stamp = newVersionStamp();
-    // The version is written whole under a temporary name and then takes the
-    // first free counter of its moment, never replacing a version another
-    // running copy saved in the same millisecond. A save killed on the way
-    // leaves no version behind, not even an empty one.
+    const auto versionFile = [this, &stamp](int n) {
+        return m_folder + QStringLiteral("/%1-%2.version").arg(stamp).arg(n);
+    };
+    // The version is written whole, once, under a temporary name and then
+    // takes the first free counter of its moment, never replacing a version
+    // another running copy saved in the same millisecond. A save killed on
+    // the way leaves no version behind, not even an empty one.
+    // A copy of a project file keeps its passwords too.
+    const QString temporary = AtomicFile::writeTemporary(versionFile(1), content, error, AtomicFile::Access::OwnerOnly);
+    if (temporary.isEmpty())
+        return false;
     for (int n = 1;; ++n) {
-        const QString versionFile = m_folder + QStringLiteral("/%1-%2.version").arg(stamp).arg(n);
         bool taken = false;
-        // A copy of a project file keeps its passwords too.
-        if (AtomicFile::writeNew(versionFile, content, error, taken, AtomicFile::Access::OwnerOnly))
+        if (AtomicFile::claimNew(temporary, versionFile(n), error, taken))
             break;
-        if (!taken)
+        if (!taken) {
+            QFile::remove(temporary); // unclaimed: gone, whatever stopped the claim
             return false;
+        }
     }
     prune(keep);
     return true;

@@ -497,12 +497,6 @@ void Stream::append(const QByteArray& data)
         d->add(data.constData(), data.size(), &data);
 }
 
-void Stream::end()
-{
-    if (d && d->writer)
-        d->writer->end();
-}
-
 bool Stream::commit(QString& error)
 {
     if (const int code = d->finish())
@@ -576,18 +570,6 @@ bool claimNew(const QString& temporary, const QString& fileName, QString& error,
     if (const int code = syncFolder(QFile::encodeName(target.absolutePath())))
         return failWith(fileName, code, error);
     return true;
-}
-
-bool writeNew(const QString& fileName, const QByteArray& data, QString& error, bool& exists, Access access)
-{
-    exists = false;
-    const QString temporary = writeTemporary(fileName, data, error, access);
-    if (temporary.isEmpty())
-        return false;
-    if (claimNew(temporary, fileName, error, exists))
-        return true;
-    QFile::remove(temporary); // unclaimed: gone, whatever stopped the claim
-    return false;
 }
 
 bool writeThrowaway(const QString& fileName, const QByteArray& data, QString& error, Access access)

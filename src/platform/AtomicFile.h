@@ -46,13 +46,6 @@ QString writeTemporary(const QString& fileName, const QByteArray& data, QString&
 // taken; false with a reason in error for any other failure.
 bool claimNew(const QString& temporary, const QString& fileName, QString& error, bool& exists);
 
-// Claims a new name for the bytes: like write, but the target must not exist
-// yet, and a target another writer created meanwhile is never replaced.
-// False with exists set when the name was taken; false with a reason in error
-// for any other failure.
-bool writeNew(const QString& fileName, const QByteArray& data, QString& error, bool& exists,
-              Access access = Access::Default);
-
 // A file written piece by piece while its content is made, with the same
 // guarantees as write(). Once it is large, its pieces are written and flushed
 // to the disk on a thread of its own meanwhile, so the disk works while the
@@ -77,9 +70,6 @@ public:
     // QByteArray is kept as it is (shared, not copied) until then.
     void append(const char* data, qsizetype size);
     void append(const QByteArray& data);
-    // No more bytes: the last flush starts. commit() and finishTemporary()
-    // end the stream themselves; ending it sooner lets the flush run meanwhile.
-    void end();
     // Flushes, renames over the file and flushes its folder. False with a
     // reason in error; the file then stays as it was.
     bool commit(QString& error);

@@ -170,7 +170,6 @@ TEST(AtomicFile, AStreamWrittenInPiecesHoldsExactlyThosePieces)
             file.append(content.constData() + at, std::min(c.piece, c.bytes - at));
             copy.append(content.constData() + at, std::min(c.piece, c.bytes - at));
         }
-        copy.end();
         ASSERT_TRUE(file.commit(error)) << c.what << ": " << error.toStdString();
         const QString staged = copy.finishTemporary(error);
         ASSERT_FALSE(staged.isEmpty()) << c.what << ": " << error.toStdString();
@@ -204,7 +203,6 @@ TEST(AtomicFile, AStreamDroppedBeforeItsEndLeavesNothingBehind)
             file.append(piece);
             copy.append(piece);
         }
-        copy.end();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "both are being written";
     }
     EXPECT_EQ(readText(target), QByteArray("as it was"));
