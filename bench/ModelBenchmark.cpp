@@ -1,8 +1,9 @@
 // What the project object model costs where the program leans on it: the
 // grids read every property of every row, and large databases mean large
 // project files and long synchronisations. Open and save print their floors
-// (a bare parse of the same file; writing its bytes with a sync) and the
-// heap an open project holds beside its file's size. Save also prints what
+// (a bare parse of the same file; writing its bytes with a sync), the
+// memory an open takes at its peak and the heap the opened project keeps,
+// each beside its file's size. Save also prints what
 // its safety costs at least: replacing the file through a synced temporary
 // and synced folder (replace_), and that with the history's copy written
 // beside it (replace_copy_). A large save keeps its history version after it
