@@ -1,6 +1,8 @@
-// What a generation run adds to node's own time: Generate on a 20-table
-// project (no build, no browse) from start to return, beside node alone on
-// the same generation script. The run's own share (checks, the .NET SDK's
+// What a generation run adds to node's own time: Generate clicked on a
+// 20-table project of a SQLite database with a theme (no build, no browse),
+// the file selection answered with Generate, the log window shown, from the
+// click to the end of the run, beside node alone on the same generation
+// script. The run's own share (checks, the .NET SDK's
 // answer, the style compiles, bundles and minification) should stay under
 // half a second. The asset passes are also timed alone, and a run is split
 // into its steps (before the script, the script, the wait for the asset tools
@@ -9,7 +11,10 @@
 #include "BenchSupport.h"
 #include "generation/GenerationRun.h"
 #include "generation/ExternalTool.h"
+#include "generation/frmGenerate.h"
 #include "model/KWDProject.h"
+#include "workspace/dmUniDac.h"
+#include "xmlbinding/theme/XMLThemeType.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -19,6 +24,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -42,14 +52,106 @@ double childrenCpuMs()
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-void prepareWindow(TMainForm& form, const QString& folder)
+// The window a user generates from: a new project connected through the
+// SQLite ODBC driver to a database of `Tables` tables of `Fields` fields, with
+// the theme "ocean.xml", on the Generate page with the project folder set.
+class UserWindow
 {
-    form.TemplateFileOpenEdit->setText(AppFolder + QStringLiteral("templates/") + TemplateZipName);
-    form.BrowEditDestFolder->setText(folder);
-    form.chkbxBrowse->setChecked(false);
-    form.chkPublish->setChecked(false);
-    form.SuccessCloseDelayMs = 0;
-}
+public:
+    UserWindow(benchmark::State& state, const QString& projectFolder)
+    {
+        if (!dmUniDac) {
+            m_dataModule = std::make_unique<TdmUniDac>();
+            dmUniDac = m_dataModule.get();
+        }
+        form = std::make_unique<TMainForm>();
+        form->SuccessCloseDelayMs = 0;
+        form->show();
+        const QString database = m_folder.filePath(QStringLiteral("bench.db"));
+        if (!createDatabase(database)) {
+            state.SkipWithError("cannot create the SQLite database");
+            return;
+        }
+        form->NewProj();
+        ModelRoot->Connect(QStringLiteral("BENCH"), QStringLiteral("ODBC"), "", "", false,
+                           QStringLiteral("Driver=SQLite3;Database=") + database, "", "", "", "", "", "",
+                           QStringLiteral("DIRECT"), "", "");
+        if (!ModelRoot->Get_Project()->Get_ErrorText().isEmpty()) {
+            state.SkipWithError(ModelRoot->Get_Project()->Get_ErrorText().toUtf8().constData());
+            return;
+        }
+        ModelProject = ModelRoot->Get_Project();
+        ProjectName = QStringLiteral("bench");
+        form->BrowseData();
+        const TXMLThemeType theme = LoadTheme(AppFolder + QStringLiteral("themes/ocean.xml"));
+        for (int i = 0; i < theme.Count(); ++i)
+            ModelRoot->SetSetting(theme.Get_Style(i).Get_Id(), theme.Get_Style(i).Get_Value());
+        ModelProject->Set_Theme(theme.Get_Name());
+        form->dxBarBtnGenClick();
+        form->TabGenerateShow();
+        form->TemplateFileOpenEdit->setText(AppFolder + QStringLiteral("templates/") + TemplateZipName);
+        form->BrowEditDestFolder->setText(projectFolder);
+        form->chkbxBrowse->setChecked(false);
+        form->chkPublish->setChecked(false);
+        form->UpdateGenerateButton();
+    }
+    ~UserWindow()
+    {
+        form->FreeProgressForm();
+        form.reset();
+        ModelProject.reset();
+        ProjectName.clear();
+        if (m_dataModule) {
+            dmUniDac = nullptr;
+            m_dataModule.reset();
+        }
+    }
+    UserWindow(const UserWindow&) = delete;
+    UserWindow& operator=(const UserWindow&) = delete;
+
+    // Clicks Generate and answers the file selection with Generate, as a
+    // user does; returns when the run has ended.
+    void clickGenerate()
+    {
+        QTimer answer;
+        answer.setInterval(0);
+        QObject::connect(&answer, &QTimer::timeout, [&answer] {
+            if (auto* files = qobject_cast<TfrmGenerate*>(QApplication::activeModalWidget())) {
+                if (files->isVisible()) {
+                    answer.stop();
+                    QTest::mouseClick(files->btnGenerate, Qt::LeftButton);
+                }
+            }
+        });
+        answer.start();
+        QTest::mouseClick(form->BtnGenerate, Qt::LeftButton);
+    }
+
+    std::unique_ptr<TMainForm> form;
+
+private:
+    bool createDatabase(const QString& path) const
+    {
+        bool made = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-sqlite"));
+            db.setDatabaseName(path);
+            made = db.open();
+            for (int t = 0; made && t < Tables; ++t) {
+                QString columns = QStringLiteral("id INTEGER PRIMARY KEY");
+                for (int f = 1; f < Fields; ++f)
+                    columns += QStringLiteral(", c%1 %2").arg(f).arg(f % 2 ? QStringLiteral("TEXT") : QStringLiteral("INTEGER"));
+                made = QSqlQuery(db).exec(QStringLiteral("CREATE TABLE t%1 (%2)").arg(t).arg(columns));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-sqlite"));
+        return made;
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<TdmUniDac> m_dataModule;
+};
 
 // node alone on the script the model writes for the same project.
 double nodeAloneMs()
@@ -70,16 +172,21 @@ double nodeAloneMs()
 
 void BM_GenerateAddsToNodesOwnTime(benchmark::State& state)
 {
-    auto form = BenchSupport::openedWindow(Tables, Fields);
     QTemporaryDir site;
-    prepareWindow(*form, site.path() + QStringLiteral("/site"));
-    form->RunGeneration(nullptr);   // the first run fills the SDK's answer once, as a user's first run does
+    UserWindow window(state, site.path() + QStringLiteral("/site"));
+    if (state.error_occurred())
+        return;
+    window.clickGenerate();   // the first run fills the SDK's answer once, as a user's first run does
+    if (window.form->ProgressForm && window.form->ProgressForm->HasError) {
+        state.SkipWithError("the first run failed");
+        return;
+    }
     double runMs = 0;
     double nodeMs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        form->RunGeneration(nullptr);
+        window.clickGenerate();
         runMs += double(timer.nsecsElapsed()) / 1e6;
         state.PauseTiming();
         nodeMs += nodeAloneMs();
@@ -90,8 +197,8 @@ void BM_GenerateAddsToNodesOwnTime(benchmark::State& state)
     state.counters["node_alone_ms"] = nodeMs / runs;
     state.counters["added_ms"] = (runMs - nodeMs) / runs;
     state.counters["goal_added_ms"] = GoalMs;
-    std::printf("run %.0f ms, node alone %.0f ms: the run adds %.0f ms (goal under %.0f ms)\n", runMs / runs,
-                nodeMs / runs, (runMs - nodeMs) / runs, GoalMs);
+    std::printf("Generate clicked %.0f ms, node alone %.0f ms: the run adds %.0f ms (goal under %.0f ms)\n",
+                runMs / runs, nodeMs / runs, (runMs - nodeMs) / runs, GoalMs);
 }
 BENCHMARK(BM_GenerateAddsToNodesOwnTime)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -99,10 +206,12 @@ BENCHMARK(BM_GenerateAddsToNodesOwnTime)->Unit(benchmark::kMillisecond)->Iterati
 // node start as their floor.
 void BM_AssetPassesBesideOneNodeStart(benchmark::State& state)
 {
-    auto form = BenchSupport::openedWindow(Tables, Fields);
     QTemporaryDir site;
-    prepareWindow(*form, site.path() + QStringLiteral("/site"));
-    form->RunGeneration(nullptr);
+    UserWindow window(state, site.path() + QStringLiteral("/site"));
+    if (state.error_occurred())
+        return;
+    TMainForm* form = window.form.get();
+    window.clickGenerate();
     form->ShowProgressForm();
     double passesMs = 0;
     double nodeMs = 0;
@@ -194,16 +303,17 @@ qint64 nowNs()
 
 void BM_GenerateStepByStep(benchmark::State& state)
 {
-    auto form = BenchSupport::openedWindow(Tables, Fields);
     QTemporaryDir site;
-    prepareWindow(*form, site.path() + QStringLiteral("/site"));
+    UserWindow window(state, site.path() + QStringLiteral("/site"));
+    if (state.error_occurred())
+        return;
     TNodeStepLog steps;
-    form->RunGeneration(nullptr);
+    window.clickGenerate();
     double before = 0, script = 0, waitAfter = 0, rest = 0, assetsStart = 0, assetsEnd = 0;
     for (auto _ : state) {
         steps.Clear();
         const qint64 origin = nowNs();
-        form->RunGeneration(nullptr);
+        window.clickGenerate();
         const double total = double(nowNs() - origin) / 1e6;
         const double scriptStart = steps.At(QStringLiteral("start"), QStringLiteral("generate.js"), origin);
         const double scriptEnd = steps.At(QStringLiteral("end"), QStringLiteral("generate.js"), origin);

@@ -1,8 +1,9 @@
 // What the project object model costs where the program leans on it: the
 // grids read every property of every row, and large databases mean large
 // project files and long synchronisations. Open and save print their floors
-// (a bare parse of the same file; writing its bytes with a sync) and the
-// heap an open project holds beside its file's size. Save also prints what
+// (a bare parse of the same file; writing its bytes with a sync), the
+// memory an open takes at its peak and the heap the opened project keeps,
+// each beside its file's size. Save also prints what
 // its safety costs at least: replacing the file through a synced temporary
 // and synced folder (replace_), and that with the history's copy written
 // beside it (replace_copy_). A large save keeps its history version after it
@@ -24,12 +25,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <malloc.h>
 #include <pugixml.hpp>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 
@@ -192,14 +196,96 @@ void BM_SaveProject(benchmark::State& state)
 }
 BENCHMARK(BM_SaveProject)->Args({10, 20})->Args({100, 20})->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
-// Opening beside a bare parse of the same bytes, and the heap the opened
-// project holds beside the file's size (aim: under 4 times). The figure is
-// the time until OpenProject returns: a large project's objects are built on
-// a few threads, and a large project it replaces is freed on a thread of its
-// own, which the iteration waits for, untimed, before the floor (one thread)
-// runs. The heap counted is the opened project's alone.
+// The resident memory of this process, "VmRSS" or "VmHWM" (its peak since
+// the last resetPeakMemory()), in bytes; 0 where the kernel does not say.
+qint64 residentBytes(const char* which)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(which))
+            return line.mid(qstrlen(which) + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Opens `file` in a new model and prints how much more memory the process
+// held at its peak than just before (bytes). Run in a process of its own, so
+// that nothing freed earlier is reused and hides part of the peak.
+int printOpenPeak(const QString& file)
+{
+    _KWDPtr root = CreateCoKWD([] { return std::make_unique<GeneratedSource>(0, 0); });
+    const qint64 before = residentBytes("VmRSS:");
+    root->OpenProject(file, false);
+    static_cast<TCoKWD&>(*root).waitForReplacedProjects();
+    std::printf("%lld\n", static_cast<long long>(residentBytes("VmHWM:") - before));
+    return 0;
+}
+
+// The peak printOpenPeak() finds for `file`, in a process of its own; 0
+// when it failed.
+double openPeakBytes(const QString& file)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-peak"), file});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return 0;
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
+// The cores this thread, and the threads it starts, may run on.
+int coresOfThisThread()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
+// Keeps this thread, and the threads it starts, on the first of its cores
+// for as long as it lives (when `pin`).
+class OneCore
+{
+public:
+    explicit OneCore(bool pin)
+    {
+        if (!pin || sched_getaffinity(0, sizeof m_saved, &m_saved) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &m_saved)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        m_pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneCore()
+    {
+        if (m_pinned)
+            sched_setaffinity(0, sizeof m_saved, &m_saved);
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+private:
+    cpu_set_t m_saved{};
+    bool m_pinned = false;
+};
+
+// Opening beside a bare parse of the same bytes, and memory against the
+// file's size: the most the process held more during the open (peak_x_file,
+// aim: under 3 times) and the heap the opened project keeps afterwards
+// (memory_x_file, aim: under 4 times). The figure is the time until
+// OpenProject returns: a large project's objects are built on a few threads,
+// so the figure depends on the cores the run had (`cores`; the third
+// argument 1 runs it pinned to one core), and a large project it replaces is
+// freed on a thread of its own, which the iteration waits for, untimed,
+// before the floor (one thread) runs.
 void BM_OpenProject(benchmark::State& state)
 {
+    const OneCore pinned(state.range(2) == 1);
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/bench.vxp");
     connectedModel(int(state.range(0)), int(state.range(1)))->SaveProject(file);
@@ -214,6 +300,7 @@ void BM_OpenProject(benchmark::State& state)
         static_cast<TCoKWD&>(*fresh).waitForReplacedProjects();
         heldBytes = double(heapInUse() - before);
     }
+    const double peakBytes = openPeakBytes(file);
     _KWDPtr root = CreateCoKWD([] { return std::make_unique<GeneratedSource>(0, 0); });
     BenchSupport::runAgainstFloor(
         state, 3.0, [&] { root->OpenProject(file, false); },
@@ -222,13 +309,25 @@ void BM_OpenProject(benchmark::State& state)
             benchmark::DoNotOptimize(document.load_buffer(bytes.constData(), size_t(bytes.size())));
         },
         {}, {"free_replaced", [&] { static_cast<TCoKWD&>(*root).waitForReplacedProjects(); }});
+    state.counters["cores"] = coresOfThisThread();
     state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
     state.counters["memory_MB"] = heldBytes / (1024 * 1024);
     state.counters["memory_x_file"] = heldBytes / double(bytes.size());
     state.counters["memory_goal"] = 4.0;
-    state.SetLabel(QStringLiteral("%1 tables x %2 fields").arg(state.range(0)).arg(state.range(1)).toStdString());
+    state.counters["peak_x_file"] = peakBytes / double(bytes.size());
+    state.counters["peak_goal"] = 3.0;
+    state.SetLabel(QStringLiteral("%1 tables x %2 fields%3")
+                       .arg(state.range(0))
+                       .arg(state.range(1))
+                       .arg(state.range(2) == 1 ? QStringLiteral(", one core") : QString())
+                       .toStdString());
 }
-BENCHMARK(BM_OpenProject)->Args({10, 20})->Args({100, 20})->Args({1000, 30})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)
+    ->Args({10, 20, 0})
+    ->Args({100, 20, 0})
+    ->Args({1000, 30, 0})
+    ->Args({1000, 30, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The floors opening stands on, over the same file as BM_OpenProject: reading
 // its bytes, a bare pass of Qt's stream reader (what opening cost before),
@@ -362,5 +461,9 @@ BENCHMARK(BM_Synchronize)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--open-peak") == 0) {
+        QCoreApplication app(argc, argv);
+        return printOpenPeak(QString::fromLocal8Bit(argv[2]));
+    }
     return BenchSupport::runWithoutWindow(argc, argv);
 }

@@ -1,5 +1,6 @@
 // What the generated site costs: the generation engine over a 1,000 × 30
-// project (floor: under 1 s), and the list page of a 16,000-row SQLite table,
+// project beside its floor (reading the job and the templates and writing
+// the same bytes to the same files, measured in the same iterations), and the list page of a 16,000-row SQLite table,
 // first and middle page, against the same bound queries run with ADO.NET
 // alone on one connection (floor: under 2×), measured in batches between the
 // page's fetches so that a busy machine slows both alike; beside it the home
@@ -26,7 +27,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -39,6 +44,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -344,25 +350,122 @@ private:
     QProcess m_process;
 };
 
+// The least a run of the engine can cost, in node as the engine runs: read
+// and parse the job, read each template it names, and write the bytes the
+// engine wrote to the same files, each through a temporary and a rename. The
+// bytes come from one file read at the start (`blob`, with `index` listing
+// each file's path and range).
+const char* const EngineFloorScript = R"JS('use strict';
+const fs = require('fs'), path = require('path');
+const [jobFile, blobFile, indexFile] = process.argv.slice(2);
+const job = JSON.parse(fs.readFileSync(jobFile, 'utf8'));
+for (const name of new Set(job.files.map((f) => f.template))) {
+  try { fs.readFileSync(path.join(job.templateFolder, name), 'utf8'); } catch (e) { /* not in the package */ }
+}
+const blob = fs.readFileSync(blobFile);
+const made = new Set();
+for (const [file, start, end] of JSON.parse(fs.readFileSync(indexFile, 'utf8'))) {
+  const folder = path.dirname(file);
+  if (!made.has(folder)) fs.mkdirSync(folder, { recursive: true }), made.add(folder);
+  fs.writeFileSync(file + '.tmp', blob.subarray(start, end));
+  fs.renameSync(file + '.tmp', file);
+}
+)JS";
+
+// What the engine wrote under `folder`, as the floor's blob and index.
+bool snapshotOutputs(const QString& folder, const QString& blobFile, const QString& indexFile)
+{
+    QFile blob(blobFile);
+    if (!blob.open(QIODevice::WriteOnly))
+        return false;
+    QJsonArray index;
+    qint64 offset = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        blob.write(bytes);
+        index.append(QJsonArray{file.fileName(), offset, offset + bytes.size()});
+        offset += bytes.size();
+    }
+    QFile list(indexFile);
+    return index.size() > 0 && list.open(QIODevice::WriteOnly) &&
+           list.write(QJsonDocument(index).toJson(QJsonDocument::Compact)) > 0;
+}
+
+// A job for the next run, with a copy kept for the floor (the engine deletes
+// the job it reads); the script's path, empty when the model failed.
+QString freshJob(const _KWDPtr& root, const QString& jobCopy)
+{
+    const QString script = root->CreateGenerationScript();
+    const QString job = QFileInfo(script).absolutePath() + "/job.json";
+    QFile::remove(jobCopy);
+    return !script.isEmpty() && QFile::copy(job, jobCopy) ? script : QString();
+}
+
+// The engine over 1,000 tables x 30 fields, each run into an empty project
+// folder, beside its floor run the same way in the same iterations.
 void BM_EngineOnALargeProject(benchmark::State& state)
 {
     QTemporaryDir folder;
     const _KWDPtr root = CreateCoKWD();
     root->OpenProject(BenchSupport::projectFile(folder, 1000, 30), false);
     const _KWDProjectPtr project = root->Get_Project();
-    project->Set_ProjectFolder(folder.filePath("site"));
+    const QString site = folder.filePath("site");
+    project->Set_ProjectFolder(site);
     project->Set_TemplateFile(QCoreApplication::applicationDirPath() + "/templates/vexlon2018.zip");
     root->RefreshOutputFiles();
+    const QString jobCopy = folder.filePath("job-copy.json");
+    const QString floorScript = folder.filePath("floor.js");
+    const QString blob = folder.filePath("outputs.bin");
+    const QString index = folder.filePath("outputs.json");
+    QFile scriptFile(floorScript);
+    if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(EngineFloorScript) <= 0) {
+        state.SkipWithError("cannot write the floor's script");
+        return;
+    }
+    scriptFile.close();
+    // One run to learn what the engine writes.
+    const QString first = freshJob(root, jobCopy);
+    if (first.isEmpty() || run("node", {first}, folder.path(), 120000).isEmpty() || !snapshotOutputs(site, blob, index)) {
+        state.SkipWithError("the engine failed");
+        return;
+    }
+    qint64 engineNs = 0;
+    qint64 floorNs = 0;
+    QElapsedTimer timer;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString script = root->CreateGenerationScript();
+        QDir(site).removeRecursively();
+        const QString script = freshJob(root, jobCopy);
         state.ResumeTiming();
-        if (script.isEmpty() || run("node", {script}, folder.path(), 120000).isEmpty()) {
+        timer.start();
+        const bool engineRan = !script.isEmpty() && !run("node", {script}, folder.path(), 120000).isEmpty();
+        engineNs += timer.nsecsElapsed();
+        if (!engineRan) {
             state.SkipWithError("the engine failed");
             break;
         }
+        state.PauseTiming();
+        QDir(site).removeRecursively();
+        timer.start();
+        const bool floorRan = !run("node", {floorScript, jobCopy, blob, index}, folder.path(), 120000).isEmpty();
+        floorNs += timer.nsecsElapsed();
+        state.ResumeTiming();
+        if (!floorRan) {
+            state.SkipWithError("the floor's script failed");
+            break;
+        }
     }
-    state.counters["floor_ms"] = 1000;
+    const double floorMs = double(floorNs) / 1e6 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double engineMs = double(engineNs) / 1e6 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["floor_ms"] = floorMs;
+    state.counters["ratio"] = floorMs > 0 ? engineMs / floorMs : 0.0;
+    state.counters["output_MB"] = double(QFileInfo(blob).size()) / (1024 * 1024);
+    std::printf("engine %.0f ms, its floor (job read, templates read, the same bytes written) %.0f ms\n", engineMs,
+                floorMs);
 }
 BENCHMARK(BM_EngineOnALargeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "objects/frmQueryBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/FirstPaintProbe.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
 #include "workspace/dmUniDac.h"
@@ -37,6 +38,12 @@ int main(int argc, char** argv)
     auto dataModule = std::make_unique<TdmUniDac>();
     dmUniDac = dataModule.get();
     frmQueryBuilder = new TfrmQueryBuilder(mainForm);  // freed with the main window
+    // The start-up benchmark's measure: the window painted with the project
+    // named on the command line open.
+    if (qEnvironmentVariableIsSet("VEXLON_REPORT_FIRST_PAINT"))
+        FirstPaintProbe::reportWhenPainted(mainForm, [] {
+            return QCoreApplication::arguments().size() < 2 || !ProjectName.isEmpty();
+        });
     mainForm->show();
     const int result = app.exec();
     frmQueryBuilder = nullptr;

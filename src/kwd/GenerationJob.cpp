@@ -1,6 +1,7 @@
 #include "kwd/GenerationJob.h"
 
 #include "kwd/ConnectionValues.h"
+#include "kwd/JsonStream.h"
 #include "kwd/KwdCustomScript.h"
 #include "kwd/KwdDatabase.h"
 #include "kwd/KwdField.h"
@@ -18,6 +19,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QSet>
 
@@ -26,18 +28,9 @@
 
 namespace {
 
-// The values that differ from their defaults: a large project keeps most
-// rows at their defaults, which the job lists once per kind ("defaults").
-QJsonObject valuesOf(const TPropertyBag& bag)
-{
-    QJsonObject values;
-    for (int i = 0; i < bag.table().size(); ++i) {
-        if (!bag.isDefault(i))
-            values.insert(bag.table().at(i).name, QJsonValue::fromVariant(bag.at(i)));
-    }
-    return values;
-}
-
+// Objects, fields and the project list only the values that differ from
+// their defaults (writeJsonMembers): a large project keeps most rows at their
+// defaults, which the job lists once per kind ("defaults").
 QJsonObject allValuesOf(const TPropertyBag& bag)
 {
     QJsonObject values;
@@ -56,41 +49,59 @@ QJsonObject defaultsOf(const TPropertyTable& table)
 
 // `fileBase`: the object's name in its file and folder names, from which the
 // engine derives its class name, so files and classes go by one name.
-QJsonObject objectOf(const TKwdTable& table, const QString& fileBase)
+void writeObject(TJsonStream& json, const TKwdTable& table, const QString& fileBase)
 {
-    QJsonObject object = valuesOf(table.props());
-    QJsonArray fields;
-    for (const auto& field : table.fields().all())
-        fields.append(valuesOf(field->props()));
-    object.insert(QStringLiteral("fields"), fields);
-    object.insert(QStringLiteral("FileBase"), fileBase);
+    json.beginObject();
+    table.props().writeJsonMembers(json);
+    json.key(QLatin1String("fields"));
+    json.beginArray();
+    for (const auto& field : table.fields().all()) {
+        json.beginObject();
+        field->props().writeJsonMembers(json);
+        json.endObject();
+    }
+    json.endArray();
+    json.member(QLatin1String("FileBase"), fileBase);
     // Where each page is written, so that pages and menus can link to it.
-    QJsonObject pagePaths;
-    for (const auto& file : table.outputFiles().all())
-        if (!file->Get_OutputPath().isEmpty())
-            pagePaths.insert(file->Get_Id(), file->Get_OutputPath());
-    object.insert(QStringLiteral("PagePaths"), pagePaths);
-    if (pagePaths.contains(QStringLiteral("list")))
-        object.insert(QStringLiteral("ListPath"), pagePaths.value(QStringLiteral("list")));
-    return object;
+    json.key(QLatin1String("PagePaths"));
+    json.beginObject();
+    QString listPath;
+    for (const auto& file : table.outputFiles().all()) {
+        const QString path = file->Get_OutputPath();
+        if (path.isEmpty())
+            continue;
+        const QString id = file->Get_Id();
+        json.member(id, path);
+        if (id == QLatin1String("list"))
+            listPath = path;
+    }
+    json.endObject();
+    if (!listPath.isEmpty())
+        json.member(QLatin1String("ListPath"), listPath);
+    json.endObject();
 }
 
-void addFiles(QJsonArray& files, const TKwdOutputFiles& list, const QString& objectName, const QString& objectType,
-              bool allFiles)
+// The files to write; how many there are.
+int writeFiles(TJsonStream& json, const TKwdOutputFiles& list, const QString& objectName, const QString& objectType,
+               bool allFiles)
 {
+    int count = 0;
     for (const auto& file : list.all()) {
         const QString id = file->Get_Id();
-        if (id.startsWith(QLatin1Char('@')) || file->Get_OutputPath().isEmpty() || (!allFiles && !file->Get_Output()))
+        const QString outputPath = file->Get_OutputPath();
+        if (id.startsWith(QLatin1Char('@')) || outputPath.isEmpty() || (!allFiles && !file->Get_Output()))
             continue;
-        QJsonObject entry;
-        entry.insert(QStringLiteral("id"), id);
-        entry.insert(QStringLiteral("fileName"), file->Get_FileName());
-        entry.insert(QStringLiteral("outputPath"), file->Get_OutputPath());
-        entry.insert(QStringLiteral("template"), TGenerationJob::templateOf(objectType, id));
-        entry.insert(QStringLiteral("object"), objectName);
-        entry.insert(QStringLiteral("noHeaderFooter"), file->Get_HasHeaderFooter() && file->Get_NoHeaderFooter());
-        files.append(entry);
+        json.beginObject();
+        json.member(QLatin1String("id"), id);
+        json.member(QLatin1String("fileName"), file->Get_FileName());
+        json.member(QLatin1String("outputPath"), outputPath);
+        json.member(QLatin1String("template"), TGenerationJob::templateOf(objectType, id));
+        json.member(QLatin1String("object"), objectName);
+        json.member(QLatin1String("noHeaderFooter"), file->Get_HasHeaderFooter() && file->Get_NoHeaderFooter());
+        json.endObject();
+        ++count;
     }
+    return count;
 }
 
 // The files the program itself writes after the templates ("@css", the
@@ -231,41 +242,64 @@ QString TGenerationJob::templateOf(const QString& objectType, const QString& fil
     return QStringLiteral("table/") + fileId + QStringLiteral(".tmpl");
 }
 
-QJsonObject TGenerationJob::build(TKwdProject& project, const QString& templateFolder, bool allFiles)
+TGenerationJob::TWritten TGenerationJob::write(TKwdProject& project, const QString& templateFolder, bool allFiles)
 {
-    QJsonObject job;
-    job.insert(QStringLiteral("templateFolder"), templateFolder);
-    job.insert(QStringLiteral("projectFolder"), project.Get_ProjectFolder().trimmed());
+    const auto database = project.database();
+    // About what a 1,000-table job takes per object, so the bytes grow seldom.
+    TJsonStream json(int(qMin<qsizetype>(64 << 20, 4096 + (database ? database->tables().ordered().size() : 0) * 3500)));
+    json.beginObject();
+    json.member(QLatin1String("templateFolder"), templateFolder);
+    json.member(QLatin1String("projectFolder"), project.Get_ProjectFolder().trimmed());
     QJsonObject defaults;
     defaults.insert(QStringLiteral("project"), defaultsOf(project.props().table()));
-    job.insert(QStringLiteral("project"), valuesOf(project.props()));
-    job.insert(QStringLiteral("siteNamespace"), TSiteNames::siteNamespace(project.Get_ProjectName()));
-    job.insert(QStringLiteral("settings"), QJsonObject::fromVariantMap(project.settings().toMap()));
-    QJsonArray objects;
-    QJsonArray files;
-    if (const auto database = project.database()) {
+    json.key(QLatin1String("project"));
+    json.beginObject();
+    project.props().writeJsonMembers(json);
+    json.endObject();
+    json.member(QLatin1String("siteNamespace"), TSiteNames::siteNamespace(project.Get_ProjectName()));
+    json.member(QLatin1String("settings"), QJsonValue(QJsonObject::fromVariantMap(project.settings().toMap())));
+    std::vector<std::shared_ptr<TKwdTable>> generated;
+    if (database) {
         defaults.insert(QStringLiteral("database"), defaultsOf(database->props().table()));
-        job.insert(QStringLiteral("database"), valuesOf(database->props()));
-        job.insert(QStringLiteral("site"), TSiteConnection::from(ConnectionFromBag(database->props())).toJson());
+        json.key(QLatin1String("database"));
+        json.beginObject();
+        database->props().writeJsonMembers(json);
+        json.endObject();
+        json.member(QLatin1String("site"),
+                    QJsonValue(TSiteConnection::from(ConnectionFromBag(database->props())).toJson()));
         const QHash<QString, QString> bases = TSiteNames::objectBases(project);
+        json.key(QLatin1String("objects"));
+        json.beginArray();
         for (const auto& table : database->tables().ordered()) {
             if (!defaults.contains(QStringLiteral("table")))
                 defaults.insert(QStringLiteral("table"), defaultsOf(table->props().table()));
             if (!defaults.contains(QStringLiteral("field")) && !table->fields().all().empty())
                 defaults.insert(QStringLiteral("field"), defaultsOf(table->fields().all().front()->props().table()));
-            objects.append(objectOf(*table, bases.value(table->name())));
+            writeObject(json, *table, bases.value(table->name()));
             if (table->Get_TableGen())
-                addFiles(files, table->outputFiles(), table->name(), table->type(), allFiles);
+                generated.push_back(table);
         }
+        json.endArray();
     }
-    addFiles(files, project.otherFiles(), QString(), QString(), allFiles);
-    job.insert(QStringLiteral("assetFiles"), assetFilesOf(project.otherFiles()));
-    job.insert(QStringLiteral("relationships"), relationshipsOf(project));
-    job.insert(QStringLiteral("menuItems"), menuItemsOf(*project.menus()));
-    job.insert(QStringLiteral("clientScripts"), clientScriptsOf(project));
-    job.insert(QStringLiteral("stylesheets"), stylesheetsOf(project));
-    job.insert(QStringLiteral("defaults"), defaults);
-    job.insert(QStringLiteral("objects"), objects);
-    job.insert(QStringLiteral("files"), files);
-    return job;
+    TWritten written;
+    json.key(QLatin1String("files"));
+    json.beginArray();
+    for (const auto& table : generated)
+        written.files += writeFiles(json, table->outputFiles(), table->name(), table->type(), allFiles);
+    written.files += writeFiles(json, project.otherFiles(), QString(), QString(), allFiles);
+    json.endArray();
+    json.member(QLatin1String("assetFiles"), QJsonValue(assetFilesOf(project.otherFiles())));
+    json.member(QLatin1String("relationships"), QJsonValue(relationshipsOf(project)));
+    json.member(QLatin1String("menuItems"), QJsonValue(menuItemsOf(*project.menus())));
+    json.member(QLatin1String("clientScripts"), QJsonValue(clientScriptsOf(project)));
+    json.member(QLatin1String("stylesheets"), QJsonValue(stylesheetsOf(project)));
+    json.member(QLatin1String("defaults"), QJsonValue(defaults));
+    json.endObject();
+    written.json = json.bytes();
+    return written;
+}
+
+QJsonObject TGenerationJob::build(TKwdProject& project, const QString& templateFolder, bool allFiles)
+{
+    return QJsonDocument::fromJson(write(project, templateFolder, allFiles).json).object();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -21,6 +22,13 @@ public:
     // All files of the objects marked for generation when `allFiles`, else
     // only the files selected for output. Files under special ids ("@css", ...)
     // are the program's own steps and are left out.
+    struct TWritten
+    {
+        QByteArray json;   // the job, compact
+        int files = 0;     // how many files it lists
+    };
+    static TWritten write(TKwdProject& project, const QString& templateFolder, bool allFiles);
+    // The same job as an object, for a caller that reads it back.
     static QJsonObject build(TKwdProject& project, const QString& templateFolder, bool allFiles);
     // The template a file is written from, relative to the template folder.
     static QString templateOf(const QString& objectType, const QString& fileId);

@@ -1,5 +1,6 @@
 #include "kwd/PropertyBag.h"
 
+#include "kwd/JsonStream.h"
 #include "kwd/XmlText.h"
 #include "kwd/XmlTextCache.h"
 #include "kwd/XmlWriter.h"
@@ -365,6 +366,26 @@ void TPropertyBag::writeAttributes(TXmlWriter& writer) const
             const TPropertyDef& def = m_table->at(entry->index);
             if (!def.transient)
                 writeValue(writer, def, entry->value);
+            ++entry;
+        }
+    }
+}
+
+void TPropertyBag::writeJsonMembers(TJsonStream& json) const
+{
+    auto scalar = m_scalars.begin();
+    auto entry = m_values.begin();
+    while (scalar != m_scalars.end() || entry != m_values.end()) {
+        if (entry == m_values.end() || (scalar != m_scalars.end() && scalar->index < entry->index)) {
+            const TPropertyDef& def = m_table->at(scalar->index);
+            json.key(def.name);
+            if (def.typeId == QMetaType::Bool)
+                json.value(scalar->value != 0);
+            else
+                json.value(scalar->value);
+            ++scalar;
+        } else {
+            json.member(m_table->at(entry->index).name, entry->value);
             ++entry;
         }
     }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class TJsonStream;
 class TXmlTextCache;
 class TXmlWriter;
 namespace pugi {
@@ -65,6 +66,9 @@ public:
 
     // Saved values that differ from their defaults, as attributes.
     void writeAttributes(TXmlWriter& writer) const;
+    // Every value that differs from its default, saved or not, as members of
+    // the JSON object being written, in row order.
+    void writeJsonMembers(TJsonStream& json) const;
     // Asks the processor early for what writeAttributes reads, so that
     // writing many objects does not wait on memory for each: `step` 0 for the
     // bag itself, 1 for its lists (the bag is at hand by then), 2 for the

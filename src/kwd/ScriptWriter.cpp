@@ -9,8 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace {
 
@@ -92,11 +90,12 @@ QString TScriptWriter::write(TKwdProject& project, const TKwdLogSink& log, QStri
     }
 
     TOutputFileCatalog::refresh(project);
-    const QJsonObject job = TGenerationJob::build(project, templateFolder, settingIsTrue(project, QStringLiteral("GenAll")));
-    const QString script = TGenerationScript::write(m_folder->path(), QJsonDocument(job).toJson(QJsonDocument::Compact), error);
+    const TGenerationJob::TWritten job =
+        TGenerationJob::write(project, templateFolder, settingIsTrue(project, QStringLiteral("GenAll")));
+    const QString script = TGenerationScript::write(m_folder->path(), job.json, error);
     if (script.isEmpty())
         return failed(error);
-    const int files = job.value(QStringLiteral("files")).toArray().size();
+    const int files = job.files;
     tell(QStringLiteral("Generation script written: %1 file(s) to generate.").arg(files), false);
     return script;
 }

@@ -2,18 +2,10 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLibrary>
 #include <QStackedLayout>
 
-#ifdef VEXLON_HAVE_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
-
 #include <unistd.h>
-#endif
 
 const QString WebPreview::NotAvailableText = QStringLiteral("Preview not available");
 
@@ -24,35 +16,6 @@ bool IsPageAddress(const QUrl& Url)
     return Url.isLocalFile();
 }
 
-} // namespace
-
-#ifdef VEXLON_HAVE_WEBENGINE
-
-namespace {
-
-// Whatever a page asks for beyond local files and inline data is not fetched.
-class LocalRequestsOnly : public QWebEngineUrlRequestInterceptor
-{
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo& Info) override
-    {
-        const QUrl url = Info.requestUrl();
-        if (!url.isLocalFile() && url.scheme() != QLatin1String("data"))
-            Info.block(true);
-    }
-};
-
-// A page that only ever goes to local files (a link in the page included).
-class LocalPage : public QWebEnginePage
-{
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& Url, NavigationType, bool) override { return IsPageAddress(Url); }
-};
-
 bool SandboxSwitchedOff()
 {
     if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -62,23 +25,22 @@ bool SandboxSwitchedOff()
         || QCoreApplication::arguments().contains(NoSandbox);
 }
 
-} // namespace
-
-// The engine's objects: a private profile that keeps nothing on disk, and a
-// view whose page belongs to it (the page must go before its profile).
-struct WebPreview::TEngine
+// The engine's library, beside the program; loaded once, kept for the run.
+TCreatePreviewEngine EngineEntry(QString& Error)
 {
-    QWebEngineProfile* Profile = nullptr;
-    LocalRequestsOnly* Interceptor = nullptr;
-    QWebEngineView* View = nullptr;
-
-    ~TEngine()
-    {
-        delete View;
-        delete Profile;
-        delete Interceptor;
+    static QLibrary Library(QCoreApplication::applicationDirPath() + QStringLiteral("/vexlon_webengine"));
+    static TCreatePreviewEngine Entry = nullptr;
+    if (!Entry) {
+        Entry = reinterpret_cast<TCreatePreviewEngine>(Library.resolve(VEXLON_PREVIEW_ENGINE_ENTRY));
+        if (!Entry)
+            Error = QStringLiteral("The browser engine's library could not be loaded (%1). Install the program "
+                                   "again, or build it with the Qt WebEngine development package installed.")
+                        .arg(Library.errorString());
     }
-};
+    return Entry;
+}
+
+} // namespace
 
 QString WebPreview::WhyEngineCannotStart()
 {
@@ -92,46 +54,35 @@ QString WebPreview::WhyEngineCannotStart()
 
 void WebPreview::StartEngine()
 {
-    FEngine = new TEngine;
-    FEngine->Profile = new QWebEngineProfile();   // no storage name: off the record
-    FEngine->Profile->setHttpCacheType(QWebEngineProfile::NoCache);
-    FEngine->Profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    FEngine->Interceptor = new LocalRequestsOnly();
-    FEngine->Profile->setUrlRequestInterceptor(FEngine->Interceptor);
-
-    FEngine->View = new QWebEngineView(this);
-    FEngine->View->setObjectName(QStringLiteral("PreviewEngineView"));
-    FEngine->View->setContextMenuPolicy(Qt::NoContextMenu);
-    auto* page = new LocalPage(FEngine->Profile, FEngine->View);
-    QWebEngineSettings* settings = page->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    FEngine->View->setPage(page);
-    connect(FEngine->View, &QWebEngineView::loadFinished, this, &WebPreview::loadFinished);
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode) {
-                if (Status != QWebEnginePage::NormalTerminationStatus)
-                    ShowNotAvailable(QStringLiteral("The browser engine's page process ended unexpectedly "
-                                                    "(exit code %1). Show the preview again to restart it.")
-                                         .arg(ExitCode));
-            });
-    FStack->addWidget(FEngine->View);
+    QString Error;
+    const TCreatePreviewEngine Create = EngineEntry(Error);
+    if (!Create) {
+        ShowNotAvailable(Error);
+        return;
+    }
+    TPreviewEngine::Events Events;
+    Events.loadFinished = [this](bool Ok) { emit loadFinished(Ok); };
+    Events.pageProcessEnded = [this](int ExitCode) {
+        ShowNotAvailable(QStringLiteral("The browser engine's page process ended unexpectedly "
+                                        "(exit code %1). Show the preview again to restart it.")
+                             .arg(ExitCode));
+    };
+    FEngine.reset(Create(this, Events));
+    FStack->addWidget(FEngine->view());
 }
 
 QWidget* WebPreview::engineView() const
 {
-    return FEngine ? FEngine->View : nullptr;
+    return FEngine ? FEngine->view() : nullptr;
 }
 
 void WebPreview::Navigate()
 {
     if (!FEngine || FSource.isEmpty())
         return;
-    FStack->setCurrentWidget(FEngine->View);
+    FStack->setCurrentWidget(FEngine->view());
     FReason.clear();
-    FEngine->View->setUrl(FSource);
+    FEngine->load(FSource);
 }
 
 void WebPreview::reload()
@@ -139,37 +90,12 @@ void WebPreview::reload()
     if (!FEngine || FSource.isEmpty())
         return;
     // A renderer that died comes back with the next load.
-    if (FStack->currentWidget() != FEngine->View || FEngine->View->url().isEmpty()) {
+    if (FStack->currentWidget() != FEngine->view() || FEngine->url().isEmpty()) {
         Navigate();
         return;
     }
-    FEngine->View->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
+    FEngine->reloadBypassingCache();
 }
-
-#else
-
-struct WebPreview::TEngine
-{
-};
-
-QString WebPreview::WhyEngineCannotStart()
-{
-    return QStringLiteral("This build of the program has no browser engine (Qt WebEngine was not found when it "
-                          "was built). Install the Qt WebEngine development package and build it again.");
-}
-
-void WebPreview::StartEngine() {}
-
-QWidget* WebPreview::engineView() const
-{
-    return nullptr;
-}
-
-void WebPreview::Navigate() {}
-
-void WebPreview::reload() {}
-
-#endif
 
 WebPreview::WebPreview(QWidget* Parent)
     : QWidget(Parent)
@@ -184,10 +110,7 @@ WebPreview::WebPreview(QWidget* Parent)
     FStack->addWidget(FNotAvailable);
 }
 
-WebPreview::~WebPreview()
-{
-    delete FEngine;
-}
+WebPreview::~WebPreview() = default;
 
 bool WebPreview::EngineCanStart()
 {

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "platform/PreviewEngine.h"
+
 #include <QUrl>
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QStackedLayout;
 
 // An embedded browser that shows pages the program wrote to local files, as
 // a browser renders them. Scripts do not run and nothing but local files is
-// loaded. The browser engine starts when the widget is first shown, so a
-// window that never shows it pays nothing; where the engine cannot start
-// (not built in, or a sandbox it would be refused) or its page process ends,
+// loaded. The browser engine, a library of its own, is loaded and started
+// when the widget is first shown, so a window that never shows it pays
+// nothing; where the engine cannot start
+// (its library missing, or a sandbox it would be refused) or its page process ends,
 // the widget shows "Preview not available" with the reason and what to do.
 class WebPreview : public QWidget
 {
@@ -53,8 +58,7 @@ private:
     void ShowNotAvailable(const QString& Reason);
     void Navigate();
 
-    struct TEngine;
-    TEngine* FEngine = nullptr;
+    std::unique_ptr<TPreviewEngine> FEngine;
     QStackedLayout* FStack = nullptr;
     QLabel* FNotAvailable = nullptr;
     QUrl FSource;
