@@ -118,6 +118,8 @@ QVector<TOutputFileCatalog::Entry> TOutputFileCatalog::otherFiles()
               QStringLiteral("Site settings"), false),
         entry(QStringLiteral("data"), QStringLiteral("Data"), QStringLiteral("Database.cs"),
               QStringLiteral("Database access"), false),
+        entry(QStringLiteral("forms"), QStringLiteral("Data"), QStringLiteral("Forms.cs"),
+              QStringLiteral("Add and Edit forms"), false),
         entry(QStringLiteral("viewimports"), QStringLiteral("Views"), QStringLiteral("_ViewImports.cshtml"),
               QStringLiteral("Page imports"), false),
         entry(QStringLiteral("viewstart"), QStringLiteral("Views"), QStringLiteral("_ViewStart.cshtml"),

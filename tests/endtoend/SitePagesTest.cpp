@@ -111,7 +111,76 @@ public:
         return send(request, nullptr, &form);
     }
 
+    // Posts the page's form as a browser would after the visitor made
+    // `changes`: every value the form holds as shown, then the changes.
+    Answer postAsShown(const QString& path, const QList<QPair<QString, QString>>& changes)
+    {
+        QList<QPair<QString, QString>> fields = shownForm(get(path).body);
+        for (const auto& change : changes) {
+            const auto at = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == change.first; });
+            if (at != fields.end())
+                at->second = change.second;
+            else
+                fields.append(change);
+        }
+        return post(path, fields);
+    }
+
 private:
+    // The values a browser sends for the page's form: text and hidden
+    // inputs, checked boxes and radios, each list's chosen option (else its
+    // first) and text areas; no file inputs, no antiforgery token (post adds it).
+    static QList<QPair<QString, QString>> shownForm(const QString& body)
+    {
+        QList<QPair<QString, QString>> fields;
+        const auto attribute = [](const QString& tag, const QString& name) {
+            return decoded(QRegularExpression(" " + name + R"re(="([^"]*)")re").match(tag).captured(1));
+        };
+        for (const auto& input : QRegularExpression("<input [^>]*>").globalMatch(body)) {
+            const QString tag = input.captured(0);
+            const QString type = attribute(tag, "type");
+            const QString name = attribute(tag, "name");
+            if (name.isEmpty() || name == "__RequestVerificationToken" || type == "file" ||
+                ((type == "checkbox" || type == "radio") && !tag.contains(" checked")))
+                continue;
+            fields.append({name, attribute(tag, "value")});
+        }
+        const QRegularExpression select(R"re(<select [^>]*name="([^"]+)"[^>]*>(.*?)</select>)re",
+                                        QRegularExpression::DotMatchesEverythingOption);
+        for (const auto& list : select.globalMatch(body)) {
+            const QRegularExpression chosen(R"re(<option value="([^"]*)" selected>)re");
+            const QRegularExpression first(R"re(<option value="([^"]*)")re");
+            const auto match = chosen.match(list.captured(2));
+            fields.append({decoded(list.captured(1)),
+                           decoded(match.hasMatch() ? match.captured(1) : first.match(list.captured(2)).captured(1))});
+        }
+        const QRegularExpression area(R"re(<textarea [^>]*name="([^"]+)"[^>]*>(.*?)</textarea>)re",
+                                      QRegularExpression::DotMatchesEverythingOption);
+        for (const auto& text : area.globalMatch(body))
+            fields.append({decoded(text.captured(1)), decoded(text.captured(2))});
+        return fields;
+    }
+
+    // HTML's character references as the text they stand for.
+    static QString decoded(QString text)
+    {
+        const QRegularExpression reference("&(#x[0-9A-Fa-f]+|#[0-9]+|amp|lt|gt|quot);");
+        QString out;
+        qsizetype from = 0;
+        for (const auto& match : reference.globalMatch(text)) {
+            out += text.mid(from, match.capturedStart() - from);
+            const QString name = match.captured(1);
+            if (name.startsWith('#')) {
+                const char32_t code = name.startsWith("#x") ? name.mid(2).toUInt(nullptr, 16) : name.mid(1).toUInt();
+                out += QString::fromUcs4(&code, 1);
+            } else {
+                out += name == "amp" ? "&" : name == "lt" ? "<" : name == "gt" ? ">" : "\"";
+            }
+            from = match.capturedEnd();
+        }
+        return out + text.mid(from);
+    }
+
     QString formToken(const QString& path)
     {
         const QRegularExpression token(R"re(name="__RequestVerificationToken" type="hidden" value="([^"]+)")re");
@@ -171,7 +240,17 @@ struct PageCase
     const char* goesTo = nullptr;   // what the redirect's address must hold
     QStringList headersHold;        // lower-case names of headers the answer must have
     QStringList headersLack;        // and must not have
+    bool asShown = false;           // `form` holds the changes made to the page's form as shown
 };
+
+// A save of the page's form as shown, with the visitor's changes.
+PageCase savedAsShown(const char* what, const QString& path, const QList<QPair<QString, QString>>& changes, int status,
+                      const QStringList& holds, const char* readBack, const char* stored)
+{
+    PageCase c{what, path, changes, status, holds, {}, readBack, stored, true};
+    c.asShown = true;
+    return c;
+}
 
 // Detail rows under their master's View (see configureDetailRows), run after
 // the writes: order line (1, 1) is gone by then.
@@ -309,6 +388,24 @@ protected:
         table("order_lines")->Set_OutputSettings("view=3");   // written, without header and footer
         configureDetailRows();
         configureSecondRound();
+        configureFarLookups();
+    }
+
+    // "far_refs" (see farLookupTables): its item chosen from a lookup table
+    // longer than the list offers, its shelf from a lookup whose display
+    // column is not there.
+    void configureFarLookups()
+    {
+        ASSERT_TRUE(table("far_refs"));
+        table("far_refs")->Set_TableEdit(true);
+        for (const char* name : {"item", "shelf"}) {
+            field("far_refs", name)->Set_FieldEditTag("SELECT");
+            field("far_refs", name)->Set_LookupTable("far_items");
+            field("far_refs", name)->Set_LinkField("id");
+        }
+        field("far_refs", "item")->Set_DisplayField1("label");
+        field("far_refs", "shelf")->Set_DisplayField1("gone");
+        field("far_refs", "shelf")->Set_FieldList(false);
     }
 
     // Detail rows under a master's View: orders under customers (a lookup,
@@ -545,7 +642,9 @@ protected:
         expectEveryListPageAnswers(client);
         for (const PageCase& c : cases) {
             SCOPED_TRACE(c.what);
-            const Answer answer = c.post ? client.post(c.path, c.form) : client.get(c.path);
+            const Answer answer = c.asShown ? client.postAsShown(c.path, c.form)
+                : c.post                    ? client.post(c.path, c.form)
+                                            : client.get(c.path);
             EXPECT_EQ(answer.status, c.status) << qPrintable(answer.body.left(3000));
             for (const QString& text : c.holds)
                 EXPECT_TRUE(answer.body.contains(text)) << qPrintable(text) << "\n" << qPrintable(answer.body.left(4000));
@@ -863,26 +962,83 @@ const QList<PageCase> DefaultedColumnCases = {
      302, {}, {}, "SELECT COUNT(*) FROM tallies WHERE n = 1", "1", true},
 };
 
+// A lookup table just past the list's size (the site offers 5,000 rows:
+// 5001 and 5002 are reached only by their key), filled by `fill` in one
+// statement, and "far_refs", whose record 1 holds the far row 5001 and a
+// shelf (configureFarLookups). `extraColumns`: a server's own columns, after the shared ones.
+QStringList farLookupTables(const QStringList& fill, const QString& extraColumns = {})
+{
+    return QStringList{"CREATE TABLE far_items (id int PRIMARY KEY, label varchar(20) NOT NULL)"} + fill +
+        QStringList{"CREATE TABLE far_refs (id int PRIMARY KEY, item int NOT NULL, note varchar(20), shelf int" +
+                        extraColumns + ", FOREIGN KEY (item) REFERENCES far_items (id))",
+                    "INSERT INTO far_refs (id, item, note, shelf) VALUES (1, 5001, 'first', 3)"};
+}
+
+const QString FarEdit = "/far_refs/far_refsEdit?k0=1";
+
+// Editing a record whose lookup value the list leaves out.
+const QList<PageCase> FarLookupShown = {
+    {"an edit form offers a lookup's current value past the list's size, chosen, and a key input to reach any row",
+     FarEdit, {}, 200,
+     {"<option value=\"5001\" selected>item 05001</option>", "<label for=\"f1_key\">or key</label>",
+      "<input type=\"text\" id=\"f1_key\" name=\"f1_key\" value=\"\" />",
+      "<input type=\"hidden\" name=\"f1_was\" value=\"5001\" />"},
+     {"<option value=\"5002\""}},
+    savedAsShown("saving a change to another field keeps a lookup value past the list's size", FarEdit,
+                 {{"f2", "second"}}, 302, {},
+                 "SELECT COUNT(*) FROM far_refs WHERE id = 1 AND item = 5001 AND note = 'second' AND shelf = 3", "1"),
+};
+
+// Then the key typed, saves that change nothing, and forms shown before
+// someone else changed the record (note 'first', now 'second').
+const QList<PageCase> FarLookupSaved = {
+    savedAsShown("a lookup value past the list's size is chosen by typing its key", FarEdit, {{"f1_key", "5002"}}, 302,
+                 {}, "SELECT item FROM far_refs WHERE id = 1", "5002"),
+    savedAsShown("a typed key that no lookup row has is refused at its field and kept", FarEdit, {{"f1_key", "9999"}},
+                 200, {"item: far_items has no record with the key &quot;9999&quot;.", "name=\"f1_key\" value=\"9999\""},
+                 "SELECT item FROM far_refs WHERE id = 1", "5002"),
+    savedAsShown("a save that changes nothing writes nothing and says so", FarEdit, {}, 200,
+                 {"<p class=\"vexlon-message\">No value was changed, so nothing was saved.</p>"},
+                 "SELECT note FROM far_refs WHERE id = 1", "second"),
+    {"a form shown before someone else's change, saved unchanged, keeps their change", FarEdit,
+     {{"f1", "5002"}, {"f1_was", "5002"}, {"f2", "first"}, {"f2_was", "first"}, {"f3", "3"}, {"f3_was", "3"}}, 200,
+     {"No value was changed"}, {}, "SELECT note FROM far_refs WHERE id = 1", "second", true},
+    {"a save writes only the field the visitor changed, keeping someone else's change to another", FarEdit,
+     {{"f1", "5002"}, {"f1_was", "5002"}, {"f2", "first"}, {"f2_was", "first"}, {"f3", ""}, {"f3_was", "3"}}, 302, {},
+     {}, "SELECT COUNT(*) FROM far_refs WHERE id = 1 AND note = 'second' AND shelf IS NULL", "1", true},
+};
+
+// The shelf's lookup reads a display column that is not there.
+PageCase brokenLookupShown(const char* message)
+{
+    return {"a lookup whose query fails shows the database's message at its field and keeps the current value",
+            FarEdit, {}, 200, {"<option value=\"3\" selected>3</option>", "<span class=\"vexlon-field-error\">", message},
+            {}};
+}
+
 // A decimal shown with every digit the database gives.
 const PageCase BigNumberInFull = {"a decimal too large for .NET shows every digit", "/big_numbers/big_numbersView?k0=1",
                                   {}, 200, {"123456789012345678901234567890.0123456789"}, {"vexlon-error"}};
 
 // PostgreSQL's own types shown and written back as the database gives them.
+// The writes post the form as if it had shown empty values, so that the
+// site writes the texts though they equal the stored ones.
 const PageCase PgTypesShown = {"times with zones, intervals, arrays holding NULL, bits and addresses show as the database gives them",
                                "/pg_types/pg_typesView?k0=1", {}, 200,
                                {"<dd>10:11:12.123&#x2B;02:00</dd>", "<dd>1 day 02:03:04.5</dd>", "<dd>{1,NULL,3}</dd>",
                                 "<dd>1010</dd>", "<dd>10.0.0.1/8</dd>"}, {"vexlon-error"}};
 const PageCase PgTypesWritten = {"those values written back as shown keep their values", "/pg_types/pg_typesEdit?k0=1",
                                  {{"f1", "10:11:12.123+02:00"}, {"f2", "1 day 02:03:04.5"}, {"f3", "{1,NULL,3}"},
-                                  {"f5", "10.0.0.1/8"}}, 302, {}, {},
+                                  {"f5", "10.0.0.1/8"}, {"f1_was", ""}, {"f2_was", ""}, {"f3_was", ""}, {"f5_was", ""}},
+                                 302, {}, {},
                                  "SELECT (tz = '10:11:12.123+02' AND iv = '1 day 02:03:04.5' AND arr = '{1,NULL,3}' "
                                  "AND ip = '10.0.0.1/8')::text FROM pg_types WHERE id = 1", "true", true};
 
-// A MariaDB time beyond a day, shown and written back in hours.
+// A MariaDB time beyond a day, shown and written back in hours. (written as if changed, as above).
 const PageCase LongTimeShown = {"a time beyond a day shows in hours as the database gives it", "/maria_types/maria_typesView?k0=1",
                                 {}, 200, {"<dd>-838:59:59.5</dd>"}, {"vexlon-error"}};
 const PageCase LongTimeWritten = {"a time beyond a day written back as shown keeps its value", "/maria_types/maria_typesEdit?k0=1",
-                                  {{"f1", "-838:59:59.5"}}, 302, {}, {},
+                                  {{"f1", "-838:59:59.5"}, {"f1_was", ""}}, 302, {}, {},
                                   "SELECT t = '-838:59:59.5' FROM maria_types WHERE id = 1", "1", true};
 
 // A materialized view made without data (PostgreSQL).
@@ -997,6 +1153,8 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "INSERT INTO \"odd name\" VALUES (1, 'x', x'89504E470D0A1A0A', '2024-04-02', 1), (2, 'y', NULL, '2024-04-03', 0)",
     };
     statements += defaultedTables("INTEGER PRIMARY KEY");
+    statements += farLookupTables({"WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM n WHERE g < 5002) "
+                                   "INSERT INTO far_items SELECT g, 'item ' || substr('0000' || g, -5, 5) FROM n"});
     openSqliteProject(statements + SampleRows + DetailSampleRows + QStringList{attachmentsTable("BLOB"), AttachmentRow} +
                       oddNameRows('"'));
     configureUploads();
@@ -1012,7 +1170,11 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
             return db;
         }, sql);
     };
-    driveSite(base, scalar, DefaultedColumnCases + QList<PageCase>{keyLeftToItsDefault("/shop/labels/labelsView?k0=42")});
+    driveSite(base, scalar,
+              DefaultedColumnCases +
+                  QList<PageCase>{keyLeftToItsDefault("/shop/labels/labelsView?k0=42"),
+                                  brokenLookupShown("no such column: far_items.gone")} +
+                  FarLookupShown + FarLookupSaved);
     driveUploads(base, dir.filePath("sqlite site"), scalar);
 }
 
@@ -1043,7 +1205,9 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE TABLE pg_types (id int PRIMARY KEY, tz timetz, iv interval, arr int[], b bit(4), ip inet)",
         "INSERT INTO pg_types VALUES (1, '10:11:12.123+02', '1 day 02:03:04.5', '{1,NULL,3}', B'1010', '10.0.0.1/8')",
     } + SampleRows + DetailSampleRows + QStringList{attachmentsTable("bytea"), AttachmentRow} + oddNameRows('"'));
-    execAll(open, defaultedTables("serial PRIMARY KEY"));
+    execAll(open, defaultedTables("serial PRIMARY KEY") +
+                      farLookupTables({"INSERT INTO far_items SELECT g, 'item ' || lpad(g::text, 5, '0') "
+                                       "FROM generate_series(1, 5002) g"}));
     openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
     configureUploads();
     configureDefaultedTables([this](const QString& name) { return table(name); });
@@ -1055,10 +1219,13 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
                {"an edit form keeps a time's zone", "/odd_name/odd_nameEdit?k0=2", {}, 200,
                 {"value=\"2024-05-06 05:08:09.5&#x2B;00:00\""}, {}},
                {"an edit writes a text into an array column and keeps a time's zone", "/odd_name/odd_nameEdit?k0=2",
-                {{"f1", "y"}, {"f3", "2024-04-03"}, {"f4", "0"}, {"f5", "{p,q}"}, {"f6", "2024-05-06 05:08:09.5+00:00"}}, 302,
+                {{"f1", "y"}, {"f3", "2024-04-03"}, {"f4", "0"}, {"f5", "{p,q}"}, {"f6", "2024-05-06 05:08:09.5+00:00"},
+                 {"f6_was", ""}}, 302,
                 {}, {}, "SELECT array_length(tags, 1) || ' ' || (at = '2024-05-06 07:08:09.5+02')::text FROM \"odd name\" "
                 "WHERE id = 2", "2 true", true}} + DefaultedColumnCases
-                  + QList<PageCase>{keyLeftToItsDefault("/shop/labels/labelsView?k0=42")});
+                  + QList<PageCase>{keyLeftToItsDefault("/shop/labels/labelsView?k0=42"),
+                                    brokenLookupShown("column far_items.gone does not exist")}
+                  + FarLookupShown + FarLookupSaved);
     driveUploads(base, dir.filePath("pg site"), [&](const QString& sql) { return readScalar(open, sql); });
     execAll([](const QString& name) { return TestDatabases::openPostgres(name); }, {"DROP SCHEMA " + schema + " CASCADE"});
 }
@@ -1087,7 +1254,12 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "CREATE TABLE maria_types (id int PRIMARY KEY, t time(1))",
         "INSERT INTO maria_types VALUES (1, '-838:59:59.5')",
     } + SampleRows + DetailSampleRows + QStringList{attachmentsTable("longblob"), AttachmentRow} + oddNameRows('`'));
-    execAll(open, defaultedTables("int AUTO_INCREMENT PRIMARY KEY"));
+    execAll(open, defaultedTables("int AUTO_INCREMENT PRIMARY KEY") +
+                      farLookupTables({"SET SESSION max_recursive_iterations = 10000",
+                                       "INSERT INTO far_items (id, label) WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL "
+                                       "SELECT g + 1 FROM n WHERE g < 5002) SELECT g, CONCAT('item ', LPAD(g, 5, '0')) FROM n"},
+                                      ", stamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP") +
+                      QStringList{"UPDATE far_refs SET stamp = '2006-02-15 05:03:42'"});
     openProject(database, "MySQL", "", "", maria.host, QString::number(maria.port), maria.user, {}, maria.password);
     configureUploads();
     configureDefaultedTables([this](const QString& name) { return table(name); });
@@ -1101,7 +1273,12 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
                {"an unsigned whole number beyond the signed range is stored", "/odd_name/odd_nameEdit?k0=2",
                 {{"f1", "y"}, {"f3", "2024-04-03"}, {"f4", "0"}, {"f5", "18446744073709551615"}, {"f6", "10:11:12.5"}},
                 302, {}, {}, "SELECT big FROM `odd name` WHERE id = 2", "18446744073709551615", true}} + DefaultedColumnCases
-                  + QList<PageCase>{keyLeftToItsDefault("/shop/labels/labelsList")});
+                  + QList<PageCase>{keyLeftToItsDefault("/shop/labels/labelsList"),
+                                    brokenLookupShown("Unknown column &#x27;far_items.gone&#x27;")} + FarLookupShown
+                  + QList<PageCase>{{"a saved change lets the database stamp the row, the stamp shown in the form "
+                                     "kept out of the update", "/far_refs/far_refsList", {}, 200, {}, {},
+                                     "SELECT stamp > '2020-01-01' FROM far_refs WHERE id = 1", "1"}}
+                  + FarLookupSaved);
     driveUploads(base, dir.filePath("maria site"), [&](const QString& sql) { return readScalar(open, sql); });
     execAll([](const QString& name) { return TestDatabases::openMariaDb(name); }, {"DROP DATABASE " + database});
 }
