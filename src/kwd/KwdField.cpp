@@ -23,6 +23,7 @@ void TKwdField::applySchema(const TSchemaField& schema)
     m_props.set(QStringLiteral("FieldAttributes"), (schema.attributes & ~adFldKeyColumn) | keyBit);
     m_props.set(QStringLiteral("FieldNotNull"), schema.notNull);
     m_props.set(QStringLiteral("FieldDbDefault"), schema.hasDefault);
+    m_props.set(QStringLiteral("FieldEditOnly"), isEditOnly(schema));
     m_props.set(QStringLiteral("FieldSupported"), schema.supported);
     m_props.set(QStringLiteral("FieldExpression"), schema.expression);
     m_props.set(QStringLiteral("PlaceholderName"), schema.name);
@@ -40,9 +41,15 @@ bool TKwdField::isUpdatable(int attributes)
     return (attributes & (adFldUpdatable | adFldUnknownUpdatable)) != 0;
 }
 
+bool TKwdField::isEditOnly(const TSchemaField& schema)
+{
+    return isUpdatable(schema.attributes) && schema.insertRefused && !schema.updateRefused;
+}
+
 bool TKwdField::updatabilityDiffers(const TSchemaField& schema) const
 {
-    return isUpdatable(Get_FieldAttributes()) != isUpdatable(schema.attributes);
+    return isUpdatable(Get_FieldAttributes()) != isUpdatable(schema.attributes)
+        || Get_FieldEditOnly() != isEditOnly(schema);
 }
 
 bool TKwdField::isDatabaseKey() const

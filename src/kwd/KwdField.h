@@ -33,12 +33,15 @@ public:
     bool differsFrom(const TSchemaField& schema) const;
     // Whether the database now takes values for the field where it did not,
     // or the other way round (auto-increment or a generated expression added
-    // or dropped, a view made read-only).
+    // or dropped, a view made read-only, a view's column now taken on Edit only).
     bool updatabilityDiffers(const TSchemaField& schema) const;
     // Whether the database declares the field part of the table's key, as
     // last read (unknown, and false, for projects written before it was kept).
     bool isDatabaseKey() const;
     static bool isUpdatable(int attributes);
+    // Whether the database takes a value for the field on Edit but not on
+    // Add (a view's column the server writes only in an UPDATE).
+    static bool isEditOnly(const TSchemaField& schema);
 
 private:
     TPropertyBag m_props;

@@ -15,12 +15,13 @@ namespace {
 const QString PageCaptionKey = QStringLiteral("TblPageCaption");
 
 // Add and Edit as the database allows them: on a new field, and again when
-// the database starts or stops taking values for it.
+// the database starts or stops taking values for it (a view's column may be
+// taken by one statement only).
 void decideAddAndEdit(TKwdField& field, const TSchemaField& schema)
 {
     const bool updatable = TKwdField::isUpdatable(schema.attributes);
-    field.Set_FieldAdd(schema.supported && updatable);
-    field.Set_FieldEdit(schema.supported && updatable);
+    field.Set_FieldAdd(schema.supported && updatable && !schema.insertRefused);
+    field.Set_FieldEdit(schema.supported && updatable && !schema.updateRefused);
 }
 
 // Initial settings of a field the database just reported.
@@ -109,8 +110,11 @@ QString updatabilityNote(const TSchemaField& schema)
         return QStringLiteral("now auto-increment");
     if (schema.generated)
         return QStringLiteral("now generated");
-    return TKwdField::isUpdatable(schema.attributes) ? QStringLiteral("now updatable")
-                                                     : QStringLiteral("now read-only");
+    if (!TKwdField::isUpdatable(schema.attributes))
+        return QStringLiteral("now read-only");
+    if (schema.insertRefused)
+        return QStringLiteral("now updatable on Edit only");
+    return schema.updateRefused ? QStringLiteral("now updatable on Add only") : QStringLiteral("now updatable");
 }
 
 // What tells a field's database default now, for the report; empty when

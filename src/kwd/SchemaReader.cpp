@@ -2,6 +2,8 @@
 
 #include "kwd/AdoDataType.h"
 #include "kwd/AdoTypeMap.h"
+#include "kwd/SqliteViewTriggers.h"
+#include "kwd/ViewWriteProbe.h"
 #include "platform/OdbcInfo.h"
 
 #include <QHash>
@@ -423,8 +425,10 @@ void decodeTypeModifier(SchemaField& field, const QString& typeName, int typmod)
 
 // Catalogue texts of the column reads. A domain (also a domain over a
 // domain) is read as its base type, and is NOT NULL when any domain on the
-// way says so. Views, foreign and materialized views say per column whether
-// a value can be written there.
+// way says so. An enumeration's type text carries its values, as MySQL's
+// does, so that a value added to it is a change of the column. Views,
+// foreign and materialized views say per column whether a value can be
+// written there.
 namespace {
 
 const char* const PostgreSQLColumns =
@@ -436,7 +440,9 @@ const char* const PostgreSQLColumns =
     " JOIN pg_type t ON t.oid = d.base WHERE t.typtype <> 'd')"
     " SELECT c.relname, a.attname, bt.typname, bt.typtype, bt.typcategory, bt.oid,"
     " CASE WHEN a.atttypmod >= 0 THEN a.atttypmod ELSE t.typtypmod END,"
-    " format_type(a.atttypid, a.atttypmod),"
+    " format_type(a.atttypid, a.atttypmod) || CASE WHEN bt.typtype = 'e' THEN '(' || COALESCE((SELECT"
+    " string_agg(quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_enum e"
+    " WHERE e.enumtypid = bt.oid), '') || ')' ELSE '' END,"
     " CASE WHEN a.attnotnull OR COALESCE(db.not_null, false) THEN 0 ELSE 1 END,"
     " COALESCE(pg_get_expr(d.adbin, d.adrelid), t.typdefault), CASE WHEN a.attidentity <> '' THEN 1 ELSE 0 END,"
     " %1,"
@@ -549,7 +555,8 @@ void SchemaReader::readMySQLColumns(QList<SchemaObject>& objects, const QString&
     readMySQLViewUpdatability(objects, onlyName);
 }
 
-// MariaDB tells per view (not per column) whether rows can be written.
+// MariaDB tells per view (not per column) whether rows can be written; of
+// an updatable view the server itself is asked which columns it writes.
 void SchemaReader::readMySQLViewUpdatability(QList<SchemaObject>& objects, const QString& onlyName)
 {
     const bool anyView = std::any_of(objects.begin(), objects.end(), [](const SchemaObject& o) { return o.IsView; });
@@ -558,6 +565,7 @@ void SchemaReader::readMySQLViewUpdatability(QList<SchemaObject>& objects, const
     QSqlQuery query = catalogue("SELECT TABLE_NAME, IS_UPDATABLE FROM information_schema.VIEWS WHERE 1 = 1",
                                 "TABLE_SCHEMA", "TABLE_NAME", onlyName, "TABLE_NAME");
     const QHash<QString, int> index = indexByName(objects);
+    QList<int> updatableViews;
     while (query.next()) {
         const int at = index.value(query.value(0).toString(), -1);
         if (at < 0 || !objects[at].IsView)
@@ -565,7 +573,18 @@ void SchemaReader::readMySQLViewUpdatability(QList<SchemaObject>& objects, const
         const bool updatable = query.value(1).toString().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
         for (SchemaField& field : objects[at].Fields)
             field.ReadOnly = !updatable;
+        if (updatable)
+            updatableViews << at;
     }
+    // The catalogue's query is read to its end before the probes run on the same connection.
+    for (const int at : updatableViews)
+        probeMySQLViewColumns(objects[at]);
+}
+
+void SchemaReader::probeMySQLViewColumns(SchemaObject& view)
+{
+    const QString name = quoted(schema()) + QLatin1Char('.') + quoted(view.Name);
+    ViewWriteProbe(m_db, name, [this](const QString& column) { return quoted(column); }).apply(view.Fields);
 }
 
 void SchemaReader::readPrimaryKeys(QList<SchemaObject>& objects, const QString& onlyName)
@@ -613,6 +632,23 @@ QSqlQuery sqliteColumns(const QSqlDatabase& db, const QString& table)
     }
 }
 
+// The index SQLite keeps for a primary key that is not the rowid (a table
+// without rowid, a key declared INTEGER PRIMARY KEY DESC, a key of another
+// type); empty where the key is the rowid itself or there is no key.
+QString sqlitePrimaryKeyIndex(const QSqlDatabase& db, const QString& table)
+{
+    return firstColumn(run(db, QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin = 'pk'"), {table}))
+        .value(0);
+}
+
+// A table without rowid keeps its rows in the key's index, which then
+// holds no rowid; the key index of any other table refers to its rows by it.
+bool isWithoutRowidIndex(const QSqlDatabase& db, const QString& keyIndex)
+{
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM pragma_index_xinfo(?) WHERE cid = -1");
+    return firstColumn(run(db, sql, {keyIndex})).value(0).toInt() == 0;
+}
+
 }
 
 void SchemaReader::readSQLiteColumns(SchemaObject& object)
@@ -645,13 +681,42 @@ void SchemaReader::readSQLiteColumns(SchemaObject& object)
     std::sort(keys.begin(), keys.end());
     for (const auto& key : keys)
         object.PrimaryKeys << key.second;
-    // A single INTEGER PRIMARY KEY column is the rowid: the database numbers it.
-    if (keys.size() == 1 && !object.IsView) {
-        for (SchemaField& field : object.Fields)
-            if (field.PrimaryKey && field.NativeTypeName.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
-                field.AutoIncrement = true;
-                field.Nullable = false;
-            }
+    if (object.IsView) {
+        readSQLiteViewTriggers(object);
+        return;
+    }
+    if (keys.isEmpty())
+        return;
+    // The rowid and the key of a table without rowid take no NULL; the
+    // database numbers only the rowid: a single key column declared INTEGER
+    // for which SQLite keeps no index.
+    const QString keyIndex = sqlitePrimaryKeyIndex(m_db, object.Name);
+    const bool withoutRowid = !keyIndex.isEmpty() && isWithoutRowidIndex(m_db, keyIndex);
+    for (SchemaField& field : object.Fields) {
+        if (!field.PrimaryKey)
+            continue;
+        if (withoutRowid) {
+            field.Nullable = false;
+        } else if (keys.size() == 1 && keyIndex.isEmpty()
+                   && field.NativeTypeName.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+            field.AutoIncrement = true;
+            field.Nullable = false;
+        }
+    }
+}
+
+// SQLite writes a view only through its INSTEAD OF triggers, each for the
+// statement it names.
+void SchemaReader::readSQLiteViewTriggers(SchemaObject& view)
+{
+    const SqliteViewTriggers triggers(firstColumn(
+        run(m_db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND lower(tbl_name) = lower(?)"),
+            {view.Name})));
+    for (SchemaField& field : view.Fields) {
+        field.UpdatableKnown = true;
+        field.InsertRefused = !triggers.takesInsert();
+        field.UpdateRefused = !triggers.takesUpdateOf(field.Name);
+        field.ReadOnly = field.InsertRefused && field.UpdateRefused;
     }
 }
 

@@ -24,6 +24,8 @@ struct SchemaField
     bool Generated = false;     // computed by the server from other columns
     bool ReadOnly = false;      // the server takes no value for it (a view's computed column, tsvector)
     bool UpdatableKnown = false; // whether the server said if a view's column takes values
+    bool InsertRefused = false; // a view's column the server takes on no INSERT (UPDATE may)
+    bool UpdateRefused = false; // a view's column the server takes on no UPDATE (INSERT may)
     QString DefaultValue;       // the default as the server stores it; empty when none
     bool HasDefault = false;    // the server fills the column when an INSERT leaves it out
                                 // (also where DefaultValue is empty: DEFAULT '')
@@ -106,6 +108,8 @@ private:
     void readPostgreSQLColumns(QList<SchemaObject>& objects, const QString& onlyName);
     void readMySQLColumns(QList<SchemaObject>& objects, const QString& onlyName);
     void readMySQLViewUpdatability(QList<SchemaObject>& objects, const QString& onlyName);
+    void probeMySQLViewColumns(SchemaObject& view);
+    void readSQLiteViewTriggers(SchemaObject& view);
     int postgreSQLVersion();
     void readSQLiteColumns(SchemaObject& object);
     void readGenericColumns(SchemaObject& object);

@@ -46,6 +46,8 @@ struct TSchemaField
     bool autoIncrement = false; // numbered by the database
     bool generated = false;     // computed by the database from other columns
     bool hasDefault = false;    // the database fills it when an INSERT leaves it out
+    bool insertRefused = false; // a view's column the database takes on Edit only (or on neither)
+    bool updateRefused = false; // a view's column the database takes on Add only (or on neither)
     QString expression;       // column expression of a query
 };
 

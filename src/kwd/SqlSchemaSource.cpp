@@ -435,6 +435,8 @@ TSchemaObject TSqlSchemaSource::toSchemaObject(const SchemaObject& object)
         field.autoIncrement = f.AutoIncrement;
         field.generated = f.Generated;
         field.hasDefault = f.HasDefault;
+        field.insertRefused = f.InsertRefused;
+        field.updateRefused = f.UpdateRefused;
         field.attributes = attributesOf(f, object.IsView);
         field.supported = f.DataType != 0;
         result.fields << field;

@@ -345,8 +345,8 @@ TEST_P(SchemaReaderTest, ColumnsWithADefaultAreToldFromColumnsWithout)
 
 // Columns the server computes or refuses to write, through native drivers
 // and ODBC alike: a generated column (with no default), a view over a single
-// table, and one that groups (never writable). SQLite tells nothing about
-// its views.
+// table with an expression among its columns, and one that groups (never
+// writable). SQLite writes no view that has no triggers.
 TEST_P(SchemaReaderTest, GeneratedColumnsAndViewColumnsThatTakeNoValues)
 {
     const QString table = name("computed");
@@ -360,7 +360,8 @@ TEST_P(SchemaReaderTest, GeneratedColumnsAndViewColumnsThatTakeNoValues)
                                        : QStringLiteral("AS (qty * 2) VIRTUAL");
     create(QStringLiteral("CREATE TABLE %1 (id int NOT NULL PRIMARY KEY, qty int, twice int %2)").arg(table, generated),
            "DROP TABLE " + table);
-    create(QStringLiteral("CREATE VIEW %1 AS SELECT id, qty FROM %2").arg(plain, table), "DROP VIEW " + plain);
+    create(QStringLiteral("CREATE VIEW %1 AS SELECT id, qty, qty * 2 AS doubled FROM %2").arg(plain, table),
+           "DROP VIEW " + plain);
     create(QStringLiteral("CREATE VIEW %1 AS SELECT qty, count(*) AS n FROM %2 GROUP BY qty").arg(grouped, table),
            "DROP VIEW " + grouped);
 
@@ -374,12 +375,13 @@ TEST_P(SchemaReaderTest, GeneratedColumnsAndViewColumnsThatTakeNoValues)
 
     const SchemaObject plainView = reader.readObject(plain);
     const SchemaObject groupedView = reader.readObject(grouped);
-    ASSERT_EQ(plainView.Fields.size(), 2);
+    ASSERT_EQ(plainView.Fields.size(), 3);
     ASSERT_EQ(groupedView.Fields.size(), 2);
-    EXPECT_EQ(plainView.field("qty")->UpdatableKnown, !sqlite);
-    EXPECT_FALSE(plainView.field("qty")->ReadOnly);
-    EXPECT_EQ(groupedView.field("n")->ReadOnly, !sqlite);
-    EXPECT_EQ(groupedView.field("qty")->ReadOnly, !sqlite);
+    EXPECT_TRUE(plainView.field("qty")->UpdatableKnown);
+    EXPECT_EQ(plainView.field("qty")->ReadOnly, sqlite);
+    EXPECT_TRUE(plainView.field("doubled")->ReadOnly);
+    EXPECT_TRUE(groupedView.field("n")->ReadOnly);
+    EXPECT_TRUE(groupedView.field("qty")->ReadOnly);
 }
 
 std::string caseName(const ::testing::TestParamInfo<SourceCase>& info)

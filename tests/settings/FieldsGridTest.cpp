@@ -312,7 +312,12 @@ protected:
     {
         FieldsGridFixture::SetUp();
         QStringList statements = peopleTable(ScratchDatabase::SQLite);
-        statements << "CREATE VIEW v_people AS SELECT name, notes FROM people";
+        // SQLite writes a view through its triggers only.
+        statements << "CREATE VIEW v_people AS SELECT name, notes FROM people"
+                   << "CREATE TRIGGER v_people_add INSTEAD OF INSERT ON v_people"
+                      " BEGIN INSERT INTO people (name, notes) VALUES (NEW.name, NEW.notes); END"
+                   << "CREATE TRIGGER v_people_edit INSTEAD OF UPDATE ON v_people"
+                      " BEGIN UPDATE people SET name = NEW.name, notes = NEW.notes WHERE name = OLD.name; END";
         if (!open(ScratchDatabase::SQLite, statements))
             VEXLON_MISSING("the SQLite data source is not configured");
         showObject("people");

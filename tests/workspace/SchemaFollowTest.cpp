@@ -1,12 +1,16 @@
 // Changes that public sample schemas go through, made on PostgreSQL, MariaDB
 // and SQLite behind the project's back: a key's order swapped, names that
 // differ from known ones only in letter case, a view broken by a rename or a
-// drop of a column it uses, a column renamed in the middle. Each row says
-// what the project and the synchronisation report show afterwards; the
-// developer's captions on every field the change did not touch survive.
+// drop of a column it uses, a column renamed in the middle, a view's columns
+// made expressions or taken from a joined table, triggers that make a SQLite
+// view writable, SQLite keys that are not the rowid, a value added to an
+// enumeration. Each row says what the project and the synchronisation
+// report show afterwards; the developer's captions on every field the
+// change did not touch survive.
 
 #include "support/ScratchDatabase.h"
 
+#include "kwd/AdoDataType.h"
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"
 #include "support/TestDatabases.h"
@@ -39,7 +43,8 @@ const QStringList BaseSchema = {
 class SchemaFollow;
 
 // One change: its statements per server (none: the server cannot hold it),
-// and what must be true after synchronising.
+// what must be true after synchronising, and what the database holds
+// besides the base schema when the project first reads it.
 struct Change
 {
     const char* name;
@@ -47,6 +52,7 @@ struct Change
     QStringList maria;
     QStringList sqlite;
     std::function<void(SchemaFollow&)> expect;
+    std::function<QStringList(Kind)> before = [](Kind) { return QStringList(); };
 };
 
 const std::vector<Change>& changes();
@@ -71,6 +77,19 @@ public:
     {
         EXPECT_TRUE(report.contains(line)) << line.toStdString() << "\n" << report.toStdString();
     }
+    // The pages a field is written on, as the Fields grid and the generated
+    // site decide it: "add edit", "add", "edit" or "".
+    QString writtenOn(const QString& tableName, const QString& fieldName) const
+    {
+        const _KWDFieldPtr field = table(tableName)->Get_Fields()->Get_Item(fieldName);
+        const bool updatable = (field->Get_FieldAttributes() & (adFldUpdatable | adFldUnknownUpdatable)) != 0;
+        QStringList pages;
+        if (updatable && field->Get_FieldAdd() && !field->Get_FieldEditOnly())
+            pages << "add";
+        if (updatable && field->Get_FieldEdit())
+            pages << "edit";
+        return pages.join(' ');
+    }
 
     std::unique_ptr<ScratchDatabase> scratch;
     _KWDPtr root;
@@ -79,13 +98,23 @@ public:
     int differences = 0;
 
 protected:
+    // The change's statements on this test's server; none where it cannot hold the change.
+    const QStringList& statements() const
+    {
+        return kind() == ScratchDatabase::PostgreSQL ? change().postgres
+               : kind() == ScratchDatabase::MariaDB  ? change().maria
+                                                     : change().sqlite;
+    }
+
     void SetUp() override
     {
+        if (statements().isEmpty())
+            GTEST_SKIP() << "this server cannot hold the change";
         scratch = ScratchDatabase::create(kind());
         if (!scratch) {
             VEXLON_MISSING(ScratchDatabase::kindName(kind()) << " is not configured");
         }
-        ASSERT_EQ(scratch->exec(BaseSchema), "");
+        ASSERT_EQ(scratch->exec(BaseSchema + change().before(kind())), "");
         root = CreateCoKWD();
         root->NewProject("follow");
         scratch->connect(root);
@@ -224,18 +253,115 @@ const std::vector<Change>& changes()
              t.expectReported("Field removed: people.middle");
              EXPECT_EQ(t.root->CompareDatabase(), 0);
          }},
+        {"MariaDbViewColumnMadeAnExpression",
+         {},
+         {"CREATE OR REPLACE VIEW people_names AS"
+          " SELECT id, first_name, CONCAT(first_name, ' ', middle) AS last_name FROM people"},
+         {},
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.error(), "");
+             // The server writes the view's plain columns, never the expression.
+             EXPECT_EQ(t.writtenOn("people_names", "last_name"), "");
+             EXPECT_EQ(t.writtenOn("people_names", "first_name"), "add edit");
+             EXPECT_EQ(t.writtenOn("people_names", "id"), "add edit");
+             t.expectReported("Field changed: people_names.last_name (now read-only)");
+             EXPECT_EQ(t.root->CompareDatabase(), 0);
+         }},
+        {"MariaDbViewJoinedToASecondTable",
+         {},
+         {"CREATE TABLE towns (id int PRIMARY KEY, town varchar(20))",
+          "CREATE OR REPLACE VIEW people_names AS"
+          " SELECT p.id, p.first_name, t.town AS last_name FROM people p JOIN towns t ON t.id = p.id"},
+         {},
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.error(), "");
+             // One statement writes one table of a join: the first column's.
+             EXPECT_EQ(t.writtenOn("people_names", "id"), "add edit");
+             EXPECT_EQ(t.writtenOn("people_names", "first_name"), "add edit");
+             EXPECT_EQ(t.writtenOn("people_names", "last_name"), "");
+             t.expectReported("Field changed: people_names.last_name (now read-only)");
+             EXPECT_EQ(t.writtenOn("towns", "town"), "add edit");
+         }},
+        {"SqliteViewGivenTriggers",
+         {},
+         {},
+         {"CREATE TRIGGER people_names_add INSTEAD OF INSERT ON people_names"
+          " BEGIN INSERT INTO people (id, first_name, last_name) VALUES (NEW.id, NEW.first_name, NEW.last_name); END",
+          "CREATE TRIGGER people_names_edit INSTEAD OF UPDATE OF \"first_name\" ON people_names"
+          " BEGIN UPDATE people SET first_name = NEW.first_name WHERE id = OLD.id; END",
+          "CREATE VIEW people_firsts AS SELECT id, first_name FROM people",
+          "CREATE TRIGGER people_firsts_edit INSTEAD OF UPDATE ON people_firsts"
+          " BEGIN UPDATE people SET first_name = NEW.first_name WHERE id = OLD.id; END",
+          "CREATE VIEW people_lasts AS SELECT id, last_name FROM people"},
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.error(), "");
+             EXPECT_EQ(t.writtenOn("people_names", "first_name"), "add edit");
+             EXPECT_EQ(t.writtenOn("people_names", "id"), "add");
+             EXPECT_EQ(t.writtenOn("people_names", "last_name"), "add");
+             t.expectReported("Field changed: people_names.first_name (now updatable)");
+             t.expectReported("Field changed: people_names.last_name (now updatable on Add only)");
+             t.expectReported("Object added: people_firsts");
+             EXPECT_EQ(t.writtenOn("people_firsts", "id"), "edit");
+             EXPECT_EQ(t.writtenOn("people_firsts", "first_name"), "edit");
+             // A view without triggers takes nothing.
+             t.expectReported("Object added: people_lasts");
+             EXPECT_EQ(t.writtenOn("people_lasts", "id"), "");
+             const _KWDFieldPtr last = t.table("people_lasts")->Get_Fields()->Get_Item(QStringLiteral("last_name"));
+             EXPECT_EQ(last->Get_FieldAttributes(), 0) << "not even unknown: the site treats the view as read-only";
+             EXPECT_EQ(t.root->CompareDatabase(), 0);
+         }},
+        {"SqliteKeysThatAreNotTheRowid",
+         {},
+         {},
+         {"DROP TABLE pairs",
+          "CREATE TABLE pairs (a INTEGER PRIMARY KEY, b int NOT NULL, note varchar(20)) WITHOUT ROWID",
+          "DROP TABLE people",
+          "CREATE TABLE people (id INTEGER PRIMARY KEY DESC, first_name varchar(20), middle varchar(20),"
+          " last_name varchar(20))",
+          "CREATE TABLE numbered (id INTEGER, label varchar(20), PRIMARY KEY (id DESC))"},
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.error(), "");
+             // Neither key is numbered by the database: a form must ask for it.
+             t.expectReported("Field changed: pairs.a\n");
+             t.expectReported("Field changed: people.id\n");
+             EXPECT_EQ(t.writtenOn("pairs", "a"), "add edit");
+             EXPECT_TRUE(t.table("pairs")->Get_Fields()->Get_Item(QStringLiteral("a"))->Get_FieldNotNull())
+                 << "a table without rowid takes no NULL key";
+             EXPECT_EQ(t.writtenOn("people", "id"), "add edit");
+             // A key declared apart from its column is the rowid whatever its order.
+             t.expectReported("Object added: numbered");
+             EXPECT_EQ(t.writtenOn("numbered", "id"), "");
+             EXPECT_EQ(t.root->CompareDatabase(), 0);
+         }},
+        {"ValueAddedToAnEnumeration",
+         {"ALTER TYPE mood ADD VALUE 'glad'"},
+         {"ALTER TABLE moods MODIFY mood enum('sad', 'ok', 'glad'), MODIFY tags set('a', 'b', 'c')"},
+         {}, // SQLite has no enumerations
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.error(), "");
+             t.expectReported("Field changed: moods.mood");
+             EXPECT_TRUE(t.table("moods")->Get_Fields()->Get_Item(QStringLiteral("mood"))->Get_FieldTypeName()
+                             .contains("'glad'"));
+             if (t.kind() == ScratchDatabase::MariaDB)
+                 t.expectReported("Field changed: moods.tags");
+             EXPECT_EQ(t.root->CompareDatabase(), 0);
+         },
+         [](Kind kind) {
+             if (kind == ScratchDatabase::PostgreSQL)
+                 return QStringList({"CREATE TYPE mood AS ENUM ('sad', 'ok')",
+                                     "CREATE TABLE moods (id int PRIMARY KEY, mood mood)"});
+             if (kind == ScratchDatabase::MariaDB)
+                 return QStringList({"CREATE TABLE moods (id int PRIMARY KEY, mood enum('sad', 'ok'),"
+                                     " tags set('a', 'b'))"});
+             return QStringList();
+         }},
     };
     return table;
 }
 
 TEST_P(SchemaFollow, TheProjectAndTheReportFollowTheChangeAndKeepTheDevelopersCaptions)
 {
-    const QStringList statements = kind() == ScratchDatabase::PostgreSQL ? change().postgres
-                                   : kind() == ScratchDatabase::MariaDB  ? change().maria
-                                                                         : change().sqlite;
-    if (statements.isEmpty())
-        GTEST_SKIP() << "this server cannot hold the change";
-    ASSERT_EQ(scratch->exec(statements), "");
+    ASSERT_EQ(scratch->exec(statements()), "");
     differences = root->CompareDatabase();
     EXPECT_GE(differences, 1);
     root->Synchronize(false);
@@ -249,7 +375,7 @@ TEST_P(SchemaFollow, TheProjectAndTheReportFollowTheChangeAndKeepTheDevelopersCa
 INSTANTIATE_TEST_SUITE_P(Servers, SchemaFollow,
                          ::testing::Combine(::testing::Values(ScratchDatabase::PostgreSQL, ScratchDatabase::MariaDB,
                                                               ScratchDatabase::SQLite),
-                                            ::testing::Range(0, 5)),
+                                            ::testing::Range(0, int(changes().size()))),
                          [](const ::testing::TestParamInfo<std::tuple<Kind, int>>& info) {
                              return std::string(ScratchDatabase::kindName(std::get<0>(info.param))) + "_"
                                     + changes()[size_t(std::get<1>(info.param))].name;
