@@ -118,6 +118,8 @@ QVector<TOutputFileCatalog::Entry> TOutputFileCatalog::otherFiles()
               QStringLiteral("Site settings"), false),
         entry(QStringLiteral("data"), QStringLiteral("Data"), QStringLiteral("Database.cs"),
               QStringLiteral("Database access"), false),
+        entry(QStringLiteral("values"), QStringLiteral("Data"), QStringLiteral("Values.cs"),
+              QStringLiteral("Value formats"), false),
         entry(QStringLiteral("searches"), QStringLiteral("Data"), QStringLiteral("Searches.cs"),
               QStringLiteral("List searches"), false),
         entry(QStringLiteral("reports"), QStringLiteral("Data"), QStringLiteral("Reports.cs"),
