@@ -10,6 +10,8 @@
 #include "generation/ExternalTool.h"
 #include "generation/ProcessTools.h"
 #include "generation/ProgressForm.h"
+#include "kwd/SchemaSource.h"
+#include "kwd/SiteConnection.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
 #include "model/KWDField.h"
@@ -366,6 +368,8 @@ bool GenerationRun::preCheck(QObject* Sender)
         Dialogs::ShowError(QStringLiteral("Please select a database first."));
         return false;
     }
+    if (!checkSiteDatabase())
+        return false;
     if (!checkUploadFolder() || !checkSecurity() || !checkUserLevels() || !checkTemplate())
         return false;
     QString folder;
@@ -397,6 +401,34 @@ bool GenerationRun::preCheck(QObject* Sender)
     if (!f->lciClearFolder->isHidden() && f->chkClearFolder->isChecked() && ClearProjectFolder)
         ClearProjectFolder(withSlash(f->BrowEditDestFolder->text().trimmed()));
     return true;
+}
+
+// The site's data layer reaches PostgreSQL, MySQL/MariaDB and SQLite only: a
+// site for another kind would build and then fail on every page, so the run
+// stops before anything is written and says so in the log.
+bool GenerationRun::checkSiteDatabase()
+{
+    const _KWDDatabasePtr database = ModelProject->Get_Database();
+    if (!database)
+        return true;
+    TSchemaConnection connection;
+    connection.dbType = database->Get_DbType();
+    connection.dbName = database->Get_DbName();
+    connection.dbConnStr = database->Get_DbConnStr();
+    connection.dbHost = database->Get_DbHost();
+    connection.dbPort = database->Get_DbPort();
+    connection.dbUid = database->Get_DbUid();
+    connection.dbSchema = database->Get_DbSchema();
+    if (!TSiteConnection::from(connection).provider.isEmpty())
+        return true;
+    TMainForm* f = form();
+    TRunCleanup cleanup(f);
+    f->ShowProgressForm(QStringLiteral("Generating Scripts..."));
+    f->WriteToLog(QStringLiteral("The generated site has no data provider for this database (%1): sites are generated "
+                                 "for PostgreSQL, MySQL or MariaDB, and SQLite through ODBC. Nothing was generated.")
+                      .arg(connection.dbType),
+                  ftError);
+    return false;
 }
 
 bool GenerationRun::usesUploadField()

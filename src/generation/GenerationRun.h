@@ -89,6 +89,7 @@ private:
     class TRunningFlag;
 
     bool preCheck(QObject* Sender);
+    bool checkSiteDatabase();
     bool checkUploadFolder();
     bool checkSecurity();
     bool checkUserLevels();

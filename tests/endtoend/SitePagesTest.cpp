@@ -383,6 +383,7 @@ protected:
         ModelProject->Set_HashedPassword(true);
         ModelProject->Set_AdminUserName("boss");
         ModelProject->Set_AdminPassword("s3cret");
+        configurePayments();
         ModelRoot->SetSetting("AreaName", "shop");
         ModelRoot->RefreshOutputFiles();
         table("order_lines")->Set_OutputSettings("view=3");   // written, without header and footer
@@ -406,6 +407,24 @@ protected:
         field("far_refs", "item")->Set_DisplayField1("label");
         field("far_refs", "shelf")->Set_DisplayField1("gone");
         field("far_refs", "shelf")->Set_FieldList(false);
+    }
+
+    // "payments" (more rows than a report lists): its staff through a
+    // lookup showing their period, its time searched by the visitor's
+    // operator, a report grouped by staff with sums and a grand total.
+    void configurePayments()
+    {
+        field("payments", "staff")->Set_LookupTable("staff");
+        field("payments", "staff")->Set_LinkField("staff_id");
+        field("payments", "staff")->Set_DisplayField1("period");
+        field("payments", "paid_at")->Set_FieldSearch(true);
+        field("payments", "paid_at")->Set_FieldSearchOpr1("USER SELECT");
+        ModelRoot->AddReport("staff_payments", "payments");
+        ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+        ASSERT_TRUE(field("staff_payments", "staff") && field("staff_payments", "amount"));
+        field("staff_payments", "staff")->Set_GroupLevel(1);
+        field("staff_payments", "amount")->Set_SummarySum(true);
+        table("staff_payments")->Set_ShowGrandSummary(true);
     }
 
     // Detail rows under a master's View: orders under customers (a lookup,
@@ -497,6 +516,9 @@ protected:
         environment.insert("Security__AdminPassword", "s3cret");
         environment.insert("Database__Password", databasePassword);
         environment.insert("DOTNET_NOLOGO", "1");
+        // A culture of the server's own whose formats no page may take.
+        environment.insert("LANG", "de_DE.UTF-8");
+        environment.insert("LC_ALL", "de_DE.UTF-8");
         m_site.setProcessEnvironment(environment);
         m_site.setWorkingDirectory(folder);
         m_site.setProcessChannelMode(QProcess::MergedChannels);
@@ -1136,6 +1158,75 @@ QStringList oddNameRows(QChar quote)
     return rows;
 }
 
+// "payments": 10,050 rows (more than a report lists), one a minute from
+// 2007-02-14 00:01 (1,440 of them on 2007-02-15), by staff 0 to 2, filled by
+// one statement of the server's own (`rows`); "staff" with a period.
+QStringList paymentTables(const QString& periodType, const QString& timeType, const QString& jsonType,
+                          const QString& rows)
+{
+    return {"CREATE TABLE staff (staff_id int PRIMARY KEY, period " + periodType + ")",
+            "INSERT INTO staff VALUES (0, '[2005-06-15 21:08:46,2005-06-16)'), (1, NULL), (2, NULL)",
+            "CREATE TABLE payments (payment_id int PRIMARY KEY, staff int NOT NULL, amount numeric(7,2), paid_at " +
+                timeType + ", j " + jsonType + ")",
+            rows};
+}
+
+// A number as a report shows it: without trailing zeros.
+QString plainNumber(const QString& number)
+{
+    QString text = QString::number(number.toDouble(), 'f', 2);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.'))
+        text.chop(1);
+    return text;
+}
+
+// The report over more rows than it lists, its sums read from the database;
+// a date searched on a date-and-time column by each operator; a range
+// through a lookup and a time as the database writes them (`period`).
+QList<PageCase> paymentCases(const std::function<QString(const QString&)>& scalar, const QString& period)
+{
+    QStringList sums;
+    for (const char* staff : {"0", "1", "2"})
+        sums << "<td>" + plainNumber(scalar(QString("SELECT SUM(amount) FROM payments WHERE staff = ") + staff)) + "</td>";
+    sums << "<td>" + plainNumber(scalar("SELECT SUM(amount) FROM payments")) + "</td>";
+    QList<PageCase> cases = {
+        {"a report over more rows than it lists says so, and its sums and grand total cover every row",
+         "/staff_payments/staff_payments", {}, 200,
+         QStringList{"Showing the first 10,000 of 10,050 rows", "Summary for staff (Sum)", "Grand total (Sum)"} + sums,
+         {"vexlon-error"}},
+        {"a range through a lookup and a time show as the database writes them, whatever the server's culture",
+         "/payments/paymentsList", {}, 200, {"<td>" + period + "</td>", "<td>2007-02-14 00:01:00</td>", "<td>1.25</td>"},
+         {"06/15/2005", "15.06.2005", "14.02.2007", "<td>1,25</td>"}},
+    };
+    const struct {
+        const char* what;
+        const char* op;
+        const char* to;
+        int count;
+    } days[] = {
+        {"a date on a date-and-time column equals its whole day", "=", "", 1440},
+        {"a date on a date-and-time column differs from the other days", "<>", "", 8610},
+        {"before a date is before its day", "<", "", 1439},
+        {"up to a date takes in its whole day", "<=", "", 2879},
+        {"after a date is after its whole day", ">", "", 7171},
+        {"from a date takes in its whole day", ">=", "", 8611},
+        {"between two dates takes in both whole days", "BETWEEN", "2007-02-16", 2880},
+    };
+    for (const auto& d : days)
+        cases.append({d.what,
+                      "/payments/paymentsList?f3=2007-02-15&f3_op=" + QString::fromLatin1(QUrl::toPercentEncoding(d.op)) +
+                          (*d.to ? QString("&f3_2=") + d.to : QString()),
+                      {}, 200, {"(" + QString::number(d.count) + " records)"}, {"vexlon-error"}});
+    return cases;
+}
+
+// PostgreSQL cannot order JSON.
+const PageCase JsonSortRefused = {"a sort by a column the database cannot order is neither offered nor taken",
+                                  "/payments/paymentsList?sort=j&dir=desc", {}, 200,
+                                  {"(10050 records)", "sort=amount"}, {"sort=j", "vexlon-error", "ordering operator"}};
+
 } // namespace
 
 TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
@@ -1155,6 +1246,10 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
     statements += defaultedTables("INTEGER PRIMARY KEY");
     statements += farLookupTables({"WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM n WHERE g < 5002) "
                                    "INSERT INTO far_items SELECT g, 'item ' || substr('0000' || g, -5, 5) FROM n"});
+    statements += paymentTables("TEXT", "DATETIME", "TEXT",
+                                "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 10050) "
+                                "INSERT INTO payments SELECT n, n % 3, (n % 100) + 0.25, "
+                                "datetime('2007-02-14', '+' || n || ' minutes'), '{}' FROM s");
     openSqliteProject(statements + SampleRows + DetailSampleRows + QStringList{attachmentsTable("BLOB"), AttachmentRow} +
                       oddNameRows('"'));
     configureUploads();
@@ -1174,7 +1269,7 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
               DefaultedColumnCases +
                   QList<PageCase>{keyLeftToItsDefault("/shop/labels/labelsView?k0=42"),
                                   brokenLookupShown("no such column: far_items.gone")} +
-                  FarLookupShown + FarLookupSaved);
+                  FarLookupShown + FarLookupSaved + paymentCases(scalar, "[2005-06-15 21:08:46,2005-06-16)"));
     driveUploads(base, dir.filePath("sqlite site"), scalar);
 }
 
@@ -1207,7 +1302,11 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
     } + SampleRows + DetailSampleRows + QStringList{attachmentsTable("bytea"), AttachmentRow} + oddNameRows('"'));
     execAll(open, defaultedTables("serial PRIMARY KEY") +
                       farLookupTables({"INSERT INTO far_items SELECT g, 'item ' || lpad(g::text, 5, '0') "
-                                       "FROM generate_series(1, 5002) g"}));
+                                       "FROM generate_series(1, 5002) g"}) +
+                      paymentTables("tsrange", "timestamp", "json",
+                                    "INSERT INTO payments SELECT g, g % 3, (g % 100) + 0.25, "
+                                    "timestamp '2007-02-14 00:00:00' + g * interval '1 minute', '{\"a\": 1}' "
+                                    "FROM generate_series(1, 10050) g"));
     openProject(pg.database, "PostgreSQL", "", schema, pg.host, QString::number(pg.port), pg.user);
     configureUploads();
     configureDefaultedTables([this](const QString& name) { return table(name); });
@@ -1224,8 +1323,10 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
                 {}, {}, "SELECT array_length(tags, 1) || ' ' || (at = '2024-05-06 07:08:09.5+02')::text FROM \"odd name\" "
                 "WHERE id = 2", "2 true", true}} + DefaultedColumnCases
                   + QList<PageCase>{keyLeftToItsDefault("/shop/labels/labelsView?k0=42"),
-                                    brokenLookupShown("column far_items.gone does not exist")}
-                  + FarLookupShown + FarLookupSaved);
+                                    brokenLookupShown("column far_items.gone does not exist"), JsonSortRefused}
+                  + FarLookupShown + FarLookupSaved
+                  + paymentCases([&](const QString& sql) { return readScalar(open, sql); },
+                                 "[&quot;2005-06-15 21:08:46&quot;,&quot;2005-06-16 00:00:00&quot;)"));
     driveUploads(base, dir.filePath("pg site"), [&](const QString& sql) { return readScalar(open, sql); });
     execAll([](const QString& name) { return TestDatabases::openPostgres(name); }, {"DROP SCHEMA " + schema + " CASCADE"});
 }
@@ -1259,7 +1360,10 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
                                        "INSERT INTO far_items (id, label) WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL "
                                        "SELECT g + 1 FROM n WHERE g < 5002) SELECT g, CONCAT('item ', LPAD(g, 5, '0')) FROM n"},
                                       ", stamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP") +
-                      QStringList{"UPDATE far_refs SET stamp = '2006-02-15 05:03:42'"});
+                      QStringList{"UPDATE far_refs SET stamp = '2006-02-15 05:03:42'"} +
+                      paymentTables("varchar(60)", "datetime", "json",
+                                    "INSERT INTO payments SELECT seq, seq % 3, (seq % 100) + 0.25, "
+                                    "TIMESTAMP '2007-02-14 00:00:00' + INTERVAL seq MINUTE, '{}' FROM seq_1_to_10050"));
     openProject(database, "MySQL", "", "", maria.host, QString::number(maria.port), maria.user, {}, maria.password);
     configureUploads();
     configureDefaultedTables([this](const QString& name) { return table(name); });
@@ -1278,7 +1382,9 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
                   + QList<PageCase>{{"a saved change lets the database stamp the row, the stamp shown in the form "
                                      "kept out of the update", "/far_refs/far_refsList", {}, 200, {}, {},
                                      "SELECT stamp > '2020-01-01' FROM far_refs WHERE id = 1", "1"}}
-                  + FarLookupSaved);
+                  + FarLookupSaved
+                  + paymentCases([&](const QString& sql) { return readScalar(open, sql); },
+                                 "[2005-06-15 21:08:46,2005-06-16)"));
     driveUploads(base, dir.filePath("maria site"), [&](const QString& sql) { return readScalar(open, sql); });
     execAll([](const QString& name) { return TestDatabases::openMariaDb(name); }, {"DROP DATABASE " + database});
 }

@@ -229,6 +229,35 @@ TEST_F(GenerationRunTest, TemplateAndFolderChecksStopBeforeAnythingIsWritten)
     EXPECT_FALSE(QFile::exists(dir.filePath("site"))) << "no check wrote anything";
 }
 
+TEST_F(GenerationRunTest, AProjectOnADatabaseKindTheSiteCannotReachIsRefusedInRedBeforeAnythingIsWritten)
+{
+    openSqliteProject(ShopTables);
+    const struct {
+        const char* type;
+        const char* connStr;
+    } kinds[] = {
+        {"Microsoft SQL Server", ""},
+        {"Oracle", ""},
+        {"ODBC", "Driver={Oracle in OraClient};Dbq=shop"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.type);
+        ModelProject->Get_Database()->Set_DbType(k.type);
+        ModelProject->Get_Database()->Set_DbConnStr(k.connStr);
+        showGeneratePage(dir.filePath("site"));
+        const RunLog log = clickGenerate();
+        EXPECT_TRUE(log.windowOpenAfterRun);
+        EXPECT_TRUE(log.hasError);
+        EXPECT_EQ(log.button, "Close");
+        EXPECT_TRUE(log.text.contains(QString("The generated site has no data provider for this database (") + k.type +
+                                      "): sites are generated for PostgreSQL, MySQL or MariaDB, and SQLite through ODBC."))
+            << qPrintable(log.text);
+        EXPECT_FALSE(log.text.contains("Starting generation...")) << qPrintable(log.text);
+        EXPECT_FALSE(QFile::exists(dir.filePath("site"))) << "nothing is written, not even the project folder";
+        EXPECT_TRUE(form->BtnGenerate->isEnabled());
+    }
+}
+
 TEST_F(GenerationRunTest, UploadAndSecurityChecksStopWithTheirMessageOnTheControlToMend)
 {
     openSqliteProject({"CREATE TABLE users (id INTEGER PRIMARY KEY, login TEXT, pwd TEXT, photo BLOB, level INTEGER)"});
