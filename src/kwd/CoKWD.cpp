@@ -15,6 +15,7 @@
 #include "kwd/KwdProject.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
+#include "kwd/LookupReferences.h"
 #include "kwd/ObjectCommands.h"
 #include "kwd/OutputFileCatalog.h"
 #include "kwd/ProjectFile.h"
@@ -671,11 +672,13 @@ void TCoKWD::Synchronize(bool includeLinkDatabases)
     const bool linksRead = !includeLinkDatabases || readLinkTables(*database, linkObjects);
     if (m_readCancelled)
         return;
+    const QStringList brokenBefore = TLookupReferences::brokenLookups(*database, false);
     TSchemaSync::applyServerInfo(*database, *m_project, schema);
     QStringList leftOut;
     QStringList report = TSchemaSync::apply(*database, schema, m_project->Get_LoadTablesDynamically(), &leftOut);
     for (const auto& [table, object] : linkObjects)
-        report << table->applySchema(object, &leftOut);
+        report << TSchemaSync::applyObject(*database, *table, object, &leftOut);
+    report << TSchemaSync::newlyBrokenLookups(*database, brokenBefore);
     if (!linksRead)
         report << QStringLiteral("Linked database %1 not synchronized: %2")
                       .arg(m_errorDbVar, m_project->Get_ErrorText());
@@ -742,8 +745,9 @@ bool TCoKWD::synchronizeObject(const QString& name)
     }
     const QString schemaName = table->Get_SchemaName();
     TSchemaSync::followRename(*m_project->database(), *table, object);
+    TSchemaSync::followKind(*table, object);
     QStringList leftOut;
-    table->applySchema(object, &leftOut);
+    TSchemaSync::applyObject(*m_project->database(), *table, object, &leftOut);
     if (!object.readError.isEmpty()) {
         fail(QStringLiteral("The synchronization of '%1' did not complete: the database cannot read its columns "
                             "now (%2). Its fields and settings are kept.")

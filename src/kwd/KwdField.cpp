@@ -9,7 +9,7 @@ TKwdField::TKwdField(std::shared_ptr<TChangeTracker> tracker)
 {
 }
 
-void TKwdField::applySchema(const TSchemaField& schema)
+void TKwdField::applySchema(const TSchemaField& schema, bool defaultKnown)
 {
     m_props.set(QStringLiteral("FieldName"), schema.name);
     m_props.set(QStringLiteral("FieldDataType"), schema.dataType);
@@ -22,18 +22,21 @@ void TKwdField::applySchema(const TSchemaField& schema)
     const int keyBit = schema.primaryKey ? adFldKeyColumn : 0;
     m_props.set(QStringLiteral("FieldAttributes"), (schema.attributes & ~adFldKeyColumn) | keyBit);
     m_props.set(QStringLiteral("FieldNotNull"), schema.notNull);
-    m_props.set(QStringLiteral("FieldDbDefault"), schema.hasDefault);
+    if (defaultKnown)
+        m_props.set(QStringLiteral("FieldDbDefault"), schema.hasDefault);
+    else
+        m_props.learn(QStringLiteral("FieldDbDefault"), schema.hasDefault);
     m_props.set(QStringLiteral("FieldEditOnly"), isEditOnly(schema));
     m_props.set(QStringLiteral("FieldSupported"), schema.supported);
     m_props.set(QStringLiteral("FieldExpression"), schema.expression);
     m_props.set(QStringLiteral("PlaceholderName"), schema.name);
 }
 
-bool TKwdField::differsFrom(const TSchemaField& schema) const
+bool TKwdField::differsFrom(const TSchemaField& schema, bool defaultKnown) const
 {
     return Get_FieldDataType() != schema.dataType || Get_FieldNativeType() != schema.nativeType
         || Get_FieldSize() != schema.size || Get_FieldNotNull() != schema.notNull
-        || Get_FieldTypeName() != schema.typeName || Get_FieldDbDefault() != schema.hasDefault;
+        || Get_FieldTypeName() != schema.typeName || (defaultKnown && Get_FieldDbDefault() != schema.hasDefault);
 }
 
 bool TKwdField::isUpdatable(int attributes)

@@ -26,11 +26,13 @@ public:
     const TPropertyBag& props() const { return m_props; }
     QString name() const { return Get_FieldName(); }
     void setName(const QString& name) { m_props.set(QStringLiteral("FieldName"), name); }
-    // Takes what the database says about the field; the developer's settings stay.
-    void applySchema(const TSchemaField& schema);
+    // Takes what the database says about the field; the developer's settings
+    // stay. Without `defaultKnown` (a file written before the field's
+    // database default was kept) the default is learnt, not a change.
+    void applySchema(const TSchemaField& schema, bool defaultKnown = true);
     // Whether the database's description (type, size, nullability, whether
-    // it has a default) differs from the one kept.
-    bool differsFrom(const TSchemaField& schema) const;
+    // it has a default, where that is known) differs from the one kept.
+    bool differsFrom(const TSchemaField& schema, bool defaultKnown) const;
     // Whether the database now takes values for the field where it did not,
     // or the other way round (auto-increment or a generated expression added
     // or dropped, a view made read-only, a view's column now taken on Edit only).

@@ -14,6 +14,7 @@
 #include "kwd/KwdRelationship.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
+#include "kwd/LookupReferences.h"
 #include "kwd/PropertyTables.h"
 
 #include <algorithm>
@@ -345,6 +346,9 @@ void TKwdProject::removeObjectReferences(const QString& name)
                           m_relationships.end());
     if (m_relationships.size() != before)
         m_tracker->markModified();
+    // A lookup goes whole: a link or display field left behind names nothing.
+    if (m_database)
+        TLookupReferences::removeLookupsOn(*m_database, name);
     for (const TNameSetting& setting : objectNameSettings())
         if (setting.get().compare(name, Qt::CaseInsensitive) == 0)
             setting.set(QString());

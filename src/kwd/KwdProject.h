@@ -113,7 +113,8 @@ public:
     // Keeps relationships, phrases and settings that name an object in step with its new name.
     void renameObjectReferences(const QString& oldName, const QString& newName);
     // Removes the relationships and the menu items of an object that is gone,
-    // clears the settings that named it and marks the reports it was the source of.
+    // clears the settings that named it (a lookup on it goes whole) and marks
+    // the reports it was the source of.
     void removeObjectReferences(const QString& name);
 
 private:

@@ -258,6 +258,7 @@ QStringList TKwdTable::applySchema(const TSchemaObject& schema, QStringList* lef
     const QStringList databaseKey = databaseKeyOf(schema);
     const TKnownKey knownKey = knownDatabaseKey(!databaseKey.isEmpty());
     const bool hadFields = m_fields->Get_Count() > 0;
+    const bool defaultsKnown = dbDefaultsKnown();
     QStringList added;
     const auto kept = m_fields->all();
     for (const auto& field : kept) {
@@ -283,9 +284,9 @@ QStringList TKwdTable::applySchema(const TSchemaObject& schema, QStringList* lef
             added << schemaField.name;
             changes << QStringLiteral("Field added: %1.%2").arg(name(), schemaField.name);
         } else {
-            changes << fieldChanges(*field, schemaField);
+            changes << fieldChanges(*field, schemaField, defaultsKnown);
         }
-        field->applySchema(schemaField);
+        field->applySchema(schemaField, defaultsKnown);
     }
     placeNewFields(schema, added);
     const QString keyChange = applyKey(databaseKey, knownKey);
@@ -299,6 +300,7 @@ QStringList TKwdTable::applySchema(const TSchemaObject& schema, QStringList* lef
     if (type() == QLatin1String("VIEW") || type() == QLatin1String("TABLE"))
         m_props.set(QStringLiteral("ErrorText"), QString());
     m_props.set(QStringLiteral("Loaded"), true);
+    m_props.learn(QStringLiteral("DbDefaultsKnown"), true);
     if (leftOut)
         *leftOut << skipped;
     return changes + skipped;
@@ -357,7 +359,7 @@ void TKwdTable::placeNewFields(const TSchemaObject& schema, const QStringList& a
 // spelled otherwise, another type, size or nullability, and whether the
 // database still takes values for it (then Add and Edit are decided again,
 // as for a new field).
-QStringList TKwdTable::fieldChanges(TKwdField& field, const TSchemaField& schema)
+QStringList TKwdTable::fieldChanges(TKwdField& field, const TSchemaField& schema, bool defaultKnown)
 {
     QStringList lines;
     if (field.name() != schema.name)
@@ -366,8 +368,9 @@ QStringList TKwdTable::fieldChanges(TKwdField& field, const TSchemaField& schema
     if (updatability) {
         decideAddAndEdit(field, schema);
         lines << QStringLiteral("Field changed: %1.%2 (%3)").arg(name(), schema.name, updatabilityNote(schema));
-    } else if (field.differsFrom(schema)) {
-        lines << QStringLiteral("Field changed: %1.%2").arg(name(), schema.name) + defaultNote(field, schema);
+    } else if (field.differsFrom(schema, defaultKnown)) {
+        lines << QStringLiteral("Field changed: %1.%2").arg(name(), schema.name)
+                     + (defaultKnown ? defaultNote(field, schema) : QString());
     }
     return lines;
 }
@@ -409,8 +412,11 @@ int TKwdTable::countDifferences(const TSchemaObject& schema) const
     if (!schema.readError.isEmpty())
         return 1; // what it holds now is unknown; synchronising says why
     int differences = 0;
+    const bool defaultsKnown = dbDefaultsKnown();
     // A name whose letter case changed names another table for the database.
     if (type() != QLatin1String("LINKTABLE") && !schema.name.isEmpty() && schema.name != name())
+        ++differences;
+    if (kindDiffers(schema))
         ++differences;
     for (const TSchemaField& schemaField : schema.fields) {
         const auto field = m_fields->find(schemaField.name);
@@ -418,7 +424,7 @@ int TKwdTable::countDifferences(const TSchemaObject& schema) const
             differences += m_leftOutFields.contains(schemaField.name) ? 0 : 1; // new, not yet told
             continue;
         }
-        if (!field || field->differsFrom(schemaField) || field->updatabilityDiffers(schemaField)
+        if (!field || field->differsFrom(schemaField, defaultsKnown) || field->updatabilityDiffers(schemaField)
             || field->name() != schemaField.name)
             ++differences;
     }
@@ -433,4 +439,22 @@ int TKwdTable::countDifferences(const TSchemaObject& schema) const
     if (!m_fields->all().empty() && !sameKey(databaseKey, knownDatabaseKey(!databaseKey.isEmpty())))
         ++differences;
     return differences;
+}
+
+// Whether the fields' database defaults were read into the project: always
+// since they are kept, marked so in the file; files written while only the
+// fields kept them tell it by a field that has one.
+bool TKwdTable::dbDefaultsKnown() const
+{
+    const auto& fields = m_fields->all();
+    return Get_DbDefaultsKnown()
+        || std::any_of(fields.begin(), fields.end(), [](const auto& field) { return field->Get_FieldDbDefault(); });
+}
+
+bool TKwdTable::kindDiffers(const TSchemaObject& schema) const
+{
+    const auto fromDatabase = [](const QString& kind) {
+        return kind == QLatin1String("TABLE") || kind == QLatin1String("VIEW");
+    };
+    return fromDatabase(type()) && fromDatabase(schema.type) && type() != schema.type;
 }

@@ -61,13 +61,17 @@ public:
     QStringList applySchema(const TSchemaObject& schema, QStringList* leftOut = nullptr);
     // Number of differences between the kept fields and the database's.
     int countDifferences(const TSchemaObject& schema) const;
+    // Whether the database now holds a view where the project knows a table,
+    // or the other way round.
+    bool kindDiffers(const TSchemaObject& schema) const;
 
     // The warning shown when the object is switched on for generation.
     void refreshGenerateMessage();
 
 private:
     TKnownKey knownDatabaseKey(bool databaseNamesKey) const;
-    QStringList fieldChanges(TKwdField& field, const TSchemaField& schema);
+    bool dbDefaultsKnown() const;
+    QStringList fieldChanges(TKwdField& field, const TSchemaField& schema, bool defaultKnown);
     QString applyKey(const QStringList& databaseKey, const TKnownKey& knownKey);
     QString unreadableLine(const QString& reason);
     void placeNewFields(const TSchemaObject& schema, const QStringList& added);

@@ -291,13 +291,18 @@ bool TPropertyBag::convert(const TPropertyDef& def, const QVariant& value, QVari
 
 void TPropertyBag::setAt(int index, const QVariant& value)
 {
+    assign(index, value, true);
+}
+
+void TPropertyBag::assign(int index, const QVariant& value, bool marksProject)
+{
     const TPropertyDef& def = m_table->at(index);
     QVariant converted;
     if (!convert(def, value, converted))
         throw EModelError(QStringLiteral("Invalid value for property %1.").arg(def.name));
     if (!store(index, std::move(converted)))
         return;
-    if (!def.transient && m_tracker)
+    if (marksProject && !def.transient && m_tracker)
         m_tracker->markModified();
     if (m_onChanged)
         m_onChanged(index);
@@ -316,6 +321,14 @@ void TPropertyBag::set(const QString& name, const QVariant& value)
     Q_ASSERT_X(index >= 0, "TPropertyBag::set", qPrintable(name));
     if (index >= 0)
         setAt(index, value);
+}
+
+void TPropertyBag::learn(const QString& name, const QVariant& value)
+{
+    const int index = m_table->indexOf(name);
+    Q_ASSERT_X(index >= 0, "TPropertyBag::learn", qPrintable(name));
+    if (index >= 0)
+        assign(index, value, false);
 }
 
 int TPropertyBag::requireIndex(const QString& keyOrName) const

@@ -53,6 +53,10 @@ public:
 
     QVariant value(const QString& name) const;
     void set(const QString& name, const QVariant& value);
+    // Takes a value a project file had no room for, being older than the
+    // row: the project learns it, but nothing of it changed, so it is not
+    // marked as modified.
+    void learn(const QString& name, const QVariant& value);
 
     // By-name access of the interfaces' GetPropertyValue/SetPropertyValue:
     // key or member name, case ignored. Unknown names and values that do not
@@ -120,6 +124,7 @@ private:
     std::vector<Entry>::iterator place(int index);
     std::vector<Scalar>::iterator placeScalar(int index);
     int requireIndex(const QString& keyOrName) const;
+    void assign(int index, const QVariant& value, bool marksProject);
     // Stores a converted value; false when the row already held it.
     bool store(int index, QVariant value);
     bool storeScalar(int index, int value);

@@ -2,14 +2,21 @@
 
 #include "kwd/CaseTwins.h"
 #include "kwd/KwdDatabase.h"
+#include "kwd/KwdField.h"
+#include "kwd/KwdFields.h"
 #include "kwd/KwdProject.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
+#include "kwd/LookupReferences.h"
 #include "kwd/SchemaSource.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryFile>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,6 +78,7 @@ QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema
     for (const auto& table : kept) {
         if (comesFromDatabase(table->type()) && !findObject(schema, table->name())) {
             lines << QStringLiteral("Object removed: %1").arg(table->name());
+            lines << TLookupReferences::removeLookupsOn(database, table->name());
             database.tables().RemoveTable(table->name()); // its relationships go with it
         }
     }
@@ -93,8 +101,47 @@ QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema
             continue; // a developer's object of the same name stays as it is
         }
         lines << followRename(database, *table, object);
+        lines << followKind(*table, object);
         if (!onDemand || table->Get_Loaded() || !object.readError.isEmpty())
-            lines << table->applySchema(object, leftOut);
+            lines << applyObject(database, *table, object, leftOut);
+    }
+    return lines;
+}
+
+QStringList TSchemaSync::applyObject(TKwdDatabase& database, TKwdTable& table, const TSchemaObject& object,
+                                     QStringList* leftOut)
+{
+    std::vector<std::pair<std::shared_ptr<TKwdField>, QString>> before;
+    for (const auto& field : table.fields().all())
+        before.emplace_back(field, field->name());
+    QStringList lines = table.applySchema(object, leftOut);
+    // A field the database now spells otherwise kept its settings; the
+    // lookups that name it by its old spelling must name it as the site will.
+    for (const auto& [field, previous] : before) {
+        if (field->name() != previous && table.fields().find(field->name()) == field)
+            lines << TLookupReferences::followFieldRename(database, table.name(), previous, field->name());
+    }
+    return lines;
+}
+
+QStringList TSchemaSync::followKind(TKwdTable& table, const TSchemaObject& object)
+{
+    if (!table.kindDiffers(object))
+        return {};
+    const QString previous = table.type();
+    table.setReadOnly(QStringLiteral("TableType"), object.type);
+    if (object.type == QLatin1String("TABLE"))
+        table.Set_ViewSQL(QString()); // a table has no SELECT behind it
+    table.refreshGenerateMessage();
+    return {QStringLiteral("Object changed: %1 (%2 to %3)").arg(table.name(), previous.toLower(), object.type.toLower())};
+}
+
+QStringList TSchemaSync::newlyBrokenLookups(const TKwdDatabase& database, const QStringList& brokenBefore)
+{
+    QStringList lines;
+    for (const QString& broken : TLookupReferences::brokenLookups(database, false)) {
+        if (!brokenBefore.contains(broken))
+            lines << QStringLiteral("Lookup broken: ") + broken;
     }
     return lines;
 }
@@ -129,8 +176,9 @@ int TSchemaSync::countDifferences(const TKwdDatabase& database, const TSchemaInf
             ++differences;
         else if (comesFromDatabase(table->type()) && table->Get_Loaded())
             differences += table->countDifferences(object);
-        else if (comesFromDatabase(table->type()) && table->name() != object.name)
-            ++differences; // renamed in letter case only, not loaded yet
+        else if (comesFromDatabase(table->type()))
+            differences += (table->name() != object.name ? 1 : 0) // renamed in letter case only, not loaded yet
+                           + (table->kindDiffers(object) ? 1 : 0);
     }
     return differences;
 }

@@ -28,6 +28,17 @@ public:
     // Takes over the database's spelling of an object's name that changed
     // in letter case only (references follow); its report line, if any.
     static QStringList followRename(TKwdDatabase& database, TKwdTable& table, const TSchemaObject& object);
+    // Takes over the database's kind of an object that is now a view where
+    // it was a table, or the other way round; the fields keep their
+    // settings. Its report line, if any.
+    static QStringList followKind(TKwdTable& table, const TSchemaObject& object);
+    // Brings one object's fields in line (TKwdTable::applySchema); lookups
+    // naming a field whose spelling changed follow it. Report lines.
+    static QStringList applyObject(TKwdDatabase& database, TKwdTable& table, const TSchemaObject& object,
+                                   QStringList* leftOut);
+    // Report lines of the lookups that name something the project no longer
+    // has and did not before the synchronisation (it could not follow them).
+    static QStringList newlyBrokenLookups(const TKwdDatabase& database, const QStringList& brokenBefore);
     // Number of objects and fields that differ.
     static int countDifferences(const TKwdDatabase& database, const TSchemaInfo& schema);
     // Writes the report to a new temporary file; its path, or empty when it

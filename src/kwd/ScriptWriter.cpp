@@ -2,7 +2,9 @@
 
 #include "kwd/GenerationJob.h"
 #include "kwd/GenerationScript.h"
+#include "kwd/KwdDatabase.h"
 #include "kwd/KwdProject.h"
+#include "kwd/LookupReferences.h"
 #include "kwd/OutputFileCatalog.h"
 #include "kwd/TemplatePackage.h"
 #include "platform/BackgroundWait.h"
@@ -33,6 +35,9 @@ QString whatIsMissing(TKwdProject& project)
         return QStringLiteral("Template file %1 not found.").arg(templateFile);
     if (project.Get_ProjectFolder().trimmed().isEmpty())
         return QStringLiteral("No project folder is set.");
+    // A page whose lookup names nothing fails on the site.
+    if (const QStringList broken = TLookupReferences::brokenLookups(*project.database(), true); !broken.isEmpty())
+        return TLookupReferences::generationRefusal(broken);
     return QString();
 }
 

@@ -200,6 +200,49 @@ TEST_F(GenerationTest, UnpackingReportsProgressOnTheWindowThreadAndACancelEndsIt
     EXPECT_EQ(lines.filter("Generation script written").size(), 0) << lines.join('\n').toStdString();
 }
 
+// A lookup that names an object or a field the project does not have would
+// make the site's pages fail: generation is refused and names the field.
+TEST_F(GenerationTest, AFieldWhoseLookupNamesNothingIsRefusedByName)
+{
+    ASSERT_TRUE(templates({{"table/list.tmpl", "x"}}));
+    const _KWDFieldPtr customer = project->Get_Database()->Get_Table("Orders")->Get_Fields()->Get_Item("Customer");
+    customer->Set_FieldEditTag("SELECT");
+    struct Case
+    {
+        const char* lookupTable;
+        const char* linkField;
+        const char* displayField;
+        const char* refusal; // empty: generated
+    };
+    const Case cases[] = {
+        {"Suppliers", "SupplierID", "SupplierID", "Orders.Customer (its lookup table Suppliers is not in the project)"},
+        {"Customers", "CustomerID", "Name", "Orders.Customer (its display field #1 Name is not a field of Customers)"},
+        {"Customers", "customerid", "CustomerID",
+         "Orders.Customer (its link field customerid is spelled CustomerID in Customers)"},
+        {"customers", "CustomerID", "CustomerID",
+         "Orders.Customer (its lookup table customers is spelled Customers in the database)"},
+        {"Customers", "CustomerID", "CustomerID", ""},
+    };
+    for (const Case& c : cases) {
+        customer->Set_LookupTable(c.lookupTable);
+        customer->Set_LinkField(c.linkField);
+        customer->Set_DisplayField1(c.displayField);
+        const QString script = root->CreateGenerationScript();
+        const QString error = project->Get_ErrorText();
+        if (QString(c.refusal).isEmpty()) {
+            EXPECT_FALSE(script.isEmpty()) << error.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(script.isEmpty()) << c.refusal;
+        EXPECT_TRUE(error.contains(c.refusal)) << error.toStdString();
+        EXPECT_TRUE(log.last().startsWith("E ")) << "the log says why";
+    }
+
+    // An object not marked for generation makes no pages to fail.
+    project->Get_Database()->Get_Table("Customers")->Get_Fields()->Get_Item("CustomerID")->Set_LookupTable("Gone");
+    EXPECT_FALSE(root->CreateGenerationScript().isEmpty()) << project->Get_ErrorText().toStdString();
+}
+
 TEST(GenerationJob, TemplatesAreNamedByObjectKindAndFileId)
 {
     EXPECT_EQ(TGenerationJob::templateOf("TABLE", "list"), "table/list.tmpl");

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ struct Change
     QStringList sqlite;
     std::function<void(SchemaFollow&)> expect;
     std::function<QStringList(Kind)> before = [](Kind) { return QStringList(); };
+    // What the developer set up before the change, if anything.
+    std::function<void(SchemaFollow&)> prepare = nullptr;
 };
 
 const std::vector<Change>& changes();
@@ -90,12 +93,45 @@ public:
             pages << "edit";
         return pages.join(' ');
     }
+    _KWDFieldPtr field(const QString& tableName, const QString& fieldName) const
+    {
+        return table(tableName)->Get_Fields()->Get_Item(fieldName);
+    }
+    // people.middle chooses among the pairs by their a, showing their note.
+    void lookUpPairs() const
+    {
+        const _KWDFieldPtr middle = field("people", "middle");
+        middle->Set_FieldEditTag("SELECT");
+        middle->Set_LookupTable("pairs");
+        middle->Set_LinkField("a");
+        middle->Set_DisplayField1("note");
+    }
+    // Saves the project and opens it again as a file written before the
+    // fields' database defaults were kept.
+    void reopenAsWrittenBeforeDefaultsWereKept()
+    {
+        const QString file = folder.filePath("old.vxp");
+        root->SaveProject(file);
+        ASSERT_EQ(error(), "");
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(saved.readAll());
+        saved.close();
+        ASSERT_TRUE(text.contains(" FieldDbDefault=\"True\""));
+        text.remove(" FieldDbDefault=\"True\"").remove(" DbDefaultsKnown=\"True\"");
+        ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        saved.write(text.toUtf8());
+        saved.close();
+        root->OpenProject(file, false);
+        ASSERT_EQ(root->Get_Project()->Get_OpenErrorText(), "");
+    }
 
     std::unique_ptr<ScratchDatabase> scratch;
     _KWDPtr root;
     QString report;
     QString warning;
     int differences = 0;
+    QTemporaryDir folder;
 
 protected:
     // The change's statements on this test's server; none where it cannot hold the change.
@@ -114,7 +150,7 @@ protected:
         if (!scratch) {
             VEXLON_MISSING(ScratchDatabase::kindName(kind()) << " is not configured");
         }
-        ASSERT_EQ(scratch->exec(BaseSchema + change().before(kind())), "");
+        ASSERT_EQ(scratch->exec(BaseSchema + (change().before ? change().before(kind()) : QStringList())), "");
         root = CreateCoKWD();
         root->NewProject("follow");
         scratch->connect(root);
@@ -177,6 +213,15 @@ void expectViewKeptUnread(SchemaFollow& t)
                      + t.table("people_names")->Get_ErrorText());
     EXPECT_EQ(t.root->CompareTable("people_names"), 1) << "still told as not in line";
 }
+
+// Every server says it alike: pairs becomes a view, people_names a table.
+const QStringList TradedKinds = {
+    "DROP VIEW people_names",
+    "CREATE TABLE people_names (id int PRIMARY KEY, first_name varchar(20), last_name varchar(20))",
+    "CREATE TABLE pair_rows (a int NOT NULL, b int NOT NULL, note varchar(20))",
+    "DROP TABLE pairs",
+    "CREATE VIEW pairs AS SELECT a, b, note FROM pair_rows",
+};
 
 const std::vector<Change>& changes()
 {
@@ -355,12 +400,101 @@ const std::vector<Change>& changes()
                                      " tags set('a', 'b'))"});
              return QStringList();
          }},
+        // A table and a view of the same name trade places; the fields that
+        // remain keep the developer's settings (captions, checked for every row).
+        {"TableAndViewTradeKinds",
+         TradedKinds, TradedKinds, TradedKinds,
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.error(), "");
+             EXPECT_EQ(t.table("pairs")->Get_TableType(), "VIEW");
+             EXPECT_EQ(t.table("people_names")->Get_TableType(), "TABLE");
+             t.expectReported("Object changed: pairs (table to view)");
+             t.expectReported("Object changed: people_names (view to table)");
+             EXPECT_EQ(t.fieldNames("pairs"), QStringList({"a", "b", "note"}));
+             EXPECT_EQ(t.table("people_names")->Get_ViewSQL(), "") << "a table has no SELECT behind it";
+             EXPECT_EQ(t.table("people_names")->Get_KeyFields(), "id");
+             EXPECT_EQ(t.table("pairs")->Get_KeyFields(), "a,b") << "a view's key is the developer's";
+             EXPECT_EQ(t.root->CompareDatabase(), 0);
+         }},
+        {"LookupTableDropped",
+         {"DROP TABLE pairs"},
+         {"DROP TABLE pairs"},
+         {"DROP TABLE pairs"},
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.error(), "");
+             t.expectReported("Object removed: pairs");
+             t.expectReported("Lookup removed: people.middle (its lookup table pairs is gone; edit tag SELECT to TEXT)");
+             const _KWDFieldPtr middle = t.field("people", "middle");
+             EXPECT_EQ(middle->Get_LookupTable(), "");
+             EXPECT_EQ(middle->Get_LinkField(), "");
+             EXPECT_EQ(middle->Get_DisplayField1(), "");
+             EXPECT_EQ(middle->Get_FieldEditTag(), "TEXT") << "a selection list with nothing to choose from";
+         },
+         {},
+         [](SchemaFollow& t) { t.lookUpPairs(); }},
+        // A rename the synchronisation sees as a field removed and another
+        // added cannot be followed: the lookup keeps its name, and the report says so.
+        {"LookupDisplayFieldRenamed",
+         {"ALTER TABLE pairs RENAME COLUMN note TO remark"},
+         {"ALTER TABLE pairs RENAME COLUMN note TO remark"},
+         {"ALTER TABLE pairs RENAME COLUMN note TO remark"},
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.error(), "");
+             t.expectReported("Field added: pairs.remark");
+             t.expectReported("Lookup broken: people.middle (its display field #1 note is not a field of pairs)");
+             EXPECT_EQ(t.field("people", "middle")->Get_DisplayField1(), "note");
+             EXPECT_EQ(t.field("people", "middle")->Get_LookupTable(), "pairs");
+         },
+         {},
+         [](SchemaFollow& t) { t.lookUpPairs(); }},
+        // Quoted names are case-sensitive: the link field must take the new spelling.
+        {"LookupKeyRenamedInCaseOnly",
+         {"ALTER TABLE pairs RENAME COLUMN a TO \"A\""},
+         {},
+         {},
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.error(), "");
+             t.expectReported("Field renamed: pairs.a to A");
+             t.expectReported("Lookup changed: people.middle (link field a to A)");
+             EXPECT_EQ(t.field("people", "middle")->Get_LinkField(), "A");
+             EXPECT_FALSE(t.report.contains("Lookup broken")) << t.report.toStdString();
+             EXPECT_EQ(t.root->CompareDatabase(), 0);
+         },
+         {},
+         [](SchemaFollow& t) { t.lookUpPairs(); }},
+        // A file written before the fields' database defaults were kept holds
+        // none: the first synchronisation learns them without telling of changes.
+        {"OldProjectWithDefaults",
+         {"ALTER TABLE stock ADD COLUMN qty int DEFAULT 0"},
+         {"ALTER TABLE stock ADD COLUMN qty int DEFAULT 0"},
+         {"ALTER TABLE stock ADD COLUMN qty int DEFAULT 0"},
+         [](SchemaFollow& t) {
+             EXPECT_EQ(t.error(), "");
+             t.expectReported("Field added: stock.qty");
+             EXPECT_FALSE(t.report.contains("database default")) << t.report.toStdString();
+             EXPECT_TRUE(t.field("stock", "status")->Get_FieldDbDefault()) << "learnt from the database";
+             EXPECT_TRUE(t.field("stock", "qty")->Get_FieldDbDefault());
+             EXPECT_EQ(t.root->CompareDatabase(), 0);
+         },
+         {},
+         [](SchemaFollow& t) {
+             ASSERT_EQ(t.scratch->exec({"CREATE TABLE stock (id int PRIMARY KEY, status varchar(10) NOT NULL DEFAULT 'new')"}),
+                       "");
+             t.root->Synchronize(false);
+             t.reopenAsWrittenBeforeDefaultsWereKept();
+             EXPECT_EQ(t.root->CompareDatabase(), 0) << "nothing changed since the file was written";
+             t.root->Synchronize(false);
+             EXPECT_EQ(readFile(t.root->Get_Project()->Get_SyncReportFile()).section("\n\n", 1), "No changes.\n");
+             EXPECT_FALSE(t.root->Get_Modified()) << "what the file could not hold is no change";
+         }},
     };
     return table;
 }
 
 TEST_P(SchemaFollow, TheProjectAndTheReportFollowTheChangeAndKeepTheDevelopersCaptions)
 {
+    if (change().prepare)
+        ASSERT_NO_FATAL_FAILURE(change().prepare(*this));
     ASSERT_EQ(scratch->exec(statements()), "");
     differences = root->CompareDatabase();
     EXPECT_GE(differences, 1);
