@@ -27,6 +27,7 @@ namespace {
 
 const QString GeneralSection = QStringLiteral("Settings\\General");
 const QString SitePasswordVariable = QStringLiteral("Database__Password");
+const QString AdminPasswordVariable = QStringLiteral("Security__AdminPassword");
 const int DefaultKestrelPort = 5000;
 
 QString withSlash(const QString& folder)
@@ -241,8 +242,12 @@ void ProjectBuild::browseWithKestrel(const QString& ProjectFolder)
     const QString password = database ? database->Get_DbPwd() : QString();
     if (PasswordUnknown(user, password, system))
         form()->WriteToLog(PasswordUnknownText(user), ftNormal);
+    const QString security = ModelProject ? ModelProject->Get_SecurityType() : QString();
+    const QString adminPassword = ModelProject ? ModelProject->Get_AdminPassword() : QString();
+    if (AdminPasswordUnknown(security, adminPassword, system))
+        form()->WriteToLog(AdminPasswordUnknownText(ModelProject->Get_AdminUserName()), ftNormal);
     FSiteBrowser = std::make_unique<TSiteBrowser>();
-    FSiteBrowser->SetEnvironment(SiteEnvironment(system, password));
+    FSiteBrowser->SetEnvironment(SiteEnvironment(system, password, adminPassword));
     QLabel* panel = form()->statusPanel(3);
     QObject::connect(FSiteBrowser.get(), &TSiteBrowser::GaveUp, panel, [this, ProjectFolder](const QString& reason) {
         form()->statusPanel(3)->clear();
@@ -251,8 +256,7 @@ void ProjectBuild::browseWithKestrel(const QString& ProjectFolder)
     QObject::connect(FSiteBrowser.get(), &TSiteBrowser::Opened, panel,
                      [this, ProjectFolder](const QUrl& url, bool accepted) {
                          form()->statusPanel(3)->setText(accepted ? QString() : Shell::NoOpenerText(url));
-                         form()->ShowRunStatus(GenerationRun::RunStatusText(
-                             ProjectFolder, QStringLiteral("Site running at ") + url.toString()));
+                         form()->ShowRunStatus(GenerationRun::RunStatusText(ProjectFolder, SiteRunningText(url, accepted)));
                      });
     panel->setText(QStringLiteral("Starting the web site on port %1...").arg(port));
     form()->WriteToLog(QStringLiteral("Starting the site at ") + address.toString() + QStringLiteral("..."), ftNormal);
@@ -296,13 +300,37 @@ QString ProjectBuild::PasswordUnknownText(const QString& User)
         .arg(User.trimmed(), SitePasswordVariable);
 }
 
-QProcessEnvironment ProjectBuild::SiteEnvironment(const QProcessEnvironment& Base, const QString& Password)
+bool ProjectBuild::AdminPasswordUnknown(const QString& SecurityType, const QString& Password,
+                                        const QProcessEnvironment& Base)
+{
+    const bool hardCoded = SecurityType == QLatin1String("Hard Code") || SecurityType == QLatin1String("Both");
+    return hardCoded && Password.isEmpty() && !Base.contains(AdminPasswordVariable);
+}
+
+QString ProjectBuild::AdminPasswordUnknownText(const QString& UserName)
+{
+    return QStringLiteral("The administrator's password is not known, so the administrator %1 cannot log in to the "
+                          "site. Enter it on the Security page, or set the environment variable %2 before starting "
+                          "Vexlon.")
+        .arg(UserName.trimmed(), AdminPasswordVariable);
+}
+
+QString ProjectBuild::SiteRunningText(const QUrl& Url, bool BrowserOpened)
+{
+    return QStringLiteral("Site running at ") + Url.toString() +
+           (BrowserOpened ? QString() : QStringLiteral(" (the browser could not be opened: open the address yourself)"));
+}
+
+QProcessEnvironment ProjectBuild::SiteEnvironment(const QProcessEnvironment& Base, const QString& Password,
+                                                  const QString& AdminPassword)
 {
     QProcessEnvironment environment = Base;
     // The generated configuration holds no password; the site reads it from
     // here, the one place that is neither a file nor its command line.
     if (!Password.isEmpty())
         environment.insert(SitePasswordVariable, Password);
+    if (!AdminPassword.isEmpty())
+        environment.insert(AdminPasswordVariable, AdminPassword);
     return environment;
 }
 

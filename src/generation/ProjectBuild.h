@@ -48,12 +48,22 @@ public:
     static QString PublishFolder(const QString& ProjectFolder);
 
     // The site's environment: Base, with the database password as
-    // "Database__Password" when there is one.
-    static QProcessEnvironment SiteEnvironment(const QProcessEnvironment& Base, const QString& Password);
+    // "Database__Password" and the administrator's as
+    // "Security__AdminPassword" when there are ones.
+    static QProcessEnvironment SiteEnvironment(const QProcessEnvironment& Base, const QString& Password,
+                                               const QString& AdminPassword = QString());
     // True when the database has a user but the site would get no password
     // (none in the project and none in Base), and the log's words for it.
     static bool PasswordUnknown(const QString& User, const QString& Password, const QProcessEnvironment& Base);
     static QString PasswordUnknownText(const QString& User);
+    // True when the site has a hard-coded administrator whose password the
+    // site would not get (none in the project and none in Base), and the
+    // log's words for it.
+    static bool AdminPasswordUnknown(const QString& SecurityType, const QString& Password,
+                                     const QProcessEnvironment& Base);
+    static QString AdminPasswordUnknownText(const QString& UserName);
+    // The status bar's words once the site answers.
+    static QString SiteRunningText(const QUrl& Url, bool BrowserOpened);
     // The red line when something else holds the site's port.
     static QString PortInUseText(int Port);
 

@@ -3,17 +3,10 @@
 #include "platform/Shell.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QHostAddress>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-
-#include <cerrno>
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
 
 TSiteBrowser::TSiteBrowser(QObject* parent)
     : QObject(parent)
@@ -31,22 +24,10 @@ bool TSiteBrowser::Start(const QString& Program, const QStringList& Arguments, c
                          const QUrl& Url, QString& Error)
 {
     stop();
-    // setsid gives the server a process group of its own (with its own
-    // process id), so the server and all it starts can be ended together.
-    QProcess server;
-    server.setProgram(QStringLiteral("setsid"));
-    server.setArguments(QStringList{Program} + Arguments);
-    server.setWorkingDirectory(Folder);
-    if (!FEnvironment.isEmpty())
-        server.setProcessEnvironment(FEnvironment);
-    server.setStandardInputFile(QProcess::nullDevice());
-    server.setStandardOutputFile(QProcess::nullDevice());
-    server.setStandardErrorFile(QProcess::nullDevice());
-    FProcessId = 0;
-    if (!server.startDetached(&FProcessId)) {
-        Error = server.errorString();
+    // A process group of its own, so the server and all it starts can be
+    // ended together.
+    if (!FServer.start(Program, Arguments, Folder, FEnvironment, Error))
         return false;
-    }
     FPort = Port;
     FUrl = Url;
     FWaited.start();
@@ -57,30 +38,21 @@ bool TSiteBrowser::Start(const QString& Program, const QStringList& Arguments, c
 
 bool TSiteBrowser::ServerAlive() const
 {
-    if (FProcessId <= 0 || (::kill(pid_t(FProcessId), 0) != 0 && errno != EPERM))
-        return false;
-    // A detached server's parent is whoever adopted it, which may be slow to
-    // reap it: a zombie has ended all the same.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(FProcessId));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close < 0 || close + 2 >= text.size() || text.at(close + 2) != 'Z';
+    return FServer.isRunning();
 }
 
 void TSiteBrowser::StopServer()
 {
     stop();
-    if (!ServerAlive())
-        return;
     // The server leads its own group: the build host and the site it started
-    // go with it. It is not our child (started detached), so its end is
-    // seen by polling; a killed group is gone within milliseconds.
-    ::kill(-pid_t(FProcessId), SIGKILL);
-    ::kill(pid_t(FProcessId), SIGKILL);
-    const QDeadlineTimer deadline(StopLimitMs);
-    while (ServerAlive() && !deadline.hasExpired())
+    // go with it. The port is free only once the site's own socket is closed.
+    const bool ours = FServer.isRunning() || FServer.groupRunning();
+    if (!FServer.kill(StopLimitMs) || !ours)
+        return;
+    // The kernel lets go of the port as the last of them ends; a little
+    // longer does no harm, while another program's hold on it never ends.
+    const QDeadlineTimer deadline(PortReleaseMs);
+    while (PortInUse(FPort) && !deadline.hasExpired())
         QThread::msleep(10);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DetachedProcessGroup.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcessEnvironment>
@@ -35,15 +37,17 @@ public:
                const QUrl& Url, QString& Error);
 
     // The server's process id (it leads its process group); 0 before Start.
-    qint64 ProcessId() const { return FProcessId; }
+    qint64 ProcessId() const { return FServer.processId(); }
     bool IsWaiting() const { return FTimer.isActive(); }
     // True while the server this browser started still runs.
     bool ServerAlive() const;
 
     // Ends the server this browser started, with all it started, and returns
-    // once it is gone (bounded by StopLimitMs); nothing else is touched.
+    // once they are gone and its port is free (bounded by StopLimitMs);
+    // nothing else is touched.
     void StopServer();
     static constexpr int StopLimitMs = 10000;
+    static constexpr int PortReleaseMs = 2000;
 
     // True when something on this machine listens on Port of the loopback
     // address (IPv4 or IPv6), so a new server could not have it.
@@ -63,7 +67,7 @@ private:
     QElapsedTimer FWaited;
     QTcpSocket* FSocket = nullptr;
     QProcessEnvironment FEnvironment;
-    qint64 FProcessId = 0;
+    DetachedProcessGroup FServer;
     int FPort = 0;
     QUrl FUrl;
 };

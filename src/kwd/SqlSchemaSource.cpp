@@ -85,6 +85,57 @@ SqlServerPlace placeOf(const TSchemaConnection& c)
     return {driver.isEmpty() ? c.dbType : driver, source};
 }
 
+// A connection attribute's value (the first of the keys found), braces off.
+QString attributeValue(const QStringList& attributes, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        for (const QString& attribute : attributes) {
+            if (attribute.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+                return attribute.section(QLatin1Char('='), 1).trimmed().remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+        }
+    }
+    return QString();
+}
+
+// The PostgreSQL server a connection goes to over TCP, as host and port;
+// false for other servers and for a local socket.
+bool postgreSqlServer(const QSqlDatabase& db, const QString& odbcConnection, QString& host, int& port)
+{
+    constexpr int DefaultPort = 5432;
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        host = db.hostName();
+        port = db.port() > 0 ? db.port() : DefaultPort;
+        return !host.isEmpty();
+    }
+    if (db.driverName() != QLatin1String("QODBC"))
+        return false;
+    const QStringList attributes = TSqlSchemaSource::connectionAttributes(odbcConnection);
+    QString driver = attributeValue(attributes, {"DRIVER"});
+    const QString source = attributeValue(attributes, {"DSN"});
+    if (driver.isEmpty() && !source.isEmpty())
+        driver = TSqlSchemaSource::dataSourceDriver(source);
+    if (!driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)
+        && !driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive))
+        return false;
+    // The string's own values first, then the data source's.
+    const auto sourceValue = [&source](const char* key) {
+        const QString user = OdbcDataSources::iniValue(OdbcDataSources::userIniFile(), source, QLatin1String(key));
+        return user.isEmpty() ? OdbcDataSources::iniValue(OdbcDataSources::systemIniFile(), source, QLatin1String(key))
+                              : user;
+    };
+    host = attributeValue(attributes, {"Server", "Servername"});
+    if (host.isEmpty() && !source.isEmpty())
+        host = sourceValue("Servername").isEmpty() ? sourceValue("Server") : sourceValue("Servername");
+    QString portText = attributeValue(attributes, {"Port"});
+    if (portText.isEmpty() && !source.isEmpty())
+        portText = sourceValue("Port");
+    bool isNumber = false;
+    port = portText.toInt(&isNumber);
+    if (!isNumber || port < 1 || port > 65535)
+        port = DefaultPort;
+    return !host.isEmpty();
+}
+
 // A driver's text as the user reads it, without the password.
 QString failureText(const QString& driverText, const TSchemaConnection& c)
 {
@@ -99,7 +150,6 @@ class TOpenConnection
 public:
     explicit TOpenConnection(const TSchemaConnection& c)
         : m_name(QStringLiteral("vexlon-model-%1").arg(ConnectionCounter.fetchAndAddRelaxed(1)))
-        , m_place(placeOf(c))
     {
         if (usesPort(c) && !validPort(c.dbPort))
             m_error = QStringLiteral("The port must be a number from 1 to 65535.");
@@ -128,7 +178,7 @@ public:
     QString error() const { return m_error; }
     // Whether the server stopped answering and the connection was ended.
     bool hasStalled() const { return m_guard && m_guard->hasEndedConnection(); }
-    QString stalledText() const { return NoAnswerText(m_place); }
+    QString stalledText() const { return NoAnswerText(m_stalledPlace); }
 
 private:
     void openNative(const TSchemaConnection& c)
@@ -206,16 +256,24 @@ private:
         if (!m_error.isEmpty())
             return;
         db.setDatabaseName(OdbcInfo::qtDatabaseName(connectionString));
-        finishOpen(db, c);
+        finishOpen(db, c, connectionString);
     }
 
-    void finishOpen(QSqlDatabase& db, const TSchemaConnection& c)
+    // A PostgreSQL server that takes the login and then says nothing is not
+    // bounded by its driver (native or ODBC): the guard ends the connection.
+    void finishOpen(QSqlDatabase& db, const TSchemaConnection& c, const QString& odbcConnection = QString())
     {
         LoginTimeout::apply(db);
-        m_guard = std::make_unique<StalledServerGuard>(db, LoginTimeout::answerWaitMilliseconds());
-        if (db.open())
+        QString host;
+        int port = 0;
+        if (postgreSqlServer(db, odbcConnection, host, port)) {
+            m_guard = std::make_unique<StalledServerGuard>(host, port, LoginTimeout::answerWaitMilliseconds());
+            m_stalledPlace = {QStringLiteral("PostgreSQL"), host + QLatin1Char(':') + QString::number(port)};
+        }
+        const bool opened = db.open();
+        if (m_guard)
             m_guard->opened(db);
-        else if (!hasStalled())
+        if (!opened && !hasStalled())
             m_error = failureText(SqlErrorText(db.lastError()), c);
         LoginTimeout::limitStatements(db);
         if (!db.isOpen() && m_error.isEmpty())
@@ -230,7 +288,7 @@ private:
     }
 
     QString m_name;
-    SqlServerPlace m_place;
+    SqlServerPlace m_stalledPlace;
     QString m_error;
     std::unique_ptr<StalledServerGuard> m_guard;
 };

@@ -5,9 +5,22 @@
 #include <QDesktopServices>
 #include <QDir>
 
+#include <unistd.h>
+
 namespace {
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
 bool desktopOpen(const QUrl& url)
 {
+    // Browsers refuse to run for root (or cannot reach the user's desktop
+    // session), while the desktop takes the address all the same and then
+    // shows nothing: say so instead of pretending it opened.
+    if (isWebAddress(url) && ::geteuid() == 0)
+        return false;
     return QDesktopServices::openUrl(url);
 }
 
@@ -54,6 +67,9 @@ bool Shell::OpenUrl(const QUrl& url)
 
 QString Shell::NoOpenerText(const QUrl& url)
 {
+    if (isWebAddress(url))
+        return QStringLiteral("The browser could not be opened. Please open the address yourself:\n\n") +
+               url.toString();
     const QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
     return QStringLiteral("No program on this desktop opens it. Please open it yourself:\n\n") + shown;
 }

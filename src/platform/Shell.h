@@ -12,7 +12,8 @@
 class Shell
 {
 public:
-    // Returns true when the desktop accepted the request.
+    // Returns true when the desktop accepted the request. For root the desktop
+    // takes no web address: no browser would show it.
     using Opener = std::function<bool(const QUrl& url)>;
 
     // An absolute local path (also one in double quotes) becomes a file URL;

@@ -87,8 +87,13 @@ QString ConnectionErrorText(const QString& driverText, const SqlServerPlace& pla
 
 QString NoAnswerText(const SqlServerPlace& place)
 {
-    return QStringLiteral("The %1 server at %2 did not answer within the read time limit of %3 seconds "
-                          "(\"ReadTimeout\"): the connection was ended.")
+    // The wait is the read time and the login time together (so that a
+    // statement the server stops comes back with its reason first).
+    return QStringLiteral("The %1 server at %2 did not answer within %3 seconds, the read time limit of %4 seconds "
+                          "(\"ReadTimeout\") and the login time of %5 seconds (\"LoginTimeout\"): the connection "
+                          "was ended.")
         .arg(place.kind, place.address)
-        .arg(LoginTimeout::readSeconds());
+        .arg(LoginTimeout::answerWaitMilliseconds() / 1000)
+        .arg(LoginTimeout::readSeconds())
+        .arg(LoginTimeout::seconds());
 }

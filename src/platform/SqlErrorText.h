@@ -27,5 +27,6 @@ struct SqlServerPlace
 QString ConnectionErrorText(const QString& driverText, const SqlServerPlace& place);
 
 // A server that took the login and then did not answer a request within the
-// read time limit, after which the program ended the connection itself.
+// read time and the login time together, after which the program ended the
+// connection itself.
 QString NoAnswerText(const SqlServerPlace& place);

@@ -1,55 +1,21 @@
 #include "platform/StalledServerGuard.h"
 
-#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QStringList>
+#include <QString>
 #include <QVariant>
 
 #include <libpq-fe.h>
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <linux/tcp.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <cstddef>
-
-namespace {
-
-constexpr int PostgreSqlPort = 5432;
-
-std::set<int> openDescriptors()
-{
-    std::set<int> descriptors;
-    for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
-        descriptors.insert(name.toInt());
-    return descriptors;
-}
-
-// The remote port of a TCP socket, or 0.
-int peerPort(int descriptor)
-{
-    struct stat status{};
-    if (fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode))
-        return 0;
-    sockaddr_storage address{};
-    socklen_t size = sizeof address;
-    if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        return 0;
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
-    return 0;
-}
-
-} // namespace
 
 int StalledServerGuard::socketOf(const QSqlDatabase& db)
 {
@@ -75,13 +41,10 @@ bool StalledServerGuard::traffic(int socket, Traffic& traffic)
     return true;
 }
 
-StalledServerGuard::StalledServerGuard(const QSqlDatabase& db, int limitMilliseconds)
+StalledServerGuard::StalledServerGuard(const QString& host, int port, int limitMilliseconds)
     : m_limit(std::max(1, limitMilliseconds))
+    , m_capture(host, port)
 {
-    if (db.driverName() != QLatin1String("QPSQL"))
-        return;
-    m_port = db.port() > 0 ? db.port() : PostgreSqlPort;
-    m_earlierDescriptors = openDescriptors();
     m_watcher = std::thread([this] { watch(); });
 }
 
@@ -99,18 +62,16 @@ StalledServerGuard::~StalledServerGuard()
 
 void StalledServerGuard::opened(const QSqlDatabase& db)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_socket = socketOf(db);
-    m_opened = true;
+    m_capture.stop();
+    const int own = socketOf(db);
+    if (own >= 0)
+        m_socket.store(own, std::memory_order_release);
 }
 
-int StalledServerGuard::newServerSocket() const
+int StalledServerGuard::watchedSocket() const
 {
-    for (int descriptor : openDescriptors()) {
-        if (m_earlierDescriptors.count(descriptor) == 0 && peerPort(descriptor) == m_port)
-            return descriptor;
-    }
-    return -1;
+    const int own = m_socket.load(std::memory_order_acquire);
+    return own >= 0 ? own : m_capture.socket();
 }
 
 void StalledServerGuard::end(int socket)
@@ -132,7 +93,7 @@ void StalledServerGuard::watch()
     Clock::time_point waitingSince;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopRequested.wait_for(lock, period, [this] { return m_stopping; })) {
-        const int socket = m_opened ? int(m_socket) : newServerSocket();
+        const int socket = watchedSocket();
         Traffic now;
         if (socket < 0 || !traffic(socket, now))
             continue;

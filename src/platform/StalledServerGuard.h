@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/ThreadConnectCapture.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <set>
 #include <thread>
 
 class QSqlDatabase;
+class QString;
 
 // Ends a connection whose server took the login and then stopped answering.
 // A server-side statement limit cannot stop a server that says nothing, and
@@ -14,20 +16,22 @@ class QSqlDatabase;
 // when a request has had no answer for longer than the limit, shuts the socket
 // down so the waiting read ends with an error.
 //
-// Made before open(), as the driver runs statements of its own while opening:
-// until opened() names the connection's socket, the guard watches the sockets
-// to the server's port that appeared since it was made. Watches PostgreSQL
-// connections (QPSQL) over TCP; on any other connection it does nothing.
+// Made before open() on the thread that opens the connection, as the driver
+// runs statements of its own while opening: until opened(), the guard watches
+// the socket this thread connects to the server's host and port, and no
+// other. Then the driver's own socket takes over where the driver gives it
+// (QPSQL). Connections over TCP only.
 // Destroy it before the connection is closed: the socket number may be reused.
 class StalledServerGuard
 {
 public:
-    StalledServerGuard(const QSqlDatabase& db, int limitMilliseconds);
+    StalledServerGuard(const QString& host, int port, int limitMilliseconds);
     ~StalledServerGuard();
     StalledServerGuard(const StalledServerGuard&) = delete;
     StalledServerGuard& operator=(const StalledServerGuard&) = delete;
 
-    // The connection is open: watch its own socket from now on.
+    // open() has returned, opened or not: this thread's later connects are
+    // none of the guard's business.
     void opened(const QSqlDatabase& db);
     // Whether the guard ended a connection because its server did not answer.
     bool hasEndedConnection() const { return m_ended; }
@@ -46,15 +50,13 @@ public:
 
 private:
     void watch();
-    // A socket to the server opened since the guard was made, or -1.
-    int newServerSocket() const;
+    // The connection's socket as far as known, or -1.
+    int watchedSocket() const;
     void end(int socket);
 
     const int m_limit;
-    int m_port = 0;
-    std::set<int> m_earlierDescriptors;
-    std::atomic<int> m_socket{-1};
-    std::atomic<bool> m_opened{false};
+    ThreadConnectCapture m_capture;
+    std::atomic<int> m_socket{-1};   // the driver's own, once it gives it
     std::atomic<bool> m_ended{false};
     std::mutex m_mutex;
     std::condition_variable m_stopRequested;

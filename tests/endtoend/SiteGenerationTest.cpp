@@ -109,6 +109,32 @@ QString httpGet(const QUrl& url, int* status = nullptr)
     return QString::fromUtf8(reply->readAll());
 }
 
+// Signs in on the site's login page as a browser does (its form's token and
+// cookie with it); the answer's HTTP status and text.
+int signIn(const QString& loginPage, const QString& user, const QString& password, QString& answer)
+{
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    const auto wait = [](QNetworkReply* reply) {
+        if (!reply->isFinished())
+            waitForAny(reply, 60000, &QNetworkReply::finished);
+    };
+    std::unique_ptr<QNetworkReply> form(network.get(QNetworkRequest(QUrl(loginPage))));
+    wait(form.get());
+    const QRegularExpression tokenField(R"re(name="__RequestVerificationToken" type="hidden" value="([^"]+)")re");
+    const QString token = tokenField.match(QString::fromUtf8(form->readAll())).captured(1);
+    QNetworkRequest request{QUrl(loginPage)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    const QByteArray body = "__RequestVerificationToken=" + QUrl::toPercentEncoding(token) +
+                            "&username=" + QUrl::toPercentEncoding(user) + "&password=" +
+                            QUrl::toPercentEncoding(password);
+    std::unique_ptr<QNetworkReply> reply(network.post(request, body));
+    wait(reply.get());
+    answer = QString::fromUtf8(reply->readAll());
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
 // Ends the site's server, with everything it started, when the test ends.
 struct ServerStopper
 {
@@ -342,6 +368,28 @@ TEST_F(SiteGenerationTest, BrowseBuildsAndStartsAPostgreSqlSiteWhoseListPageShow
     int status = 0;
     httpGet(QUrl(QString("http://127.0.0.1:%1/admin/Account/Login").arg(port)), &status);
     EXPECT_EQ(status, 404) << "a site without security has no login page";
+
+    // Generated again with a hard-coded administrator, the site browses on the
+    // same port at once: the first one makes way, and the administrator's
+    // password reaches the new one through its environment.
+    ModelProject->Set_SecurityType("Hard Code");
+    ModelProject->Set_AdminUserName("boss");
+    ModelProject->Set_AdminPassword("s3cret");
+    opened.clear();
+    const RunLog again = clickGenerate();
+    EXPECT_FALSE(again.hasError) << qPrintable(again.text);
+    EXPECT_FALSE(again.text.contains("in use")) << qPrintable(again.text);
+    ASSERT_NE(form->SiteBrowser(), nullptr);
+    if (opened.isEmpty() && form->SiteBrowser()->IsWaiting())
+        ASSERT_TRUE(waitForAny(form->SiteBrowser(), TSiteBrowser::WaitLimitMs + 10000, &TSiteBrowser::Opened,
+                               &TSiteBrowser::GaveUp));
+    ASSERT_EQ(opened, QList<QUrl>{QUrl("http://localhost:" + QString::number(port) + "/admin")})
+        << qPrintable(form->statusPanel(3)->text());
+    const QString login = QString("http://127.0.0.1:%1/admin/Account/Login").arg(port);
+    QString answer;
+    EXPECT_EQ(signIn(login, "boss", "nope", answer), 200);
+    EXPECT_TRUE(answer.contains("wrong")) << qPrintable(answer);
+    EXPECT_EQ(signIn(login, "boss", "s3cret", answer), 302) << qPrintable(answer);
 
     exec(open, {"DROP SCHEMA " + schema + " CASCADE"}, true);
 }

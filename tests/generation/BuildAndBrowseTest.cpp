@@ -85,9 +85,10 @@ int freePort()
 struct OpenedUrls
 {
     QList<QUrl> urls;
+    bool accept = true;   // whether the desktop takes them
     Shell::ScopedOpener opener{[this](const QUrl& url) {
         urls << url;
-        return true;
+        return accept;
     }};
 };
 
@@ -525,6 +526,26 @@ TEST(ProjectBuild, TheSitesPasswordTravelsOnlyInItsEnvironment)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProjectBuild::PasswordUnknown(c.user, c.password, c.environment), c.unknown) << qPrintable(c.user);
+    QProcessEnvironment givenAdmin = base;
+    givenAdmin.insert("Security__AdminPassword", "from outside");
+    const struct {
+        QString security;
+        QString password;
+        QProcessEnvironment environment;
+        bool unknown;
+    } adminCases[] = {
+        {"None", "", base, false},          {"Use Table", "", base, false}, {"Hard Code", "", base, true},
+        {"Both", "", base, true},           {"Both", "pw", base, false},    {"Hard Code", "", givenAdmin, false},
+    };
+    for (const auto& c : adminCases)
+        EXPECT_EQ(ProjectBuild::AdminPasswordUnknown(c.security, c.password, c.environment), c.unknown)
+            << qPrintable(c.security + " " + c.password);
+    EXPECT_EQ(ProjectBuild::SiteEnvironment(base, "", "b0ss").value("Security__AdminPassword"), "b0ss");
+    EXPECT_FALSE(ProjectBuild::SiteEnvironment(base, "", "").contains("Security__AdminPassword"));
+    EXPECT_EQ(ProjectBuild::AdminPasswordUnknownText("boss"),
+              "The administrator's password is not known, so the administrator boss cannot log in to the site. "
+              "Enter it on the Security page, or set the environment variable Security__AdminPassword before "
+              "starting Vexlon.");
     EXPECT_EQ(ProjectBuild::PasswordUnknownText("sa"),
               "The database password of user sa is not known, so the site starts without one. If the database needs "
               "a password, enter it on the Database page, or set the environment variable Database__Password before "
@@ -567,27 +588,43 @@ TEST_F(BuildAndBrowseTest, BrowseGivesThePasswordOnlyToTheSitesEnvironmentAndRep
         QString password;
         QString seen;
         bool noted;
-    } cases[] = {{"s3cret pass", "s3cret pass", false}, {"", "(unset)", true}};
+        QString security;
+        QString adminPassword;
+        QString adminSeen;
+        bool browserOpens;
+    } cases[] = {{"s3cret pass", "s3cret pass", false, "Hard Code", "b0ss pass", "b0ss pass", true},
+                 {"", "(unset)", true, "None", "", "(unset)", false}};
     qint64 earlier = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(c.password));
         ModelProject->Get_Database()->Set_DbPwd(c.password);
+        ModelProject->Set_SecurityType(c.security);
+        ModelProject->Set_AdminUserName("boss");
+        ModelProject->Set_AdminPassword(c.adminPassword);
         opened.urls.clear();
+        opened.accept = c.browserOpens;
         const RunLog log = generateWithFakeSdk(site);
         EXPECT_FALSE(log.hasError) << qPrintable(log.text);
         EXPECT_EQ(log.lines().contains(ProjectBuild::PasswordUnknownText("sa")), c.noted) << qPrintable(log.text);
         ASSERT_NE(form->SiteBrowser(), nullptr);
         waitOpened();
         EXPECT_EQ(opened.urls, QList<QUrl>{address});
-        EXPECT_EQ(readLines(envFile), QStringList{c.seen});
+        EXPECT_EQ(readLines(envFile), (QStringList{c.seen, c.adminSeen}));
         const QStringList run{"--", "run", "--", "--urls", "http://localhost:" + QString::number(port)};
         EXPECT_EQ(callLines.mid(callLines.size() - run.size()), run) << "nothing secret on the command line";
-        EXPECT_EQ(form->RunStatus(), "Generated into " + site + "/ - Site running at " + address.toString());
+        // A desktop that opens no browser (as for root) is not taken for one that did.
+        EXPECT_EQ(form->RunStatus(), "Generated into " + site + "/ - Site running at " + address.toString() +
+                                         (c.browserOpens ? "" : " (the browser could not be opened: open the "
+                                                                "address yourself)"));
+        EXPECT_EQ(form->statusPanel(3)->text(), c.browserOpens ? QString() : Shell::NoOpenerText(address));
+        EXPECT_TRUE(c.browserOpens || Shell::NoOpenerText(address).contains(address.toString()));
         if (earlier)
             EXPECT_TRUE(processEnded(earlier)) << "the earlier site was stopped";
         earlier = form->SiteBrowser()->ProcessId();
         if (!c.password.isEmpty())
             EXPECT_FALSE(log.text.contains(c.password)) << "never logged";
+        if (!c.adminPassword.isEmpty())
+            EXPECT_FALSE(log.text.contains(c.adminPassword)) << "never logged";
     }
 }
 

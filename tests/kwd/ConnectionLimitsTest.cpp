@@ -194,22 +194,32 @@ TEST_F(ConnectionLimits, AServerThatStopsAnsweringAfterTheLoginFailsAtTheReadTim
         SilentServerPeer::Kind kind;
         const char* provider;
         const char* lead;
+        const char* connection;   // an ODBC connection string, with the port as %1
     } cases[] = {
         {SilentServerPeer::PostgreSQL, "PostgreSQL",
-         "The PostgreSQL server at 127.0.0.1:%1 did not answer within the read time limit of 2 seconds "
-         "(\"ReadTimeout\"): the connection was ended."},
+         "The PostgreSQL server at 127.0.0.1:%1 did not answer within 4 seconds, the read time limit of 2 seconds "
+         "(\"ReadTimeout\") and the login time of 2 seconds (\"LoginTimeout\"): the connection was ended.",
+         nullptr},
+        // The same server through its ODBC driver, whose read waits for ever.
+        {SilentServerPeer::PostgreSQL, "ODBC",
+         "The PostgreSQL server at 127.0.0.1:%1 did not answer within 4 seconds, the read time limit of 2 seconds "
+         "(\"ReadTimeout\") and the login time of 2 seconds (\"LoginTimeout\"): the connection was ended.",
+         "DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=silent;UID=someone;PWD=secret"},
         // The MySQL client's own read timeout ends the wait; its text cannot tell a
         // silent server from one that went away.
-        {SilentServerPeer::MariaDB, "MySQL", "The MySQL server at 127.0.0.1:%1 stopped answering."},
+        {SilentServerPeer::MariaDB, "MySQL", "The MySQL server at 127.0.0.1:%1 stopped answering.", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.provider);
         SilentServerPeer peer(c.kind, 2 * limit);
         ASSERT_GT(peer.port(), 0);
         const QString port = QString::number(peer.port());
+        const QString connection = c.connection ? QString::fromLatin1(c.connection).arg(port) : QString();
         QElapsedTimer clock;
         clock.start();
-        const QString error = connectError(c.provider, "silent", "", "127.0.0.1", port, "someone", "secret");
+        const QString error = c.connection
+            ? connectError(c.provider, "", "", "", "", "", "", connection)
+            : connectError(c.provider, "silent", "", "127.0.0.1", port, "someone", "secret");
         const qint64 elapsed = clock.elapsed();
         EXPECT_GE(elapsed, limit);
         EXPECT_LT(elapsed, limit + 3000);
