@@ -310,9 +310,12 @@ bool StyleCompilation::FinishCompile(const TAssetBatch& Batch, const TPreparedCo
         return false;
     const TAssetBatch::TResult& result = Batch.Result(Compile.Job);
     const TProcessOutcome& outcome = result.Outcome;
+    // Even an empty output takes its place: what the compiler made is what
+    // the folder holds, a failure or not.
     QString placeError;
-    if (outcome.Succeeded() && IsNonEmptyFile(Compile.StagedFile)
-        && PlaceToolOutput(Compile.StagedFile, Compile.OutputFile, placeError)) {
+    const bool placed = outcome.Succeeded() && QFileInfo(Compile.StagedFile).isFile()
+                        && PlaceToolOutput(Compile.StagedFile, Compile.OutputFile, placeError);
+    if (placed && IsNonEmptyFile(Compile.OutputFile)) {
         FWrittenFiles << Compile.OutputFile;
         return !UsesCssFlip() || MakeRightToLeftCopy(Compile.OutputFile);
     }

@@ -84,18 +84,24 @@ protected:
         QString mark;
         QStringList boxes;
     };
-    TypedNumber typeAndLeave(QLineEdit* edit, const QString& text, QWidget* next, bool refused)
+    TypedNumber typeAndLeave(QLineEdit* edit, const QString& text, QWidget* next, bool refused, bool append = false)
     {
         QApplication::setActiveWindow(form.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         edit->setFocus();
         EXPECT_TRUE(edit->hasFocus());
         TypedNumber typed;
+        const QString expected = append ? edit->text() + text : text;
         {
             NoDialogExpected silent;
-            type(edit, text);
+            if (append) {
+                edit->end(false);
+                QTest::keyClicks(edit, text);
+            } else {
+                type(edit, text);
+            }
         }
-        EXPECT_EQ(edit->text(), text) << "every keystroke stays in the box";
+        EXPECT_EQ(edit->text(), expected) << "every keystroke stays in the box";
         typed.mark = ProblemMark::Of(edit);
         ModalAnswerer answers;
         if (refused)
@@ -376,7 +382,7 @@ TEST_F(SiteOptionsPageTest, ACodePageThatIsNoNumberIsMarkedThenRefusedOnLeaving)
     project().Set_CodePage(1252);
     form->show();
     showTab();
-    const TypedNumber typed = typeAndLeave(form->CbBxCodePage, "utf", form->ChkBxNoCache, true);
+    const TypedNumber typed = typeAndLeave(form->CbBxCodePage, "u", form->ChkBxNoCache, true, true);
     EXPECT_EQ(typed.mark, "Codepage is not a valid number.");
     EXPECT_EQ(typed.boxes, QStringList({"Codepage is not a valid number.\nThe codepage stays 1252."}));
     EXPECT_EQ(form->CbBxCodePage->text(), "1252");
