@@ -543,8 +543,7 @@ TDatabasePageValues DatabasePage::PageValues() const
     v.MapPath = edMappath->text();
     v.OracleDirect = chkOracleDirect->isChecked();
     v.Server = cbDbServer->currentText();
-    // While the user corrects the port, the string keeps the last one taken.
-    v.Port = m_portBox ? m_portBox->Value() : edDbPort->text();
+    v.Port = edDbPort->text();
     v.DSN = edDSN->currentText();
     v.OracleServiceName = edOracleServiceName->text();
     v.UID = edUID->text();
@@ -590,7 +589,12 @@ void DatabasePage::GetDatabaseDisplayName(QString& Name) const
 
 void DatabasePage::UpdateConnString()
 {
-    mmConnStr->setPlainText(ConnStringOf(PageValues(), true));
+    TDatabasePageValues values = PageValues();
+    // While the user corrects the port, the string shows the last one taken;
+    // Connect checks the port as the box shows it.
+    if (m_portBox)
+        values.Port = m_portBox->Value();
+    mmConnStr->setPlainText(ConnStringOf(values, true));
 }
 
 void DatabasePage::showValues(const TDatabasePageValues& values)
