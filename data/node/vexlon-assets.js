@@ -14,12 +14,14 @@
 //                                    come find them loaded
 // When the input ends, results.json gets one {ok, lines} per job, in order;
 // lines is what the tool would have said. The exit code is 0 whenever the
-// results were written.
+// results were written. Outputs are written as the generation engine writes
+// its files: whole, never through a symbolic link.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const readline = require('readline');
+const { writeWhole } = require('./vexlon/files');
 
 const KeptComments = /^!|@license/;
 
@@ -40,7 +42,7 @@ async function less(job) {
   try {
     const result = await lessModule.render(data, options);
     fs.mkdirSync(path.dirname(job.output), { recursive: true });
-    fs.writeFileSync(job.output, result.css, 'utf8');
+    writeWhole(job.output, result.css);
     return { ok: true, lines: [] };
   } catch (error) {
     return { ok: false, lines: lines(error.toString ? error.toString({}) : error) };
@@ -61,20 +63,20 @@ function uglifyjs(job) {
     const where = error.filename ? `Parse error at ${error.filename}:${error.line},${error.col}` : '';
     return { ok: false, lines: (where ? [where] : []).concat(lines(error.message)) };
   }
-  fs.writeFileSync(job.output, result.code);
+  writeWhole(job.output, result.code);
   return { ok: true, lines: [] };
 }
 
 function uglifycss(job) {
   const { defaultOptions, processFiles } = require('uglifycss');
-  fs.writeFileSync(job.output, processFiles(job.inputs, Object.assign({}, defaultOptions)));
+  writeWhole(job.output, processFiles(job.inputs, Object.assign({}, defaultOptions)));
   return { ok: true, lines: [] };
 }
 
 function flip(job) {
   const flipCss = require('css-flip');
   const css = fs.existsSync(job.input) ? [flipCss(fs.readFileSync(job.input, 'utf8'), { compress: undefined })] : [];
-  fs.writeFileSync(job.output, css.join('\n'));
+  writeWhole(job.output, css.join('\n'));
   return { ok: true, lines: [] };
 }
 

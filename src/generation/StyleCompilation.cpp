@@ -9,6 +9,7 @@
 #include "generation/ProcessRunner.h"
 #include "generation/ThemePage.h"
 #include "model/KWD.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/VerticalGrid.h"
 
@@ -112,6 +113,19 @@ bool IsNonEmptyFile(const QString& FileName)
 {
     const QFileInfo info(FileName);
     return info.isFile() && info.size() > 0;
+}
+
+// Tools write into a private folder; their file then takes its place in the
+// project folder as generated files do (AtomicFile::writeGenerated), so a
+// symbolic link standing there is replaced, never written through.
+bool PlaceToolOutput(const QString& Written, const QString& Target, QString& Error)
+{
+    QFile file(Written);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Error = QStringLiteral("Cannot read %1: %2").arg(Written, file.errorString());
+        return false;
+    }
+    return AtomicFile::writeGenerated(Target, file.readAll(), Error);
 }
 
 bool UsesCssFlip()
@@ -232,16 +246,13 @@ StyleCompilation::TPreparedCompile StyleCompilation::PrepareStagedCompile(TAsset
                                                                           const QStringList& Source, bool Compressed,
                                                                           const QString& SearchPath)
 {
-    auto sources = std::make_shared<QTemporaryDir>();
-    return Prepare(Batch, Language, Source, Compressed, sources->filePath(QStringLiteral("staged.css")), SearchPath,
-                   sources);
+    return Prepare(Batch, Language, Source, Compressed, QString(), SearchPath, std::make_shared<QTemporaryDir>());
 }
 
 StyleCompilation::TPreparedCompile StyleCompilation::PlacedCompile(const TPreparedCompile& Staged,
                                                                    const QString& OutputFile)
 {
     TPreparedCompile compile = Staged;
-    compile.StagedFile = Staged.OutputFile;
     compile.OutputFile = OutputFile;
     if (compile.Job >= 0)
         ClearOutputPlace(OutputFile);
@@ -258,6 +269,7 @@ StyleCompilation::TPreparedCompile StyleCompilation::Prepare(TAssetBatch& Batch,
     compile.OutputFile = OutputFile;
     compile.Key = CompileKey(Language, Source, Compressed, SearchPath);
     compile.Sources = Sources;
+    compile.StagedFile = compile.Sources->filePath(QStringLiteral("compiled.css"));
     const QString sourceFile =
         compile.Sources->filePath(compile.Scss ? QStringLiteral("source.scss") : QStringLiteral("source.less"));
     QFile file(sourceFile);
@@ -269,7 +281,8 @@ StyleCompilation::TPreparedCompile StyleCompilation::Prepare(TAssetBatch& Batch,
     // A compile that cannot even be prepared has failed; the run goes on.
     if (!QFileInfo(sourceFile).isFile())
         return compile;
-    ClearOutputPlace(OutputFile);
+    if (!OutputFile.isEmpty())
+        ClearOutputPlace(OutputFile);
     if (compile.Scss) {
         const TExternalTool tool = TExternalTool::Sassc();
         QStringList arguments;
@@ -278,13 +291,13 @@ StyleCompilation::TPreparedCompile StyleCompilation::Prepare(TAssetBatch& Batch,
         if (Compressed)
             arguments << QStringLiteral("--style") << QStringLiteral("compressed");
         compile.ToolName = tool.Name();
-        compile.Job = Batch.AddProgram(tool, arguments << sourceFile << OutputFile, AppFolder);
+        compile.Job = Batch.AddProgram(tool, arguments << sourceFile << compile.StagedFile, AppFolder);
     } else {
         const TExternalTool tool = TExternalTool::NodeModule(QStringLiteral("lessc"), QStringLiteral("less/bin/lessc"));
         compile.ToolName = tool.Name();
         compile.Job = Batch.AddNodeJob(tool, {{QStringLiteral("kind"), QStringLiteral("less")},
                                               {QStringLiteral("source"), sourceFile},
-                                              {QStringLiteral("output"), OutputFile},
+                                              {QStringLiteral("output"), compile.StagedFile},
                                               {QStringLiteral("includePath"), SearchPath},
                                               {QStringLiteral("compress"), Compressed}});
     }
@@ -297,24 +310,29 @@ bool StyleCompilation::FinishCompile(const TAssetBatch& Batch, const TPreparedCo
         return false;
     const TAssetBatch::TResult& result = Batch.Result(Compile.Job);
     const TProcessOutcome& outcome = result.Outcome;
-    if (outcome.Succeeded() && !Compile.StagedFile.isEmpty() && IsNonEmptyFile(Compile.StagedFile)) {
-        QFile::remove(Compile.OutputFile);
-        QFile::rename(Compile.StagedFile, Compile.OutputFile);
-    }
-    if (outcome.Succeeded() && IsNonEmptyFile(Compile.OutputFile)) {
+    // Even an empty output takes its place: what the compiler made is what
+    // the folder holds, a failure or not.
+    QString placeError;
+    const bool placed = outcome.Succeeded() && QFileInfo(Compile.StagedFile).isFile()
+                        && PlaceToolOutput(Compile.StagedFile, Compile.OutputFile, placeError);
+    if (placed && IsNonEmptyFile(Compile.OutputFile)) {
         FWrittenFiles << Compile.OutputFile;
         return !UsesCssFlip() || MakeRightToLeftCopy(Compile.OutputFile);
     }
     const QString heading = Compile.Scss ? QStringLiteral("Failed to compile .scss file.")
                                          : QStringLiteral("Failed to compile .less file.");
     auto* runner = dynamic_cast<ProcessRunner*>(this);
-    if (!outcome.Started && runner && !runner->ProgressForm.isNull()) {
-        runner->WriteToLog(outcome.FailureText(Compile.ToolName), ftError);
+    // A compiler that cannot start, or whose file cannot take its place, is
+    // no compile error: the log names it when there is one.
+    const QString failure = !placeError.isEmpty() ? placeError
+                            : outcome.Started     ? QString()
+                                                  : outcome.FailureText(Compile.ToolName);
+    if (!failure.isEmpty() && runner && !runner->ProgressForm.isNull()) {
+        runner->WriteToLog(failure, ftError);
     } else if (!outcome.Cancelled) {
         // Without a log window (the Styles tab, the preview) the box is
         // the only place the user learns of a compiler that cannot start.
-        const QString errors = outcome.Started ? result.Output.join(QStringLiteral("\r\n")).trimmed()
-                                               : outcome.FailureText(Compile.ToolName);
+        const QString errors = !failure.isEmpty() ? failure : result.Output.join(QStringLiteral("\r\n")).trimmed();
         if (!errors.isEmpty())
             Dialogs::ShowError(heading + QStringLiteral("\r\n") + errors);
     }
@@ -327,13 +345,16 @@ bool StyleCompilation::MakeRightToLeftCopy(const QString& OutputFile)
     QFile::remove(target);
     const TExternalTool flip = TExternalTool::NodeModule(QStringLiteral("css-flip"), QStringLiteral("css-flip/bin/css-flip"));
     const QString folder = QFileInfo(NodeFolder).isDir() ? NodeFolder : AppFolder;
-    const TProcessOutcome outcome = flip.Run({QStringLiteral("-o"), target, OutputFile}, folder);
-    if (outcome.Succeeded() && IsNonEmptyFile(target)) {
+    const QTemporaryDir flipped;
+    const QString written = flipped.filePath(QStringLiteral("flipped.css"));
+    const TProcessOutcome outcome = flip.Run({QStringLiteral("-o"), written, OutputFile}, folder);
+    QString placeError;
+    if (outcome.Succeeded() && IsNonEmptyFile(written) && PlaceToolOutput(written, target, placeError)) {
         FWrittenFiles << target;
         return true;
     }
     if (auto* runner = dynamic_cast<ProcessRunner*>(this)) {
-        const QString failure = outcome.FailureText(flip.Name());
+        const QString failure = !placeError.isEmpty() ? placeError : outcome.FailureText(flip.Name());
         runner->WriteToLog(failure.isEmpty() ? target + QStringLiteral(" was not written.") : failure, ftError);
     }
     return false;

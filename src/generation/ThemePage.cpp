@@ -476,20 +476,24 @@ QString ThemePage::GetThemeRowText(const VerticalGridRow* Row) const
 void ThemePage::ShowProjectTheme()
 {
     FThemeEdited = false;
-    FShownThemeIndex = -1;
+    // Once the project holds theme values (it has one for every variable),
+    // they are what the page shows: showing never applies a theme over them.
+    const bool ownValues = !ProjectSettingText(QStringLiteral("ThemeGridLineWidth")).isEmpty();
     QString name = ModelProject ? ModelProject->Get_Theme() : QString();
-    if (name.isEmpty() && ProjectSettingText(QStringLiteral("ThemeGridLineWidth")).isEmpty())
+    if (name.isEmpty() && !ownValues)
         name = SettingsStore().readString(QStringLiteral("Settings\\Project"), QStringLiteral("ApplicationTheme"),
                                           QStringLiteral("Silver"));
     const int index = name.isEmpty() ? -1 : cbTheme->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index != cbTheme->currentIndex()) {
-        {
-            const QSignalBlocker blocker(cbTheme);
-            cbTheme->setCurrentIndex(index);
-        }
-        cbThemeChange();
+    const bool changed = index != cbTheme->currentIndex();
+    if (changed) {
+        const QSignalBlocker blocker(cbTheme);
+        cbTheme->setCurrentIndex(index);
     }
-    if (cbTheme->currentIndex() >= 0)
+    FShownThemeIndex = index;
+    // A project without values of its own takes them from its theme.
+    if (!ownValues && changed)
+        cbThemeChange();
+    if (!ownValues && index >= 0)
         return;
     GridUpdateBracket bracket(vgTheme);
     for (VerticalGridRow* row : vgTheme->editorRows())

@@ -84,8 +84,10 @@ public:
     // The value text of one row, the open editor's value for the row being
     // edited; numbers always with ".", whatever the user's number format.
     QString GetThemeRowText(const VerticalGridRow* Row) const;
-    // Shows the project's theme: selects it (or the "ApplicationTheme" of a
-    // project without theme values), else loads the rows from the project.
+    // Shows the project's theme: selects its item, and the rows show the
+    // project's own values. A project without theme values (a new one) is
+    // given those of its theme, or of the "ApplicationTheme" when it names
+    // none.
     void ShowProjectTheme();
     void btnImportThemeClick();
     // True when a theme file was written.

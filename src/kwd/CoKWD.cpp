@@ -270,6 +270,9 @@ void TCoKWD::OpenProject(const QString& fileName, bool synchronize)
     if (project->Get_ProjectName().isEmpty())
         project->Set_ProjectName(QFileInfo(fileName).completeBaseName());
     project->tracker()->markSaved();
+    // What the file held that the project could not take; a synchronisation
+    // below starts its own texts.
+    const QString fileLeftOut = project->Get_WarningText();
     replaceProject(project, true);
     // Opening synchronises only a project whose own switch asks for it.
     if (synchronize && m_project->Get_AutoSynchronize() && m_project->database()) {
@@ -285,6 +288,11 @@ void TCoKWD::OpenProject(const QString& fileName, bool synchronize)
             m_project->setOpenErrorText(m_project->Get_ErrorText());
             m_project->setErrorText(QString());
         }
+    }
+    if (!fileLeftOut.isEmpty()) {
+        const QString synchronizing = m_project->Get_WarningText();
+        m_project->setWarningText(fileLeftOut
+                                  + (synchronizing.isEmpty() ? QString() : QStringLiteral("\n\n") + synchronizing));
     }
 }
 

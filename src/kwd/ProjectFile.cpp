@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
@@ -131,8 +132,9 @@ void writeExtensionsAndScripts(TXmlWriter& w, TKwdProject& project)
 class TFoldedNames
 {
 public:
-    // False when the name (ignoring case) was there already.
-    bool insert(const QString& name)
+    // Null when the name is new (it is kept from now on); else the name met
+    // before that equals it ignoring case, valid until the next insert.
+    const QString* insert(const QString& name)
     {
         if (m_used * 2 >= m_slots.size())
             grow();
@@ -141,11 +143,11 @@ public:
         size_t i = hash & mask;
         for (; !m_slots[i].name.isNull(); i = (i + 1) & mask) {
             if (m_slots[i].hash == hash && m_slots[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                return false;
+                return &m_slots[i].name;
         }
         m_slots[i] = Slot{hash, name};
         ++m_used;
-        return true;
+        return nullptr;
     }
 
 private:
@@ -224,10 +226,23 @@ public:
         readRoot(root);
         // A repeated attribute is what makes the file unreadable, wherever it is.
         error = !m_repeated.isEmpty() ? m_repeated : m_problem;
+        if (!m_leftOut.isEmpty())
+            m_project.setWarningText(leftOutMessage(m_leftOut));
         return error.isEmpty();
     }
 
 private:
+    // The next save writes the project as it now is: the user hears of the
+    // loss before it, when opening.
+    static QString leftOutMessage(const QStringList& leftOut)
+    {
+        return QStringLiteral("The project file holds names that differ only in case, which the project cannot "
+                              "tell apart. The first of each was opened; these were left out:\n\n%1\n\n"
+                              "Saving the project over this file removes them from it for good. "
+                              "To keep them, save the project under another name.")
+            .arg(leftOut.join(QLatin1Char('\n')));
+    }
+
     // Calls visit for each child element with its name.
     template <class Visit>
     static void forEachChild(const pugi::xml_node& parent, Visit visit)
@@ -370,13 +385,22 @@ private:
         forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
             TObjectRead object{child, is(name, "Table"), attribute(child, "TableName")};
             // An object without a name, or a second one of that name, cannot be addressed.
-            object.isTable = object.isTable && !object.name.isEmpty() && tableNames.insert(object.name);
+            if (object.isTable && !object.name.isEmpty()) {
+                if (const QString* known = tableNames.insert(object.name)) {
+                    object.isTable = false;
+                    if (*known != object.name)
+                        m_leftOut << caseTwinLine("Object", object.name, *known);
+                }
+            } else {
+                object.isTable = false;
+            }
             objects.push_back(std::move(object));
         });
         readObjects(objects);
         for (TObjectRead& object : objects) {
             keepFirst(m_repeated, object.repeated);
             keepFirst(m_problem, object.problem);
+            m_leftOut << object.leftOut;
             if (object.table)
                 database->tables().append(std::move(object.table));
         }
@@ -392,6 +416,7 @@ private:
         std::shared_ptr<TKwdTable> table;
         QString repeated;
         QString problem;
+        QStringList leftOut; // its fields left out as case twins
     };
 
     static void keepFirst(QString& first, const QString& problem)
@@ -425,12 +450,14 @@ private:
     {
         m_repeated.clear();
         m_problem.clear();
+        m_leftOut.clear();
         if (object.isTable)
             object.table = readTable(object.name, object.element);
         else
             skip(object.element);
         object.repeated = m_repeated;
         object.problem = m_problem;
+        object.leftOut = m_leftOut;
     }
 
     std::shared_ptr<TKwdTable> readTable(const QString& name, const pugi::xml_node& element)
@@ -456,8 +483,21 @@ private:
         readLeaf(field->props(), element);
         // An object without a name, or a second one of that name, cannot be addressed.
         const QString name = field->name();
-        if (!name.isEmpty() && fieldNames.insert(name))
-            table.fields().append(std::move(field));
+        if (name.isEmpty())
+            return;
+        if (const QString* known = fieldNames.insert(name)) {
+            if (*known != name)
+                m_leftOut << caseTwinLine("Field", table.name() + QLatin1Char('.') + name, *known);
+            return;
+        }
+        table.fields().append(std::move(field));
+    }
+
+    // As synchronising says it of a twin the database holds.
+    static QString caseTwinLine(const char* kind, const QString& name, const QString& known)
+    {
+        return QStringLiteral("%1 skipped: %2 (its name differs from %3 only in case)")
+            .arg(QLatin1String(kind), name, known);
     }
 
     void readLinkDatabase(const pugi::xml_node& element)
@@ -522,6 +562,7 @@ private:
     TKwdProject& m_project;
     std::shared_ptr<TChangeTracker> m_tracker; // the project's, for its objects
     TXmlTextCache m_texts;
+    QStringList m_leftOut; // objects and fields left out as case twins, in file order
     QString m_problem;  // the first problem met; the file then does not open
     QString m_repeated; // the first attribute given twice, which goes before any other problem
 };

@@ -41,8 +41,18 @@ bool TProjectHistory::isVersionName(const QString& name) const
     return VersionNamePattern.match(name).hasMatch();
 }
 
+bool TProjectHistory::folderIsLink() const
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(m_folder).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 QStringList TProjectHistory::versionFiles() const
 {
+    // A linked history folder holds no versions of ours: reverting to one,
+    // or pruning, would reach wherever the link points.
+    if (folderIsLink())
+        return {};
     // A link is no version we saved: it could bring any file into the project's place.
     // An empty or unreadable file (left by an older program killed while
     // saving) holds no version to revert to and takes no slot.
@@ -83,6 +93,15 @@ bool TProjectHistory::addVersion(QString& error, const QString& keep)
 
 bool TProjectHistory::makeFolder(QString& error) const
 {
+    // Versions hold the project's passwords: they go into a folder of the
+    // project's own, never to wherever a link points.
+    if (folderIsLink()) {
+        error = QStringLiteral("No version of %1 was kept: its history folder %2 is a symbolic link. "
+                               "Versions hold the project's passwords and are kept only in a folder of its own; "
+                               "replace the link with a folder to keep them again.")
+                    .arg(QFileInfo(m_projectFile).fileName(), m_folder);
+        return false;
+    }
     // The project file's folder exists: only the history folder may be missing.
     const int made = ::mkdir(QFile::encodeName(m_folder).constData(), 0777) == 0 ? 0 : errno;
     if (made == EEXIST && !QFileInfo(m_folder).isDir()) {
@@ -135,7 +154,9 @@ bool TProjectHistory::addSavedVersion(const QByteArray& content, QString& error,
 
 int TProjectHistory::removeStaleTemporaries() const
 {
-    // A project without a history folder lists nothing.
+    // A project without a history folder lists nothing; a linked one is not ours to clean.
+    if (folderIsLink())
+        return 0;
     return AtomicFile::removeStaleTemporaries(m_folder, [this](const QString& name) { return isVersionName(name); });
 }
 

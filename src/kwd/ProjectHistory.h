@@ -11,7 +11,8 @@ class TChangeTracker;
 
 // Saved versions of a project file, kept in the folder "<file>.history" beside
 // it, one copy per save, newest first. A version is named by its file name in
-// that folder and never reaches outside it.
+// that folder and never reaches outside it. A history folder that is a
+// symbolic link is refused: no version is written, listed or removed there.
 class TProjectHistory
 {
 public:
@@ -44,6 +45,7 @@ private:
     void prune(const QString& keep) const;
     bool isVersionName(const QString& name) const;
     bool makeFolder(QString& error) const;
+    bool folderIsLink() const;
     static QString newVersionStamp();
 
     QString m_projectFile;

@@ -87,6 +87,12 @@ bool HasModelProject()
     return ModelProject != nullptr;
 }
 
+void RunProjectHandler(const std::function<void()>& handler)
+{
+    if (HasModelProject())
+        RunHandler(handler);
+}
+
 void RunHandler(const std::function<void()>& handler)
 {
     try {

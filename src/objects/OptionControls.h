@@ -41,15 +41,16 @@ void RunHandler(const std::function<void()>& handler);
 // failed to create one).
 bool HasModelProject();
 
-// Connects a change signal to a handler that writes the project, run
-// guarded by RunHandler and only while there is a project model.
+// Runs a handler that writes the project: guarded by RunHandler and only
+// while there is a project model.
+void RunProjectHandler(const std::function<void()>& handler);
+
+// Connects a change signal to a handler that writes the project (see
+// RunProjectHandler).
 template <typename Sender, typename Signal, typename Handler>
 void OnChange(Sender* sender, Signal signal, Handler handler)
 {
-    QObject::connect(sender, signal, sender, [handler] {
-        if (HasModelProject())
-            RunHandler(handler);
-    });
+    QObject::connect(sender, signal, sender, [handler] { RunProjectHandler(handler); });
 }
 
 } // namespace OptionControls

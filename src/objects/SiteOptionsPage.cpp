@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/PopupEdit.h"
+#include "platform/WholeNumberBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -313,7 +314,12 @@ void SiteOptionsPage::buildExportGroup(QWidget* page)
 
 void SiteOptionsPage::connectHandlers()
 {
-    OnChange(CbBxCodePage, &QLineEdit::textChanged, [this] { CbBxCodePageChange(); });
+    // A text that is no code page marks the box and is refused on leaving.
+    m_codePageBox = new WholeNumberBox(
+        CbBxCodePage, {[](const QString& text) { return CodePageProblem(text); },
+                       [this](const QString&) { RunProjectHandler([this] { CbBxCodePageChange(); }); },
+                       [] { return HasModelProject() ? CodePageText(ModelProject->Get_CodePage()) : QString(); },
+                       QStringLiteral("codepage")});
     QObject::connect(CbBxCodePage, &PopupEdit::closeUp, CbBxCodePage,
                      [this](bool accepted) { RunHandler([this, accepted] { CbBxCodePageCloseUp(accepted); }); });
     OnChange(ChkBxNoCache, &QCheckBox::toggled, [this] { ChkBxNoCacheChange(); });
@@ -389,8 +395,7 @@ void SiteOptionsPage::TabASPShow()
 void SiteOptionsPage::loadGeneralOptions()
 {
     const _KWDProject& project = *ModelProject;
-    const int codePage = project.Get_CodePage();
-    CbBxCodePage->setText(codePage < 1 ? QString() : QString::number(codePage));
+    m_codePageBox->Load(CodePageText(project.Get_CodePage()));
     ChkBxNoCache->setChecked(!project.Get_UseCache());
     {
         const QSignalBlocker quiet(chkMultiLang);
@@ -444,6 +449,19 @@ void SiteOptionsPage::loadAuditTrailOptions()
 
 // ---------------------------------------------------------------- handlers
 
+QString SiteOptionsPage::CodePageText(int CodePage)
+{
+    return CodePage < 1 ? QString() : QString::number(CodePage);
+}
+
+QString SiteOptionsPage::CodePageProblem(const QString& Text)
+{
+    int codePage = 0;
+    const QString text = Text.trimmed();
+    return text.isEmpty() || TryParseInteger(text, codePage) ? QString()
+                                                             : QStringLiteral("Codepage is not a valid number.");
+}
+
 void SiteOptionsPage::CbBxCodePageChange()
 {
     const QString text = CbBxCodePage->text().trimmed();
@@ -454,11 +472,8 @@ void SiteOptionsPage::CbBxCodePageChange()
         return;
     }
     int codePage = 0;
-    if (!TryParseInteger(text, codePage)) {
-        Dialogs::ShowError(QStringLiteral("Codepage is not a valid number."));
-        return;
-    }
-    ModelProject->Set_CodePage(codePage);
+    if (TryParseInteger(text, codePage))
+        ModelProject->Set_CodePage(codePage);
 }
 
 void SiteOptionsPage::CbBxCodePageCloseUp(bool Accepted)

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class WholeNumberBox;
 class QToolButton;
 class QWidget;
 
@@ -120,6 +121,9 @@ public:
 
     // Handlers with conversions or messages; the plain check boxes write
     // their property directly.
+    // The code page's text (none: empty) and why a text is none (empty when it is one).
+    static QString CodePageText(int CodePage);
+    static QString CodePageProblem(const QString& Text);
     void CbBxCodePageChange();
     void CbBxCodePageCloseUp(bool Accepted);
     void ChkBxNoCacheChange();
@@ -151,4 +155,6 @@ private:
     void loadGeneralOptions();
     void loadPageOptions();
     void loadAuditTrailOptions();
+
+    WholeNumberBox* m_codePageBox = nullptr;   // owned by its field
 };

@@ -8,7 +8,7 @@
 #include "model/KWDProject.h"
 #include "objects/OptionControls.h"
 #include "platform/Dialogs.h"
-#include "platform/ProblemMark.h"
+#include "platform/WholeNumberBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,18 +30,6 @@ QLineEdit* lineEdit(const char* name)
     return Named(new QLineEdit, name);
 }
 
-// Brackets a load, so handlers can tell a stored value from a typed one.
-class LoadingFlag
-{
-public:
-    explicit LoadingFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~LoadingFlag() { m_flag = false; }
-    LoadingFlag(const LoadingFlag&) = delete;
-    LoadingFlag& operator=(const LoadingFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
 }
 
 UploadEmailOptions::UploadEmailOptions() = default;
@@ -104,15 +92,25 @@ void UploadEmailOptions::connectHandlers()
             RunHandler([this] { edUploadPathExit(); });
     });
     OnEvent(edUploadPath, QEvent::MouseMove, [this] { edUploadPathMouseMove(); });
-    OnChange(edMaxFileSize, &QLineEdit::textChanged, [this] { edMaxFileSizeChange(); });
+    // Number boxes: a text that is no number marks the box while the user
+    // types and is refused, once, on leaving it.
+    m_maxFileSizeBox = new WholeNumberBox(
+        edMaxFileSize, {[](const QString& text) { return MaxFileSizeProblem(text); },
+                        [this](const QString&) { RunProjectHandler([this] { edMaxFileSizeChange(); }); },
+                        [] { return HasDatabase() ? QString::number(ModelProject->Get_Database()->Get_MaxUploadFileSize())
+                                                  : QString(); },
+                        QStringLiteral("max file size")});
     OnChange(edAllowedFileType, &QLineEdit::textChanged, [this] { edAllowedFileTypeChange(); });
     OnChange(chkDeleteUploadedFile, &QCheckBox::toggled, [this] { chkDeleteUploadedFileChange(); });
     OnChange(edSMTPServer, &QLineEdit::textChanged, [this] { edSMTPServerChange(); });
-    OnChange(edSMTPServerPort, &QLineEdit::textChanged, [this] { edSMTPServerPortChange(); });
-    OnEvent(edSMTPServerPort, QEvent::FocusOut, [this] {
-        if (HasModelProject())
-            RunHandler([this] { edSMTPServerPortExit(); });
-    });
+    m_smtpPortBox = new WholeNumberBox(
+        edSMTPServerPort, {[](const QString& text) {
+                               qint64 port = 0;
+                               return SmtpPortProblem(text, port);
+                           },
+                           [this](const QString&) { RunProjectHandler([this] { edSMTPServerPortChange(); }); },
+                           [] { return HasModelProject() ? QString::number(ModelProject->Get_SmtpServerPort()) : QString(); },
+                           QStringLiteral("SMTP server port")});
     OnChange(edSMTPServerUsername, &QLineEdit::textChanged, [this] { edSMTPServerUsernameChange(); });
     OnChange(edSMTPServerPassword, &QLineEdit::textChanged, [this] { edSMTPServerPasswordChange(); });
     OnChange(edFromEmail, &QLineEdit::textChanged, [this] { edFromEmailChange(); });
@@ -124,10 +122,9 @@ void UploadEmailOptions::connectHandlers()
 
 void UploadEmailOptions::LoadFileUploadOptions()
 {
-    const LoadingFlag loading(m_loading);
     // Without a database the field keeps whatever it shows.
-    if (ModelRoot && ModelRoot->Get_DatabaseCount() > 0)
-        edMaxFileSize->setText(QString::number(ModelProject->Get_Database()->Get_MaxUploadFileSize()));
+    if (HasDatabase())
+        m_maxFileSizeBox->Load(QString::number(ModelProject->Get_Database()->Get_MaxUploadFileSize()));
     edUploadPath->setText(ModelProject->Get_UploadFolder());
     edAllowedFileType->setText(ModelProject->Get_UploadAllowedFileTypes());
     chkDeleteUploadedFile->setChecked(ModelProject->Get_DeleteUploadedFiles());
@@ -135,10 +132,10 @@ void UploadEmailOptions::LoadFileUploadOptions()
 
 void UploadEmailOptions::LoadEmailOptions()
 {
-    const LoadingFlag loading(m_loading);
     const _KWDProject& project = *ModelProject;
     edSMTPServer->setText(project.Get_SmtpServer());
-    edSMTPServerPort->setText(QString::number(project.Get_SmtpServerPort()));
+    // A stored port the box would not take from the user is shown as it is.
+    m_smtpPortBox->Load(QString::number(project.Get_SmtpServerPort()));
     edSMTPServerUsername->setText(project.Get_SmtpUserName());
     edSMTPServerPassword->setText(project.Get_SmtpPassword());
     edFromEmail->setText(project.Get_SenderEmail());
@@ -164,21 +161,30 @@ void UploadEmailOptions::edUploadPathMouseMove()
     form()->ShowStatusHint(edUploadPath, UploadPathHint);
 }
 
+bool UploadEmailOptions::HasDatabase()
+{
+    return ModelRoot && ModelProject && ModelRoot->Get_DatabaseCount() > 0;
+}
+
+QString UploadEmailOptions::MaxFileSizeProblem(const QString& Text)
+{
+    // Without a database there is nothing to store: any text will do.
+    int size = 0;
+    if (!HasDatabase() || TryParseInteger(Text.trimmed(), size))
+        return QString();
+    return QStringLiteral("Max file size is not a valid integer");
+}
+
 void UploadEmailOptions::edMaxFileSizeChange()
 {
-    if (!ModelRoot || ModelRoot->Get_DatabaseCount() <= 0)
-        return;
     int size = 0;
-    bool written = TryParseInteger(edMaxFileSize->text().trimmed(), size);
-    if (written) {
-        try {
-            ModelProject->Get_Database()->Set_MaxUploadFileSize(size);
-        } catch (const std::exception&) {
-            written = false;
-        }
-    }
-    if (!written)
+    if (!HasDatabase() || !TryParseInteger(edMaxFileSize->text().trimmed(), size))
+        return;
+    try {
+        ModelProject->Get_Database()->Set_MaxUploadFileSize(size);
+    } catch (const std::exception&) {
         Dialogs::ShowError(QStringLiteral("Max file size is not a valid integer"));
+    }
 }
 
 void UploadEmailOptions::edAllowedFileTypeChange()
@@ -214,32 +220,12 @@ QString UploadEmailOptions::SmtpPortProblem(const QString& Text, qint64& Port)
     return QString();
 }
 
-// Each keystroke stores a port the text holds; other text only marks the box,
-// so the user can type on. A stored port the box cannot take is shown as it
-// is when the tab loads, without a mark.
+// Each text that is a port is stored as it is typed (WholeNumberBox).
 void UploadEmailOptions::edSMTPServerPortChange()
 {
     qint64 port = 0;
-    const QString problem = SmtpPortProblem(edSMTPServerPort->text(), port);
-    ProblemMark::Mark(edSMTPServerPort, m_loading ? QString() : problem);
-    if (problem.isEmpty())
+    if (SmtpPortProblem(edSMTPServerPort->text(), port).isEmpty())
         ModelProject->Set_SmtpServerPort(port);
-}
-
-// Leaving the box with a text that is no port says so once and shows the
-// stored port again.
-void UploadEmailOptions::edSMTPServerPortExit()
-{
-    const QString problem = ProblemMark::Of(edSMTPServerPort);
-    if (problem.isEmpty())
-        return;
-    const qint64 stored = ModelProject->Get_SmtpServerPort();
-    {
-        const LoadingFlag loading(m_loading);
-        edSMTPServerPort->setText(QString::number(stored));
-    }
-    ProblemMark::Mark(edSMTPServerPort, QString());
-    Dialogs::ShowError(QStringLiteral("%1 The SMTP server port stays %2.").arg(problem).arg(stored));
 }
 
 void UploadEmailOptions::edSMTPServerUsernameChange()

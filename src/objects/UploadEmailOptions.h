@@ -9,12 +9,14 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
+class WholeNumberBox;
 
 // The "File Upload" page of the site options (where uploaded files go, which
 // types and sizes are allowed, whether files go with their records) and the
 // "Email Settings" page (the SMTP account and the addresses the generated
 // site sends mail with). Each control writes its property of the open
-// project on every change; the site options tab loads them when shown.
+// project on every change; the site options tab loads them when shown. The
+// two number boxes mark a text that is no number and refuse it on leaving.
 //
 // The SMTP password lives in the project only: it is masked on screen and
 // never put into a message, a log or the status bar.
@@ -54,12 +56,16 @@ public:
     void edUploadPathChange();
     void edUploadPathExit();
     void edUploadPathMouseMove();
+    // The max file size is stored only while the project has a database.
+    static bool HasDatabase();
+    // Why the text is no max file size (empty when it is one, or when there
+    // is no database to store it in).
+    static QString MaxFileSizeProblem(const QString& Text);
     void edMaxFileSizeChange();
     void edAllowedFileTypeChange();
     void chkDeleteUploadedFileChange();
     void edSMTPServerChange();
     void edSMTPServerPortChange();
-    void edSMTPServerPortExit();
     // Why the text is no SMTP port (empty when it is one, given in Port;
     // the empty text is the default port).
     static QString SmtpPortProblem(const QString& Text, qint64& Port);
@@ -74,5 +80,6 @@ private:
     void buildEmailPage(QWidget* page);
     void connectHandlers();
 
-    bool m_loading = false;
+    WholeNumberBox* m_maxFileSizeBox = nullptr;   // owned by its line edit
+    WholeNumberBox* m_smtpPortBox = nullptr;
 };

@@ -175,7 +175,8 @@ public:
             const QString name = info.absolutePath() + QLatin1Char('/')
                                  + temporaryName(info.fileName(), QRandomGenerator::global()->generate64());
             m_path = QFile::encodeName(name);
-            const int fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            // A fresh name, made here or nowhere: never through a link planted at it.
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (fd >= 0) {
                 // Held while it is written: no clean-up takes it away.
                 ::flock(fd, LOCK_EX | LOCK_NB);
@@ -586,6 +587,12 @@ bool writeThrowaway(const QString& fileName, const QByteArray& data, QString& er
         return failWith(fileName, errno, error);
     temporary.renamed();
     return true;
+}
+
+bool writeGenerated(const QString& fileName, const QByteArray& data, QString& error)
+{
+    // writeThrowaway renames over the name as it stands, a link included.
+    return writeThrowaway(fileName, data, error, Access::Default);
 }
 
 } // namespace AtomicFile

@@ -87,4 +87,10 @@ private:
 bool writeThrowaway(const QString& fileName, const QByteArray& data, QString& error,
                     Access access = Access::Default);
 
+// For files a generation makes, which the next one makes again: whole or
+// nothing and not flushed, like writeThrowaway, and the name itself is
+// replaced: a symbolic link at fileName is replaced by the file, never
+// followed (the program's own files, written by write(), keep their links).
+bool writeGenerated(const QString& fileName, const QByteArray& data, QString& error);
+
 } // namespace AtomicFile

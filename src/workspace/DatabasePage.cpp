@@ -10,8 +10,10 @@
 #include "platform/DropDownComboBox.h"
 #include "platform/EventCallback.h"
 #include "platform/MruList.h"
+#include "platform/WholeNumberBox.h"
 #include "workspace/ConnectionString.h"
 #include "workspace/DatabaseKindNames.h"
+#include "workspace/DatabasePortBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -487,7 +489,7 @@ void DatabasePage::connectHandlers()
     for (QLineEdit* edit : {edOracleServiceName, edUID, edPWD})
         QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { UpdateConnString(); });
     QObject::connect(cbDbType, &QComboBox::currentIndexChanged, cbDbType, [this] { cbDbTypeChosen(); });
-    QObject::connect(edDbPort, &QLineEdit::textChanged, edDbPort, [this] { edDbPortChange(); });
+    m_portBox = DatabasePortBox::Attach(edDbPort, [this] { edDbPortChange(); });
     QObject::connect(edMappath, &QLineEdit::textChanged, edMappath, [this] { edMappathChange(); });
     QObject::connect(chkOracleDirect, &QCheckBox::toggled, chkOracleDirect, [this] { chkOracleDirectChange(); });
     QObject::connect(chkDynamicLoad, &QCheckBox::toggled, chkDynamicLoad, [this] { chkDynamicLoadChange(); });
@@ -587,7 +589,12 @@ void DatabasePage::GetDatabaseDisplayName(QString& Name) const
 
 void DatabasePage::UpdateConnString()
 {
-    mmConnStr->setPlainText(ConnStringOf(PageValues(), true));
+    TDatabasePageValues values = PageValues();
+    // While the user corrects the port, the string shows the last one taken;
+    // Connect checks the port as the box shows it.
+    if (m_portBox)
+        values.Port = m_portBox->Value();
+    mmConnStr->setPlainText(ConnStringOf(values, true));
 }
 
 void DatabasePage::showValues(const TDatabasePageValues& values)
@@ -709,16 +716,10 @@ void DatabasePage::focusFirstField(const QString& kind)
         first->setFocus();
 }
 
+// Each port the box takes (DatabasePortBox) shows in the string at once.
 void DatabasePage::edDbPortChange()
 {
-    const QString port = edDbPort->text().trimmed();
-    if (port.isEmpty() || IsInteger(port)) {
-        UpdateConnString();
-        return;
-    }
-    Dialogs::ShowError(QStringLiteral("Port number is not a valid integer"));
-    if (edDbPort->isVisible() && edDbPort->isEnabled())
-        edDbPort->setFocus();
+    UpdateConnString();
 }
 
 void DatabasePage::edMappathChange()

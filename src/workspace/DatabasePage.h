@@ -40,6 +40,8 @@ struct TDatabasePageValues
 // The Database page: the connection fields of the project's database, which
 // of them a kind shows, the connection string of the generated site that
 // follows from them, and reading a stored connection back into them.
+class WholeNumberBox;
+
 class DatabasePage : public virtual MainFormFeature
 {
 public:
@@ -138,4 +140,5 @@ private:
     QHash<QString, QLabel*> m_captions;
     QString m_shownKind; // the kind whose fields the page shows
     QVBoxLayout* m_rows = nullptr;
+    WholeNumberBox* m_portBox = nullptr; // owned by edDbPort
 };

@@ -283,7 +283,10 @@ void ProjectCommands::OpenProjFile(const QString& AFileName, bool Sync)
             autoSync->setChecked(ModelProject->Get_AutoSynchronize());
         applyProjectNodeFolder();
     }
-    offerSyncReport(syncWarning);
+    // What the file held that the project left out is told in any case,
+    // before a save could make the loss final.
+    if (!offerSyncReport(syncWarning) && !syncWarning.isEmpty())
+        Dialogs::MessageDlg(syncWarning, mtWarning, mbOK);
 }
 
 void ProjectCommands::applyProjectNodeFolder()
@@ -328,13 +331,13 @@ bool ProjectCommands::projectNodeFolderAllowed(const QString& folder)
     return yes;
 }
 
-void ProjectCommands::offerSyncReport(const QString& warning)
+bool ProjectCommands::offerSyncReport(const QString& warning)
 {
     if (!ModelProject->Get_AutoSynchronize())
-        return;
+        return false;
     const QString report = ModelProject->Get_SyncReportFile();
     if (report.isEmpty())
-        return;
+        return false;
     const QString outcome = warning.isEmpty()
         ? QStringLiteral("Project has been successfully synchronized with the database.")
         : warning;
@@ -342,6 +345,7 @@ void ProjectCommands::offerSyncReport(const QString& warning)
                                            warning.isEmpty() ? mtInformation : mtWarning, mbYes | mbNo);
     if (answer == mrYes)
         Shell::OpenOrTell(report);
+    return true;
 }
 
 bool ProjectCommands::CloseProj(bool CloseApp)

@@ -91,5 +91,6 @@ private:
     void warnOfUnkeptVersions() const;
     void applyProjectNodeFolder();
     bool projectNodeFolderAllowed(const QString& folder);
-    void offerSyncReport(const QString& warning);
+    // False when no synchronisation report was offered (and warning not shown).
+    bool offerSyncReport(const QString& warning);
 };

@@ -17,6 +17,7 @@
 #include "platform/Shell.h"
 #include "workspace/ConnectionString.h"
 #include "workspace/DatabaseKindNames.h"
+#include "workspace/DatabasePortBox.h"
 #include "workspace/DatabaseKinds.h"
 #include "workspace/DatabaseLists.h"
 #include "workspace/EDatabaseError.h"
@@ -161,7 +162,7 @@ void TfrmDatabase::buildFields()
     outer->addWidget(DlgBtns);
 
     connect(cbDbType, &QComboBox::currentIndexChanged, this, [this] { cbDbTypeChange(); });
-    connect(edDbPort, &QLineEdit::textChanged, this, [this] { edDbPortChange(); });
+    DatabasePortBox::Attach(edDbPort);
     connect(FileOpenEdit, &DropDownComboBox::dropDown, this, [this] { FileOpenEditDropDown(); });
     connect(edConnStr, &DropDownComboBox::dropDown, this, [this] { edConnStrDropDown(); });
     connect(cbDbServer, &DropDownComboBox::dropDown, this, [this] { cbDbServerDropDown(); });
@@ -275,17 +276,6 @@ void TfrmDatabase::cbDbTypeChange()
     ApplyFieldVisibility();
     if (isActiveWindow())
         FocusFirstBox();
-}
-
-void TfrmDatabase::edDbPortChange()
-{
-    const QString port = edDbPort->text().trimmed();
-    bool converts = false;
-    port.toInt(&converts);
-    if (port.isEmpty() || converts)
-        return;
-    Dialogs::MessageDlg(QStringLiteral("Port number is not a valid integer"), mtError, mbOK);
-    edDbPort->setFocus();
 }
 
 // Connection text -------------------------------------------------------------------

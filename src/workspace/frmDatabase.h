@@ -82,7 +82,6 @@ public:
 
     // Handlers.
     void cbDbTypeChange();
-    void edDbPortChange();
     void FileOpenEditDropDown();
     void edConnStrDropDown();
     void cbDbServerDropDown();

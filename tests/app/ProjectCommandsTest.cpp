@@ -1024,5 +1024,40 @@ TEST_F(ProjectCommandsWithDatabase, SynchronisationReportIsOfferedAfterAnAutomat
     }
 }
 
+
+// A project file may hold names that differ only in case (edited by hand,
+// written by another tool); the project keeps the first of each. Opening
+// says which it left out before a save can make the loss final, whether or
+// not the project synchronises on opening.
+TEST_F(ProjectCommandsWithDatabase, OpeningAFileWithCaseTwinsSaysWhatWasLeftOutBeforeAnySave)
+{
+    struct Case {
+        bool autoSynchronize;
+        const char* answer;   // the button of the one box that comes
+    };
+    const Case cases[] = {{false, "OK"}, {true, "No"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.autoSynchronize);
+        const QString file = savedProjectWithDatabase(c.autoSynchronize);
+        QByteArray content = readFile(file);
+        const QByteArray twin = "<Table TableName=\"ORDERS\" TableType=\"TABLE\" TableCaption=\"twin\"/>";
+        ASSERT_GT(content.indexOf("</Database>"), 0);
+        content.insert(content.indexOf("</Database>"), twin);
+        writeFile(file, content);
+        texts.clear();
+        pickFile(file);
+        answerBox(c.answer);
+        choose("FileOpenItem");
+        EXPECT_EQ(ProjectName, "shop");
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].contains("Object skipped: ORDERS (its name differs from orders only in case)"))
+            << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains("Saving the project over this file removes them from it for good."))
+            << texts[0].toStdString();
+        form->ClearProj(false);
+        QFile::remove(file);
+    }
+}
+
 }
 

@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,55 @@ TEST_F(ThemeEditorTest, AStoredThemeNameSelectsOnlyTheItemSpelledTheSame)
     EXPECT_EQ(form->cbTheme->currentText(), "Silver");
     EXPECT_EQ(ModelProject->Get_Theme(), "Silver");
     EXPECT_EQ(text("ThemeSkinClass"), "skin-black");
+}
+
+// A project keeps its own theme values even where they differ from its
+// theme's file (the file changed since, say): saved, opened again and shown
+// with a click on Theme, the page shows the project's values, and the next
+// save writes them unchanged.
+TEST_F(ThemeEditorTest, ShowingTheThemePageOfAReopenedProjectKeepsItsOwnValues)
+{
+    form->show();
+    select("Ocean");
+    // The project holds a value for every variable, as after the preview's rebuild.
+    for (const VerticalGridRow* each : form->vgTheme->editorRows())
+        ModelRoot->SetSetting(each->name(), form->GetThemeRowText(each));
+    ASSERT_EQ(ModelProject->Get_Theme(), "Ocean");
+    ModelRoot->SetSetting("ThemeBrandPrimary", "#FF0033");
+    ModelRoot->SetSetting("ThemeBodyBgColor", "");
+    const QString file = FFiles.filePath("own.vxp");
+    const auto save = [&](QAction* command) {
+        ModalAnswerer answerer;
+        if (command == form->FileSaveAsItem)
+            answerer.chooseFile(file);
+        command->trigger();
+        ASSERT_FALSE(ModelRoot->Get_Modified());
+    };
+    save(form->FileSaveAsItem);
+    form->ClearProj(true);
+    form->OpenProjFile(file, false);
+    ASSERT_EQ(ProjectFileName, file);
+
+    QAction* theme = form->barButton("dxBarBtnTbl");
+    QToolButton* button = nullptr;
+    for (QObject* widget : theme->associatedObjects())
+        if (auto* tool = qobject_cast<QToolButton*>(widget))
+            button = tool;
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(form->pcHTML->currentWidget(), form->TabTheme);
+    EXPECT_EQ(form->cbTheme->currentText(), "Ocean");
+    EXPECT_EQ(text("ThemeBrandPrimary"), "#FF0033");
+    EXPECT_EQ(text("ThemeBodyBgColor"), "") << "an emptied value stays empty";
+    EXPECT_FALSE(ModelRoot->Get_Modified()) << "showing a page changes nothing";
+
+    ModelProject->Set_HtmlTitle("saved again");
+    save(form->FileSaveItem);
+    form->ClearProj(true);
+    form->OpenProjFile(file, false);
+    EXPECT_EQ(ModelProject->Get_HtmlTitle(), "saved again");
+    EXPECT_EQ(ModelRoot->GetSetting("ThemeBrandPrimary").toString(), "#FF0033");
+    EXPECT_EQ(ModelRoot->GetSetting("ThemeBodyBgColor").toString(), "");
 }
 
 TEST_F(ThemeEditorTest, TheImportAndExportButtonsNameWhatTheyDo)

@@ -290,12 +290,15 @@ TEST_F(DamagedProjectFilesTest, OfFieldsWhoseNamesDifferOnlyInCaseTheFirstCounts
     {
         const char* name;
         QByteArray inserted; // after the fields of the table Größe
+        const char* twin;    // the line that names the twin left out
     } cases[] = {
-        {"same-name.vxp", "<Field FieldName=\"Id\" FieldCaption=\"second\"/>"},
-        {"other-case.vxp", "<Field FieldName=\"ID\" FieldCaption=\"second\"/>"},
+        {"same-name.vxp", "<Field FieldName=\"Id\" FieldCaption=\"second\"/>", nullptr},
+        {"other-case.vxp", "<Field FieldName=\"ID\" FieldCaption=\"second\"/>",
+         "Field skipped: Größe.ID (its name differs from Id only in case)"},
         {"folded-letter.vxp", QString::fromUtf8("<Field FieldName=\"MASS\"/><Field FieldName=\"mAß\" "
-                                                "FieldCaption=\"second\"/>").toUtf8()},
-        {"no-name.vxp", "<Field FieldCaption=\"second\"/><Field FieldName=\"\" FieldCaption=\"second\"/>"},
+                                                "FieldCaption=\"second\"/>").toUtf8(),
+         "Field skipped: Größe.mAß (its name differs from Maß only in case)"},
+        {"no-name.vxp", "<Field FieldCaption=\"second\"/><Field FieldName=\"\" FieldCaption=\"second\"/>", nullptr},
     };
     const QByteArray table = QString::fromUtf8("TableName=\"Größe\"").toUtf8();
     for (const auto& c : cases) {
@@ -313,7 +316,40 @@ TEST_F(DamagedProjectFilesTest, OfFieldsWhoseNamesDifferOnlyInCaseTheFirstCounts
         EXPECT_EQ(fields->Get_Count(), 2 + extra) << c.name;
         for (int i = 1; i <= fields->Get_Count(); ++i)
             EXPECT_NE(fields->Get_ItemByIndex(i)->Get_FieldCaption(), "second") << c.name;
+        // The user hears of a case twin left out; a plain repeat or a
+        // nameless field was never a field of its own.
+        const QString told = root->Get_Project()->Get_WarningText();
+        EXPECT_EQ(told.isEmpty(), !c.twin) << c.name << " " << told.toStdString();
+        if (c.twin)
+            EXPECT_TRUE(told.contains(QString::fromUtf8(c.twin))) << c.name << " " << told.toStdString();
     }
+}
+
+// Tables and fields left out as case twins are all named, in file order,
+// and opening again after a save that dropped them says nothing more.
+TEST_F(DamagedProjectFilesTest, OpeningSaysWhichCaseTwinsItLeftOutAndWhatASaveDoesToThem)
+{
+    QByteArray edited = good;
+    edited.insert(edited.indexOf("</Database>"), "<Table TableName=\"ORDERS\" TableType=\"TABLE\"/>"
+                                                 "<Table TableName=\"orders\" TableType=\"TABLE\"/>");
+    const int ordersEnd = edited.indexOf("</Table>", edited.indexOf("TableName=\"Orders\""));
+    ASSERT_GT(ordersEnd, 0);
+    edited.insert(ordersEnd, "<Field FieldName=\"notes\"/>");
+    write("twins.vxp", edited);
+
+    root->OpenProject(path("twins.vxp"), false);
+    expectOpenedWhole("twins.vxp");
+    const QString told = root->Get_Project()->Get_WarningText();
+    const QStringList lines = {"Object skipped: ORDERS (its name differs from Orders only in case)",
+                               "Object skipped: orders (its name differs from Orders only in case)",
+                               "Field skipped: Orders.notes (its name differs from Notes only in case)"};
+    EXPECT_TRUE(told.contains(lines.join('\n'))) << told.toStdString();
+    EXPECT_TRUE(told.contains("Saving the project over this file removes them from it for good.")) << told.toStdString();
+
+    root->SaveProject(path("twins.vxp"));
+    root->OpenProject(path("twins.vxp"), false);
+    expectOpenedWhole("twins.vxp saved");
+    EXPECT_EQ(root->Get_Project()->Get_WarningText(), "");
 }
 
 TEST_F(DamagedProjectFilesTest, TextsAFileRepeatsAreKeptOnce)
@@ -424,6 +460,32 @@ TEST_F(DamagedProjectFilesTest, AHistoryPathThatIsAFileDoesNotStopSaving)
     // Saved, but the user is told that History has no version of it.
     EXPECT_TRUE(root->Get_ErrorMessage().contains("history folder")) << qPrintable(root->Get_ErrorMessage());
     EXPECT_TRUE(root->Get_ErrorMessage().contains("File exists")) << qPrintable(root->Get_ErrorMessage());
+}
+
+// Versions hold the project's passwords: a history folder that is a link
+// (to a shared folder, say) gets none, and nothing of where it points is
+// listed, reverted to or removed. The save itself goes on.
+TEST_F(DamagedProjectFilesTest, AHistoryFolderThatIsALinkGetsNoVersionAndTheUserIsTold)
+{
+    ASSERT_TRUE(QDir(path("good.vxp.history")).removeRecursively());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    write("shared/20200101-000000-000-1.version", good);
+    ASSERT_TRUE(QFile::link(path("shared"), path("good.vxp.history")));
+    const QStringList before = QDir(path("shared")).entryList(QDir::Files | QDir::Hidden);
+
+    root->Get_Project()->Set_HtmlTitle("changed");
+    root->SaveProject(path("good.vxp"));
+    EXPECT_EQ(root->Get_Project()->Get_ErrorText(), "");
+    EXPECT_TRUE(contents(path("good.vxp")).contains("changed"));
+    const QString told = root->Get_ErrorMessage();
+    EXPECT_TRUE(told.contains("history folder " + path("good.vxp.history") + " is a symbolic link")) << qPrintable(told);
+    EXPECT_EQ(QDir(path("shared")).entryList(QDir::Files | QDir::Hidden), before) << "nothing written where it points";
+    EXPECT_FALSE(contents(path("shared/20200101-000000-000-1.version")).contains("changed"));
+
+    EXPECT_EQ(root->GetProjectHistory(path("good.vxp"), 50), 0) << "what the link reaches is no version of ours";
+    EXPECT_FALSE(root->RevertProject(path("good.vxp"), "20200101-000000-000-1.version"));
+    EXPECT_TRUE(contents(path("good.vxp")).contains("changed"));
+    EXPECT_TRUE(QFileInfo(path("good.vxp.history")).isSymLink());
 }
 
 TEST_F(DamagedProjectFilesTest, ASmallSaveOntoAFullFileSystemKeepsTheOldFileAndSaysWhy)

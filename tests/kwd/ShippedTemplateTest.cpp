@@ -263,3 +263,106 @@ TEST_F(ShippedTemplateRun, TheEngineFollowsNoSymbolicLinkOutOfTheProjectFolder)
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"kept.txt"}));
     EXPECT_EQ(readText(outside + "/kept.txt"), "kept");
 }
+
+// A link planted where the engine used to put its temporary file (the
+// output's name with ".vexlon-tmp" added) must not receive the output: every
+// temporary is a fresh file created by the engine, and only the output's
+// own name is replaced. The generation log is written the same way.
+TEST_F(ShippedTemplateRun, TheEngineWritesThroughNoLinkPlantedAtATemporaryName)
+{
+    const QString site = dir.path() + "/site";
+    const QString outside = dir.path() + "/outside";
+    QDir().mkpath(site + "/Models");
+    QDir().mkpath(outside);
+    for (const char* name : {"victim.cs", "victim.log"}) {
+        QFile victim(outside + "/" + name);
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("victim");
+    }
+    ASSERT_TRUE(QFile::link(outside + "/victim.cs", site + "/Models/Plain.cs.vexlon-tmp"));
+    ASSERT_TRUE(QFile::link(outside + "/victim.log", site + "/Vexlon.log.vexlon-tmp"));
+    // The log already exists, so the engine rewrites it rather than making it.
+    QFile log(site + "/Vexlon.log");
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("earlier.txt\n");
+    log.close();
+
+    int exitCode = -1;
+    const QString output = runHandJob({site + "/Models/Plain.cs"}, exitCode);
+    EXPECT_EQ(exitCode, 0) << qPrintable(output);
+    EXPECT_EQ(readText(outside + "/victim.cs"), "victim");
+    EXPECT_EQ(readText(outside + "/victim.log"), "victim");
+    EXPECT_EQ(readText(site + "/Models/Plain.cs"), "text");
+    EXPECT_FALSE(QFileInfo(site + "/Models/Plain.cs").isSymLink());
+    EXPECT_TRUE(readText(site + "/Vexlon.log").contains("Plain.cs"));
+    // Nothing of the engine's own is left beside the outputs.
+    EXPECT_EQ(QDir(site + "/Models").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+              QStringList({"Plain.cs", "Plain.cs.vexlon-tmp"}));
+}
+
+// The asset passes (LESS, script and style bundles, minified scripts, the
+// right-to-left copy) write their outputs as the engine writes its files: an
+// output whose name is a link to a file elsewhere becomes a file of its own,
+// and the file the link named keeps its content.
+TEST(AssetPasses, AnOutputThatIsALinkIsReplacedAndNeverWrittenThrough)
+{
+    if (QStandardPaths::findExecutable("node").isEmpty())
+        GTEST_SKIP() << "Node.js is not installed";
+    QTemporaryDir dir;
+    const QString site = dir.path() + "/site";
+    const QString outside = dir.path() + "/outside";
+    QDir().mkpath(site);
+    QDir().mkpath(outside);
+    const auto writeText = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    writeText(site + "/a.js", "function add(first, second) { return first + second; }\n");
+    writeText(site + "/a.css", "body { margin-left: 1px; }\n");
+    writeText(site + "/a.less", "@w: 2px; p { padding-left: @w; }\n");
+    struct Case
+    {
+        const char* output;
+        QJsonObject job;
+        const char* written; // a part of what the output must hold
+    };
+    const Case cases[] = {
+        {"less.css", {{"kind", "less"}, {"source", site + "/a.less"}}, "padding-left: 2px"},
+        {"bundle.js", {{"kind", "uglifyjs"}, {"inputs", QJsonArray{site + "/a.js"}}, {"mangle", true}}, "function add("},
+        {"bundle.css", {{"kind", "uglifycss"}, {"inputs", QJsonArray{site + "/a.css"}}}, "margin-left:1px"},
+        {"a-rtl.css", {{"kind", "flip"}, {"input", site + "/a.css"}}, "margin-right"},
+    };
+    QByteArray jobs;
+    for (const Case& c : cases) {
+        const QString victim = outside + "/" + c.output;
+        writeText(victim, "victim");
+        ASSERT_TRUE(QFile::link(victim, site + "/" + c.output));
+        QJsonObject job = c.job;
+        job["output"] = site + "/" + c.output;
+        jobs += QJsonDocument(job).toJson(QJsonDocument::Compact) + '\n';
+    }
+    QProcess node;
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("NODE_PATH", QCoreApplication::applicationDirPath() + "/node/node_modules");
+    node.setProcessEnvironment(environment);
+    const QString results = dir.path() + "/results.json";
+    node.start(QStandardPaths::findExecutable("node"),
+               {QCoreApplication::applicationDirPath() + "/node/vexlon-assets.js", results});
+    ASSERT_TRUE(node.waitForStarted(10000));
+    node.write(jobs);
+    node.closeWriteChannel();
+    ASSERT_TRUE(node.waitForFinished(30000));
+    EXPECT_EQ(node.exitCode(), 0) << node.readAll().constData();
+    const QString answers = readText(results);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const QString output = site + "/" + c.output;
+        EXPECT_EQ(readText(outside + "/" + c.output), "victim");
+        EXPECT_FALSE(QFileInfo(output).isSymLink());
+        EXPECT_TRUE(readText(output).contains(c.written)) << qPrintable(readText(output)) << qPrintable(answers);
+    }
+    EXPECT_EQ(QDir(site).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3 + 4)
+        << "no temporary is left behind";
+}

@@ -76,6 +76,40 @@ protected:
         EXPECT_EQ(texts, message ? QStringList({message}) : QStringList());
     }
     static void click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2)); }
+    // Types Text key by key into a number box, where no box may come however
+    // wrong the text; the box's mark then, and the texts of the boxes that
+    // came on leaving it for Next (OK pressed; one is expected when Refused).
+    struct TypedNumber
+    {
+        QString mark;
+        QStringList boxes;
+    };
+    TypedNumber typeAndLeave(QLineEdit* edit, const QString& text, QWidget* next, bool refused, bool append = false)
+    {
+        QApplication::setActiveWindow(form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        edit->setFocus();
+        EXPECT_TRUE(edit->hasFocus());
+        TypedNumber typed;
+        const QString expected = append ? edit->text() + text : text;
+        {
+            NoDialogExpected silent;
+            if (append) {
+                edit->end(false);
+                QTest::keyClicks(edit, text);
+            } else {
+                type(edit, text);
+            }
+        }
+        EXPECT_EQ(edit->text(), expected) << "every keystroke stays in the box";
+        typed.mark = ProblemMark::Of(edit);
+        ModalAnswerer answers;
+        if (refused)
+            answers.answerBox("OK", typed.boxes);
+        next->setFocus();
+        EXPECT_EQ(ProblemMark::Of(edit), QString()) << "leaving settles the box";
+        return typed;
+    }
 
     _KWDProject& project() { return *ModelProject; }
 };
@@ -341,15 +375,17 @@ TEST_F(SiteOptionsPageTest, EachControlWritesItsPropertyAsItChanges)
     }
 }
 
-TEST_F(SiteOptionsPageTest, ACodePageThatIsNoNumberIsRefusedAndNothingWritten)
+// Typing a code page that is no number only marks the box; leaving it
+// says so once and shows the stored code page again.
+TEST_F(SiteOptionsPageTest, ACodePageThatIsNoNumberIsMarkedThenRefusedOnLeaving)
 {
     project().Set_CodePage(1252);
+    form->show();
     showTab();
-    ModalAnswerer answers;
-    QStringList texts;
-    answers.answerBox("OK", texts);
-    form->CbBxCodePage->setText("utf");
-    EXPECT_EQ(texts, QStringList({"Codepage is not a valid number."}));
+    const TypedNumber typed = typeAndLeave(form->CbBxCodePage, "u", form->ChkBxNoCache, true, true);
+    EXPECT_EQ(typed.mark, "Codepage is not a valid number.");
+    EXPECT_EQ(typed.boxes, QStringList({"Codepage is not a valid number.\nThe codepage stays 1252."}));
+    EXPECT_EQ(form->CbBxCodePage->text(), "1252");
     EXPECT_EQ(project().Get_CodePage(), 1252);
 }
 
@@ -542,22 +578,36 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(SiteOptionsWithDatabase, TheMaxFileSizeIsAStrict32BitNumber)
+// Typed key by key, each text that is a 32-bit number is stored at once; any
+// other text (the emptied box too) only marks the box, and leaving it says
+// so once and shows the stored size again.
+TEST_F(SiteOptionsWithDatabase, TheMaxFileSizeIsAStrict32BitNumberMarkedWhileTypedAndCheckedOnLeaving)
 {
     ModelProject->Get_Database()->Set_MaxUploadFileSize(4096);
+    form->show();
     showTab();
+    form->pcGeneralOptions->setCurrentWidget(form->tsFileUpload);
     EXPECT_EQ(form->edMaxFileSize->text(), "4096");
+    const QString problem = "Max file size is not a valid integer";
     const struct { const char* typed; bool refused; int stored; } cases[] = {
         {" 12 ", false, 12},
-        {"2147483648", true, 12},
+        {"2147483648", true, 214748364},
         {"2147483647", false, 2147483647},
-        {"1.5", true, 2147483647},
-        {"", true, 2147483647},
+        {"1.5", true, 1},
+        {"", true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        enter(form->edMaxFileSize, c.typed, c.refused ? "Max file size is not a valid integer" : nullptr);
+        const TypedNumber typed = typeAndLeave(form->edMaxFileSize, c.typed, form->edAllowedFileType, c.refused);
+        EXPECT_EQ(typed.mark, c.refused ? problem : QString());
         EXPECT_EQ(ModelProject->Get_Database()->Get_MaxUploadFileSize(), c.stored);
+        if (c.refused) {
+            EXPECT_EQ(typed.boxes, QStringList({problem + "\nThe max file size stays " + QString::number(c.stored) + "."}));
+            EXPECT_EQ(form->edMaxFileSize->text(), QString::number(c.stored));
+        } else {
+            EXPECT_EQ(typed.boxes, QStringList());
+            EXPECT_EQ(form->edMaxFileSize->text(), c.typed);
+        }
     }
 }
 

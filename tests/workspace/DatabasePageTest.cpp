@@ -9,6 +9,7 @@
 #include "platform/LoginTimeout.h"
 #include "platform/MruList.h"
 #include "platform/OdbcInfo.h"
+#include "platform/ProblemMark.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "support/ModalAnswerer.h"
@@ -554,20 +555,45 @@ TEST_F(DatabasePageTest, AnotherKindTakesItsOwnDefaultPortInsteadOfThePreviousKi
     }
 }
 
-TEST_F(DatabasePageTest, ALetterInThePortIsRefusedAndTheStringStays)
+// The port box never interrupts typing: a letter only marks it and the
+// string keeps the last port taken; an emptied box is the kind's default
+// port; leaving a marked box says so once and shows the kept port again.
+TEST_F(DatabasePageTest, APortThatIsNoNumberIsMarkedWhileTypedAndRefusedOnLeaving)
 {
     selectKind("PostgreSQL");
     type(form->cbDbServer, "pg");
-    type(form->edDbPort, "5433");
-    const QString before = form->mmConnStr->toPlainText();
-    ModalAnswerer answers;
-    answers.clickButton("OK");
     form->edDbPort->setFocus();
-    QTest::keyClick(form->edDbPort, Qt::Key_X);
-    EXPECT_EQ(answers.pending(), 0);
-    EXPECT_EQ(answers.lastText(), "Port number is not a valid integer");
-    EXPECT_EQ(form->mmConnStr->toPlainText(), before);
-    EXPECT_TRUE(hasFocus(form->edDbPort));
+    ASSERT_TRUE(hasFocus(form->edDbPort));
+    {
+        NoDialogExpected silent;
+        form->edDbPort->selectAll();
+        QTest::keyClicks(form->edDbPort, "5433");
+        EXPECT_TRUE(form->mmConnStr->toPlainText().contains("Port=5433"));
+        QTest::keyClick(form->edDbPort, Qt::Key_X);
+        EXPECT_EQ(form->edDbPort->text(), "5433x");
+        EXPECT_EQ(ProblemMark::Of(form->edDbPort), "Port number is not a valid integer");
+        EXPECT_TRUE(form->mmConnStr->toPlainText().contains("Port=5433;")) << "the last port taken";
+        EXPECT_FALSE(form->mmConnStr->toPlainText().contains("5433x"));
+        // Emptied to retype: the kind's default port, no mark.
+        form->edDbPort->selectAll();
+        QTest::keyClick(form->edDbPort, Qt::Key_Delete);
+        EXPECT_EQ(ProblemMark::Of(form->edDbPort), "");
+        EXPECT_FALSE(form->mmConnStr->toPlainText().contains("Port="));
+        QTest::keyClicks(form->edDbPort, "46x");
+        EXPECT_EQ(ProblemMark::Of(form->edDbPort), "Port number is not a valid integer");
+        EXPECT_TRUE(form->mmConnStr->toPlainText().contains("Port=46;"));
+        // Another field's change keeps the port taken, too.
+        type(form->cbDbServer, "pg2");
+        EXPECT_TRUE(form->mmConnStr->toPlainText().contains("Server=pg2;Port=46;")) << qPrintable(form->mmConnStr->toPlainText());
+    }
+    ModalAnswerer answers;
+    QStringList texts;
+    answers.answerBox("OK", texts);
+    form->edUID->setFocus();
+    EXPECT_EQ(texts, QStringList({"Port number is not a valid integer\nThe port stays 46."}));
+    EXPECT_EQ(form->edDbPort->text(), "46");
+    EXPECT_EQ(ProblemMark::Of(form->edDbPort), "");
+    EXPECT_TRUE(form->mmConnStr->toPlainText().contains("Port=46;"));
 }
 
 TEST_F(DatabasePageTest, ServerListOffersRecentServersAndLocalhostOnce)

@@ -7,12 +7,14 @@
 #include "support/ScratchDatabase.h"
 
 #include "app/Globals.h"
+#include "app/MainHelpers.h"
 #include "app/MainForm.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
 #include "model/KWDProject.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/MruList.h"
+#include "platform/ProblemMark.h"
 #include "support/ModalAnswerer.h"
 #include "support/NoDialogExpected.h"
 #include "support/TestDatabases.h"
@@ -259,7 +261,7 @@ TEST_F(TypedConnectionInput, ServerNameHoldingAPortReachesTheServerOrSaysWhy)
 }
 
 // Ports a user may type: the blanks and sign of a number are forgiven; a
-// text that is no whole number is refused as it is typed, and a number that
+// text that is no whole number only marks the box as it is typed, and what
 // is no port is refused by name on Connect, without trying a connection.
 TEST_F(TypedConnectionInput, PortsOfEveryShapeConnectOrAreRefusedByName)
 {
@@ -267,7 +269,6 @@ TEST_F(TypedConnectionInput, PortsOfEveryShapeConnectOrAreRefusedByName)
     auto db = scratch(ScratchDatabase::PostgreSQL);
     ASSERT_TRUE(db);
     const QString port = QString::number(TestDatabases::postgres().port);
-    const QString notANumber = "Port number is not a valid integer";
     const QString notAPort = "The port must be a number from 1 to 65535.";
     struct Case
     {
@@ -280,9 +281,9 @@ TEST_F(TypedConnectionInput, PortsOfEveryShapeConnectOrAreRefusedByName)
         {"0", {notAPort}},
         {"65536", {notAPort}},
         {"-" + port, {notAPort}},
-        {"54a", {notANumber, notAPort}},
-        {"99999999999", {notANumber, notAPort}},
-        {port + " 1", {notANumber, notAPort}},
+        {"54a", {notAPort}},
+        {"99999999999", {notAPort}},
+        {port + " 1", {notAPort}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port.toStdString());
@@ -294,6 +295,7 @@ TEST_F(TypedConnectionInput, PortsOfEveryShapeConnectOrAreRefusedByName)
         EXPECT_EQ(shown.pending(), 0) << "an expected box did not come";
         EXPECT_EQ(shown.texts, c.boxes) << shown.texts.join(" | ").toStdString();
         EXPECT_EQ(connected(), c.boxes.isEmpty());
+        EXPECT_EQ(!ProblemMark::Of(form->edDbPort).isEmpty(), !IsInteger(c.port.trimmed())) << "marked as typed";
         if (connected()) {
             EXPECT_TRUE(showsObject("orders"));
             form->RemoveDB(false);

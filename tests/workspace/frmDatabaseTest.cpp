@@ -10,9 +10,11 @@
 #include "platform/DropDownComboBox.h"
 #include "platform/OdbcDataSources.h"
 #include "platform/OdbcInfo.h"
+#include "platform/ProblemMark.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "support/ModalAnswerer.h"
+#include "support/NoDialogExpected.h"
 #include "support/TestDatabases.h"
 #include "StoredLinkDatabase.h"
 #include "workspace/DatabaseKinds.h"
@@ -353,27 +355,40 @@ TEST_F(frmDatabaseTest, ChecksStopAtTheFirstMissingValueAndFocusItsBox)
     EXPECT_TRUE(dialog.CheckInput(false));
 }
 
-TEST_F(frmDatabaseTest, PortWithALetterIsReportedAsItIsTyped)
+// The dialog's port box behaves as the Database page's: a letter marks it
+// without a word, leaving it says so once and shows the last port taken.
+TEST_F(frmDatabaseTest, PortWithALetterIsMarkedAsItIsTypedAndRefusedOnLeaving)
 {
     TfrmDatabase dialog;
     dialog.SetDbTypes(AllTypes);
     dialog.cbDbType->setCurrentIndex(dialog.cbDbType->findText("MySQL"));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.edDbPort->setFocus();
+    {
+        NoDialogExpected silent;
+        QTest::keyClicks(dialog.edDbPort, "33a");
+    }
+    EXPECT_EQ(dialog.edDbPort->text(), "33a");
+    EXPECT_EQ(ProblemMark::Of(dialog.edDbPort), "Port number is not a valid integer");
     {
         ModalAnswerer answerer;
-        answerer.clickButton("OK");
-        QTest::keyClicks(dialog.edDbPort, "33a");
-        EXPECT_EQ(answerer.lastText(), "Port number is not a valid integer");
-        EXPECT_EQ(answerer.answered(), 1) << "reported at the letter, not before";
-        EXPECT_EQ(dialog.focusWidget(), dialog.edDbPort);
+        QStringList texts;
+        answerer.answerBox("OK", texts);
+        dialog.edUID->setFocus();
+        EXPECT_EQ(texts, QStringList({"Port number is not a valid integer\nThe port stays 33."}));
     }
-    {
-        const QSignalBlocker quiet(dialog.edDbPort);
-        dialog.edDbPort->clear();
-    }
+    EXPECT_EQ(dialog.edDbPort->text(), "33");
+    EXPECT_EQ(ProblemMark::Of(dialog.edDbPort), "");
+    dialog.edDbPort->setFocus();
+    NoDialogExpected silent;
+    dialog.edDbPort->clear();
     QTest::keyClicks(dialog.edDbPort, "  ");   // blanks are no port at all: accepted without a message
     EXPECT_EQ(dialog.edDbPort->text(), "  ");
+    EXPECT_EQ(ProblemMark::Of(dialog.edDbPort), "");
+    dialog.edUID->setFocus();
 }
 
 TEST_F(frmDatabaseTest, DatabaseListWithoutServerAsksForItAndCallsNothing)

@@ -25,6 +25,7 @@
 const fs = require('fs');
 const path = require('path');
 const names = require('./names');
+const { writeWhole } = require('./files');
 const { describe } = require('./pagevalues');
 
 // What a C# "..." literal cannot hold as it stands.
@@ -175,8 +176,8 @@ function isInside(folder, target, realFolders = new Map()) {
 // into a few folders each), true for those that were not there before.
 const madeFolders = new Map();
 
-// Writes through a temporary file; a file that already holds the text is left
-// alone, so a build after regenerating recompiles only what changed.
+// Writes through a temporary file (files.js); a file that already holds the
+// text is left alone, so a build after regenerating recompiles only what changed.
 function writeFile(target, text) {
   const folder = path.dirname(target);
   if (!madeFolders.has(folder)) {
@@ -189,9 +190,7 @@ function writeFile(target, text) {
   } catch (e) {
     // not there yet, or unreadable: written below
   }
-  const temporary = target + '.vexlon-tmp';
-  fs.writeFileSync(temporary, text);
-  fs.renameSync(temporary, target);
+  writeWhole(target, text);
 }
 
 // Adds the files written to the project folder's generation log, once each,
