@@ -222,8 +222,9 @@ private:
         const QString connectionString = TSqlSchemaSource::odbcConnectionString(c);
         if (connectionString.isEmpty()) {
             m_error = isKind(c, "ODBC") || isKind(c, "CONNECTIONSTRING")
-                ? scrubbed(QStringLiteral("Invalid data source name: %1")
-                               .arg(PasswordMask::withoutPasswordValues(c.dbName)), c)
+                ? PasswordMask::masked(QStringLiteral("Invalid data source name: %1")
+                                           .arg(PasswordMask::withoutPasswordValues(c.dbName)),
+                                       c.dbPwd)
                 : QStringLiteral("No ODBC driver is installed for %1.").arg(c.dbType);
             return;
         }

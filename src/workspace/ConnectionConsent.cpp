@@ -1,6 +1,7 @@
 #include "workspace/ConnectionConsent.h"
 
 #include "app/Globals.h"
+#include "model/KWD.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "workspace/StoredConnectionRule.h"
@@ -18,6 +19,7 @@ struct State
 {
     QMutex mutex;
     QSet<QString> own;        // strings the user typed this run
+    QSet<QString> approved;   // strings allowed on the user-interface thread this run
     QString openingFile;      // the project file being opened, if any
     bool opening = false;
     QString openingRefusal;
@@ -27,6 +29,24 @@ State& state()
 {
     static State s;
     return s;
+}
+
+// Whether the string is one the open project keeps (its main database's or
+// a linked database's): the program builds every other from single values.
+bool comesFromProject(const QString& connectionString)
+{
+    const _KWDProjectPtr project = ModelRoot ? ModelRoot->Get_Project() : nullptr;
+    if (!project)
+        return false;
+    if (const _KWDDatabasePtr database = project->Get_Database())
+        if (database->Get_DbConnStr() == connectionString)
+            return true;
+    const _KWDDatabasesPtr links = project->Get_LinkDatabases();
+    for (int i = 1; links && i <= links->Get_Count(); ++i)
+        if (const _KWDLinkDatabasePtr link = links->Get_Item(i))
+            if (link->Get_DbConnStr() == connectionString)
+                return true;
+    return false;
 }
 
 const QString Yes = QStringLiteral("Yes");
@@ -101,6 +121,12 @@ void ConnectionConsent::noteRefusal(const QString& text)
 
 bool ConnectionConsent::allowsWithoutAsking(const QString& connectionString, QString& refusal)
 {
+    {
+        State& s = state();
+        QMutexLocker lock(&s.mutex);
+        if (s.approved.contains(connectionString))
+            return true;
+    }
     const QString file = projectFile();
     QString findings;
     if (verdictOf(file, connectionString, findings) == Verdict::Allowed)
@@ -112,8 +138,13 @@ bool ConnectionConsent::allowsWithoutAsking(const QString& connectionString, QSt
 
 bool ConnectionConsent::allows(const QString& connectionString, QString& refusal)
 {
-    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
         return allowsWithoutAsking(connectionString, refusal);
+    if (!comesFromProject(connectionString)) {
+        approve(connectionString);
+        return true;
+    }
     const QString file = projectFile();
     QString findings;
     Verdict verdict = verdictOf(file, connectionString, findings);
@@ -127,11 +158,20 @@ bool ConnectionConsent::allows(const QString& connectionString, QString& refusal
         SettingsStore().writeString(AnswersSection, AnswerKey(file, connectionString), yes ? Yes : No);
         verdict = yes ? Verdict::Allowed : Verdict::Refused;
     }
-    if (verdict == Verdict::Allowed)
+    if (verdict == Verdict::Allowed) {
+        approve(connectionString);
         return true;
+    }
     refusal = refusalText(file, findings);
     noteRefusal(refusal);
     return false;
+}
+
+void ConnectionConsent::approve(const QString& connectionString)
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.approved.insert(connectionString);
 }
 
 ConnectionConsent::Opening::Opening(const QString& projectFile)

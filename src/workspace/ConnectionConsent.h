@@ -17,11 +17,14 @@ public:
     static QString AnswerKey(const QString& projectFile, const QString& connectionString);
 
     // True when the string may be used now; otherwise false with what the user
-    // is told. Asks the user when they have not answered yet, so only the
-    // user-interface thread may call it.
+    // is told. Only a string the open project keeps is judged (the program
+    // builds every other from single values, each enclosed); the user is
+    // asked when they have not answered yet, so only the user-interface
+    // thread may ask.
     static bool allows(const QString& connectionString, QString& refusal);
     // The same without asking, for connections made off the user-interface
-    // thread: a question not yet answered refuses.
+    // thread: a string allowed there before, or one that needs no question;
+    // a question not yet answered refuses.
     static bool allowsWithoutAsking(const QString& connectionString, QString& refusal);
     // The user typed or built this string: theirs for the rest of the run.
     static void markOwn(const QString& connectionString);
@@ -49,4 +52,5 @@ private:
     static QString projectFile();
     static QString refusalText(const QString& projectFile, const QString& findings);
     static void noteRefusal(const QString& text);
+    static void approve(const QString& connectionString);
 };
