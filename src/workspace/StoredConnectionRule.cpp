@@ -62,13 +62,20 @@ bool isInstalledDriver(const QString& name)
     return OdbcInfo::installedDrivers().contains(name, Qt::CaseInsensitive);
 }
 
+// A data source is found by name in the user's own files or the system's; a
+// name found in neither reaches no driver (the driver manager refuses it),
+// so only a name that could be read otherwise is told.
+bool isDataSourceName(const QString& name)
+{
+    return name == name.trimmed() && TSqlSchemaSource::isValidDataSourceName(name);
+}
+
 bool isOwnDataSource(const QString& name)
 {
-    if (name != name.trimmed() || !TSqlSchemaSource::isValidDataSourceName(name))
-        return false;
     const QStringList own = OdbcDataSources::iniSections(OdbcDataSources::userIniFile())
         + OdbcDataSources::iniSections(OdbcDataSources::systemIniFile());
-    return own.contains(name, Qt::CaseInsensitive) && name.compare(QLatin1String("ODBC Data Sources"), Qt::CaseInsensitive) != 0;
+    return isDataSourceName(name) && own.contains(name, Qt::CaseInsensitive)
+        && name.compare(QLatin1String("ODBC Data Sources"), Qt::CaseInsensitive) != 0;
 }
 
 Reach reachOf(const OdbcConnectionText& text)
@@ -175,8 +182,8 @@ QList<StoredConnectionRule::Finding> StoredConnectionRule::findings(const QStrin
                     QStringLiteral("names no installed driver: the driver manager would load it as a library into "
                                    "this program"));
         } else if (is(a.key, "DSN")) {
-            if (!isOwnDataSource(a.value))
-                add(a.written, a.key, QStringLiteral("names no data source of yours"));
+            if (a.braced || !isDataSourceName(a.value))
+                add(a.written, a.key, QStringLiteral("is no data source name as the driver manager reads it"));
         } else if (!isWrittenKey(reach, a.key)) {
             add(a.written, a.key, reasonOf(a.key));
         } else if (!isWrittenValue(a.key, a.value)) {

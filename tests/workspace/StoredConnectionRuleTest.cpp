@@ -62,7 +62,9 @@ TEST(StoredConnectionRule, AsksAboutEveryPartThePageWouldNotWriteAndNothingElse)
         {"DRIVER= SQLite3 ;Database=/tmp/a.db", {"DRIVER= SQLite3"}},
         {"DRIVER={ SQLite3};Database=/tmp/a.db", {"DRIVER={ SQLite3}"}},
         {"DRIVER=" + library + ";Database=/tmp/a.db", {"DRIVER=" + library}},
-        {"DSN=NoSuchSource", {"DSN=NoSuchSource"}},
+        {"DSN=NoSuchSource", {}},   // reaches no driver: the driver manager refuses it
+        {"DSN= " + dsn, {"DSN= " + dsn}},
+        {"DSN={" + dsn + "}", {"DSN={" + dsn + "}"}},
         // Braces the page would not write, and keys some drivers find inside them.
         {"DRIVER=SQLite3;Database={/tmp/a.db}", {"Database={/tmp/a.db}"}},
         {"DRIVER=SQLite3;Database={a.db;LoadExt=/tmp/ext.so}",
