@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/WebPreview.h"
 #include "workspace/BackgroundSchemaSource.h"
+#include "workspace/ConsentSchemaSource.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -521,8 +522,10 @@ void TMainForm::loadPreviewFiles()
 void TMainForm::createModel()
 {
     try {
-        // Databases are read in the background, behind a wait window with Cancel.
-        ModelRoot = modelFactory() ? modelFactory()() : CreateCoKWD(TBackgroundSchemaSource::forDatabases());
+        // Databases are read in the background, behind a wait window with
+        // Cancel, and a stored connection string only with the user's consent.
+        ModelRoot = modelFactory() ? modelFactory()()
+                                   : CreateCoKWD(TConsentSchemaSource::around(TBackgroundSchemaSource::forDatabases()));
         if (!ModelRoot)
             throw std::runtime_error("The project model could not be created.");
         ModelRoot->Set_ApplicationHandle(int(winId()));

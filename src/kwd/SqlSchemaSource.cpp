@@ -3,8 +3,8 @@
 #include "kwd/AdoDataType.h"
 #include "kwd/AdoTypeMap.h"
 #include "kwd/SchemaReader.h"
-#include "platform/ConnectionLoaderKeys.h"
 #include "platform/LoginTimeout.h"
+#include "platform/PasswordMask.h"
 #include "platform/SqlErrorText.h"
 #include "platform/StalledServerGuard.h"
 #include "platform/OdbcDataSources.h"
@@ -29,12 +29,10 @@ bool isKind(const TSchemaConnection& c, const char* kind)
     return c.dbType.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0;
 }
 
-// Keeps the password out of a driver's message.
-QString scrubbed(QString text, const TSchemaConnection& c)
+// Keeps the password out of a driver's message, where it stands as a value.
+QString scrubbed(const QString& text, const TSchemaConnection& c)
 {
-    if (!c.dbPwd.isEmpty())
-        text.replace(c.dbPwd, QStringLiteral("***"));
-    return text.trimmed();
+    return PasswordMask::masked(text, c.dbPwd).trimmed();
 }
 
 // Kinds whose server is reached by host and port; a data source, a typed
@@ -57,6 +55,19 @@ bool validPort(const QString& port)
     return isNumber && value >= 1 && value <= 65535;
 }
 
+// A value of a data source's entry (the user's file first, then the system's).
+QString dataSourceValue(const QString& name, std::initializer_list<const char*> keys)
+{
+    for (const QString& file : {OdbcDataSources::userIniFile(), OdbcDataSources::systemIniFile()}) {
+        for (const char* key : keys) {
+            const QString value = OdbcDataSources::iniValue(file, name, QLatin1String(key));
+            if (!value.isEmpty())
+                return value;
+        }
+    }
+    return QString();
+}
+
 // The server a connection goes to, as its failures name it.
 SqlServerPlace placeOf(const TSchemaConnection& c)
 {
@@ -68,20 +79,34 @@ SqlServerPlace placeOf(const TSchemaConnection& c)
     const QStringList attributes = TSqlSchemaSource::connectionAttributes(c.dbConnStr);
     QString driver;
     QString source = c.dbName;
+    QString host;
+    QString port;
+    const auto is = [](const QString& key, const char* name) {
+        return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
     for (const QString& attribute : attributes) {
         const QString key = attribute.section(QLatin1Char('='), 0, 0).trimmed();
         const QString value =
             attribute.section(QLatin1Char('='), 1).trimmed().remove(QLatin1Char('{')).remove(QLatin1Char('}'));
-        if (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0)
+        if (is(key, "DRIVER"))
             driver = value;
-        else if (key.compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0 && driver.isEmpty()) {
+        else if (is(key, "DSN") && driver.isEmpty()) {
             source = value;
             driver = TSqlSchemaSource::dataSourceDriver(value);
-        } else if (key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0)
+            host = dataSourceValue(value, {"Servername", "Server"});
+            port = dataSourceValue(value, {"Port"});
+        } else if (is(key, "Database"))
             source = value;
+        else if (is(key, "Server") || is(key, "Servername"))
+            host = value;
+        else if (is(key, "Port"))
+            port = value;
     }
     if (driver.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
         return {QStringLiteral("SQLite"), source};
+    // A server is where it listens, not the database it holds.
+    if (!host.isEmpty())
+        source = port.isEmpty() ? host : host + QLatin1Char(':') + port;
     return {driver.isEmpty() ? c.dbType : driver, source};
 }
 
@@ -247,14 +272,12 @@ private:
         const QString connectionString = TSqlSchemaSource::odbcConnectionString(c);
         if (connectionString.isEmpty()) {
             m_error = isKind(c, "ODBC") || isKind(c, "CONNECTIONSTRING")
-                ? QStringLiteral("Invalid data source name: %1").arg(c.dbName)
+                ? PasswordMask::masked(QStringLiteral("Invalid data source name: %1")
+                                           .arg(PasswordMask::withoutPasswordValues(c.dbName)),
+                                       c.dbPwd)
                 : QStringLiteral("No ODBC driver is installed for %1.").arg(c.dbType);
             return;
         }
-        // A connection string from a project file loads no library.
-        m_error = ConnectionLoaderKeys::refusal(connectionString);
-        if (!m_error.isEmpty())
-            return;
         db.setDatabaseName(OdbcInfo::qtDatabaseName(connectionString));
         finishOpen(db, c, connectionString);
     }

@@ -1,10 +1,11 @@
 #include "workspace/AdoConnection.h"
 
 #include "kwd/SqlSchemaSource.h"
-#include "platform/ConnectionLoaderKeys.h"
 #include "platform/LoginTimeout.h"
 #include "platform/OdbcInfo.h"
+#include "platform/PasswordMask.h"
 #include "platform/SqlErrorText.h"
+#include "workspace/ConnectionConsent.h"
 #include "workspace/ConnectionString.h"
 #include "workspace/EDatabaseError.h"
 
@@ -28,9 +29,8 @@ QString TAdoConnection::WithoutPasswords(QString Text, const QString& ConnStr)
         if (!ConnectionString::IsPasswordKey(pair.key))
             continue;
         // The value as written first: it holds the bare value.
-        for (const QString& secret : {pair.raw, pair.value})
-            if (!secret.isEmpty())
-                Text.replace(secret, QStringLiteral("********"));
+        for (const QString& secret : {pair.raw.trimmed(), pair.value})
+            Text = PasswordMask::masked(Text, secret, QStringLiteral("********"));
     }
     return Text;
 }
@@ -45,9 +45,10 @@ void TAdoConnection::Open(const QString& ConnectionString)
     Close();
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         throw EDatabaseError(QStringLiteral("The ODBC driver is not installed."));
-    const QString refusal = ConnectionLoaderKeys::refusal(ConnectionString);
-    if (!refusal.isEmpty())
-        throw EDatabaseError(WithoutPasswords(refusal, ConnectionString));
+    // The program's connections use the project's stored string as it stands.
+    QString refusal;
+    if (!ConnectionConsent::allows(ConnectionString, refusal))
+        throw EDatabaseError(refusal);
     m_name = QStringLiteral("AdoConnection-") + QUuid::createUuid().toString(QUuid::Id128);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     // As for the model's own connections: a missing SQLite file is an error,

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/MruList.h"
+#include "workspace/ConnectionConsent.h"
 #include "workspace/DatabaseKindNames.h"
 #include "workspace/DatabaseWait.h"
 
@@ -192,6 +193,8 @@ bool DatabaseConnection::CheckConnection(bool CloseFirst)
     ModelRoot->CloseDatabase();
     TConnectionInfo info;
     GetConnectionInfo(info);
+    // Built from what the page shows: the user's own, never asked about.
+    ConnectionConsent::markOwn(info.dbConnStr.toString());
     ModelRoot->Connect(info.dbName, info.dbType, info.dbPath, info.dbPhyPath, info.dbUseServerMappath,
                        info.dbConnStr, info.dbSchema, info.dbHost, info.dbPort, info.dbUID, info.dbPWD, info.dbSID,
                        info.dbConnectMethod, info.URL, info.Encoding);

@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "settings/frmCheckList.h"
+#include "workspace/ConnectionConsent.h"
 #include "workspace/DatabaseWait.h"
 
 #include <QAction>
@@ -250,8 +251,10 @@ void ProjectCommands::OpenProjFile(const QString& AFileName, bool Sync)
     // A Cancel of its database reads opens nothing and says nothing.
     const DatabaseWait databaseReads;
     QString syncWarning; // what the synchronisation on opening could not follow
+    QString notConnected; // why the project opened without connecting
     {
         WaitCursor wait;
+        const ConnectionConsent::Opening opening(AFileName);
         ModelRoot->NewProject(QString());
         ModelRoot->OpenProject(AFileName, Sync);
         ModelProject = ModelRoot->Get_Project();
@@ -259,6 +262,11 @@ void ProjectCommands::OpenProjFile(const QString& AFileName, bool Sync)
         QString error = ModelProject->Get_ErrorText();
         if (error.isEmpty())
             error = ModelProject->Get_OpenErrorText();
+        // A connection the user did not allow leaves the project open as saved.
+        if (!error.isEmpty() && error == opening.refusal()) {
+            notConnected = error;
+            error.clear();
+        }
         if (!error.isEmpty()) {
             // Leave no half-open project behind the message.
             ModelRoot->CloseProject();
@@ -283,6 +291,8 @@ void ProjectCommands::OpenProjFile(const QString& AFileName, bool Sync)
             autoSync->setChecked(ModelProject->Get_AutoSynchronize());
         applyProjectNodeFolder();
     }
+    if (!notConnected.isEmpty())
+        Dialogs::MessageDlg(notConnected, mtInformation, mbOK);
     // What the file held that the project left out is told in any case,
     // before a save could make the loss final.
     if (!offerSyncReport(syncWarning) && !syncWarning.isEmpty())

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/HourglassCursor.h"
 #include "platform/Shell.h"
+#include "workspace/ConnectionConsent.h"
 #include "workspace/DatabaseWait.h"
 #include "workspace/FeatureCommand.h"
 #include "workspace/ObjectTree.h"
@@ -244,6 +245,8 @@ int Synchronization::compareWithPageValues()
     mainForm->GetDatabaseDisplayName(DatabaseName);
     TConnectionInfo page;
     mainForm->GetConnectionInfo(page);
+    // Built from what the page shows: the user's own, never asked about.
+    ConnectionConsent::markOwn(page.dbConnStr.toString());
     mainForm->StoreConnectionInfo(page);
     storeServer(database, page);
     int result = -1;

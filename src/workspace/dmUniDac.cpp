@@ -1,6 +1,7 @@
 #include "workspace/dmUniDac.h"
 
 #include "kwd/SqlSchemaSource.h"
+#include "platform/PasswordMask.h"
 #include "platform/LoginTimeout.h"
 #include "platform/OdbcInfo.h"
 #include "platform/SqlErrorText.h"
@@ -137,8 +138,7 @@ void TdmUniDac::Fail(const QString& message)
 {
     // Drivers may echo what they were given; the password never leaves here.
     QString text = message.trimmed();
-    if (!m_settings.Password.isEmpty())
-        text.replace(m_settings.Password, QStringLiteral("********"));
+    text = PasswordMask::masked(text, m_settings.Password, QStringLiteral("********"));
     Close();
     throw EDatabaseError(text);
 }

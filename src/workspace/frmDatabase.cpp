@@ -15,6 +15,7 @@
 #include "platform/OdbcDataSources.h"
 #include "platform/OdbcInfo.h"
 #include "platform/Shell.h"
+#include "workspace/ConnectionConsent.h"
 #include "workspace/ConnectionString.h"
 #include "workspace/DatabaseKindNames.h"
 #include "workspace/DatabasePortBox.h"
@@ -753,6 +754,11 @@ bool TfrmDatabase::SaveLinkDatabase()
         const HourglassCursor hourglass;
         TConnectionInfo info;
         GetConnectionInfo(info);
+        // What the user typed is theirs; the stored string shown unchanged
+        // is still the project file's.
+        const QString connStr = info.dbConnStr.toString();
+        if (!Db || connStr != Db->Get_DbConnStr())
+            ConnectionConsent::markOwn(connStr);
         if (Db) {
             ModelRoot->UpdateLinkDatabase(Db->Get_DbId(), info.dbName, info.dbType, info.dbPath, info.dbPhyPath,
                                           info.dbUseServerMappath, info.dbConnStr, info.dbSchema, info.dbHost,

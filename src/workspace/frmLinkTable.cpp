@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/HourglassCursor.h"
 #include "workspace/AdoConnection.h"
+#include "workspace/ConnectionConsent.h"
 #include "workspace/ConnectionString.h"
 #include "workspace/CurrentObject.h"
 #include "workspace/DatabaseKindNames.h"
@@ -313,8 +314,15 @@ bool TfrmLinkTable::ListTables(QStringList& names)
     source.database = Db->Get_DbName();
     source.schema = Db->Get_DbSchema();
     source.kind = GetDbType();
-    if (source.provider.isEmpty())
+    if (source.provider.isEmpty()) {
         source.connectionString = GetConnStr();
+        // Asked here: the list is read off this thread, where nothing can ask.
+        QString refusal;
+        if (!ConnectionConsent::allows(source.connectionString, refusal)) {
+            Dialogs::MessageDlg(refusal, mtError, mbOK);
+            return false;
+        }
+    }
     GetSQLQuote(source.quoteStart, source.quoteEnd);
     // Listed on a connection of its own in the background.
     auto listed = std::make_shared<QStringList>();

@@ -18,11 +18,13 @@
 #include "settings/frmCheckList.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestDatabases.h"
+#include "workspace/ConnectionConsent.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -847,57 +849,176 @@ TEST_F(ProjectCommandsTest, ProjectNodeFolderIsUsedOnlyAfterTheUsersYesRemembere
     NodeFolder = before;
 }
 
-// A project that synchronises on open may not make the driver manager load a
-// library its connection string names: the open says which key was refused
-// and reads nothing.
-TEST_F(ProjectCommandsTest, OpeningAProjectRefusesAStoredConnectionStringThatLoadsALibrary)
+namespace {
+
+// The user's own data sources for one test: a private data-source file with
+// a MariaDB source that holds the login, as ODBCINI names it until the end.
+class UserDataSources
 {
-    const QString setup = qEnvironmentVariable("ODBCSYSINI", "/etc");
-    const QString library = OdbcDataSources::iniValue(setup + "/odbcinst.ini", "SQLite3", "Driver");
-    if (library.isEmpty())
-        VEXLON_MISSING("no SQLite3 ODBC driver in odbcinst.ini");
-    QTemporaryDir folder;
-    const QString file = folder.filePath("shop.db");
+public:
+    explicit UserDataSources(const QString& content)
+        : m_previous(qgetenv("ODBCINI")), m_file(m_folder.filePath("odbc.ini"))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "loader-fixture");
+        QFile file(m_file);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content.toUtf8());
+        qputenv("ODBCINI", QFile::encodeName(m_file));
+    }
+    ~UserDataSources() { qputenv("ODBCINI", m_previous); }
+
+private:
+    QByteArray m_previous;
+    QTemporaryDir m_folder;
+    QString m_file;
+};
+
+// A SQLite file with one table in the folder; empty when it cannot be made.
+QString shopDatabase(const QTemporaryDir& folder)
+{
+    const QString file = folder.filePath("shop.db");
+    bool made = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "consent-fixture");
         db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        ASSERT_TRUE(QSqlQuery(db).exec("CREATE TABLE orders (id INTEGER PRIMARY KEY)"));
+        made = db.open() && QSqlQuery(db).exec("CREATE TABLE orders (id INTEGER PRIMARY KEY)");
         db.close();
     }
-    QSqlDatabase::removeDatabase("loader-fixture");
-    struct Case {
+    QSqlDatabase::removeDatabase("consent-fixture");
+    return made ? file : QString();
+}
+
+bool tableExists(QSqlDatabase db, const QString& table)
+{
+    return db.isOpen() && db.tables().contains(table, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// A project that synchronises on open connects with its stored connection
+// string only when it holds nothing the Database page would not write, or
+// after the user's yes: a string that would run SQL, load code or set its own
+// time limit asks first, once per project file and string; a no leaves the
+// project open, unconnected, and says why, and nothing ran on the servers.
+TEST_F(ProjectCommandsTest, OpeningAProjectAsksBeforeAStoredConnectionStringRunsSqlOrLoadsCode)
+{
+    const ServerAddress pg = TestDatabases::postgres();
+    const ServerAddress maria = TestDatabases::mariadb();
+    VEXLON_REQUIRE_SERVER(pg, "PostgreSQL");
+    VEXLON_REQUIRE_SERVER(maria, "MariaDB");
+    QTemporaryDir folder;
+    const QString file = shopDatabase(folder);
+    ASSERT_FALSE(file.isEmpty());
+    const UserDataSources own(QStringLiteral("[UserMaria]\nDriver=MariaDB Unicode\nServer=%1\nPort=%2\nUser=%3\n"
+                                             "Password=%4\nDatabase=%5\n")
+                                  .arg(maria.host)
+                                  .arg(maria.port)
+                                  .arg(maria.user, maria.password, maria.database));
+    const QString suffix = QString::number(QCoreApplication::applicationPid());
+    const QString mariaProbe = "vx_consent_m" + suffix;
+    const QString pgProbe = "vx_consent_p" + suffix;
+    const QString pgString = QStringLiteral("DRIVER={PostgreSQL Unicode};Server=%1;Port=%2;Database=%3;Uid=%4")
+                                 .arg(pg.host)
+                                 .arg(pg.port)
+                                 .arg(pg.database, pg.user);
+    const struct {
+        const char* name;
         QString connStr;
-        QString key;   // what the refusal names
+        QString told;   // the part the question names
+    } cases[] = {
+        {"initstmt", "DSN=UserMaria;INITSTMT=CREATE TABLE " + mariaProbe + " (id INT)",
+         "INITSTMT=CREATE TABLE " + mariaProbe + " (id INT)"},
+        {"connsettings", pgString + ";ConnSettings=CREATE TABLE " + pgProbe + " (id int)",
+         "ConnSettings=CREATE TABLE " + pgProbe + " (id int)"},
+        {"pqopt", pgString + ";SSLMode=require;pqopt={sslcert=" + folder.filePath("c.crt") + " sslkey="
+                      + folder.filePath("x.so") + ":k}",
+         "pqopt={sslcert=" + folder.filePath("c.crt") + " sslkey=" + folder.filePath("x.so") + ":k}"},
+        {"blanks", "DRIVER= SQLite3 ;Database=" + file, "DRIVER= SQLite3"},
+        {"timeout", "DRIVER=SQLite3;Database=" + file + ";Timeout=47000", "Timeout=47000"},
     };
-    const Case cases[] = {
-        // The installed driver's own library, by its file: it would load and connect.
-        {"DRIVER=" + library + ";Database=" + file, "DRIVER=" + library},
-        {"DRIVER=SQLite3;Database=" + file + ";LoadExt=" + folder.filePath("ext.so"),
-         "LoadExt=" + folder.filePath("ext.so")},
-    };
-    for (const Case& c : cases) {
+    const auto saveProject = [&](const QString& name, const QString& connStr) {
         newProject();
         ModelRoot->Connect("shop", "ODBC", "", "", false, "DRIVER=SQLite3;Database=" + file, "", "", "", "", "", "",
                            "", "", "");
         ASSERT_EQ(ModelProject->Get_ErrorText(), "");
-        ModelProject->Get_Database()->Set_DbConnStr(c.connStr);
+        ModelProject->Get_Database()->Set_DbConnStr(connStr);
         ModelProject->Set_AutoSynchronize(true);
-        pickFile(projectFile("loader.vxp"));
-        if (QFileInfo::exists(projectFile("loader.vxp")))
-            answerBox("OK");   // overwrite the previous case's file
+        pickFile(projectFile(name));
         choose("FileSaveAsItem");
         choose("Close1");
+    };
+    // Opens the project answering its boxes in order.
+    const auto open = [&](const QString& name, const QStringList& answers) {
         texts.clear();
-        pickFile(projectFile("loader.vxp"));
-        answerBox("OK");
+        pickFile(projectFile(name));
+        for (const QString& answer : answers)
+            answerBox(answer);
         choose("FileOpenItem");
-        ASSERT_EQ(texts.size(), 1) << c.connStr.toStdString();
-        EXPECT_TRUE(texts[0].contains("(" + c.key + ")")) << texts[0].toStdString();
-        EXPECT_EQ(ModelRoot->Get_DatabaseCount(), 0);
-        if (!ProjectName.isEmpty())
-            form->ClearProj(false);
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name) + ".vxp";
+        saveProject(name, c.connStr);
+        open(name, {"No", "OK"});   // the question, then: not connected
+        ASSERT_EQ(texts.size(), 2) << c.name;
+        EXPECT_TRUE(texts[0].contains(projectFile(name)) && texts[0].contains(c.told)) << texts[0].toStdString();
+        EXPECT_TRUE(texts[1].contains("was not connected") && texts[1].contains(c.told)) << texts[1].toStdString();
+        EXPECT_EQ(ProjectFileName, projectFile(name)) << "the project stays open";
+        EXPECT_EQ(ModelProject->Get_Database()->Get_DbConnStr(), c.connStr);
+        choose("Close1");
     }
+    {
+        QSqlDatabase m = TestDatabases::openMariaDb("consent-maria");
+        QSqlDatabase p = TestDatabases::openPostgres("consent-pg");
+        EXPECT_FALSE(tableExists(m, mariaProbe)) << "no SQL ran on MariaDB";
+        EXPECT_FALSE(tableExists(p, pgProbe)) << "no SQL ran on PostgreSQL";
+        m.close();
+        p.close();
+    }
+    QSqlDatabase::removeDatabase("consent-maria");
+    QSqlDatabase::removeDatabase("consent-pg");
+
+    // The no is remembered: no second question, the same message.
+    open("initstmt.vxp", {"OK"});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains("was not connected"));
+    choose("Close1");
+
+    // Another project file asks of its own; after a yes the string is used as it stands.
+    ASSERT_TRUE(QFile::copy(projectFile("initstmt.vxp"), projectFile("trusted.vxp")));
+    open("trusted.vxp", {"Yes", "No"});   // the question, then the synchronisation report
+    EXPECT_EQ(texts.size(), 2);
+    EXPECT_EQ(SettingsStore().readString(ConnectionConsent::AnswersSection,
+                                         ConnectionConsent::AnswerKey(projectFile("trusted.vxp"), cases[0].connStr)),
+              "Yes");
+    {
+        QSqlDatabase m = TestDatabases::openMariaDb("consent-maria");
+        EXPECT_TRUE(tableExists(m, mariaProbe)) << "the user allowed the statement";
+        QSqlQuery(m).exec("DROP TABLE IF EXISTS " + mariaProbe);
+        m.close();
+    }
+    QSqlDatabase::removeDatabase("consent-maria");
+}
+
+// A stored string that holds only what the Database page writes is used
+// without a question.
+TEST_F(ProjectCommandsTest, OpeningAProjectWithAStringThePageWritesAsksNothing)
+{
+    QTemporaryDir folder;
+    const QString file = shopDatabase(folder);
+    ASSERT_FALSE(file.isEmpty());
+    newProject();
+    ModelRoot->Connect("shop", "ODBC", "", "", false, "driver={sqlite3};Database=" + file, "", "", "", "", "", "", "",
+                       "", "");
+    ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+    ModelProject->Set_AutoSynchronize(true);
+    pickFile(projectFile("plain.vxp"));
+    choose("FileSaveAsItem");
+    choose("Close1");
+    texts.clear();
+    pickFile(projectFile("plain.vxp"));
+    answerBox("No");   // the synchronisation report, the only box
+    choose("FileOpenItem");
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains("successfully synchronized")) << texts[0].toStdString();
 }
 
 TEST_F(ProjectCommandsTest, NewProjectTakesTheSavedDefaultsAndSelectsTheirTheme)

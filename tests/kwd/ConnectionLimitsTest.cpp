@@ -75,7 +75,13 @@ TEST_F(ConnectionLimits, ConnectFailuresSayWhatHappenedAndKeepTheDriversTextAsAD
         QString kind, host, port, user, password, database;
         QString lead;     // the message's first line
         QString detail;   // part of the driver's own words after it
+        QString connStr = QString();
     };
+    const QString pgOdbc = "DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=" + closed + ";Database=" + pg.database
+        + ";Uid=" + pg.user;
+    // A one-letter password stands in many words of the driver's text.
+    const QString mariaOdbc = "DRIVER={MariaDB Unicode};Server=127.0.0.1;Port=" + mariaPort + ";Database="
+        + maria.database + ";Uid=" + maria.user + ";Pwd=e";
     const Case cases[] = {
         {"PostgreSQL", "127.0.0.1", mariaPort, pg.user, "", pg.database,
          "The server at 127.0.0.1:" + mariaPort + " did not answer as a PostgreSQL server.", "SSL negotiation"},
@@ -90,13 +96,20 @@ TEST_F(ConnectionLimits, ConnectFailuresSayWhatHappenedAndKeepTheDriversTextAsAD
          "The host of no-such-host.invalid:5432 was not found.", "no-such-host.invalid"},
         {"MySQL", "127.0.0.1", mariaPort, maria.user, "not-the-password", maria.database,
          "The MySQL server at 127.0.0.1:" + mariaPort + " refused the login.", "Access denied"},
+        // Through ODBC the server is named by its host, not by the database it holds.
+        {"ODBC", "", "", "", "", "pg", "The PostgreSQL Unicode server at 127.0.0.1:" + closed
+             + " refused the connection: no server listens there.", "refused", pgOdbc},
+        {"ODBC", "", "", "", "e", "maria", "The MariaDB Unicode server at 127.0.0.1:" + mariaPort
+             + " refused the login.", "Access denied for user", mariaOdbc},
     };
     for (const Case& c : cases) {
-        const QString error = connectError(c.kind, c.database, "", c.host, c.port, c.user, c.password);
+        const QString error = connectError(c.kind, c.database, "", c.host, c.port, c.user, c.password, c.connStr);
         EXPECT_EQ(error.section("\n", 0, 0).toStdString(), c.lead.toStdString());
         EXPECT_TRUE(error.section("\n\nDetails: ", 1).contains(c.detail, Qt::CaseInsensitive)) << error.toStdString();
         EXPECT_FALSE(error.contains("not-the-password"));
     }
+    // A data source name holding a password is not echoed with it.
+    EXPECT_EQ(connectError("ODBC", "Sales;PWD=Secret1", "", "", "", "", ""), "Invalid data source name: Sales;PWD=***");
 }
 
 TEST_F(ConnectionLimits, ASchemaThatIsNotThereIsReportedInsteadOfReadingNoTables)
