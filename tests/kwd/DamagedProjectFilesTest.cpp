@@ -717,3 +717,77 @@ TEST_F(DamagedProjectFilesTest, InALargeFileTheFirstProblemInFileOrderCountsAndO
         EXPECT_FALSE(root->Get_Modified()) << c.name;
     }
 }
+
+// A large database is parsed a few tables at a time: markup that only looks
+// like a table's start or end, or that cannot be cut plainly, changes neither
+// what opens nor where a problem is said to be.
+TEST_F(DamagedProjectFilesTest, InALargeFileTagsInsideCommentsSectionsAndValuesAreNoObjectsAndProblemsKeepTheirPlace)
+{
+    constexpr int Count = 400;
+    constexpr int FirstTableLine = 3;
+    const auto nameOf = [](int i) { return QByteArray("T") + QByteArray::number(i).rightJustified(3, '0'); };
+    QByteArray manyFields; // one table far larger than the pieces the database is cut into
+    for (int i = 3; i < 600; ++i)
+        manyFields += "<Field FieldName=\"F" + QByteArray::number(i) + "\" FieldOrder=\"" + QByteArray::number(i) + "\"/>";
+    const QByteArray hidden = "<!-- <Table TableName=\"ghost1\"/></Database> -->"
+                              "<Other note='a > b /> \"</Table>\"'><Table TableName=\"ghost2\"/></Other>";
+    const struct
+    {
+        const char* name;
+        std::map<int, QByteArray> before; // at the start of a table's line
+        std::map<int, QByteArray> inside; // after a table's start tag
+        std::map<int, QByteArray> field;  // attributes added to a table's first field
+        int problemTable;                 // the table whose line the problem is on; -1: the file opens
+        const char* problem;              // the problem, after its column
+        const char* problemAt;            // what the column points at in that line
+    } cases[] = {
+        {"hidden-tags.vxp",
+         {{130, hidden}},
+         {{132, "<![CDATA[</Table></Database><Table TableName=\"ghost3\">]]>"}, {200, manyFields}},
+         {{133, " Note=\"x > y\" Other='\"/>'"}},
+         -1, "", ""},
+        {"instruction-in-the-database.vxp", {{130, hidden}, {131, "<?keep this?>"}}, {}, {}, -1, "", ""},
+        {"repeat-in-a-late-piece.vxp", {{130, hidden}}, {}, {{333, " FieldOrder=\"2\""}}, 333,
+         "Attribute FieldOrder is repeated.", "FieldOrder=\"2\""},
+        {"broken-tag-in-a-late-piece.vxp", {{130, hidden}}, {}, {{300, " FieldOrder=3"}}, 300,
+         "Error parsing element attribute", "3/>"},
+    };
+    for (const auto& c : cases) {
+        QByteArray xml = "<VexlonProject format=\"1\">\n<Database DbName=\"big\">\n";
+        QByteArray problemLine;
+        for (int i = 0; i < Count; ++i) {
+            const auto part = [i](const std::map<int, QByteArray>& parts) {
+                const auto found = parts.find(i);
+                return found == parts.end() ? QByteArray() : found->second;
+            };
+            const QByteArray line = part(c.before) + "<Table TableName=\"" + nameOf(i)
+                                  + "\" TableType=\"TABLE\" KeyFields=\"Id\">" + part(c.inside)
+                                  + "<Field FieldName=\"Id\" FieldOrder=\"1\"" + part(c.field)
+                                  + "/><Field FieldName=\"Name\" FieldOrder=\"2\"/></Table>\n";
+            if (i == c.problemTable)
+                problemLine = line;
+            xml += line;
+        }
+        xml += "</Database>\n</VexlonProject>\n";
+        write(c.name, xml);
+        openAfterGood(c.name);
+        const QString error = root->Get_Project()->Get_OpenErrorText();
+        if (c.problemTable >= 0) {
+            expectRefused(c.name, c.name);
+            const QString where = QStringLiteral("line %1, column %2: %3")
+                                      .arg(FirstTableLine + c.problemTable)
+                                      .arg(problemLine.indexOf(c.problemAt) + 1)
+                                      .arg(QString::fromUtf8(c.problem));
+            EXPECT_TRUE(error.contains(where)) << c.name << ": " << qPrintable(error) << " lacks " << qPrintable(where);
+            continue;
+        }
+        ASSERT_EQ(error.toStdString(), "") << c.name;
+        const _KWDDatabasePtr database = root->Get_Project()->Get_Database();
+        ASSERT_EQ(database->Get_TableCount(), Count) << c.name;
+        for (int i = 0; i < Count; ++i) {
+            const _KWDTablePtr table = database->Get_TableByIndex(i + 1);
+            ASSERT_EQ(table->Get_TableName().toStdString(), nameOf(i).toStdString()) << c.name;
+            EXPECT_EQ(table->Get_Fields()->Get_Count(), i == 200 && c.inside.count(i) ? 599 : 2) << c.name << " " << i;
+        }
+    }
+}
