@@ -583,8 +583,9 @@ private:
     // Fewer objects than this share a thread: starting one costs about what
     // reading them does.
     static constexpr size_t ObjectsPerThread = 48;
-    // Likewise for the pieces of a database (a few tables each).
-    static constexpr size_t PiecesPerThread = 4;
+    // Likewise for the pieces of a database: eight hold about as much as
+    // that many objects of a few dozen fields.
+    static constexpr size_t PiecesPerThread = 8;
 
     const TXmlDocument* m_document;
     TKwdProject& m_project;

@@ -1,5 +1,6 @@
 #include "kwd/XmlContentPieces.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -14,6 +15,19 @@ bool startsName(char c)
 {
     const auto u = static_cast<unsigned char>(c);
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
+}
+
+// What a start tag's scan stops at: its end, a quoted value, or what cannot
+// be inside it.
+bool endsTagOrQuotes(char c)
+{
+    static const auto table = [] {
+        std::array<bool, 256> stops{};
+        for (const unsigned char c : {'"', '\'', '>', '<'})
+            stops[c] = true;
+        return stops;
+    }();
+    return table[static_cast<unsigned char>(c)];
 }
 
 // Walks the markup of a text from its start, one tag, comment or section at
@@ -41,16 +55,17 @@ public:
         if (!lt)
             return Step::Unsure;
         at = lt - m_text;
-        if (startsWith(at, "<!--"))
+        const char second = at + 1 < m_size ? m_text[at + 1] : '\0';
+        if (second == '/')
+            return endTag(at + 2);
+        if (second == '!' && startsWith(at, "<!--"))
             return skipTo(at + 4, "--\x3E") ? Step::Skipped : Step::Unsure;
-        if (startsWith(at, "<![CDATA["))
+        if (second == '!' && startsWith(at, "<![CDATA["))
             return !m_open.empty() && skipTo(at + 9, "]]>") ? Step::Skipped : Step::Unsure;
         // Instructions and the declaration belong before the root only.
-        if (startsWith(at, "<?"))
+        if (second == '?')
             return m_open.empty() && skipTo(at + 2, "?>") ? Step::Skipped : Step::Unsure;
-        if (startsWith(at, "</"))
-            return endTag(at + 2);
-        if (at + 1 < m_size && startsName(m_text[at + 1]))
+        if (startsName(second))
             return startTag(at + 1);
         return Step::Unsure;
     }
@@ -94,19 +109,22 @@ private:
         m_name = std::string_view(m_text + i, size_t(end - i));
         for (i = end; i < m_size; ++i) {
             const char c = m_text[i];
+            if (!endsTagOrQuotes(c))
+                continue;
             if (c == '"' || c == '\'') {
-                const void* close = std::memchr(m_text + i + 1, c, size_t(m_size - i - 1));
-                if (!close)
+                // Values are short: a plain loop beats a call.
+                for (++i; i < m_size && m_text[i] != c; ++i)
+                    ;
+                if (i >= m_size)
                     return Step::Unsure;
-                i = static_cast<const char*>(close) - m_text;
             } else if (c == '>') {
                 m_selfClosing = m_text[i - 1] == '/';
                 m_at = i + 1;
                 if (!m_selfClosing)
                     m_open.push_back(m_name);
                 return Step::Open;
-            } else if (c == '<') {
-                return Step::Unsure;
+            } else {
+                return Step::Unsure; // '<'
             }
         }
         return Step::Unsure;
