@@ -7,6 +7,8 @@
 #include "FileSizeLimit.h"
 #include "SmallFileSystem.h"
 #include "kwd/CoKWD.h"
+#include "kwd/KwdProject.h"
+#include "kwd/ProjectFile.h"
 #include "model/KWD.h"
 #include "platform/AtomicFile.h"
 
@@ -110,6 +112,25 @@ protected:
         ASSERT_TRUE(database->Get_Table(QString::fromUtf8("Größe"))) << context;
         EXPECT_TRUE(database->Get_Table(QString::fromUtf8("Größe"))->Get_Fields()->Get_Item(QString::fromUtf8("Maß")))
             << context;
+    }
+
+    // `good` with a few random edits at or after byte `from`: flipped bits,
+    // bytes cut out, copied or inserted, markup characters.
+    static QByteArray damagedCopy(const QByteArray& good, std::mt19937& random, int from)
+    {
+        const auto below = [&random](int n) { return int(random() % unsigned(std::max(1, n))); };
+        QByteArray damaged = good;
+        for (int edits = 1 + below(3); edits > 0; --edits) {
+            const int at = from + below(damaged.size() - from);
+            switch (below(5)) {
+            case 0: damaged[at] = char(damaged[at] ^ (1 << below(8))); break;
+            case 1: damaged.remove(at, 1 + below(40)); break;
+            case 2: damaged.insert(at, damaged.mid(below(damaged.size()), below(60))); break;
+            case 3: damaged.insert(at, char(below(256))); break;
+            default: damaged[at] = "<>\"&/= \0"[below(8)]; break;
+            }
+        }
+        return damaged;
     }
 
     FakeDatabase db;
@@ -498,20 +519,9 @@ TEST_F(DamagedProjectFilesTest, APipeADeviceOrAnOversizedFileIsRefusedAtOnce)
 TEST_F(DamagedProjectFilesTest, RandomDamageNeverCrashesOrHalfLoads)
 {
     std::mt19937 random(20261217);
-    const auto below = [&random](int n) { return int(random() % unsigned(std::max(1, n))); };
     int refused = 0;
     for (int round = 0; round < 300; ++round) {
-        QByteArray damaged = good;
-        for (int edits = 1 + below(3); edits > 0; --edits) {
-            const int at = below(damaged.size());
-            switch (below(5)) {
-            case 0: damaged[at] = char(damaged[at] ^ (1 << below(8))); break;
-            case 1: damaged.remove(at, 1 + below(40)); break;
-            case 2: damaged.insert(at, damaged.mid(below(damaged.size()), below(60))); break;
-            case 3: damaged.insert(at, char(below(256))); break;
-            default: damaged[at] = "<>\"&/= \0"[below(8)]; break;
-            }
-        }
+        const QByteArray damaged = damagedCopy(good, random, 0);
         write("fuzz.vxp", damaged);
         const std::string context = "round " + std::to_string(round);
         root->OpenProject(path("fuzz.vxp"), false);
@@ -790,4 +800,49 @@ TEST_F(DamagedProjectFilesTest, InALargeFileTagsInsideCommentsSectionsAndValuesA
             EXPECT_EQ(table->Get_Fields()->Get_Count(), i == 200 && c.inside.count(i) ? 599 : 2) << c.name << " " << i;
         }
     }
+}
+
+// A large database parsed a few tables at a time opens to the same project,
+// or is refused with the same words at the same place, as the same file read
+// whole: an instruction just inside the root element, which the parser skips,
+// makes opening read the copy whole.
+TEST_F(DamagedProjectFilesTest, ALargeFileDamagedAnywhereOpensOrFailsAsWhenReadWhole)
+{
+    const QByteArray firstLine = "<VexlonProject format=\"1\">";
+    QByteArray xml = firstLine + "\n<Project ProjectName=\"p\"/>\n<Database DbName=\"big\">\n";
+    for (int i = 0; i < 300; ++i) {
+        if (i % 37 == 5)
+            xml += "<!-- <Table TableName=\"ghost\"/> -->";
+        if (i % 41 == 7)
+            xml += "<Other a='x>y'><Table TableName=\"ghost\"/></Other>";
+        // Some names twice, so that which of two counts is decided across pieces too.
+        xml += "<Table TableName=\"T" + QByteArray::number(i % 250) + "\" TableType=\"TABLE\">";
+        if (i % 29 == 3)
+            xml += "<![CDATA[</Table><x>]]>";
+        for (int f = 0; f < 5; ++f)
+            xml += "<Field FieldName=\"F" + QByteArray::number(f) + "\" FieldOrder=\"" + QByteArray::number(f) + "\"/>";
+        xml += "</Table>\n";
+    }
+    xml += "</Database>\n<LinkDatabase DbId=\"L\"/>\n</VexlonProject>\n";
+    std::mt19937 random(20261218);
+    int opened = 0;
+    for (int round = 0; round < 400; ++round) {
+        const QByteArray damaged = damagedCopy(xml, random, int(firstLine.size()) + 1);
+        QByteArray readWhole = damaged;
+        readWhole.insert(firstLine.size(), "<?whole?>");
+        TKwdProject inPieces;
+        TKwdProject whole;
+        QString piecesError;
+        QString wholeError;
+        const bool piecesOpened = TProjectFile::fromXml(damaged, inPieces, piecesError);
+        const std::string context = "round " + std::to_string(round) + ": " + piecesError.toStdString();
+        ASSERT_EQ(TProjectFile::fromXml(readWhole, whole, wholeError), piecesOpened) << context;
+        ASSERT_EQ(piecesError.toStdString(), wholeError.toStdString()) << context;
+        if (piecesOpened) {
+            ++opened;
+            ASSERT_EQ(TProjectFile::toXml(inPieces), TProjectFile::toXml(whole)) << context;
+        }
+    }
+    EXPECT_GT(opened, 20);
+    EXPECT_LT(opened, 350) << "the damage reaches the structure";
 }
