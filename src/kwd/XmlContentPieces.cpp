@@ -59,7 +59,7 @@ public:
         if (second == '/')
             return endTag(at + 2);
         if (second == '!' && startsWith(at, "<!--"))
-            return skipTo(at + 4, "--\x3E") ? Step::Skipped : Step::Unsure;
+            return skipTo(at + 4, "-->") ? Step::Skipped : Step::Unsure;
         if (second == '!' && startsWith(at, "<![CDATA["))
             return !m_open.empty() && skipTo(at + 9, "]]>") ? Step::Skipped : Step::Unsure;
         // Instructions and the declaration belong before the root only.

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "kwd/XmlContentPieces.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <pugixml.hpp>
+
 #include <cstddef>
 #include <string_view>
-
-#include "kwd/XmlContentPieces.h"
-
-#include <pugixml.hpp>
 
 // A whole XML document read into memory at once (pugixml): a project file of
 // a thousand tables parses in a few tens of milliseconds. What it accepts:
