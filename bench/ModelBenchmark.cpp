@@ -392,9 +392,10 @@ void BM_BareParsePugixml(benchmark::State& state)
 BENCHMARK(BM_BareParsePugixml)->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
 // Where opening's time goes, stage by stage (milliseconds per open): reading
-// the file, parsing it with its checks, building the objects from the parse
-// (the document's objects' values, names and order; a large database's
-// objects on a few threads), and freeing them (here on this thread, where
+// the file, parsing it whole with its checks, the rest of opening (the
+// objects' values, names and order; a large database parsed a few tables at
+// a time on a few threads as its objects are built, so that part of the
+// parse counts here), and freeing them (here on this thread, where
 // opening frees the project it replaces on a thread of its own).
 void BM_OpenProjectStages(benchmark::State& state)
 {

@@ -207,14 +207,14 @@ public:
     }
     // A reader whose objects get `tracker`, which must be the project's.
     ProjectReader(const TXmlDocument& document, TKwdProject& project, std::shared_ptr<TChangeTracker> tracker)
-        : m_document(document), m_project(project), m_tracker(std::move(tracker))
+        : m_document(&document), m_project(project), m_tracker(std::move(tracker))
     {
     }
 
     // False with the problem in error; the project is then incomplete and must be dropped.
     bool read(QString& error)
     {
-        const pugi::xml_node root = m_document.root();
+        const pugi::xml_node root = m_document->root();
         if (!TXmlDocument::named(root.name(), RootElement.data())) {
             skip(root);
             error = !m_repeated.isEmpty() ? m_repeated
@@ -259,21 +259,21 @@ private:
     void checkAttributes(const pugi::xml_node& element)
     {
         if (m_repeated.isEmpty())
-            m_repeated = m_document.repeatedAttributeIn(element);
+            m_repeated = m_document->repeatedAttributeIn(element);
     }
 
     // Checks what lies inside an element whose children are not read.
     void checkBelow(const pugi::xml_node& element)
     {
         if (m_repeated.isEmpty())
-            m_repeated = m_document.repeatedAttributeBelow(element);
+            m_repeated = m_document->repeatedAttributeBelow(element);
     }
 
     // Checks an element that is not read, and everything inside it.
     void skip(const pugi::xml_node& element)
     {
         if (m_repeated.isEmpty())
-            m_repeated = m_document.repeatedAttributeWithin(element);
+            m_repeated = m_document->repeatedAttributeWithin(element);
     }
 
     // Reads an element's attributes into a bag; those the bag cannot vouch
@@ -299,7 +299,7 @@ private:
     // The text of an element that holds nothing else; an element inside makes the file unreadable.
     QString textOnly(const pugi::xml_node& element)
     {
-        return XmlElementText(m_document, element, true, m_problem);
+        return XmlElementText(*m_document, element, true, m_problem);
     }
 
     void readRoot(const pugi::xml_node& root)
@@ -381,22 +381,16 @@ private:
         auto database = std::make_shared<TKwdDatabase>(m_tracker);
         readInto(database->props(), element);
         std::vector<TObjectRead> objects;
-        TFoldedNames tableNames;
-        forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
-            TObjectRead object{child, is(name, "Table"), attribute(child, "TableName")};
-            // An object without a name, or a second one of that name, cannot be addressed.
-            if (object.isTable && !object.name.isEmpty()) {
-                if (const QString* known = tableNames.insert(object.name)) {
-                    object.isTable = false;
-                    if (*known != object.name)
-                        m_leftOut << caseTwinLine("Object", object.name, *known);
-                }
-            } else {
-                object.isTable = false;
-            }
-            objects.push_back(std::move(object));
-        });
-        readObjects(objects);
+        if (element == m_document->hollow()) {
+            objects = std::move(m_pieceObjects); // read already
+            keepFirstOfEachName(objects);
+        } else {
+            forEachChild(element, [&](const pugi::xml_node& child, const char* name) {
+                objects.push_back(objectRead(child, name));
+            });
+            keepFirstOfEachName(objects);
+            readObjects(objects);
+        }
         for (TObjectRead& object : objects) {
             keepFirst(m_repeated, object.repeated);
             keepFirst(m_problem, object.problem);
@@ -419,6 +413,33 @@ private:
         QStringList leftOut; // its fields left out as case twins
     };
 
+    TObjectRead objectRead(const pugi::xml_node& child, const char* name)
+    {
+        TObjectRead object{child, is(name, "Table"), attribute(child, "TableName")};
+        object.isTable = object.isTable && !object.name.isEmpty();
+        return object;
+    }
+
+    // An object without a name, or a second one of that name, cannot be
+    // addressed: it is only checked (what reading it found stands for that).
+    // One whose name differs from an earlier one's only in case is told.
+    void keepFirstOfEachName(std::vector<TObjectRead>& objects)
+    {
+        TFoldedNames tableNames;
+        for (TObjectRead& object : objects) {
+            if (!object.isTable)
+                continue;
+            if (const QString* known = tableNames.insert(object.name)) {
+                if (*known != object.name)
+                    m_leftOut << caseTwinLine("Object", object.name, *known);
+                object.isTable = false;
+                object.table.reset();
+                object.problem.clear();
+                object.leftOut.clear();
+            }
+        }
+    }
+
     static void keepFirst(QString& first, const QString& problem)
     {
         if (first.isEmpty())
@@ -431,7 +452,7 @@ private:
     {
         std::atomic<size_t> next{0};
         const auto work = [&] {
-            ProjectReader reader(m_document, m_project, ownShareOf(m_tracker));
+            ProjectReader reader(*m_document, m_project, ownShareOf(m_tracker));
             for (size_t i = next++; i < objects.size(); i = next++)
                 reader.readObject(objects[i]);
         };
@@ -444,6 +465,49 @@ private:
     static std::shared_ptr<TChangeTracker> ownShareOf(const std::shared_ptr<TChangeTracker>& tracker)
     {
         return std::shared_ptr<TChangeTracker>(tracker.get(), [tracker](TChangeTracker*) {});
+    }
+
+public:
+    // Reads the objects of a database loaded in pieces (see
+    // TXmlDocument::loadHollow) on a few threads, each piece parsed by the
+    // thread that reads it and dropped when its objects are built, before
+    // anything of the project is read; readDatabase then takes them. False
+    // when a piece is not well-formed: the project is then as it was.
+    bool readPieces()
+    {
+        const int count = m_document->pieceCount();
+        std::vector<std::vector<TObjectRead>> pieces(static_cast<size_t>(count));
+        std::atomic<int> next{0};
+        std::atomic<bool> wellFormed{true};
+        const auto work = [&] {
+            ProjectReader reader(*m_document, m_project, ownShareOf(m_tracker));
+            for (int i = next++; i < count && wellFormed; i = next++) {
+                TXmlDocument piece;
+                if (!piece.loadPiece(*m_document, i)) {
+                    wellFormed = false;
+                    return;
+                }
+                reader.readPiece(piece, pieces[size_t(i)]);
+            }
+        };
+        WorkerThreads::run(size_t(count) / PiecesPerThread, work);
+        if (!wellFormed)
+            return false;
+        for (std::vector<TObjectRead>& objects : pieces)
+            std::move(objects.begin(), objects.end(), std::back_inserter(m_pieceObjects));
+        return true;
+    }
+
+private:
+    void readPiece(const TXmlDocument& piece, std::vector<TObjectRead>& objects)
+    {
+        m_document = &piece;
+        forEachChild(piece.root(), [&](const pugi::xml_node& child, const char* name) {
+            TObjectRead object = objectRead(child, name);
+            readObject(object);
+            object.element = pugi::xml_node(); // the piece goes
+            objects.push_back(std::move(object));
+        });
     }
 
     void readObject(TObjectRead& object)
@@ -545,7 +609,7 @@ private:
         for (const char* keyName : ScriptKeyNames)
             keys << attribute(element, keyName);
         QString noProblem; // elements inside are skipped
-        const QString code = XmlRestoredText(XmlElementText(m_document, element, false, noProblem));
+        const QString code = XmlRestoredText(XmlElementText(*m_document, element, false, noProblem));
         if (m_project.findScript(keys))
             return;
         auto script = std::make_shared<TKwdCustomScript>(m_tracker);
@@ -557,14 +621,18 @@ private:
     // Fewer objects than this share a thread: starting one costs about what
     // reading them does.
     static constexpr size_t ObjectsPerThread = 48;
+    // Likewise for the pieces of a database: eight hold about as much as
+    // that many objects of a few dozen fields.
+    static constexpr size_t PiecesPerThread = 8;
 
-    const TXmlDocument& m_document;
+    const TXmlDocument* m_document;
     TKwdProject& m_project;
     std::shared_ptr<TChangeTracker> m_tracker; // the project's, for its objects
     TXmlTextCache m_texts;
     QStringList m_leftOut; // objects and fields left out as case twins, in file order
     QString m_problem;  // the first problem met; the file then does not open
     QString m_repeated; // the first attribute given twice, which goes before any other problem
+    std::vector<TObjectRead> m_pieceObjects; // of a database loaded in pieces, in file order
 };
 
 } // namespace
@@ -581,6 +649,25 @@ qsizetype expectedXmlBytes(TKwdProject& project)
             objects += 1 + qsizetype(table->fields().all().size());
     }
     return 64 * 1024 + objects * 320;
+}
+
+// Reads a project. The database's content is parsed a piece at a time
+// while its objects are built, so that the parsed document and the project
+// are never held whole at once. A file not laid out plainly enough for that,
+// or not well-formed, is read whole, which tells what is wrong as always.
+bool readProject(const QByteArray& xml, TKwdProject& project, QString& error)
+{
+    {
+        TXmlDocument document;
+        if (document.loadHollow(xml, std::string_view(RootElement.data(), size_t(RootElement.size())), "Database")) {
+            ProjectReader reader(document, project);
+            if (reader.readPieces())
+                return reader.read(error);
+        }
+    }
+    TXmlDocument document;
+    return document.load(xml, error, TXmlDocument::AttributeCheck::ByCaller)
+        && ProjectReader(document, project).read(error);
 }
 
 } // namespace
@@ -624,9 +711,7 @@ bool TProjectFile::fromXml(const QByteArray& xml, TKwdProject& project, QString&
         error = QStringLiteral("the file is empty.");
         return false;
     }
-    TXmlDocument document;
-    if (!document.load(xml, error, TXmlDocument::AttributeCheck::ByCaller)
-        || !ProjectReader(document, project).read(error))
+    if (!readProject(xml, project, error))
         return false;
     project.tracker()->markSaved();
     return true;

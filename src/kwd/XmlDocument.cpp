@@ -248,7 +248,8 @@ qsizetype repeatedAttributeOffset(const QByteArray& text, qsizetype tag, const c
 
 } // namespace
 
-bool TXmlDocument::load(const QByteArray& bytes, QString& error, AttributeCheck check)
+// The text as UTF-8 in m_text, checked for what the parser lets pass.
+bool TXmlDocument::checkText(const QByteArray& bytes, QString& error)
 {
     QString problem;
     if (!toUtf8(bytes, m_text, problem)) {
@@ -259,18 +260,32 @@ bool TXmlDocument::load(const QByteArray& bytes, QString& error, AttributeCheck 
         error = problemAtOffset(at, problem);
         return false;
     }
-    // A copy with room after its end (see Slack), parsed in place.
-    m_buffer = QByteArray(m_text.size() + Slack, Qt::Uninitialized);
-    std::memcpy(m_buffer.data(), m_text.constData(), size_t(m_text.size()));
-    std::memset(m_buffer.data() + m_text.size(), 0, size_t(Slack));
-    m_buffer.truncate(m_text.size());
-    const pugi::xml_parse_result result =
-        m_document.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()), ParseOptions, pugi::encoding_utf8);
-    if (!result) {
-        error = problemAtOffset(qsizetype(result.offset), QString::fromLatin1(result.description()));
-        return false;
-    }
-    // A fragment parse keeps what lies beside the root element, so that it can be refused here.
+    return true;
+}
+
+// Parses the text from `begin` to `end` with what lies from `gapBegin` to
+// `gapEnd` left out, copied with room after its end (see Slack), in place.
+bool TXmlDocument::parse(qsizetype begin, qsizetype gapBegin, qsizetype gapEnd, qsizetype end,
+                         pugi::xml_parse_result& result)
+{
+    const qsizetype head = gapBegin - begin;
+    const qsizetype size = head + end - gapEnd;
+    m_base = begin;
+    m_gapAt = head;
+    m_gapLength = gapEnd - gapBegin;
+    m_buffer = QByteArray(size + Slack, Qt::Uninitialized);
+    std::memcpy(m_buffer.data(), m_text.constData() + begin, size_t(head));
+    std::memcpy(m_buffer.data() + head, m_text.constData() + gapEnd, size_t(size - head));
+    std::memset(m_buffer.data() + size, 0, size_t(Slack));
+    m_buffer.truncate(size);
+    result = m_document.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()), ParseOptions,
+                                            pugi::encoding_utf8);
+    return bool(result);
+}
+
+// A fragment parse keeps what lies beside the root element, so that it can be refused here.
+bool TXmlDocument::findRoot(QString& error)
+{
     for (pugi::xml_node node = m_document.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_element && !m_root) {
             m_root = node;
@@ -286,10 +301,61 @@ bool TXmlDocument::load(const QByteArray& bytes, QString& error, AttributeCheck 
         error = problemAtOffset(m_text.size(), QStringLiteral("Premature end of document."));
         return false;
     }
+    return true;
+}
+
+bool TXmlDocument::load(const QByteArray& bytes, QString& error, AttributeCheck check)
+{
+    if (!checkText(bytes, error))
+        return false;
+    pugi::xml_parse_result result;
+    if (!parse(0, m_text.size(), m_text.size(), m_text.size(), result)) {
+        error = problemAtOffset(sourceOffset(result.offset), QString::fromLatin1(result.description()));
+        return false;
+    }
+    if (!findRoot(error))
+        return false;
     if (check == AttributeCheck::ByCaller)
         return true;
     error = repeatedAttributeWithin(m_root);
     return error.isEmpty();
+}
+
+bool TXmlDocument::loadHollow(const QByteArray& bytes, std::string_view root, std::string_view element)
+{
+    // The pieces are a few tables of a project each: small enough that the
+    // threads reading them hold little at once, large enough that each is
+    // worth a parse of its own.
+    constexpr qsizetype PieceBytes = 32 * 1024;
+    QString error;
+    if (!checkText(bytes, error))
+        return false;
+    m_pieces = TXmlContentPieces::find(m_text, root, element, PieceBytes);
+    pugi::xml_parse_result result;
+    if (!m_pieces.found() || !parse(0, m_pieces.begin(), m_pieces.end(), m_text.size(), result) || !findRoot(error))
+        return false;
+    for (pugi::xml_node node = m_root.first_child(); node && !m_hollow; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element && std::string_view(node.name()) == element)
+            m_hollow = node;
+    }
+    return bool(m_hollow);
+}
+
+bool TXmlDocument::loadPiece(const TXmlDocument& whole, int index)
+{
+    m_text = whole.m_text;
+    const qsizetype end = whole.m_pieces.pieceEnd(index);
+    pugi::xml_parse_result result;
+    if (!parse(whole.m_pieces.pieceBegin(index), end, end, end, result))
+        return false;
+    m_root = m_document;
+    return true;
+}
+
+qsizetype TXmlDocument::sourceOffset(std::ptrdiff_t parsed) const
+{
+    const qsizetype at = std::max<qsizetype>(0, qsizetype(parsed));
+    return m_base + (at >= m_gapAt ? at + m_gapLength : at);
 }
 
 // The parser keeps both of two attributes of one name, and readers would then
@@ -299,7 +365,7 @@ QString TXmlDocument::repeatedAttributeIn(const pugi::xml_node& element) const
     const pugi::xml_attribute repeated = repeatedAttribute(element);
     if (!repeated)
         return QString();
-    const qsizetype tag = std::max<qsizetype>(0, qsizetype(element.offset_debug()));
+    const qsizetype tag = sourceOffset(element.offset_debug());
     return problemAtOffset(repeatedAttributeOffset(m_text, tag, repeated.name()),
                            QStringLiteral("Attribute %1 is repeated.").arg(text(repeated.name())));
 }
@@ -333,7 +399,7 @@ QString TXmlDocument::repeatedAttributeBelow(const pugi::xml_node& element) cons
 
 QString TXmlDocument::problemAt(const pugi::xml_node& node, const QString& what) const
 {
-    return problemAtOffset(std::max<qsizetype>(0, qsizetype(node.offset_debug())), what);
+    return problemAtOffset(sourceOffset(node.offset_debug()), what);
 }
 
 QString TXmlDocument::problemAtOffset(qsizetype offset, const QString& what) const

@@ -7,6 +7,8 @@
 #include "FileSizeLimit.h"
 #include "SmallFileSystem.h"
 #include "kwd/CoKWD.h"
+#include "kwd/KwdProject.h"
+#include "kwd/ProjectFile.h"
 #include "model/KWD.h"
 #include "platform/AtomicFile.h"
 
@@ -110,6 +112,25 @@ protected:
         ASSERT_TRUE(database->Get_Table(QString::fromUtf8("Größe"))) << context;
         EXPECT_TRUE(database->Get_Table(QString::fromUtf8("Größe"))->Get_Fields()->Get_Item(QString::fromUtf8("Maß")))
             << context;
+    }
+
+    // `good` with a few random edits at or after byte `from`: flipped bits,
+    // bytes cut out, copied or inserted, markup characters.
+    static QByteArray damagedCopy(const QByteArray& good, std::mt19937& random, int from)
+    {
+        const auto below = [&random](int n) { return int(random() % unsigned(std::max(1, n))); };
+        QByteArray damaged = good;
+        for (int edits = 1 + below(3); edits > 0; --edits) {
+            const int at = from + below(damaged.size() - from);
+            switch (below(5)) {
+            case 0: damaged[at] = char(damaged[at] ^ (1 << below(8))); break;
+            case 1: damaged.remove(at, 1 + below(40)); break;
+            case 2: damaged.insert(at, damaged.mid(below(damaged.size()), below(60))); break;
+            case 3: damaged.insert(at, char(below(256))); break;
+            default: damaged[at] = "<>\"&/= \0"[below(8)]; break;
+            }
+        }
+        return damaged;
     }
 
     FakeDatabase db;
@@ -560,20 +581,9 @@ TEST_F(DamagedProjectFilesTest, APipeADeviceOrAnOversizedFileIsRefusedAtOnce)
 TEST_F(DamagedProjectFilesTest, RandomDamageNeverCrashesOrHalfLoads)
 {
     std::mt19937 random(20261217);
-    const auto below = [&random](int n) { return int(random() % unsigned(std::max(1, n))); };
     int refused = 0;
     for (int round = 0; round < 300; ++round) {
-        QByteArray damaged = good;
-        for (int edits = 1 + below(3); edits > 0; --edits) {
-            const int at = below(damaged.size());
-            switch (below(5)) {
-            case 0: damaged[at] = char(damaged[at] ^ (1 << below(8))); break;
-            case 1: damaged.remove(at, 1 + below(40)); break;
-            case 2: damaged.insert(at, damaged.mid(below(damaged.size()), below(60))); break;
-            case 3: damaged.insert(at, char(below(256))); break;
-            default: damaged[at] = "<>\"&/= \0"[below(8)]; break;
-            }
-        }
+        const QByteArray damaged = damagedCopy(good, random, 0);
         write("fuzz.vxp", damaged);
         const std::string context = "round " + std::to_string(round);
         root->OpenProject(path("fuzz.vxp"), false);
@@ -778,4 +788,123 @@ TEST_F(DamagedProjectFilesTest, InALargeFileTheFirstProblemInFileOrderCountsAndO
         }
         EXPECT_FALSE(root->Get_Modified()) << c.name;
     }
+}
+
+// A large database is parsed a few tables at a time: markup that only looks
+// like a table's start or end, or that cannot be cut plainly, changes neither
+// what opens nor where a problem is said to be.
+TEST_F(DamagedProjectFilesTest, InALargeFileTagsInsideCommentsSectionsAndValuesAreNoObjectsAndProblemsKeepTheirPlace)
+{
+    constexpr int Count = 400;
+    constexpr int FirstTableLine = 3;
+    const auto nameOf = [](int i) { return QByteArray("T") + QByteArray::number(i).rightJustified(3, '0'); };
+    QByteArray manyFields; // one table far larger than the pieces the database is cut into
+    for (int i = 3; i < 600; ++i)
+        manyFields += "<Field FieldName=\"F" + QByteArray::number(i) + "\" FieldOrder=\"" + QByteArray::number(i) + "\"/>";
+    const QByteArray hidden = "<!-- <Table TableName=\"ghost1\"/></Database> -->"
+                              "<Other note='a > b /> \"</Table>\"'><Table TableName=\"ghost2\"/></Other>";
+    const struct
+    {
+        const char* name;
+        std::map<int, QByteArray> before; // at the start of a table's line
+        std::map<int, QByteArray> inside; // after a table's start tag
+        std::map<int, QByteArray> field;  // attributes added to a table's first field
+        int problemTable;                 // the table whose line the problem is on; -1: the file opens
+        const char* problem;              // the problem, after its column
+        const char* problemAt;            // what the column points at in that line
+    } cases[] = {
+        {"hidden-tags.vxp",
+         {{130, hidden}},
+         {{132, "<![CDATA[</Table></Database><Table TableName=\"ghost3\">]]>"}, {200, manyFields}},
+         {{133, " Note=\"x > y\" Other='\"/>'"}},
+         -1, "", ""},
+        {"instruction-in-the-database.vxp", {{130, hidden}, {131, "<?keep this?>"}}, {}, {}, -1, "", ""},
+        {"repeat-in-a-late-piece.vxp", {{130, hidden}}, {}, {{333, " FieldOrder=\"2\""}}, 333,
+         "Attribute FieldOrder is repeated.", "FieldOrder=\"2\""},
+        {"broken-tag-in-a-late-piece.vxp", {{130, hidden}}, {}, {{300, " FieldOrder=3"}}, 300,
+         "Error parsing element attribute", "3/>"},
+    };
+    for (const auto& c : cases) {
+        QByteArray xml = "<VexlonProject format=\"1\">\n<Database DbName=\"big\">\n";
+        QByteArray problemLine;
+        for (int i = 0; i < Count; ++i) {
+            const auto part = [i](const std::map<int, QByteArray>& parts) {
+                const auto found = parts.find(i);
+                return found == parts.end() ? QByteArray() : found->second;
+            };
+            const QByteArray line = part(c.before) + "<Table TableName=\"" + nameOf(i)
+                                  + "\" TableType=\"TABLE\" KeyFields=\"Id\">" + part(c.inside)
+                                  + "<Field FieldName=\"Id\" FieldOrder=\"1\"" + part(c.field)
+                                  + "/><Field FieldName=\"Name\" FieldOrder=\"2\"/></Table>\n";
+            if (i == c.problemTable)
+                problemLine = line;
+            xml += line;
+        }
+        xml += "</Database>\n</VexlonProject>\n";
+        write(c.name, xml);
+        openAfterGood(c.name);
+        const QString error = root->Get_Project()->Get_OpenErrorText();
+        if (c.problemTable >= 0) {
+            expectRefused(c.name, c.name);
+            const QString where = QStringLiteral("line %1, column %2: %3")
+                                      .arg(FirstTableLine + c.problemTable)
+                                      .arg(problemLine.indexOf(c.problemAt) + 1)
+                                      .arg(QString::fromUtf8(c.problem));
+            EXPECT_TRUE(error.contains(where)) << c.name << ": " << qPrintable(error) << " lacks " << qPrintable(where);
+            continue;
+        }
+        ASSERT_EQ(error.toStdString(), "") << c.name;
+        const _KWDDatabasePtr database = root->Get_Project()->Get_Database();
+        ASSERT_EQ(database->Get_TableCount(), Count) << c.name;
+        for (int i = 0; i < Count; ++i) {
+            const _KWDTablePtr table = database->Get_TableByIndex(i + 1);
+            ASSERT_EQ(table->Get_TableName().toStdString(), nameOf(i).toStdString()) << c.name;
+            EXPECT_EQ(table->Get_Fields()->Get_Count(), i == 200 && c.inside.count(i) ? 599 : 2) << c.name << " " << i;
+        }
+    }
+}
+
+// A large database parsed a few tables at a time opens to the same project,
+// or is refused with the same words at the same place, as the same file read
+// whole: an instruction just inside the root element, which the parser skips,
+// makes opening read the copy whole.
+TEST_F(DamagedProjectFilesTest, ALargeFileDamagedAnywhereOpensOrFailsAsWhenReadWhole)
+{
+    const QByteArray firstLine = "<VexlonProject format=\"1\">";
+    QByteArray xml = firstLine + "\n<Project ProjectName=\"p\"/>\n<Database DbName=\"big\">\n";
+    for (int i = 0; i < 300; ++i) {
+        if (i % 37 == 5)
+            xml += "<!-- <Table TableName=\"ghost\"/> -->";
+        if (i % 41 == 7)
+            xml += "<Other a='x>y'><Table TableName=\"ghost\"/></Other>";
+        // Some names twice, so that which of two counts is decided across pieces too.
+        xml += "<Table TableName=\"T" + QByteArray::number(i % 250) + "\" TableType=\"TABLE\">";
+        if (i % 29 == 3)
+            xml += "<![CDATA[</Table><x>]]>";
+        for (int f = 0; f < 5; ++f)
+            xml += "<Field FieldName=\"F" + QByteArray::number(f) + "\" FieldOrder=\"" + QByteArray::number(f) + "\"/>";
+        xml += "</Table>\n";
+    }
+    xml += "</Database>\n<LinkDatabase DbId=\"L\"/>\n</VexlonProject>\n";
+    std::mt19937 random(20261218);
+    int opened = 0;
+    for (int round = 0; round < 400; ++round) {
+        const QByteArray damaged = damagedCopy(xml, random, int(firstLine.size()) + 1);
+        QByteArray readWhole = damaged;
+        readWhole.insert(firstLine.size(), "<?whole?>");
+        TKwdProject inPieces;
+        TKwdProject whole;
+        QString piecesError;
+        QString wholeError;
+        const bool piecesOpened = TProjectFile::fromXml(damaged, inPieces, piecesError);
+        const std::string context = "round " + std::to_string(round) + ": " + piecesError.toStdString();
+        ASSERT_EQ(TProjectFile::fromXml(readWhole, whole, wholeError), piecesOpened) << context;
+        ASSERT_EQ(piecesError.toStdString(), wholeError.toStdString()) << context;
+        if (piecesOpened) {
+            ++opened;
+            ASSERT_EQ(TProjectFile::toXml(inPieces), TProjectFile::toXml(whole)) << context;
+        }
+    }
+    EXPECT_GT(opened, 20);
+    EXPECT_LT(opened, 350) << "the damage reaches the structure";
 }
