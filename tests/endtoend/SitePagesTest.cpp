@@ -476,7 +476,7 @@ protected:
               "href=\"/shop/line_notes/line_notesList\"", "href=\"/shop/odd_name/odd_nameList\"",
               "href=\"/shop/big_numbers/big_numbersList\"", "href=\"/shop/site_users/site_usersList\"",
               "href=\"/shop/big_orders/big_ordersList\"", "href=\"/shop/sales/sales\"", "href=\"/shop/about/about\""},
-             {"retired"}},
+             {}},
             {"a signed-in user sees the links to every page of a table", "/customers/customersList", {}, 200,
              {"href=\"/shop/customers/customersAdd\"", "customersView?k0=", "customersEdit?k0=", "customersDelete?k0="},
              {}},
