@@ -209,7 +209,8 @@ TKwdLogSink TProgressForm::LogSink()
 void TProgressForm::SetProgress(qint64 APercent)
 {
     Percent = int(std::clamp<qint64>(APercent, 0, 100));
-    ProgressBar1->setValue(Percent);
+    if (!FCancelled)
+        ProgressBar1->setValue(Percent);
     // The taskbar button would follow here; this platform has none.
 }
 
@@ -218,9 +219,11 @@ void TProgressForm::SetBusy(bool Busy)
     // A range of 0..0 is the bar's busy mode: a step with no percentages of its own.
     if (Busy == IsBusy())
         return;
-    ProgressBar1->setRange(0, Busy ? 0 : 100);
-    if (!Busy)
-        ProgressBar1->setValue(Percent);
+    if (!FCancelled) {
+        ProgressBar1->setRange(0, Busy ? 0 : 100);
+        if (!Busy)
+            ProgressBar1->setValue(Percent);
+    }
     emit BusyChanged(Busy);
 }
 
@@ -231,6 +234,7 @@ void TProgressForm::btnCancelClick()
         return;
     }
     btnCancel->setEnabled(false);
+    ShowCancelled();
     if (ModelRoot)
         ModelRoot->Set_Aborted(true);
     if (FExecuteThread && FExecuteThread->IsRunning()) {
@@ -248,6 +252,15 @@ void TProgressForm::btnCancelClick()
     } else {
         Aborted = true;
     }
+}
+
+void TProgressForm::ShowCancelled()
+{
+    FCancelled = true;
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setFormat(QStringLiteral("Cancelled"));
+    ProgressBar1->setTextVisible(true);
 }
 
 void TProgressForm::CloseWindow()

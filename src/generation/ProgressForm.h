@@ -73,6 +73,9 @@ public:
     // Busy: the bar moves without a percentage, for a step that reports none
     // (the site's build); off again: the bar shows Percent.
     void SetBusy(bool Busy);
+    // After Cancel the bar reads "Cancelled" and stays empty: what the
+    // stopped run still reports (the last step's end, its own 100 %) would
+    // read as a finished run.
     bool IsBusy() const;
 
     // Cancel, or Close once cancelled.
@@ -103,6 +106,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void ShowCancelled();
     void AppendLine(const QString& Text, const QTextCharFormat& Format);
     void KeepRepainting();
     void EndBurst();
@@ -112,4 +116,5 @@ private:
     bool FClosingByButton = false;
     QTextCursor FCursor;
     bool FBurstOpen = false;
+    bool FCancelled = false;   // the bar says "Cancelled" and no longer moves
 };

@@ -4,6 +4,8 @@
 #include "app/MainForm.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
+#include "model/KWDField.h"
+#include "model/KWDFields.h"
 #include "model/KWDOutputFile.h"
 #include "model/KWDOutputFiles.h"
 #include "model/KWDProject.h"
@@ -435,9 +437,40 @@ QString TfrmGenerate::objectRemark(const _KWDTablePtr& Table) const
         return QStringLiteral("Invalid SELECT statement. No pages will be generated for this Custom View.");
     if (type == QLatin1String("REPORT") && broken)
         return QStringLiteral("Source table error. No pages will be generated for this report.");
-    if (Table->Get_Loaded() && type != QLatin1String("REPORT") && Table->Get_KeyFields().isEmpty())
-        return QStringLiteral("* NOTE: NO PRIMARY KEY. Only add/list/search page will be generated.");
-    return QString();
+    if (!Table->Get_Loaded() || type == QLatin1String("REPORT") || HasKey(Table))
+        return QString();
+    return ReadOnly(Table) ? QStringLiteral("* NOTE: NO PRIMARY KEY. Only list/search page will be generated.")
+                           : QStringLiteral("* NOTE: NO PRIMARY KEY. Only add/list/search page will be generated.");
+}
+
+// The key the site's record pages go by: the chosen key fields, or fields
+// marked as key.
+bool TfrmGenerate::HasKey(const _KWDTablePtr& Table)
+{
+    if (!Table->Get_KeyFields().trimmed().isEmpty())
+        return true;
+    const _KWDFieldsPtr fields = Table->Get_Fields();
+    for (int i = 1; fields && i <= fields->Get_Count(); ++i)
+        if (fields->Get_ItemByIndex(i)->Get_FieldPrimaryKey())
+            return true;
+    return false;
+}
+
+// An object the site never writes has no add page either: a custom view, or
+// a view none of whose columns the database lets be written.
+bool TfrmGenerate::ReadOnly(const _KWDTablePtr& Table)
+{
+    const QString type = Table->Get_TableType();
+    if (type == QLatin1String("CUSTOMVIEW"))
+        return true;
+    if (type != QLatin1String("VIEW"))
+        return false;
+    const int updatableBits = 0x4 | 0x8;   // the field attributes "updatable" and "may be updatable"
+    const _KWDFieldsPtr fields = Table->Get_Fields();
+    for (int i = 1; fields && i <= fields->Get_Count(); ++i)
+        if (fields->Get_ItemByIndex(i)->Get_FieldAttributes() & updatableBits)
+            return false;
+    return true;
 }
 
 // ------------------------------------------------------------------ the model's choices

@@ -83,6 +83,8 @@ private:
     void addFileNodes(QTreeWidgetItem* Node, const _KWDOutputFilesPtr& Files);
     void setImage(QTreeWidgetItem* Item, int Image);
     QString objectRemark(const _KWDTablePtr& Table) const;
+    static bool HasKey(const _KWDTablePtr& Table);
+    static bool ReadOnly(const _KWDTablePtr& Table);
     _KWDOutputFilesPtr filesOf(const QTreeWidgetItem* Node) const;
     void LoadCheckValues();
     void StoreChoices();

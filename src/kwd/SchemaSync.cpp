@@ -52,6 +52,22 @@ bool isTwinOf(const std::shared_ptr<TKwdTable>& table, const TSchemaObject& obje
                                [](const TSchemaObject& o) { return o.name; });
 }
 
+// A table or view the database brings in starts with its pages on, so that
+// a first site can change data: list and view always; add, edit and delete
+// where the database lets its columns be written (any table whose columns
+// are not read yet, a view only when one of its columns is updatable). The
+// stored defaults stay off, so objects a project file holds keep its word.
+void startWithPages(TKwdTable& table, const TSchemaObject& object)
+{
+    bool writable = object.type == QLatin1String("TABLE") && object.fields.isEmpty();
+    for (const TSchemaField& field : object.fields)
+        writable = writable || (field.supported && TKwdField::isUpdatable(field.attributes));
+    table.Set_TableView(true);
+    table.Set_TableAdd(writable);
+    table.Set_TableEdit(writable);
+    table.Set_TableDelete(writable);
+}
+
 } // namespace
 
 bool TSchemaSync::comesFromDatabase(const QString& objectType)
@@ -96,6 +112,7 @@ QStringList TSchemaSync::apply(TKwdDatabase& database, const TSchemaInfo& schema
         }
         if (!table) {
             table = database.tables().add(object.name, object.type);
+            startWithPages(*table, object);
             lines << QStringLiteral("Object added: %1").arg(object.name);
         } else if (!comesFromDatabase(table->type())) {
             continue; // a developer's object of the same name stays as it is

@@ -16,7 +16,10 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 const int AnonymousBit = 8;
@@ -92,6 +95,37 @@ void MenuEditor::AppendItemRow(const _KWDMenuItemPtr& Item, bool AnonymousFromOb
         form()->FNewId = Item->Get_Id() + 1;
 }
 
+void MenuEditor::AppendObjectRows()
+{
+    const _KWDDatabasePtr database = ModelProject->Get_Database();
+    const _KWDTablesPtr tables = database ? database->Get_Tables() : nullptr;
+    if (!tables)
+        return;
+    QSet<QString> named;
+    int lastOrder = 0;
+    for (int row = 0; row < tblMenu.Count(); ++row) {
+        if (!tblMenu.Value(row, "CustomUrl").toBool() && tblMenu.Value(row, "Source").toString().isEmpty())
+            named << tblMenu.Value(row, "Url").toString().toLower();
+        if (tblMenu.Value(row, "ParentId").toInt() <= 0)
+            lastOrder = std::max(lastOrder, tblMenu.Value(row, "DisplayOrder").toInt());
+    }
+    for (int i = 1; i <= tables->Get_Count(); ++i) {
+        const _KWDTablePtr table = tables->Get_Item(i);
+        if (!table || named.contains(table->Get_TableName().toLower()))
+            continue;
+        const QString caption = table->Get_TableCaption();
+        const int row = tblMenu.Append();
+        tblMenu.SetValue(row, "Text", caption.isEmpty() ? table->Get_TableName() : caption);
+        tblMenu.SetValue(row, "Url", table->Get_TableName());
+        tblMenu.SetValue(row, "CustomUrl", false);
+        tblMenu.SetValue(row, "ParentId", -1);
+        tblMenu.SetValue(row, "Level", 0);
+        tblMenu.SetValue(row, "Show", true);
+        tblMenu.SetValue(row, "DisplayOrder", lastOrder += 100);
+        tblMenu.SetValue(row, "Anonymous", table->Get_AnonymousPermissions() & AnonymousBit);
+    }
+}
+
 void MenuEditor::dxBarBtnMenuEditorClick()
 {
     if (!ModelRoot || !ModelRoot->Get_HasProject() || ModelRoot->Get_DatabaseCount() == 0)
@@ -106,6 +140,7 @@ void MenuEditor::dxBarBtnMenuEditorClick()
         mainForm->FNewId = 1;
         for (int i = 1; i <= ModelProject->Get_MenuItemCount(); ++i)
             AppendItemRow(ModelProject->Get_MenuItem(i), true);
+        AppendObjectRows();
     }
     editor.setWindowTitle(QStringLiteral("Menu Editor"));
     editor.SetShowCancelButton(true);

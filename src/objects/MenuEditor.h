@@ -41,6 +41,10 @@ protected:
 
 private:
     void AppendItemRow(const _KWDMenuItemPtr& Item, bool AnonymousFromObject);
+    // Every project object has an item in the editor: an object no item
+    // names (the menu was never edited, or holds typed items only) gets a
+    // shown item after the others, so the menu keeps it once saved.
+    void AppendObjectRows();
     QString ChooseRelatedProject(TfrmDbTree* Editor);
     bool CheckRelatedProject(const QString& FileName);
 };

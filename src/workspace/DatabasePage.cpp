@@ -629,6 +629,14 @@ void DatabasePage::TabDatabaseShow()
                 chkOracleDirectChange();
         }
         UpdateConnString();
+    } else if (!(ModelRoot && ModelRoot->Get_HasProject()) && !ProjectName.isEmpty()) {
+        // The project is being closed (it still has its name): the next one
+        // starts from an empty page of the same kind, with none of its
+        // server, port, database or credentials. Without a project the page
+        // keeps what the user is typing for the next connect.
+        TDatabasePageValues empty;
+        empty.DbType = cbDbType->currentText();
+        showValues(empty);
     }
     if (cbDbType->currentIndex() < 0 && cbDbType->count() > 0) {
         const QSignalBlocker blocker(cbDbType);
@@ -638,12 +646,6 @@ void DatabasePage::TabDatabaseShow()
     if (ModelRoot && ModelRoot->Get_HasProject() && project) {
         const QSignalBlocker blocker(chkDynamicLoad);
         chkDynamicLoad->setChecked(project->Get_LoadTablesDynamically());
-    } else if (!ProjectName.isEmpty()) {
-        // The project is being closed (it still has its name): it leaves no
-        // credentials behind on the page. Without a project the page keeps
-        // what the user is typing for the next connect.
-        edUID->clear();
-        edPWD->clear();
     }
     f->UpdateGenerateButton();
 }

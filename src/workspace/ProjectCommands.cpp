@@ -217,10 +217,18 @@ void ProjectCommands::NewProj()
     UpdateCaption();
     DatabaseName.clear();
     form()->UpdateStatusBar(true);
+    clearRunStatus();
     if (ObjectNames)
         ObjectNames->clear();
     FileSaveItem->setEnabled(true);
     selectProjectTheme();
+}
+
+void ProjectCommands::clearRunStatus()
+{
+    // What the last run said (a site running, say) was of the project before.
+    if (!form()->RunStatus().isEmpty())
+        form()->ShowRunStatus(QString());
 }
 
 void ProjectCommands::selectProjectTheme()
@@ -394,6 +402,7 @@ void ProjectCommands::ClearProj(bool CloseApp)
     ProjectFileName.clear();
     mainForm->ClearBookmarks();
     mainForm->UpdateStatusBar(true);
+    clearRunStatus();
     FileSaveItem->setEnabled(false);
     UpdateCaption();
 }

@@ -85,6 +85,7 @@ protected:
 private:
     bool requireModel() const;
     void selectProjectTheme();
+    void clearRunStatus();
     QString projectsFolderCreated() const;
     QString withProjectExtension(const QString& path) const;
     bool confirmOverwrite(const QString& target) const;

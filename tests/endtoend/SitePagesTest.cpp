@@ -14,8 +14,12 @@
 #include "model/KWDRelationship.h"
 #include "model/KWDTable.h"
 #include "kwd/SiteNames.h"
+#include "objects/DbTreeView.h"
+#include "objects/frmDbTree.h"
+#include "support/MenuEditorRun.h"
 #include "support/TestDatabases.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -38,6 +42,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -364,6 +369,13 @@ protected:
         ModelProject->AddMenuItem(1, "Shop data", 0, true, "", "", 0, "", "", false, 0, true, 1, "");
         ModelProject->AddMenuItem(2, "Customers list", 1, false, "", "", 0, "", "customers", false, 1, true, 2, "");
         ModelProject->AddMenuItem(3, "Orders list", 2, false, "", "", 0, "", "orders", false, 2, true, 3, "");
+        // The user adds an item of his own in the Menu Editor and types its URL.
+        EXPECT_TRUE(RunMenuEditor(*form, [](TfrmDbTree& editor) {
+            editor.miAdd->trigger();
+            editor.tlMain->currentItem()->setText(0, "Help");
+            editor.tlMain->currentItem()->setText(1, "https://help.example/faq");
+            return true;
+        }));
         const QStringList scripts[] = {{"Client", "Global", "Startup Script", "JavaScript", "HeaderFooter", "", ""},
                                        {"Client", "Table", "Client Script", "JavaScript", "List", "customers", ""},
                                        {"Client", "Table", "Startup Script", "JavaScript", "custom", "about", ""}};
@@ -471,6 +483,8 @@ protected:
         ASSERT_TRUE(users);
         users->Set_TableView(true);
         users->Set_TableAdd(true);
+        users->Set_TableEdit(false);   // pages the project no longer offers
+        users->Set_TableDelete(false);
         table("retired")->Set_TableGen(false);
         table("big_numbers")->Set_RecPerPage(1);
         table("big_numbers")->Set_TableView(true);
@@ -546,11 +560,18 @@ protected:
         const QString projectName = ModelProject->Get_ProjectName();
         QList<PageCase> cases = {
             {"the area's home page asks for a login first", "/", {}, 302, {}, {}},
-            {"an anonymous list is open to visitors, its links under the area", "/customers/customersList", {}, 200,
-             {"Page 1 of 3", "href=\"/shop/customers/customersAdd\"", "window.customersScript = 2;",
+            {"an anonymous list is open to visitors, its links under the area, none to pages they may not open",
+             "/customers/customersList", {}, 200,
+             {"Page 1 of 3", "window.customersScript = 2;",
               ">E-mail &lt;address&gt;</a></th>", "href=\"/shop/Account/Login\">Login</a>",
               "href=\"/shop/customers/customersList\">Customers list</a>", "href=\"/shop/css/site.css\"",
-              "src=\"/shop/js/site.js\""}, {"Logout", "~/"}},
+              "src=\"/shop/js/site.js\""},
+             {"Logout", "~/", "customersAdd", "customersView", "customersEdit", "customersDelete", "customersSearch"}},
+            {"an anonymous visitor of a table open to lists and views sees its view links only",
+             "/order_lines/order_linesList", {}, 200, {"href=\"/shop/order_lines/order_linesView?k0="},
+             {"order_linesEdit", "order_linesDelete", "order_linesAdd"}},
+            {"an anonymous view shows no edit or delete link", "/order_lines/order_linesView?k0=1&k1=2", {}, 200,
+             {"<dd>ink</dd>"}, {"order_linesEdit", "order_linesDelete"}},
             {"a page is sent whole with its length, and without a message waiting sets no cookie",
              "/customers/customersList", {}, 200, {"Page 1 of 3"}, {}, nullptr, nullptr, false, nullptr,
              {"content-length"}, {"transfer-encoding", "set-cookie"}},
@@ -569,6 +590,15 @@ protected:
             {"the home page answers under the area once signed in, with the project's menu and script", "/", {}, 200,
              {">Customers list</a>", ">Orders list</a>", "window.siteStarted = 1;", "?handler=Logout", "__RequestVerificationToken"},
              {"window.customersScript", "vexlon-bundle", ">Login</a>"}},
+            {"the menu holds the item the user added with its URL, and every generated object still", "/", {}, 200,
+             {"href=\"https://help.example/faq\">Help</a>", "href=\"/shop/order_lines/order_linesList\"",
+              "href=\"/shop/line_notes/line_notesList\"", "href=\"/shop/odd_name/odd_nameList\"",
+              "href=\"/shop/big_numbers/big_numbersList\"", "href=\"/shop/site_users/site_usersList\"",
+              "href=\"/shop/big_orders/big_ordersList\"", "href=\"/shop/sales/sales\"", "href=\"/shop/about/about\""},
+             {}},
+            {"a signed-in user sees the links to every page of a table", "/customers/customersList", {}, 200,
+             {"href=\"/shop/customers/customersAdd\"", "customersView?k0=", "customersEdit?k0=", "customersDelete?k0="},
+             {}},
             {"a master's view shows its detail rows", "/customers/customersView?k0=3", {}, 200,
              {"<dd>Cy</dd>", "<td>25</td>", "<td>5</td>"}, {"<td>12.5</td>"}},
             {"page 2 of 3 holds the third and fourth rows", "/customers/customersList?page=2", {}, 200,

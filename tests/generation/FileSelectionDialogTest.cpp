@@ -9,6 +9,8 @@
 #include "generation/frmGenerate.h"
 #include "model/KWD.h"
 #include "model/KWDDatabase.h"
+#include "model/KWDField.h"
+#include "model/KWDFields.h"
 #include "model/KWDOutputFile.h"
 #include "model/KWDOutputFiles.h"
 #include "model/KWDProject.h"
@@ -124,6 +126,26 @@ TEST_F(FileSelectionDialogTest, ListsGeneratedObjectsAndThoseWithChosenFilesThen
         EXPECT_EQ(TfrmGenerate::ImageIndex(other), TGenerateImageList::PlainFileImage);
         EXPECT_EQ(other->childCount(), ModelProject->Get_OtherFiles()->Get_Count());
         EXPECT_EQ(TfrmGenerate::ImageIndex(file(other, "csproj")), TGenerateImageList::ProjectImage);
+        dialog.btnCancel->click();
+    });
+}
+
+// The note on a custom view follows what the site makes of it: nothing when
+// its key is set, and without a key its list and search only, as the site
+// never writes a custom view.
+TEST_F(FileSelectionDialogTest, ACustomViewsNoteFollowsItsKeyAndNeverOffersAnAddPage)
+{
+    ModelRoot->AddCustomView("keyed", "SELECT id, name FROM items", false);
+    ModelRoot->AddCustomView("unkeyed", "SELECT name FROM items", false);
+    ASSERT_EQ(ModelProject->Get_ErrorText(), "");
+    table("keyed")->Get_Fields()->Get_Item("id")->Set_FieldPrimaryKey(true);
+    ModelRoot->RefreshOutputFiles();
+    runDialog([&](TfrmGenerate& dialog) {
+        EXPECT_EQ(node(dialog, "keyed")->text(TfrmGenerate::colRemark), "");
+        EXPECT_EQ(node(dialog, "unkeyed")->text(TfrmGenerate::colRemark),
+                  "* NOTE: NO PRIMARY KEY. Only list/search page will be generated.");
+        EXPECT_EQ(node(dialog, "notes")->text(TfrmGenerate::colRemark),
+                  "* NOTE: NO PRIMARY KEY. Only add/list/search page will be generated.");
         dialog.btnCancel->click();
     });
 }

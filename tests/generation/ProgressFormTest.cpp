@@ -225,6 +225,28 @@ TEST(ProgressFormTest, CancelDuringAChildKillsItAndTheButtonThenCloses)
     EXPECT_FALSE(form.isVisible());
 }
 
+// A cancelled run never reads as a finished one: cancelled during the build
+// (the bar busy after the generation's 100 %), the bar says "Cancelled", and
+// what the stopped run still reports (the build's end, a last percentage)
+// leaves it so.
+TEST(ProgressFormTest, AfterCancelTheBarSaysCancelledNotOneHundredPercent)
+{
+    ModelRootScope model;
+    TChildProcess child;
+    TProgressForm form(&child);
+    form.show();
+    form.AddMessageToConsole("\x1b[32m100%\x1b[0m Views/orders/ordersList.cshtml", ftNormal);
+    ASSERT_EQ(form.ProgressBar1->value(), 100);
+    form.SetBusy(true);
+    QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.btnCancel, Qt::LeftButton); });
+    EXPECT_TRUE(child.Run("sleep", {"60"}, QString(), {}).Cancelled);
+    form.SetBusy(false);
+    form.AddMessageToConsole("\x1b[32m100%\x1b[0m done", ftNormal);
+    EXPECT_FALSE(form.IsBusy());
+    EXPECT_EQ(form.ProgressBar1->value(), 0);
+    EXPECT_EQ(form.ProgressBar1->text(), "Cancelled");
+}
+
 TEST(ProgressFormTest, TheMemoFollowsItsLastLine)
 {
     TProgressForm form;

@@ -3,6 +3,7 @@
 // written. The model either opens the whole project or none of it, names the
 // file when it cannot, and never loses the file it had.
 
+#include "EveryPageOn.h"
 #include "FakeSchemaSource.h"
 #include "FileSizeLimit.h"
 #include "SmallFileSystem.h"
@@ -44,6 +45,7 @@ protected:
         root->Connect("shopdb", "PostgreSQL", "", "", false, "", "public", "127.0.0.1", "5432", "web", "s3cret", "",
                       "DIRECT", "", "");
         ASSERT_EQ(root->Get_Project()->Get_ErrorText(), "");
+        listPagesOnly(root->Get_Project()->Get_Database());
         root->Get_Project()->Get_Database()->Get_Table("Orders")->Set_TableCaption(QString::fromUtf8("Bestellungen é"));
         addOneOfEveryKind();
         root->SaveProject(path("good.vxp"));

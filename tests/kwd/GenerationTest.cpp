@@ -388,6 +388,71 @@ TEST(GenerationEngine, MenuItemsAndRelationshipsGetTheNamesOfTheirObjects)
     EXPECT_EQ(derived["objects"].toArray().at(2).toObject()["ReportPage"], "/Sales/Sales");
 }
 
+namespace {
+// Runs the engine's naming and page values over a job; prints, as JSON, what
+// the JavaScript expression `shown` makes of the described job.
+QString describeJob(const QJsonObject& job, const QString& shown, int& exitCode)
+{
+    return runNodeWithModules({"-e", "const job = JSON.parse(process.argv[1]); require('vexlon/names').derive(job);"
+                                     "require('vexlon/pagevalues').describe(job);"
+                                     "console.log(JSON.stringify(" + shown + "));",
+                               QString::fromUtf8(QJsonDocument(job).toJson(QJsonDocument::Compact))},
+                              exitCode);
+}
+} // namespace
+
+// The site's menu follows the project's items, and every generated object
+// that no item names is still on it after them: typing an item of one's own
+// never takes the tables off the menu. An object's hidden item keeps it off;
+// an item of an object the site has no page for leads nowhere and goes.
+TEST(GenerationEngine, TheMenuKeepsEveryObjectNoItemNamesAfterTheItems)
+{
+    if (QStandardPaths::findExecutable("node").isEmpty())
+        GTEST_SKIP() << "Node.js is not installed";
+    const auto object = [](const char* name, bool generated) {
+        return QJsonObject{{"TableName", name}, {"FileBase", name}, {"TableGen", generated},
+                           {"fields", QJsonArray{QJsonObject{{"FieldName", "id"}}}}};
+    };
+    QJsonArray files;
+    for (const char* name : {"customers", "orders"})
+        files.append(QJsonObject{{"id", "list"}, {"object", name},
+                                 {"outputPath", QString("/srv/site/Views/%1/%1List.cshtml").arg(name)}});
+    const auto item = [](int id, const char* text, const char* url, bool customUrl, bool show = true) {
+        return QJsonObject{{"Id", id}, {"Text", text}, {"Url", url}, {"CustomUrl", customUrl}, {"Show", show},
+                           {"Source", ""}, {"ParentId", -1}, {"DisplayOrder", id * 100}};
+    };
+    const struct {
+        const char* name;
+        QJsonArray items;
+        QStringList menu;
+    } cases[] = {
+        {"no items", {}, {"customers=~/customers/customersList", "orders=~/orders/ordersList"}},
+        {"a typed item only",
+         {item(1, "Help", "https://help.example/", true)},
+         {"Help=https://help.example/", "customers=~/customers/customersList", "orders=~/orders/ordersList"}},
+        {"an object's item, a hidden one, a typed one and one of an object that is gone",
+         {item(1, "Our customers", "customers", false), item(2, "Orders", "orders", false, false),
+          item(3, "Help", "https://help.example/", true), item(4, "Ghost", "ghost", false)},
+         {"Our customers=~/customers/customersList", "Help=https://help.example/"}},
+    };
+    for (const auto& c : cases) {
+        const QJsonObject job{{"projectFolder", "/srv/site"},
+                              {"site", QJsonObject{}},
+                              {"project", QJsonObject{{"ProjectName", "shop"}}},
+                              {"files", files},
+                              {"objects", QJsonArray{object("customers", true), object("orders", true),
+                                                     object("archive", false)}},
+                              {"menuItems", c.items}};
+        int exitCode = -1;
+        const QString output = describeJob(job, "job.project.Menu.map((m) => m.Text + '=' + m.Url)", exitCode);
+        ASSERT_EQ(exitCode, 0) << qPrintable(output);
+        QStringList menu;
+        for (const auto& entry : QJsonDocument::fromJson(output.toUtf8()).array())
+            menu << entry.toString();
+        EXPECT_EQ(menu, c.menu) << c.name;
+    }
+}
+
 // A master's View shows a detail table only when that table is generated, has
 // its model class and is set to show as a detail; a relationship joins by all
 // its field pairs, two masters may share one detail table, and one master
@@ -434,12 +499,7 @@ TEST(GenerationEngine, AMasterShowsTheGeneratedDetailTablesByAllTheirFieldPairs)
                                      relationship("orders", "unwritten", {"order_id>order_id"}),
                                      relationship("orders", "lines", {"order_id>no_such_field"})}}};
     int exitCode = -1;
-    const QString output = runNodeWithModules(
-        {"-e", "const job = JSON.parse(process.argv[1]); require('vexlon/names').derive(job);"
-               "require('vexlon/pagevalues').describe(job);"
-               "console.log(JSON.stringify(job.objects.map((o) => [o.TableName, o.Details])));",
-         QString::fromUtf8(QJsonDocument(job).toJson(QJsonDocument::Compact))},
-        exitCode);
+    const QString output = describeJob(job, "job.objects.map((o) => [o.TableName, o.Details])", exitCode);
     ASSERT_EQ(exitCode, 0) << qPrintable(output);
     QMap<QString, QStringList> shown;
     for (const auto& entry : QJsonDocument::fromJson(output.toUtf8()).array()) {

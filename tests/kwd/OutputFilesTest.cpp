@@ -1,6 +1,7 @@
 // The files a generation writes: listed by the objects' options, kept inside
 // the project folder whatever the object is called, choices kept on refresh.
 
+#include "EveryPageOn.h"
 #include "FakeSchemaSource.h"
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"
@@ -32,6 +33,7 @@ protected:
         root->NewProject("shop");
         root->Connect("shopdb", "PostgreSQL", "", "", false, "", "", "", "", "", "", "", "", "", "");
         project = root->Get_Project();
+        listPagesOnly(project->Get_Database());
         project->Set_ProjectFolder("/srv/sites/shop/");
     }
 

@@ -466,3 +466,35 @@ TEST(SynchronizationReport, AReportThatCannotBeWrittenWholeIsNoReport)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().endsWith("Field removed: Orders.Notes\n"));
 }
+
+// A new user's first site can change data: the tables and views that Connect
+// and Synchronize bring in start with their view, add, edit and delete pages
+// on where the database lets their columns be written, and a view none of
+// whose columns can be written gets its view page only. Objects the project
+// already holds keep the pages the developer chose.
+TEST_F(SynchronizeTest, NewObjectsStartWithThePagesTheDatabaseLetsThemHave)
+{
+    const auto pages = [this](const QString& name) {
+        const _KWDTablePtr t = table(name);
+        if (!t)
+            return QString("missing");
+        return QString("view %1, add %2, edit %3, delete %4")
+            .arg(t->Get_TableView()).arg(t->Get_TableAdd()).arg(t->Get_TableEdit()).arg(t->Get_TableDelete());
+    };
+    const QString all = "view 1, add 1, edit 1, delete 1";
+    EXPECT_EQ(pages("Orders"), all);
+    EXPECT_EQ(pages("OpenOrders"), all) << "a view whose columns can be written";
+
+    table("Customers")->Set_TableAdd(false);
+    table("Customers")->Set_TableView(false);
+    TSchemaObject totals = FakeDatabase::object("Totals", {"Total:5"}, "VIEW");
+    totals.fields[0].attributes = 0;
+    db.setObjects({FakeDatabase::object("Orders", {"OrderID:3", "Customer:202"}),
+                   FakeDatabase::object("Customers", {"CustomerID:202", "City:202"}),
+                   FakeDatabase::object("Invoices", {"InvoiceID:3"}), totals});
+    root->Synchronize(false);
+    ASSERT_EQ(error(), "");
+    EXPECT_EQ(pages("Customers"), "view 0, add 0, edit 1, delete 1") << "the developer's choice stays";
+    EXPECT_EQ(pages("Invoices"), all);
+    EXPECT_EQ(pages("Totals"), "view 1, add 0, edit 0, delete 0");
+}

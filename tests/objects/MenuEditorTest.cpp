@@ -8,6 +8,7 @@
 #include "objects/DbTreeView.h"
 #include "objects/RelatedProgram.h"
 #include "objects/frmDbTree.h"
+#include "support/MenuEditorRun.h"
 #include "support/ModalAnswerer.h"
 
 #include <QAbstractItemView>
@@ -71,19 +72,7 @@ protected:
     }
     // Runs the command; Act works on the open editor, which closes with OK
     // when Act returns true, else with Cancel.
-    void edit(std::function<bool(TfrmDbTree&)> Act)
-    {
-        bool opened = false;
-        form->OnEditorReady = [&](TfrmDbTree* editor) {
-            QTimer::singleShot(0, editor, [&, editor] {
-                opened = true;
-                (Act(*editor) ? editor->btnOK : editor->btnCancel)->click();
-            });
-        };
-        form->barButton("dxBarBtnMenuEditor")->trigger();
-        form->OnEditorReady = nullptr;
-        EXPECT_TRUE(opened);
-    }
+    void edit(std::function<bool(TfrmDbTree&)> Act) { EXPECT_TRUE(RunMenuEditor(*form, Act)); }
     static QTreeWidgetItem* node(TfrmDbTree& editor, const QString& text)
     {
         const auto found = editor.tlMain->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
@@ -161,6 +150,48 @@ TEST_F(MenuEditorTest, OkSavesNewItemsAndDeletionsCancelKeepsEverything)
         return true;
     });
     EXPECT_EQ(texts(), QStringList({"Orders", "Customers"}));
+}
+
+// A menu never edited (or holding typed items only) still has one item per
+// project object, which the save keeps; an added item takes the URL typed
+// into its cell.
+TEST_F(MenuEditorTest, EveryObjectHasItsItemAndANewItemTakesTheUrlTyped)
+{
+    ModelProject->DeleteMenuItem(1);
+    ModelProject->DeleteMenuItem(7);
+    table("customers")->Set_TableCaption("Our customers");
+    edit([](TfrmDbTree& editor) {
+        QTreeWidgetItem* orders = node(editor, "orders");
+        QTreeWidgetItem* customers = node(editor, "Our customers");
+        if (!orders || !customers)
+            return false;
+        EXPECT_EQ(orders->text(1), "orders");
+        EXPECT_EQ(customers->text(1), "customers");
+        EXPECT_EQ(orders->checkState(AnonymousColumn), Qt::Checked) << "bit 8 of the object's mask";
+        EXPECT_EQ(customers->checkState(AnonymousColumn), Qt::Unchecked);
+        editor.tlMain->setCurrentItem(orders);
+        editor.miAdd->trigger();
+        editor.tlMain->currentItem()->setText(1, "https://help.example/faq");   // the URL cell's text
+        return true;
+    });
+    EXPECT_EQ(texts(), QStringList({"orders", "Our customers", "New Menu Item"}));
+    const struct { QString url; bool custom; int order; } expected[] = {
+        {"orders", false, 100}, {"customers", false, 200}, {"https://help.example/faq", true, 300}};
+    for (int i = 0; i < 3; ++i) {
+        const _KWDMenuItemPtr item = ModelProject->Get_MenuItem(i + 1);
+        EXPECT_EQ(item->Get_Url(), expected[i].url) << i;
+        EXPECT_EQ(item->Get_CustomUrl(), expected[i].custom) << i;
+        EXPECT_EQ(item->Get_DisplayOrder(), expected[i].order) << i;
+        EXPECT_TRUE(item->Get_Show()) << i;
+    }
+    EXPECT_EQ(table("orders")->Get_AnonymousPermissions(), 1 | 8) << "the masks stay as they were";
+    EXPECT_EQ(table("customers")->Get_AnonymousPermissions(), 2);
+
+    // The model's items come back as they are, and no object gets a second one.
+    edit([](TfrmDbTree& editor) {
+        EXPECT_EQ(editor.tlMain->topLevelItemCount(), 3);
+        return false;
+    });
 }
 
 TEST_F(MenuEditorTest, TheCaptionColumnShowsANewItemsWholeTextAndAnEditedOne)

@@ -935,6 +935,39 @@ TEST_F(DatabasePageTest, ClosingTheProjectClearsUserAndPassword)
     EXPECT_FALSE(form->mmConnStr->toPlainText().contains("admin"));
 }
 
+// New and Close start the next project from an empty page of the same kind:
+// none of the last project's server, port, database or schema (a PostgreSQL
+// project would reach the MariaDB port), and no word of the site it ran.
+TEST_F(DatabasePageTest, NewAndCloseLeaveNoneOfTheLastProjectsConnectionOrRunStatus)
+{
+    for (const bool viaNew : {true, false}) {
+        SqliteFile file;
+        form->NewProj();
+        ModelRoot->Connect("SHOP", "ODBC", "", "", false, file.connectionString(), "", "", "", "", "", "", "", "", "");
+        database()->Set_DbType("PostgreSQL");
+        database()->Set_DbConnStr("Server=maria.example;Port=33061;Database=shop;Uid=admin;Pwd=topsecret");
+        database()->Set_DbSchema("sales");
+        form->TabDatabaseShow();
+        ASSERT_EQ(form->edDbPort->text(), "33061");
+        form->ShowRunStatus("Site running at http://localhost:5000/");
+        ModalAnswerer answerer;
+        answerer.clickButton("No");   // the changes of the project are not saved
+        if (viaNew)
+            form->FileNew();
+        else
+            form->Close1Click();
+        const char* command = viaNew ? "New" : "Close";
+        EXPECT_EQ(form->cbDbType->currentText(), "PostgreSQL") << command;
+        for (const QString& text : {form->cbDbServer->currentText(), form->edDbPort->text(), form->cbDbName->currentText(),
+                                    form->cbSchema->currentText(), form->edUID->text(), form->edPWD->text()})
+            EXPECT_EQ(text, "") << command;
+        EXPECT_FALSE(form->mmConnStr->toPlainText().contains("33061")) << command;
+        EXPECT_EQ(form->RunStatus(), "") << command;
+        if (ModelRoot->Get_HasProject())
+            form->ClearProj(false);
+    }
+}
+
 TEST_F(DatabasePageTest, ComingBackToThePageShowsTheConnectedDatabaseAndKeepsWhatIsTypedWithoutAProject)
 {
     // Without a project, leaving the page and coming back keeps what is typed.

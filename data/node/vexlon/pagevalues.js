@@ -88,27 +88,31 @@ function describeDetails(job, objects) {
 }
 
 // The menu: the project's items in their order, nested under their groups,
-// else one item per generated object with a page.
+// then one item per generated object with a page that no item names (a
+// project whose menu was never edited, or whose items were all typed), so a
+// typed item never takes a table off the menu. An item of an object the site
+// has no page for leads nowhere and is left out.
 function describeMenu(job, objects, generated) {
-  const items = (job.menuItems || []).filter((item) => item.Show !== false);
+  const all = job.menuItems || [];
+  const items = all.filter((item) => item.Show !== false);
+  const objectOf = (item) => (!item.CustomUrl && !item.Source ? objects.get(item.Url) : undefined);
   const entry = (item) => {
-    const object = !item.CustomUrl && objects.get(item.Url);
-    const url = object ? object.PageUrl : (item.Url || item.ExtUrl || '');
+    const object = objectOf(item);
+    const url = item.CustomUrl || item.Source ? (item.Url || item.ExtUrl || '') : (object ? object.PageUrl : '');
     return { Text: item.Text || (object && object.Caption) || item.Url || '', Url: url, IsGroup: !!item.IsGroup,
              Children: [] };
   };
-  if (items.length) {
-    const sorted = [...items].sort((a, b) => (a.DisplayOrder || 0) - (b.DisplayOrder || 0));
-    const byId = new Map(sorted.map((item) => [item.Id, entry(item)]));
-    const top = [];
-    for (const item of sorted) {
-      const parent = item.ParentId ? byId.get(item.ParentId) : null;
-      (parent ? parent.Children : top).push(byId.get(item.Id));
-    }
-    job.project.Menu = top.filter((m) => m.Url || m.Children.length);
-  } else {
-    job.project.Menu = generated.filter((o) => o.PageUrl).map((o) => ({ Text: o.Caption, Url: o.PageUrl, Children: [] }));
+  const sorted = [...items].sort((a, b) => (a.DisplayOrder || 0) - (b.DisplayOrder || 0));
+  const byId = new Map(sorted.map((item) => [item.Id, entry(item)]));
+  const top = [];
+  for (const item of sorted) {
+    const parent = item.ParentId ? byId.get(item.ParentId) : null;
+    (parent ? parent.Children : top).push(byId.get(item.Id));
   }
+  const named = new Set(all.map(objectOf).filter(Boolean));
+  const unnamed = generated.filter((o) => o.PageUrl && !named.has(o))
+    .map((o) => ({ Text: o.Caption, Url: o.PageUrl, Children: [] }));
+  job.project.Menu = [...top.filter((m) => m.Url || m.Children.length), ...unnamed];
   // The layout shows two levels: deeper items stand, in tree order, under their top item.
   const descendants = (item) => item.Children.flatMap((child) => [child, ...descendants(child)]);
   for (const item of job.project.Menu) item.Children = descendants(item).filter((c) => c.Url);
