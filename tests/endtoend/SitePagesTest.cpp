@@ -419,6 +419,9 @@ protected:
         field("far_refs", "item")->Set_DisplayField1("label");
         field("far_refs", "shelf")->Set_DisplayField1("gone");
         field("far_refs", "shelf")->Set_FieldList(false);
+        // Its column "gone" is dropped under the running site: the site has
+        // no pages of its own for it, only the lookups read it.
+        table("far_items")->Set_TableGen(false);
     }
 
     // "payments" (more rows than a report lists): its staff through a
@@ -1020,7 +1023,7 @@ const QList<PageCase> DefaultedColumnCases = {
 // shelf (configureFarLookups). `extraColumns`: a server's own columns, after the shared ones.
 QStringList farLookupTables(const QStringList& fill, const QString& extraColumns = {})
 {
-    return QStringList{"CREATE TABLE far_items (id int PRIMARY KEY, label varchar(20) NOT NULL)"} + fill +
+    return QStringList{"CREATE TABLE far_items (id int PRIMARY KEY, label varchar(20) NOT NULL, gone varchar(20))"} + fill +
         QStringList{"CREATE TABLE far_refs (id int PRIMARY KEY, item int NOT NULL, note varchar(20), shelf int" +
                         extraColumns + ", FOREIGN KEY (item) REFERENCES far_items (id))",
                     "INSERT INTO far_refs (id, item, note, shelf) VALUES (1, 5001, 'first', 3)"};
@@ -1059,6 +1062,11 @@ const QList<PageCase> FarLookupSaved = {
      {{"f1", "5002"}, {"f1_was", "5002"}, {"f2", "first"}, {"f2_was", "first"}, {"f3", ""}, {"f3_was", "3"}}, 302, {},
      {}, "SELECT COUNT(*) FROM far_refs WHERE id = 1 AND note = 'second' AND shelf IS NULL", "1", true},
 };
+
+// Dropped once the site is made: the shelf's lookup then reads a display
+// column that is not there. (Generation refuses a lookup the project already
+// knows to be broken.)
+const QString LookupColumnDropped = "ALTER TABLE far_items DROP COLUMN gone";
 
 // The shelf's lookup reads a display column that is not there.
 PageCase brokenLookupShown(const char* message)
@@ -1275,7 +1283,7 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
     };
     statements += defaultedTables("INTEGER PRIMARY KEY");
     statements += farLookupTables({"WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM n WHERE g < 5002) "
-                                   "INSERT INTO far_items SELECT g, 'item ' || substr('0000' || g, -5, 5) FROM n"});
+                                   "INSERT INTO far_items (id, label) SELECT g, 'item ' || substr('0000' || g, -5, 5) FROM n"});
     statements += paymentTables("TEXT", "DATETIME", "TEXT",
                                 "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 10050) "
                                 "INSERT INTO payments SELECT n, n % 3, (n % 100) + 0.25, "
@@ -1287,14 +1295,14 @@ TEST_F(SitePagesTest, ASqliteSiteListsAddsEditsDeletesSearchesAndLogsIn)
     configureProject();
     const QString base = startSite(dir.filePath("sqlite site"), "");
     ASSERT_FALSE(base.isEmpty());
-    const auto scalar = [&](const QString& sql) {
-        return readScalar([&](const QString& name) {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-            db.setDatabaseName(dir.filePath("shop.db"));
-            db.open();
-            return db;
-        }, sql);
+    const auto openFile = [&](const QString& name) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(dir.filePath("shop.db"));
+        db.open();
+        return db;
     };
+    const auto scalar = [&](const QString& sql) { return readScalar(openFile, sql); };
+    execAll(openFile, {LookupColumnDropped});
     driveSite(base, scalar,
               DefaultedColumnCases +
                   QList<PageCase>{keyLeftToItsDefault("/shop/labels/labelsView?k0=42"),
@@ -1331,7 +1339,7 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
         "INSERT INTO pg_types VALUES (1, '10:11:12.123+02', '1 day 02:03:04.5', '{1,NULL,3}', B'1010', '10.0.0.1/8')",
     } + SampleRows + DetailSampleRows + QStringList{attachmentsTable("bytea"), AttachmentRow} + oddNameRows('"'));
     execAll(open, defaultedTables("serial PRIMARY KEY") +
-                      farLookupTables({"INSERT INTO far_items SELECT g, 'item ' || lpad(g::text, 5, '0') "
+                      farLookupTables({"INSERT INTO far_items (id, label) SELECT g, 'item ' || lpad(g::text, 5, '0') "
                                        "FROM generate_series(1, 5002) g"}) +
                       paymentTables("tsrange", "timestamp", "json",
                                     "INSERT INTO payments SELECT g, g % 3, (g % 100) + 0.25, "
@@ -1343,6 +1351,7 @@ TEST_F(SitePagesTest, APostgreSqlSiteListsAddsEditsDeletesSearchesAndLogsIn)
     configureProject();
     const QString base = startSite(dir.filePath("pg site"), pg.password);
     ASSERT_FALSE(base.isEmpty());
+    execAll(open, {LookupColumnDropped});
     driveSite(base, [&](const QString& sql) { return readScalar(open, sql); },
               QList<PageCase>{ViewWithoutWrites, UnpopulatedView, BigNumberInFull, PgTypesShown, PgTypesWritten,
                {"an edit form keeps a time's zone", "/odd_name/odd_nameEdit?k0=2", {}, 200,
@@ -1400,6 +1409,7 @@ TEST_F(SitePagesTest, AMariaDbSiteListsAddsEditsDeletesSearchesAndLogsIn)
     configureProject();
     const QString base = startSite(dir.filePath("maria site"), maria.password);
     ASSERT_FALSE(base.isEmpty());
+    execAll(open, {LookupColumnDropped});
     driveSite(base, [&](const QString& sql) { return readScalar(open, sql); },
               QList<PageCase>{ViewWithoutWrites, BigNumberInFull, LongTimeShown, LongTimeWritten,
                {"a time shows its fractions as the database gives them", "/odd_name/odd_nameList", {}, 200,

@@ -3,7 +3,7 @@
 // written. The model either opens the whole project or none of it, names the
 // file when it cannot, and never loses the file it had.
 
-#include "EveryPageOn.h"
+#include "support/EveryPageOn.h"
 #include "FakeSchemaSource.h"
 #include "FileSizeLimit.h"
 #include "SmallFileSystem.h"

@@ -1,7 +1,7 @@
 // The files a generation writes: listed by the objects' options, kept inside
 // the project folder whatever the object is called, choices kept on refresh.
 
-#include "EveryPageOn.h"
+#include "support/EveryPageOn.h"
 #include "FakeSchemaSource.h"
 #include "kwd/CoKWD.h"
 #include "model/KWD.h"

@@ -1,7 +1,7 @@
 // Our own template package (templates/vexlon2018.zip, packed at build time)
 // and the generation engine (the "vexlon" node module) together.
 
-#include "EveryPageOn.h"
+#include "support/EveryPageOn.h"
 #include "FakeSchemaSource.h"
 #include "NodeRun.h"
 #include "support/GeneratedFiles.h"

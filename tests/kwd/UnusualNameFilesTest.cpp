@@ -4,7 +4,7 @@
 // database calls an object or a field, the site gets unique valid C# names,
 // route-safe unique folders and files, and builds without a warning.
 
-#include "EveryPageOn.h"
+#include "support/EveryPageOn.h"
 #include "FakeSchemaSource.h"
 #include "NodeRun.h"
 #include "support/GenerationWindow.h"

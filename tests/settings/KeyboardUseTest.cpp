@@ -15,6 +15,7 @@
 #include "platform/Grid.h"
 #include "platform/SettingsStore.h"
 #include "settings/TableGridColumns.h"
+#include "support/EveryPageOn.h"
 #include "support/ModalAnswerer.h"
 
 #include <QAbstractButton>
@@ -43,6 +44,8 @@ protected:
         ModelRoot->NewProject("shop");
         ModelRoot->Connect("shopdb", "PostgreSQL", "", "", false, "", "", "localhost", "", "web", "pw", "", "DIRECT",
                            "", "");
+        // The grid's switches are tried from a list-only start.
+        listPagesOnly(ModelRoot->Get_Project()->Get_Database());
         ModelRoot->AddReport("Sales Report", "orders");
         ASSERT_EQ(ModelRoot->Get_Project()->Get_ErrorText(), "");
         form->BrowseData();

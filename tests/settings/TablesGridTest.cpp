@@ -25,6 +25,7 @@
 #include "platform/SettingsStore.h"
 #include "settings/TableGridColumns.h"
 #include "support/BoxRecorder.h"
+#include "support/EveryPageOn.h"
 #include "support/GridClicks.h"
 #include "support/ModalAnswerer.h"
 
@@ -96,6 +97,8 @@ public:
         ModelRoot->Get_Project()->Set_LoadTablesDynamically(onDemand);
         ModelRoot->Connect("shopdb", "PostgreSQL", "", "", false, "", "", "localhost", "", "web", "pw", "", "DIRECT",
                            "", "");
+        // The grid's switches are tried from a list-only start.
+        listPagesOnly(ModelRoot->Get_Project()->Get_Database());
         ModelRoot->AddCustomView("cv_orders", "SELECT ID FROM orders", false);
         ModelRoot->AddReport("Sales Report", "orders");
         ModelRoot->AddReport("Letter", "");
