@@ -3,9 +3,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <string>
+
 TJsonStream::TJsonStream(int reserveBytes)
 {
-    m_bytes.reserve(reserveBytes);
+    m_bytes.reserve(size_t(std::max(0, reserveBytes)));
 }
 
 void TJsonStream::beforeValue()
@@ -49,7 +52,21 @@ void TJsonStream::endArray()
 
 void TJsonStream::key(QLatin1String name)
 {
-    key(QString(name));
+    // Latin-1 is UTF-8 only where it is ASCII.
+    if (std::any_of(name.data(), name.data() + name.size(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return key(QString(name));
+    beforeValue();
+    utf8Text(name.data(), name.size());
+    m_bytes += ':';
+    m_afterKey = true;
+}
+
+void TJsonStream::key(const QByteArray& utf8Name)
+{
+    beforeValue();
+    utf8Text(utf8Name.constData(), utf8Name.size());
+    m_bytes += ':';
+    m_afterKey = true;
 }
 
 void TJsonStream::key(const QString& name)
@@ -80,7 +97,7 @@ void TJsonStream::value(bool truth)
 void TJsonStream::value(int number)
 {
     beforeValue();
-    m_bytes += QByteArray::number(number);
+    m_bytes += std::to_string(number);
 }
 
 void TJsonStream::value(const QVariant& variant)
@@ -105,40 +122,95 @@ void TJsonStream::value(const QJsonValue& json)
     beforeValue();
     // A one-item array is the smallest document any value can stand in.
     const QByteArray wrapped = QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact);
-    m_bytes.append(wrapped.constData() + 1, wrapped.size() - 2);
+    m_bytes.append(wrapped.constData() + 1, size_t(wrapped.size() - 2));
 }
 
-// A JSON string: quotes, backslashes and control characters escaped, the
-// rest as UTF-8.
-void TJsonStream::text(QStringView string)
+// A character JSON must escape: a quote, a backslash or a control character.
+void TJsonStream::escaped(char16_t c)
 {
     static const char Hex[] = "0123456789abcdef";
+    switch (c) {
+    case u'"': m_bytes += "\\\""; break;
+    case u'\\': m_bytes += "\\\\"; break;
+    case u'\n': m_bytes += "\\n"; break;
+    case u'\r': m_bytes += "\\r"; break;
+    case u'\t': m_bytes += "\\t"; break;
+    case u'\b': m_bytes += "\\b"; break;
+    case u'\f': m_bytes += "\\f"; break;
+    default:
+        m_bytes += "\\u00";
+        m_bytes += Hex[c >> 4];
+        m_bytes += Hex[c & 0xf];
+    }
+}
+
+namespace {
+
+bool isPlain(char16_t c)
+{
+    return c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\';
+}
+
+} // namespace
+
+// A JSON string: quotes, backslashes and control characters escaped, the
+// rest as UTF-8 (a lone surrogate as U+FFFD, as Qt writes it). Runs of plain
+// ASCII, most of a job, are copied a run at a time.
+void TJsonStream::text(QStringView string)
+{
+    m_bytes += '"';
+    const char16_t* c = string.utf16();
+    const char16_t* const end = c + string.size();
+    while (c < end) {
+        const char16_t* run = c;
+        while (run < end && isPlain(*run))
+            ++run;
+        if (run > c) {
+            const size_t at = m_bytes.size();
+            m_bytes.resize(at + size_t(run - c));
+            char* out = &m_bytes[at];
+            for (; c < run; ++c)
+                *out++ = char(*c);
+            continue;
+        }
+        const char16_t u = *c++;
+        if (u < 0x80) {
+            escaped(u);
+            continue;
+        }
+        char32_t point = u;
+        if (QChar::isHighSurrogate(u) && c < end && QChar::isLowSurrogate(*c))
+            point = QChar::surrogateToUcs4(u, *c++);
+        else if (QChar::isSurrogate(u))
+            point = 0xFFFD;
+        if (point < 0x800) {
+            m_bytes += char(0xC0 | (point >> 6));
+        } else if (point < 0x10000) {
+            m_bytes += char(0xE0 | (point >> 12));
+            m_bytes += char(0x80 | ((point >> 6) & 0x3F));
+        } else {
+            m_bytes += char(0xF0 | (point >> 18));
+            m_bytes += char(0x80 | ((point >> 12) & 0x3F));
+            m_bytes += char(0x80 | ((point >> 6) & 0x3F));
+        }
+        m_bytes += char(0x80 | (point & 0x3F));
+    }
+    m_bytes += '"';
+}
+
+// The same for a text already in UTF-8: only its ASCII specials change.
+void TJsonStream::utf8Text(const char* text, qsizetype size)
+{
     m_bytes += '"';
     qsizetype plainFrom = 0;
-    const auto flushPlain = [&](qsizetype upTo) {
-        if (upTo > plainFrom)
-            m_bytes += string.mid(plainFrom, upTo - plainFrom).toUtf8();
-    };
-    for (qsizetype i = 0; i < string.size(); ++i) {
-        const char16_t c = string.at(i).unicode();
-        if (c >= 0x20 && c != u'"' && c != u'\\')
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
             continue;
-        flushPlain(i);
+        m_bytes.append(text + plainFrom, size_t(i - plainFrom));
+        escaped(c);
         plainFrom = i + 1;
-        switch (c) {
-        case u'"': m_bytes += "\\\""; break;
-        case u'\\': m_bytes += "\\\\"; break;
-        case u'\n': m_bytes += "\\n"; break;
-        case u'\r': m_bytes += "\\r"; break;
-        case u'\t': m_bytes += "\\t"; break;
-        case u'\b': m_bytes += "\\b"; break;
-        case u'\f': m_bytes += "\\f"; break;
-        default:
-            m_bytes += "\\u00";
-            m_bytes += Hex[c >> 4];
-            m_bytes += Hex[c & 0xf];
-        }
     }
-    flushPlain(string.size());
+    m_bytes.append(text + plainFrom, size_t(size - plainFrom));
     m_bytes += '"';
 }

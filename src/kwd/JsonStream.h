@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <string>
 #include <vector>
 
 // Writes one compact JSON document straight into a byte array, as it goes:
@@ -23,6 +24,8 @@ public:
     // The name of the next member of the object being written.
     void key(QLatin1String name);
     void key(const QString& name);
+    // A name already in UTF-8 (a property's name as the project file writes it).
+    void key(const QByteArray& utf8Name);
 
     void value(const QString& text);
     void value(QLatin1String text);
@@ -41,13 +44,16 @@ public:
         value(v);
     }
 
-    const QByteArray& bytes() const { return m_bytes; }
+    QByteArray bytes() const { return QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
 
 private:
     void beforeValue();
     void text(QStringView text);
+    void utf8Text(const char* text, qsizetype size);
+    void escaped(char16_t c);
 
-    QByteArray m_bytes;
+    // A plain string: a byte at a time costs a call, not a copy, here.
+    std::string m_bytes;
     // Per open object or array: whether it holds a member or item yet.
     std::vector<bool> m_hasItems;
     bool m_afterKey = false;
