@@ -12,6 +12,10 @@
 #include "support/ModalAnswerer.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -171,7 +175,22 @@ TEST_F(MenuEditorTest, EveryObjectHasItsItemAndANewItemTakesTheUrlTyped)
         EXPECT_EQ(customers->checkState(AnonymousColumn), Qt::Unchecked);
         editor.tlMain->setCurrentItem(orders);
         editor.miAdd->trigger();
-        editor.tlMain->currentItem()->setText(1, "https://help.example/faq");   // the URL cell's text
+        // The new item's URL typed into its cell, as a user does.
+        QTreeWidget* tree = editor.tlMain;
+        QTreeWidgetItem* added = tree->currentItem();
+        const QPoint cell(tree->header()->sectionViewportPosition(1) + 5, tree->visualItemRect(added).center().y());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell);
+        QLineEdit* line = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (line = qobject_cast<QLineEdit*>(QApplication::focusWidget())); }, 2000))
+            << "a double click on the URL opens its editor";
+        if (!line)
+            return true;
+        line->selectAll();
+        QTest::keyClicks(line, "https://help.example/faq");
+        QTest::keyClick(line, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(added->text(1), "https://help.example/faq");
         return true;
     });
     EXPECT_EQ(texts(), QStringList({"orders", "Our customers", "New Menu Item"}));
