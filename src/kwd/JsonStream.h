@@ -50,6 +50,7 @@ private:
     void beforeValue();
     void text(QStringView text);
     void utf8Text(const char* text, qsizetype size);
+    void utf8Key(const char* name, qsizetype size);
     void escaped(char16_t c);
 
     // A plain string: a byte at a time costs a call, not a copy, here.
