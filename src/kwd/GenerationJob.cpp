@@ -14,6 +14,7 @@
 #include "kwd/KwdRelationship.h"
 #include "kwd/KwdTable.h"
 #include "kwd/KwdTables.h"
+#include "kwd/OutputFileCatalog.h"
 #include "kwd/SiteNames.h"
 #include "kwd/SiteConnection.h"
 
@@ -244,6 +245,7 @@ QString TGenerationJob::templateOf(const QString& objectType, const QString& fil
 
 TGenerationJob::TWritten TGenerationJob::write(TKwdProject& project, const QString& templateFolder, bool allFiles)
 {
+    const QHash<QString, QString> bases = TOutputFileCatalog::refresh(project);
     const auto database = project.database();
     // About what a 1,000-table job takes per object, so the bytes grow seldom.
     TJsonStream json(int(qMin<qsizetype>(64 << 20, 4096 + (database ? database->tables().ordered().size() : 0) * 3500)));
@@ -267,7 +269,6 @@ TGenerationJob::TWritten TGenerationJob::write(TKwdProject& project, const QStri
         json.endObject();
         json.member(QLatin1String("site"),
                     QJsonValue(TSiteConnection::from(ConnectionFromBag(database->props())).toJson()));
-        const QHash<QString, QString> bases = TSiteNames::objectBases(project);
         json.key(QLatin1String("objects"));
         json.beginArray();
         for (const auto& table : database->tables().ordered()) {
@@ -295,7 +296,7 @@ TGenerationJob::TWritten TGenerationJob::write(TKwdProject& project, const QStri
     json.member(QLatin1String("stylesheets"), QJsonValue(stylesheetsOf(project)));
     json.member(QLatin1String("defaults"), QJsonValue(defaults));
     json.endObject();
-    written.json = json.bytes();
+    written.json = json.takeBytes();
     return written;
 }
 

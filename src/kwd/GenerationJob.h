@@ -21,7 +21,8 @@ class TGenerationJob
 public:
     // All files of the objects marked for generation when `allFiles`, else
     // only the files selected for output. Files under special ids ("@css", ...)
-    // are the program's own steps and are left out.
+    // are the program's own steps and are left out. The file lists are
+    // refreshed first, so the job names the files the project asks for now.
     struct TWritten
     {
         QByteArray json;   // the job, compact

@@ -4,11 +4,32 @@
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <string>
+#include <charconv>
 
 TJsonStream::TJsonStream(int reserveBytes)
 {
-    m_bytes.reserve(size_t(std::max(0, reserveBytes)));
+    grow(std::max(0, reserveBytes));
+}
+
+void TJsonStream::grow(qsizetype size)
+{
+    // Doubling keeps a document that outgrows its guess to a few copies.
+    m_capacity = std::max<qsizetype>(std::max<qsizetype>(4096, m_capacity * 2), m_size + size);
+    m_bytes.resize(m_capacity); // new bytes are left as they are: each is written before it is read
+    m_data = m_bytes.data();
+}
+
+QByteArray TJsonStream::takeBytes()
+{
+    m_bytes.truncate(m_size);
+    QByteArray bytes = std::move(m_bytes);
+    m_bytes = QByteArray();
+    m_data = nullptr;
+    m_capacity = 0;
+    m_size = 0;
+    m_hasItems.clear();
+    m_afterKey = false;
+    return bytes;
 }
 
 void TJsonStream::beforeValue()
@@ -19,7 +40,7 @@ void TJsonStream::beforeValue()
     }
     if (!m_hasItems.empty()) {
         if (m_hasItems.back())
-            m_bytes += ',';
+            put(',');
         m_hasItems.back() = true;
     }
 }
@@ -27,26 +48,26 @@ void TJsonStream::beforeValue()
 void TJsonStream::beginObject()
 {
     beforeValue();
-    m_bytes += '{';
+    put('{');
     m_hasItems.push_back(false);
 }
 
 void TJsonStream::endObject()
 {
-    m_bytes += '}';
+    put('}');
     m_hasItems.pop_back();
 }
 
 void TJsonStream::beginArray()
 {
     beforeValue();
-    m_bytes += '[';
+    put('[');
     m_hasItems.push_back(false);
 }
 
 void TJsonStream::endArray()
 {
-    m_bytes += ']';
+    put(']');
     m_hasItems.pop_back();
 }
 
@@ -55,27 +76,40 @@ void TJsonStream::key(QLatin1String name)
     // Latin-1 is UTF-8 only where it is ASCII.
     if (std::any_of(name.data(), name.data() + name.size(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         return key(QString(name));
-    utf8Key(name.data(), name.size());
+    beforeValue();
+    utf8Text(name.data(), name.size());
+    put(':');
+    m_afterKey = true;
 }
 
 void TJsonStream::key(const QByteArray& utf8Name)
 {
-    utf8Key(utf8Name.constData(), utf8Name.size());
+    beforeValue();
+    utf8Text(utf8Name.constData(), utf8Name.size());
+    put(':');
+    m_afterKey = true;
 }
 
-void TJsonStream::utf8Key(const char* name, qsizetype size)
+void TJsonStream::preparedKey(const QByteArray& keyText)
 {
     beforeValue();
-    utf8Text(name, size);
-    m_bytes += ':';
+    put(keyText.constData(), keyText.size());
     m_afterKey = true;
+}
+
+QByteArray TJsonStream::keyText(const QByteArray& utf8Name)
+{
+    TJsonStream json;
+    json.utf8Text(utf8Name.constData(), utf8Name.size());
+    json.put(':');
+    return json.takeBytes();
 }
 
 void TJsonStream::key(const QString& name)
 {
     beforeValue();
     text(name);
-    m_bytes += ':';
+    put(':');
     m_afterKey = true;
 }
 
@@ -93,13 +127,18 @@ void TJsonStream::value(QLatin1String string)
 void TJsonStream::value(bool truth)
 {
     beforeValue();
-    m_bytes += truth ? "true" : "false";
+    if (truth)
+        put("true", 4);
+    else
+        put("false", 5);
 }
 
 void TJsonStream::value(int number)
 {
     beforeValue();
-    m_bytes += std::to_string(number);
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    put(digits, written.ptr - digits);
 }
 
 void TJsonStream::value(const QVariant& variant)
@@ -124,29 +163,37 @@ void TJsonStream::value(const QJsonValue& json)
     beforeValue();
     // A one-item array is the smallest document any value can stand in.
     const QByteArray wrapped = QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact);
-    m_bytes.append(wrapped.constData() + 1, size_t(wrapped.size() - 2));
+    put(wrapped.constData() + 1, wrapped.size() - 2);
 }
 
-// A character JSON must escape: a quote, a backslash or a control character.
-void TJsonStream::escaped(char16_t c)
+// A character JSON must escape: a quote, a backslash or a control
+// character; at most six bytes, written from `out` on. Returns the end.
+char* TJsonStream::escaped(char* out, char16_t c)
 {
     static const char Hex[] = "0123456789abcdef";
+    *out++ = '\\';
     switch (c) {
-    case u'"': m_bytes += "\\\""; break;
-    case u'\\': m_bytes += "\\\\"; break;
-    case u'\n': m_bytes += "\\n"; break;
-    case u'\r': m_bytes += "\\r"; break;
-    case u'\t': m_bytes += "\\t"; break;
-    case u'\b': m_bytes += "\\b"; break;
-    case u'\f': m_bytes += "\\f"; break;
+    case u'"': *out++ = '"'; break;
+    case u'\\': *out++ = '\\'; break;
+    case u'\n': *out++ = 'n'; break;
+    case u'\r': *out++ = 'r'; break;
+    case u'\t': *out++ = 't'; break;
+    case u'\b': *out++ = 'b'; break;
+    case u'\f': *out++ = 'f'; break;
     default:
-        m_bytes += "\\u00";
-        m_bytes += Hex[c >> 4];
-        m_bytes += Hex[c & 0xf];
+        *out++ = 'u';
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = Hex[c >> 4];
+        *out++ = Hex[c & 0xf];
     }
+    return out;
 }
 
 namespace {
+
+// The most bytes one UTF-16 unit becomes: six as an escape, at most three as UTF-8.
+constexpr qsizetype MostBytesPerUnit = 6;
 
 bool isPlain(char16_t c)
 {
@@ -156,28 +203,23 @@ bool isPlain(char16_t c)
 } // namespace
 
 // A JSON string: quotes, backslashes and control characters escaped, the
-// rest as UTF-8 (a lone surrogate as U+FFFD, as Qt writes it). Runs of plain
-// ASCII, most of a job, are copied a run at a time.
+// rest as UTF-8 (a lone surrogate as U+FFFD, as Qt writes it). Room for the
+// longest outcome is made first, so each byte is one store.
 void TJsonStream::text(QStringView string)
 {
-    m_bytes += '"';
+    char* const start = room(2 + MostBytesPerUnit * string.size());
+    char* out = start;
+    *out++ = '"';
     const char16_t* c = string.utf16();
     const char16_t* const end = c + string.size();
     while (c < end) {
-        const char16_t* run = c;
-        while (run < end && isPlain(*run))
-            ++run;
-        if (run > c) {
-            const size_t at = m_bytes.size();
-            m_bytes.resize(at + size_t(run - c));
-            char* out = &m_bytes[at];
-            for (; c < run; ++c)
-                *out++ = char(*c);
+        const char16_t u = *c++;
+        if (isPlain(u)) {
+            *out++ = char(u);
             continue;
         }
-        const char16_t u = *c++;
         if (u < 0x80) {
-            escaped(u);
+            out = escaped(out, u);
             continue;
         }
         char32_t point = u;
@@ -186,33 +228,34 @@ void TJsonStream::text(QStringView string)
         else if (QChar::isSurrogate(u))
             point = 0xFFFD;
         if (point < 0x800) {
-            m_bytes += char(0xC0 | (point >> 6));
+            *out++ = char(0xC0 | (point >> 6));
         } else if (point < 0x10000) {
-            m_bytes += char(0xE0 | (point >> 12));
-            m_bytes += char(0x80 | ((point >> 6) & 0x3F));
+            *out++ = char(0xE0 | (point >> 12));
+            *out++ = char(0x80 | ((point >> 6) & 0x3F));
         } else {
-            m_bytes += char(0xF0 | (point >> 18));
-            m_bytes += char(0x80 | ((point >> 12) & 0x3F));
-            m_bytes += char(0x80 | ((point >> 6) & 0x3F));
+            *out++ = char(0xF0 | (point >> 18));
+            *out++ = char(0x80 | ((point >> 12) & 0x3F));
+            *out++ = char(0x80 | ((point >> 6) & 0x3F));
         }
-        m_bytes += char(0x80 | (point & 0x3F));
+        *out++ = char(0x80 | (point & 0x3F));
     }
-    m_bytes += '"';
+    *out++ = '"';
+    m_size += out - start;
 }
 
 // The same for a text already in UTF-8: only its ASCII specials change.
 void TJsonStream::utf8Text(const char* text, qsizetype size)
 {
-    m_bytes += '"';
-    qsizetype plainFrom = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    char* const start = room(2 + MostBytesPerUnit * size);
+    char* out = start;
+    *out++ = '"';
+    for (const char* const end = text + size; text < end; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
         if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        m_bytes.append(text + plainFrom, size_t(i - plainFrom));
-        escaped(c);
-        plainFrom = i + 1;
+            *out++ = char(c);
+        else
+            out = escaped(out, c);
     }
-    m_bytes.append(text + plainFrom, size_t(size - plainFrom));
-    m_bytes += '"';
+    *out++ = '"';
+    m_size += out - start;
 }

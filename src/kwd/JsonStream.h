@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-#include <string>
+#include <cstring>
 #include <vector>
 
 // Writes one compact JSON document straight into a byte array, as it goes:
@@ -26,6 +26,10 @@ public:
     void key(const QString& name);
     // A name already in UTF-8 (a property's name as the project file writes it).
     void key(const QByteArray& utf8Name);
+    // A name made ready once by keyText(): written as it stands.
+    void preparedKey(const QByteArray& keyText);
+    // A name as preparedKey() takes it: quoted, escaped, with its colon.
+    static QByteArray keyText(const QByteArray& utf8Name);
 
     void value(const QString& text);
     void value(QLatin1String text);
@@ -44,18 +48,37 @@ public:
         value(v);
     }
 
-    QByteArray bytes() const { return QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
+    // The document written; the stream is empty after it.
+    QByteArray takeBytes();
 
 private:
     void beforeValue();
     void text(QStringView text);
     void utf8Text(const char* text, qsizetype size);
-    void utf8Key(const char* name, qsizetype size);
-    void escaped(char16_t c);
+    static char* escaped(char* out, char16_t c);
 
-    // A plain string: a byte at a time costs a call, not a copy, here.
-    std::string m_bytes;
+    // Room for `size` more bytes: the buffer grows seldom, and a byte
+    // written is a store, not a call.
+    char* room(qsizetype size)
+    {
+        if (m_size + size > m_capacity)
+            grow(size);
+        return m_data + m_size;
+    }
+    void grow(qsizetype size);
+    void put(char c) { room(1)[0] = c, ++m_size; }
+    void put(const char* bytes, qsizetype size)
+    {
+        std::memcpy(room(size), bytes, size_t(size));
+        m_size += size;
+    }
+
+    // Its whole size is room; the document is its first m_size bytes.
+    QByteArray m_bytes;
+    char* m_data = nullptr;
+    qsizetype m_capacity = 0;
+    qsizetype m_size = 0;
     // Per open object or array: whether it holds a member or item yet.
-    std::vector<bool> m_hasItems;
+    std::vector<char> m_hasItems;
     bool m_afterKey = false;
 };

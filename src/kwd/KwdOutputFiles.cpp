@@ -29,21 +29,48 @@ std::shared_ptr<TKwdOutputFile> TKwdOutputFiles::add(const QString& id, const QS
     return file;
 }
 
+namespace {
+
+// The rows a refresh writes, looked up once: a large project refreshes
+// thousands of files before each generation.
+struct RefreshedRows
+{
+    int fileName;
+    int remark;
+    int hasHeaderFooter;
+    int outputPath;
+};
+
+const RefreshedRows& refreshedRows(const TPropertyTable& table)
+{
+    static const RefreshedRows rows{table.indexOf(QStringLiteral("FileName")), table.indexOf(QStringLiteral("Remark")),
+                                    table.indexOf(QStringLiteral("HasHeaderFooter")),
+                                    table.indexOf(QStringLiteral("OutputPath"))};
+    return rows;
+}
+
+} // namespace
+
 void TKwdOutputFiles::refresh(const QVector<TOutputFileCatalog::Entry>& entries, const QString& projectFolder)
 {
     std::vector<std::shared_ptr<TKwdOutputFile>> files;
+    files.reserve(size_t(entries.size()));
     for (const TOutputFileCatalog::Entry& e : entries) {
-        auto file = findById(e.id);
+        // A refresh mostly finds each file where the last one put it.
+        const size_t at = files.size();
+        auto file = at < m_files.size() && m_files[at]->Get_Id() == e.id ? m_files[at] : findById(e.id);
         if (!file) {
             file = std::make_shared<TKwdOutputFile>(m_tracker);
             file->props().set(QStringLiteral("Id"), e.id);
             file->Set_Output(true);
         }
-        file->props().set(QStringLiteral("FileName"), e.fileName);
-        file->props().set(QStringLiteral("Remark"), e.remark);
-        file->props().set(QStringLiteral("HasHeaderFooter"), e.hasHeaderFooter);
-        file->props().set(QStringLiteral("OutputPath"),
-                          projectFolder.isEmpty() ? QString() : projectFolder + QLatin1Char('/') + e.relativePath);
+        TPropertyBag& props = file->props();
+        const RefreshedRows& rows = refreshedRows(props.table());
+        props.setAt(rows.fileName, e.fileName);
+        props.setAt(rows.remark, e.remark);
+        props.setAt(rows.hasHeaderFooter, e.hasHeaderFooter);
+        props.setAt(rows.outputPath,
+                    projectFolder.isEmpty() ? QString() : projectFolder + QLatin1Char('/') + e.relativePath);
         files.push_back(file);
     }
     m_files = std::move(files);

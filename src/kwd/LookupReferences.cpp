@@ -81,6 +81,13 @@ QString whyBroken(const TKwdDatabase& database, const TKwdField& field)
     return QString();
 }
 
+// Most fields have no lookup: a look at the row tells, without reading its text.
+bool hasLookup(const TKwdField& field)
+{
+    static const int row = field.props().table().indexOf(u"LookupTable");
+    return !field.props().isDefault(row) && !field.Get_LookupTable().isEmpty();
+}
+
 } // namespace
 
 QStringList TLookupReferences::removeLookupsOn(const TKwdDatabase& database, const QString& name)
@@ -139,7 +146,7 @@ QStringList TLookupReferences::brokenLookups(const TKwdDatabase& database, bool 
         if (generatedOnly && !table->Get_TableGen())
             continue;
         for (const auto& field : table->fields().all()) {
-            if (field->Get_LookupTable().isEmpty())
+            if (!hasLookup(*field))
                 continue;
             const QString why = whyBroken(database, *field);
             if (!why.isEmpty())

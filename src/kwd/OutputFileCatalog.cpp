@@ -141,15 +141,16 @@ QVector<TOutputFileCatalog::Entry> TOutputFileCatalog::otherFiles()
     };
 }
 
-void TOutputFileCatalog::refresh(TKwdProject& project)
+QHash<QString, QString> TOutputFileCatalog::refresh(TKwdProject& project)
 {
     const QString root = QDir::cleanPath(project.Get_ProjectFolder().trimmed());
     project.otherFiles().refresh(otherFiles(), root);
     const Naming naming{project.Get_OutputFileNameStyle(), project.Get_OutputFileExtension(),
                         project.Get_LowercaseFileNames()};
+    const QHash<QString, QString> bases = TSiteNames::objectBases(project);
     if (const auto database = project.database()) {
-        const QHash<QString, QString> bases = TSiteNames::objectBases(project);
         for (const auto& table : database->tables().ordered())
             table->outputFiles().refresh(objectFiles(*table, naming, bases.value(table->name())), root);
     }
+    return bases;
 }

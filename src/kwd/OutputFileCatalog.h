@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -39,7 +40,8 @@ public:
                                       const QString& fileBase = QString());
     static QVector<Entry> otherFiles();
     // Refreshes every list; choices already made for a file (by id) stay.
-    static void refresh(TKwdProject& project);
+    // Returns each object's name in file names (TSiteNames::objectBases).
+    static QHash<QString, QString> refresh(TKwdProject& project);
     // A name usable as one file or folder name.
     static QString safeFileName(const QString& name);
 };

@@ -391,14 +391,15 @@ void TPropertyBag::writeJsonMembers(TJsonStream& json) const
     while (scalar != m_scalars.end() || entry != m_values.end()) {
         if (entry == m_values.end() || (scalar != m_scalars.end() && scalar->index < entry->index)) {
             const TPropertyDef& def = m_table->at(scalar->index);
-            json.key(def.xmlName);
+            json.preparedKey(def.jsonKey);
             if (def.typeId == QMetaType::Bool)
                 json.value(scalar->value != 0);
             else
                 json.value(scalar->value);
             ++scalar;
         } else {
-            json.member(m_table->at(entry->index).xmlName, entry->value);
+            json.preparedKey(m_table->at(entry->index).jsonKey);
+            json.value(entry->value);
             ++entry;
         }
     }

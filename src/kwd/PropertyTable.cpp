@@ -1,5 +1,7 @@
 #include "kwd/PropertyTable.h"
 
+#include "kwd/JsonStream.h"
+
 #include <algorithm>
 
 void TPropertyTable::add(TPropertyDef def)
@@ -10,6 +12,7 @@ void TPropertyTable::add(TPropertyDef def)
         m_byFoldedKey.insert(def.key.toLower(), index);
     def.xmlName = def.name.toUtf8();
     def.xmlAttribute = TXmlAttributeName(QLatin1String(def.xmlName));
+    def.jsonKey = TJsonStream::keyText(def.xmlName);
     def.typeId = def.defaultValue.metaType().id();
     m_defs.push_back(std::move(def));
     // A moved QString or QByteArray keeps its characters where they are, so the views stay valid.

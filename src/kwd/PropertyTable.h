@@ -31,6 +31,7 @@ struct TPropertyDef
     bool ordering = false;  // places the object among its siblings (DisplayOrder, FieldOrder)
     QByteArray xmlName;     // the name as the project file writes it (filled by the table)
     TXmlAttributeName xmlAttribute; // xmlName made ready for the writer (filled by the table)
+    QByteArray jsonKey;     // xmlName as a member name of the generation job (filled by the table)
     int typeId = 0;         // the declared type's id (filled by the table)
 
     QMetaType type() const { return defaultValue.metaType(); }

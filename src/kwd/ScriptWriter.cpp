@@ -5,7 +5,6 @@
 #include "kwd/KwdDatabase.h"
 #include "kwd/KwdProject.h"
 #include "kwd/LookupReferences.h"
-#include "kwd/OutputFileCatalog.h"
 #include "kwd/TemplatePackage.h"
 #include "platform/BackgroundWait.h"
 
@@ -45,11 +44,13 @@ QString whatIsMissing(TKwdProject& project)
 
 TTemplatePackage::Outcome TScriptWriter::unpackBeside(const QString& templateFile, const QString& templateFolder,
                                                       const TKwdLogSink& log, const std::function<bool()>& cancelled,
-                                                      QString& error)
+                                                      QString& error, const std::function<void()>& meanwhile,
+                                                      std::unique_ptr<QTemporaryDir> previousFolder)
 {
     TTemplatePackage::Outcome outcome = TTemplatePackage::Outcome::Failed;
     // The files go with the private folder after the run: nothing is flushed.
     const auto unpack = [&](const std::atomic<bool>& stop, const BackgroundWait::Report& report) {
+        previousFolder.reset();
         outcome = TTemplatePackage::unpack(templateFile, templateFolder, TTemplatePackage::Durability::Throwaway,
                                            error, {report, &stop});
     };
@@ -58,7 +59,7 @@ TTemplatePackage::Outcome TScriptWriter::unpackBeside(const QString& templateFil
         if (log)
             log(QStringLiteral("\x1b[32m%1%\x1b[0m").arg(percent), false);
     };
-    BackgroundWait::runBeside(unpack, cancelled, showProgress);
+    BackgroundWait::runBeside(unpack, cancelled, showProgress, meanwhile);
     return outcome;
 }
 
@@ -80,11 +81,23 @@ QString TScriptWriter::write(TKwdProject& project, const TKwdLogSink& log, QStri
     const QString templateFile = project.Get_TemplateFile().trimmed();
     tell(QStringLiteral("Unpacking template %1...").arg(QFileInfo(templateFile).fileName()), false);
     // A private folder (owner only: the job holds the connection values).
+    // The last run's folder goes on the unpacking thread.
+    std::unique_ptr<QTemporaryDir> previousFolder = std::move(m_folder);
     m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vexlon-generate-XXXXXX"));
     if (!m_folder->isValid())
         return failed(QStringLiteral("Cannot create a folder for the generation script."));
     const QString templateFolder = m_folder->path() + QStringLiteral("/template");
-    switch (unpackBeside(templateFile, templateFolder, log, cancelled, error)) {
+    // The job needs only where the package goes: it is made and written while the package unpacks.
+    int files = 0;
+    QString script;
+    QString scriptError;
+    const auto writeJob = [&] {
+        const TGenerationJob::TWritten job =
+            TGenerationJob::write(project, templateFolder, settingIsTrue(project, QStringLiteral("GenAll")));
+        files = job.files;
+        script = TGenerationScript::write(m_folder->path(), job.json, scriptError);
+    };
+    switch (unpackBeside(templateFile, templateFolder, log, cancelled, error, writeJob, std::move(previousFolder))) {
     case TTemplatePackage::Outcome::Done:
         break;
     case TTemplatePackage::Outcome::Failed:
@@ -94,13 +107,8 @@ QString TScriptWriter::write(TKwdProject& project, const TKwdLogSink& log, QStri
         return QString(); // the run says it was cancelled
     }
 
-    TOutputFileCatalog::refresh(project);
-    const TGenerationJob::TWritten job =
-        TGenerationJob::write(project, templateFolder, settingIsTrue(project, QStringLiteral("GenAll")));
-    const QString script = TGenerationScript::write(m_folder->path(), job.json, error);
     if (script.isEmpty())
-        return failed(error);
-    const int files = job.files;
+        return failed(scriptError);
     tell(QStringLiteral("Generation script written: %1 file(s) to generate.").arg(files), false);
     return script;
 }

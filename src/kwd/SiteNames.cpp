@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // C#'s reserved words: the page compiler makes folders namespace segments.
@@ -24,12 +26,15 @@ const char* const SiteNamespaces =
     "System Microsoft Npgsql MySqlConnector SQLitePCL Models Data Views Pages Shared Account Index Program Database";
 
 // Lower case, as names are compared ignoring case.
-QSet<QString> reservedNames()
+const QSet<QString>& reservedNames()
 {
-    QSet<QString> names;
-    for (const char* list : {CSharpKeywords, SiteNamespaces})
-        for (const QString& name : QString::fromLatin1(list).split(QLatin1Char(' ')))
-            names.insert(name.toLower());
+    static const QSet<QString> names = [] {
+        QSet<QString> lowered;
+        for (const char* list : {CSharpKeywords, SiteNamespaces})
+            for (const QString& name : QString::fromLatin1(list).split(QLatin1Char(' ')))
+                lowered.insert(name.toLower());
+        return lowered;
+    }();
     return names;
 }
 
@@ -40,14 +45,28 @@ bool startsWithDigit(const QString& name)
 
 } // namespace
 
+namespace {
+
+bool isWordCharacter(QChar c)
+{
+    return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+}
+
+} // namespace
+
 QString TSiteNames::asciiWords(const QString& text)
 {
+    // Most names are words already, and stay as they are.
+    if (std::all_of(text.cbegin(), text.cend(), isWordCharacter))
+        return text;
     QString words;
     bool gap = false;
-    for (QChar c : text.normalized(QString::NormalizationForm_KD)) {
+    // Plain ASCII decomposes to itself: only other names need the costly normalising.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+    for (QChar c : ascii ? text : text.normalized(QString::NormalizationForm_KD)) {
         if (c.isMark())
             continue;
-        const bool kept = c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+        const bool kept = isWordCharacter(c);
         if (kept)
             words += c;
         else if (!gap)
@@ -90,12 +109,18 @@ QHash<QString, QString> TSiteNames::objectBases(const TKwdProject& project)
     const auto database = project.database();
     if (!database)
         return bases;
+    const qsizetype objects = qsizetype(database->tables().ordered().size());
+    taken.reserve(taken.size() + objects);
+    bases.reserve(objects);
     for (const auto& table : database->tables().ordered()) {
         const QString safe = routeSafeName(table->name());
         QString base = safe;
-        for (int n = 2; taken.contains(base.toLower()); ++n)
+        QString lowered = base.toLower();
+        for (int n = 2; taken.contains(lowered); ++n) {
             base = safe + QLatin1Char('_') + QString::number(n);
-        taken.insert(base.toLower());
+            lowered = base.toLower();
+        }
+        taken.insert(lowered);
         bases.insert(table->name(), base);
     }
     return bases;

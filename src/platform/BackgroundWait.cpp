@@ -178,7 +178,7 @@ bool run(const QString& text, std::function<void()> work)
 }
 
 void runBeside(std::function<void(const std::atomic<bool>& stop, const Report& report)> work,
-               std::function<bool()> stopRequested, Report progress)
+               std::function<bool()> stopRequested, Report progress, const std::function<void()>& meanwhile)
 {
     auto outcome = std::make_shared<Outcome>();
     auto stop = std::make_shared<std::atomic<bool>>(false);
@@ -205,6 +205,15 @@ void runBeside(std::function<void(const std::atomic<bool>& stop, const Report& r
     QObject::connect(&poll, &QTimer::timeout, &loop, askStop);
     askStop(); // a stop asked for already holds from the start
     thread->start();
+    if (meanwhile) {
+        try {
+            meanwhile();
+        } catch (...) {
+            stop->store(true);
+            thread->wait(); // the work still uses what this frame owns
+            throw;
+        }
+    }
     poll.start();
     loop.exec();
     thread->wait();

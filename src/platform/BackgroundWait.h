@@ -53,10 +53,12 @@ bool run(const QString& text, std::function<void()> work);
 // progress through; stopRequested is asked here every StopPollMs, and once it
 // says yes the flag is set. Returns when the work has ended, either way;
 // progress (when given) gets the reports here, in order. An exception of the
-// work is thrown again here.
+// work is thrown again here. `meanwhile` (when given) is this thread's own
+// share, done here once the work has started, before any report or stop.
 constexpr int StopPollMs = 50;
 using Report = std::function<void(int)>;
 void runBeside(std::function<void(const std::atomic<bool>& stop, const Report& report)> work,
-               std::function<bool()> stopRequested, Report progress = {});
+               std::function<bool()> stopRequested, Report progress = {},
+               const std::function<void()>& meanwhile = {});
 
 } // namespace BackgroundWait

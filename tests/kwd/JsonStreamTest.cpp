@@ -10,7 +10,8 @@ namespace {
 
 // Every text comes back from a JSON parser as it went in: quotes,
 // backslashes, control characters, non-ASCII letters and characters beyond
-// the basic plane, as a value and as a member name.
+// the basic plane, as a value and as a member name; a text longer than the
+// stream's first room makes it grow mid-document.
 TEST(JsonStream, TextsComeBackFromAParserAsTheyWentIn)
 {
     const QString texts[] = {
@@ -21,6 +22,7 @@ TEST(JsonStream, TextsComeBackFromAParserAsTheyWentIn)
         QStringLiteral("Grüße, Ελληνικά, 日本語"),
         QString::fromUcs4(U"emoji \U0001F600 and \U00010348"),
         QStringLiteral("</script>{{Name}}"),
+        QStringLiteral("\"quoted\" Grüße \x01").repeated(2000),
     };
     for (const QString& text : texts) {
         TJsonStream json;
@@ -34,10 +36,11 @@ TEST(JsonStream, TextsComeBackFromAParserAsTheyWentIn)
         json.value(QVariant(2.5));
         json.endArray();
         json.endObject();
+        const QByteArray bytes = json.takeBytes();
         QJsonParseError error;
-        const QJsonObject object = QJsonDocument::fromJson(json.bytes(), &error).object();
-        ASSERT_EQ(error.error, QJsonParseError::NoError) << json.bytes().toStdString();
-        EXPECT_EQ(object.value(text).toString(), text) << json.bytes().toStdString();
+        const QJsonObject object = QJsonDocument::fromJson(bytes, &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << bytes.toStdString();
+        EXPECT_EQ(object.value(text).toString(), text) << bytes.left(200).toStdString();
         EXPECT_EQ(object.value("n").toInt(), 42);
         EXPECT_EQ(object.value("b").toBool(), true);
         EXPECT_EQ(object.value("Name\"Odd").toArray(), QJsonArray({QJsonValue(), 2.5}));
@@ -53,7 +56,7 @@ TEST(JsonStream, ALoneSurrogateBecomesTheReplacementCharacter)
     json.value(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"));
     json.endArray();
     QJsonParseError error;
-    const QJsonArray array = QJsonDocument::fromJson(json.bytes(), &error).array();
+    const QJsonArray array = QJsonDocument::fromJson(json.takeBytes(), &error).array();
     ASSERT_EQ(error.error, QJsonParseError::NoError);
     EXPECT_EQ(array.at(0).toString(), QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b"));
 }

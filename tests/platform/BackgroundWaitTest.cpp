@@ -229,3 +229,39 @@ TEST(BackgroundWait, WorkBesideTheWindowReportsHereAndStopsWhenAsked)
                                            {}),
                  std::runtime_error);
 }
+
+// This thread's own share runs here while the work runs beside it (the work
+// waits for it), and when it throws, the work is told to stop and has ended
+// before the exception arrives here.
+TEST(BackgroundWait, ThisThreadsShareRunsHereWhileTheWorkRuns)
+{
+    std::atomic<bool> shareDone = false;
+    bool workSawShare = false;
+    bool shareHere = false;
+    BackgroundWait::runBeside(
+        [&](const std::atomic<bool>&, const BackgroundWait::Report&) {
+            QDeadlineTimer bound(10000);
+            while (!shareDone && !bound.hasExpired())
+                QThread::yieldCurrentThread();
+            workSawShare = shareDone;
+        },
+        {}, {},
+        [&] {
+            shareHere = QThread::currentThread() == qApp->thread();
+            shareDone = true;
+        });
+    EXPECT_TRUE(shareHere);
+    EXPECT_TRUE(workSawShare);
+
+    std::atomic<bool> workEnded = false;
+    EXPECT_THROW(BackgroundWait::runBeside(
+                     [&](const std::atomic<bool>& stop, const BackgroundWait::Report&) {
+                         QDeadlineTimer bound(10000);
+                         while (!stop && !bound.hasExpired())
+                             QThread::yieldCurrentThread();
+                         workEnded = bool(stop);
+                     },
+                     {}, {}, [&] { throw std::runtime_error("cannot write the job"); }),
+                 std::runtime_error);
+    EXPECT_TRUE(workEnded);
+}
