@@ -6,6 +6,7 @@
 #include "model/KWD.h"
 #include "objects/frmUserLevel.h"
 #include "platform/Dialogs.h"
+#include "platform/DockWidthKeeper.h"
 #include "platform/Grid.h"
 #include "platform/SettingsStore.h"
 #include "platform/WebPreview.h"
@@ -38,6 +39,8 @@ namespace {
 const QString GeneralSection = QStringLiteral("Settings\\General");
 const QString MenuSection = QStringLiteral("Menu");
 const QString ToolbarStateName = QStringLiteral("State");
+// The database tree's width, as the user last dragged it.
+const QString TreeWidthName = QStringLiteral("TreeWidth");
 const int StatusPanelCount = 4;
 const int StatusPanelWidth = 200;
 
@@ -202,6 +205,8 @@ void TMainForm::buildPages()
     // can be moved but not closed.
     dpSettings->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::RightDockWidgetArea, dpSettings);
+    // The tree keeps its width when the window is maximised: the settings take the room.
+    m_treeWidth = new DockWidthKeeper(this, dpDatabase, dpSettings);
     // The settings panel fills the window; the frame has no other centre.
     auto* centre = new QWidget(this);
     centre->setMaximumSize(0, 0);
@@ -459,6 +464,7 @@ void TMainForm::loadLayouts()
     SettingsStore store;
     store.deleteValue(QStringLiteral("Tables"), QStringLiteral("DefaultRowHeight"));
     restoreState(store.readBinary(MenuSection, ToolbarStateName));
+    m_treeWidth->setWidth(store.readInteger(MenuSection, TreeWidthName));
     // A layout stored while the Settings panel could still be closed may
     // hold it hidden; the panels' buttons follow what the layout restored.
     if (dpSettings->isHidden())
@@ -473,6 +479,7 @@ void TMainForm::saveLayouts()
 {
     SettingsStore store;
     store.writeBinary(MenuSection, ToolbarStateName, saveState());
+    store.writeInteger(MenuSection, TreeWidthName, m_treeWidth->width());
 }
 
 void TMainForm::locateFolders()

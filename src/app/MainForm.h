@@ -82,6 +82,7 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class DockWidthKeeper;
 
 // The main window. It composes the program's features (one base class each,
 // in their subsystem folders), builds the window frame and runs start-up and
@@ -268,5 +269,6 @@ private:
     QHash<QString, QAction*> m_barButtons;
     QHash<QString, QToolBar*> m_bars;
     QList<QLabel*> m_statusPanels;
+    DockWidthKeeper* m_treeWidth = nullptr;
     bool m_shown = false;
 };

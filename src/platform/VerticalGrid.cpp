@@ -353,6 +353,16 @@ QSize VerticalGrid::minimumSizeHint() const
     return size;
 }
 
+QSize VerticalGrid::sizeHint() const
+{
+    QSize size = QTreeWidget::sizeHint();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int caption = m_captionWidth >= 0 ? m_captionWidth : widestCaption();
+    size.setWidth(std::max(minimumSizeHint().width(),
+                           std::max(caption, minimumCaptionWidth()) + minimumValueWidth() + 2 * frameWidth() + scrollBar));
+    return size;
+}
+
 // The widest caption with its indentation and picture.
 int VerticalGrid::widestCaption() const
 {

@@ -227,6 +227,8 @@ public:
     int minimumCaptionWidth() const;
     int minimumValueWidth() const;
     QSize minimumSizeHint() const override;
+    // Wide enough for the widest caption beside the value column's minimum.
+    QSize sizeHint() const override;
 
     // Suspends painting while many rows change; calls nest.
     void beginUpdate();

@@ -65,6 +65,9 @@ void TagToolBars::setupTagToolBars()
         static_cast<QBoxLayout*>(panel->widget()->layout())->insertWidget(0, bar);
         bar->setMovable(false);
         bar->setFloatable(false);
+        // The panel's width goes by its grid's captions; tags the bar has no
+        // room for are behind its extension button.
+        bar->setSizePolicy(QSizePolicy::Ignored, bar->sizePolicy().verticalPolicy());
         // Picture and caption side by side: the caption names the tag.
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         bar->show();

@@ -4,6 +4,7 @@
 // input on an X display run in their own ctest entry under xvfb-run.
 
 #include "platform/BackgroundWait.h"
+#include "support/RealXInput.h"
 #include "support/WaitWindowWatcher.h"
 
 #include <QApplication>
@@ -25,13 +26,6 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-
-// Last: the X headers define names (None, Bool, KeyPress) that others use.
-#ifdef VEXLON_HAVE_XTEST
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#endif
 
 namespace {
 
@@ -119,57 +113,13 @@ TEST(BackgroundWait, OtherWindowsIgnoreInputWhileTheWorkRuns)
 
 namespace {
 
-// Real input on an X display: the pointer moved and the button pressed
-// through the X server's test extension, so the event enters as a user's does.
+// The wait window under real input on an X display.
 class BackgroundWaitOnAnXDisplay : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != "xcb") {
-            // The entry that starts an X display asks for these tests to run.
-            if (!qEnvironmentVariableIsEmpty("VEXLON_REQUIRE_XCB"))
-                FAIL() << "the platform is " << QGuiApplication::platformName().toStdString() << ", not xcb";
-            GTEST_SKIP() << "sends real X input: runs in its own entry under xvfb-run";
-        }
-#ifdef VEXLON_HAVE_XTEST
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        display = x11 ? x11->display() : nullptr;
-        ASSERT_NE(display, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
-#else
-        FAIL() << "built without the X test extension (libxtst-dev)";
-#endif
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(input.open("sends real X input")); }
 
-    // The user's pointer onto the button, then a press and release.
-    void click(QWidget* button)
-    {
-#ifdef VEXLON_HAVE_XTEST
-        const QPoint at = button->mapToGlobal(button->rect().center());
-        XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
-        XTestFakeButtonEvent(display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display, 1, False, CurrentTime);
-        XFlush(display);
-#else
-        Q_UNUSED(button);
-#endif
-    }
-
-    void pressEscape()
-    {
-#ifdef VEXLON_HAVE_XTEST
-        const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
-        XTestFakeKeyEvent(display, escape, True, CurrentTime);
-        XTestFakeKeyEvent(display, escape, False, CurrentTime);
-        XFlush(display);
-#endif
-    }
-
-#ifdef VEXLON_HAVE_XTEST
-    Display* display = nullptr;
-#endif
+    RealXInput input;
 };
 
 } // namespace
@@ -177,7 +127,7 @@ protected:
 TEST_F(BackgroundWaitOnAnXDisplay, TheMouseOnCancelEndsTheWait)
 {
     StalledWork stalled;
-    const WaitWindowWatcher user([this](TWaitWindow* wait) { click(wait->cancelButton()); });
+    const WaitWindowWatcher user([this](TWaitWindow* wait) { input.click(wait->cancelButton()); });
     EXPECT_FALSE(BackgroundWait::run("Waiting for a silent server...", stalled.work()));
     ASSERT_TRUE(user.acted());
     EXPECT_LT(user.sinceActionMs(), 2000);
@@ -191,7 +141,7 @@ TEST_F(BackgroundWaitOnAnXDisplay, EscapeOnTheKeyboardEndsTheWait)
         QCursor::setPos(wait->mapToGlobal(wait->rect().center()));
         wait->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(wait));
-        pressEscape();
+        input.pressEscape();
     });
     EXPECT_FALSE(BackgroundWait::run("Waiting for a silent server...", stalled.work()));
     ASSERT_TRUE(user.acted());

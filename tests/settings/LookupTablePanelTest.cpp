@@ -375,7 +375,13 @@ TEST_F(LookupTablePanelTest, OnFirstShowTheFieldPanelsGiveBothColumnsAUsableWidt
     form->resize(1024, 640);
     focus("category_id");
     ASSERT_TRUE(form->IsFieldPanelShown(form->dpLookupTable));
-    QApplication::processEvents();
+    // The window's layout follows the panel just shown in steps of its own:
+    // the panels get their room from the tree once it has run.
+    const auto settled = [&] {
+        return form->dpSettings->width() >= form->dpSettings->minimumSizeHint().width()
+               && form->vgLookupTable->width() >= form->vgLookupTable->minimumSizeHint().width();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(settled, 5000));
     for (VerticalGrid* grid : {form->vgLookupTable, form->vgEditTag, form->vgViewTag}) {
         SCOPED_TRACE(grid->objectName().toStdString());
         ASSERT_TRUE(grid->isVisible());

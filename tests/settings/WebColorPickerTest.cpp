@@ -8,6 +8,7 @@
 #include "settings/WebColorSwatches.h"
 #include "settings/WebColordlg.h"
 #include "support/ModalAnswerer.h"
+#include "support/RealXInput.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -37,12 +38,9 @@ class WebColorEyedropper : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != "xcb") {
-            // The entry that starts an X display asks for these tests to run.
-            if (!qEnvironmentVariableIsEmpty("VEXLON_REQUIRE_XCB"))
-                FAIL() << "the platform is " << QGuiApplication::platformName().toStdString() << ", not xcb";
-            GTEST_SKIP() << "reads screen pixels: runs in its own entry under xvfb-run";
-        }
+        ASSERT_NO_FATAL_FAILURE(RealXInput::requireXcb("reads screen pixels"));
+        if (IsSkipped())
+            return;
         target.setWindowFlag(Qt::FramelessWindowHint);
         target.setAutoFillBackground(true);
         QPalette colours = target.palette();
