@@ -76,16 +76,18 @@ void TJsonStream::key(QLatin1String name)
     // Latin-1 is UTF-8 only where it is ASCII.
     if (std::any_of(name.data(), name.data() + name.size(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         return key(QString(name));
-    beforeValue();
-    utf8Text(name.data(), name.size());
-    put(':');
-    m_afterKey = true;
+    utf8Key(name.data(), name.size());
 }
 
 void TJsonStream::key(const QByteArray& utf8Name)
 {
+    utf8Key(utf8Name.constData(), utf8Name.size());
+}
+
+void TJsonStream::utf8Key(const char* name, qsizetype size)
+{
     beforeValue();
-    utf8Text(utf8Name.constData(), utf8Name.size());
+    utf8Text(name, size);
     put(':');
     m_afterKey = true;
 }

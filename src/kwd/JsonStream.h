@@ -55,6 +55,7 @@ private:
     void beforeValue();
     void text(QStringView text);
     void utf8Text(const char* text, qsizetype size);
+    void utf8Key(const char* name, qsizetype size);
     static char* escaped(char* out, char16_t c);
 
     // Room for `size` more bytes: the buffer grows seldom, and a byte

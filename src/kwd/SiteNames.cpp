@@ -43,10 +43,6 @@ bool startsWithDigit(const QString& name)
     return !name.isEmpty() && name.at(0).isDigit();
 }
 
-} // namespace
-
-namespace {
-
 bool isWordCharacter(QChar c)
 {
     return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'));

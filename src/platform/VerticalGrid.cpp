@@ -347,20 +347,23 @@ int VerticalGrid::minimumValueWidth() const
 QSize VerticalGrid::minimumSizeHint() const
 {
     QSize size = QTreeWidget::minimumSizeHint();
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    size.setWidth(std::max(size.width(),
-                           minimumCaptionWidth() + minimumValueWidth() + 2 * frameWidth() + scrollBar));
+    size.setWidth(std::max(size.width(), widthFor(minimumCaptionWidth())));
     return size;
 }
 
 QSize VerticalGrid::sizeHint() const
 {
     QSize size = QTreeWidget::sizeHint();
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const int caption = m_captionWidth >= 0 ? m_captionWidth : widestCaption();
-    size.setWidth(std::max(minimumSizeHint().width(),
-                           std::max(caption, minimumCaptionWidth()) + minimumValueWidth() + 2 * frameWidth() + scrollBar));
+    size.setWidth(std::max(minimumSizeHint().width(), widthFor(caption)));
     return size;
+}
+
+// The grid's width with a caption column that wide and the value column at its least.
+int VerticalGrid::widthFor(int captionWidth) const
+{
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return captionWidth + minimumValueWidth() + 2 * frameWidth() + scrollBar;
 }
 
 // The widest caption with its indentation and picture.

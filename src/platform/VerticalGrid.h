@@ -304,6 +304,7 @@ private:
     bool passesValueCheck(VerticalGridRow* row, const QVariant& value);
     void closeEditorAnyway(QWidget* editor);
     int widestCaption() const;
+    int widthFor(int captionWidth) const;
     void fitColumns();
 
     VerticalGridDelegate* m_delegate;
